@@ -1,0 +1,32 @@
+# Two entry points: `make run` and `make test`. Everything else is CMake.
+JOBS       ?= $(shell nproc)
+WERROR     ?= OFF
+RELEASE    := build/release
+SANITIZE   := build/sanitize
+
+.PHONY: run test deps build-release build-tests bench clean
+
+deps:
+	@scripts/install-deps
+
+build-release: deps
+	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(RELEASE) -j $(JOBS) --target TarveloObrix App
+
+run: build-release
+	@$(RELEASE)/host/TarveloObrix
+
+build-tests: deps
+	@cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAS_SANITIZE=ON -DNAS_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(SANITIZE) -j $(JOBS)
+
+test: build-tests
+	@cd $(SANITIZE) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(RELEASE) -j $(JOBS)
+	@for b in $(RELEASE)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	@rm -rf build

@@ -1,0 +1,27 @@
+// Shared main() of the test executables: an application object with an event loop on the main
+// thread, installed as the UI worker, so that timers, queued calls and coroutines work in tests.
+#include "nas_sdk/util/worker_context.h"
+
+#ifdef NAS_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    // gtest_discover_tests runs the binary at build time without the test environment.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    TestApplication application(argc, argv);
+    WorkerContext uiWorker(QStringLiteral("main"), true);
+    return RUN_ALL_TESTS();
+}
