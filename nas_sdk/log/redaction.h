@@ -1,0 +1,26 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+#include <QStringView>
+
+// The one place that decides what a log line may not carry: passwords and their digests,
+// verification codes, session ids, synchronisation secrets and signing keys.
+namespace Redaction {
+
+// The masked form of one secret value: "" stays "", anything else becomes a fixed mask
+// that shows at most the last 4 characters of a long value.
+QString mask(QStringView secret);
+
+// True for the keys whose values are secrets (sid, sessionid, pwd_md5, code, sign ...).
+bool isSecretKey(QStringView key);
+
+// A copy of the JSON value with the values of every secret key masked, at any depth.
+nlohmann::ordered_json redact(const nlohmann::ordered_json& value);
+
+// The text with the values of secret keys masked where they stand as query parameters
+// (sid=...&) or as JSON members ("sid":"...").
+QString redactText(const QString& text);
+
+} // namespace Redaction
