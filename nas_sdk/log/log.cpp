@@ -1,17 +1,73 @@
-// Temporary console-only writer; the per-worker file logger replaces it.
 #include "nas_sdk/log/log.h"
 
-#include <QDebug>
+#include "nas_sdk/log/log_impl.h"
+#include "nas_sdk/log/log_writer.h"
+#include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/worker_context.h"
+
+#include <utility>
 
 LogMessage::LogMessage(const nlohmann::ordered_json& json)
-    : text_(QString::fromStdString(json.dump()))
+    // Compact; bytes that are not UTF-8 become U+FFFD instead of failing the message.
+    : text_(QString::fromStdString(json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)))
 {
 }
 
 void Log::log(LogLevel level, const LogMessage& message)
 {
-    if (level == LogLevel::trace) {
+    instance().write(level, message);
+}
+
+Log& Log::instance()
+{
+    WorkerContext& worker = WorkerContext::current();
+    return *worker.instances().findOrCreate<Log>([&worker] { return std::shared_ptr<Log>(LogImpl::start(worker)); });
+}
+
+Log::Log(Clock& clock)
+    : clock_(clock)
+{
+}
+
+Log::~Log()
+{
+    // Whatever still waits is written before the worker ends; the writer's file output then
+    // writes out its own collected lines.
+    if (writer_) {
+        writePending();
+    }
+}
+
+void Log::write(LogLevel level, const LogMessage& message)
+{
+    LogMsg logged {level, message, clock_.now()};
+    if (!writer_) {
+        pending_.push_back(std::move(logged));
         return;
     }
-    qInfo().noquote() << message.text();
+    writePending();
+    writer_->write(logged);
+}
+
+void Log::flush()
+{
+    if (writer_) {
+        writer_->flush();
+    }
+}
+
+void Log::setWriter(std::unique_ptr<LogWriter> writer)
+{
+    if (writer_ || !writer) {
+        return;
+    }
+    writer_ = std::move(writer);
+}
+
+void Log::writePending()
+{
+    const std::vector<LogMsg> waiting = std::exchange(pending_, {});
+    for (const LogMsg& message : waiting) {
+        writer_->write(message);
+    }
 }

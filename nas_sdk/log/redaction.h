@@ -9,8 +9,7 @@
 // verification codes, session ids, synchronisation secrets and signing keys.
 namespace Redaction {
 
-// The masked form of one secret value: "" stays "", anything else becomes a fixed mask
-// that shows at most the last 4 characters of a long value.
+// The masked form of one secret value: "" stays "", anything else becomes the fixed mask "***".
 QString mask(QStringView secret);
 
 // True for the keys whose values are secrets (sid, sessionid, pwd_md5, code, sign ...).

@@ -1,6 +1,9 @@
 // Shared main() of the test executables: an application object with an event loop on the main
 // thread, installed as the UI worker, so that timers, queued calls and coroutines work in tests.
+#include "nas_sdk/log/log_impl.h"
 #include "nas_sdk/util/worker_context.h"
+
+#include <QTemporaryDir>
 
 #ifdef NAS_TEST_WIDGETS
 #include <QApplication>
@@ -22,6 +25,9 @@ int main(int argc, char** argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication application(argc, argv);
+    // Log files of the run go to a folder of its own, never into the user's documents.
+    const QTemporaryDir logRoot;
+    LogImpl::setRootForTesting(logRoot.path());
     WorkerContext uiWorker(QStringLiteral("main"), true);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// A progress report of one transfer, sent by the upload and download code for every chunk.
+struct SendProgressMessage {
+    qint64 id = 0;          // the job id, or for a photo backup the backup row's id
+    qint64 deltaBytes = 0;  // bytes moved since the previous report for this row
+    qint64 doneBytes = 0;   // bytes done so far: the new resume position
+    qint64 totalBytes = 0;  // the file's size
+
+    // The report of a job skipped because the target already holds the file: nothing moved,
+    // everything done.
+    static SendProgressMessage skipped(qint64 id, qint64 size) { return {id, 0, size, size}; }
+
+    QString toString() const
+    {
+        return QStringLiteral("SendProgressMessage(id: %1, deltaBytes: %2, doneBytes: %3, totalBytes: %4)")
+            .arg(id)
+            .arg(deltaBytes)
+            .arg(doneBytes)
+            .arg(totalBytes);
+    }
+
+    friend bool operator==(const SendProgressMessage&, const SendProgressMessage&) = default;
+};

@@ -1,0 +1,36 @@
+#include "nas_sdk/log/log_folder.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+QString logTreePath(const QString& documentsFolder)
+{
+    return QDir(documentsFolder).filePath(QStringLiteral("log/brontal"));
+}
+
+QString logFolderNameOf(const QString& workerName)
+{
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString folderName;
+    folderName.reserve(workerName.size());
+    for (const QChar character : workerName) {
+        if (!forbidden.contains(character) && character.category() != QChar::Other_Control) {
+            folderName.append(character);
+        }
+    }
+    if (folderName == QStringLiteral(".") || folderName == QStringLiteral("..")) {
+        return {};
+    }
+    return folderName;
+}
+
+QString rotatedLogFileName(const QDateTime& rotatedAt)
+{
+    return rotatedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss-zzz")) + QStringLiteral(".log");
+}
+
+bool isLogFileName(const QString& fileName)
+{
+    thread_local const QRegularExpression rotatedName(QStringLiteral(R"(^[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{3}\.log$)"));
+    return fileName == latestLogFileName() || rotatedName.match(fileName).hasMatch();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Names in the log tree: <documents>/log/brontal/<worker folder>/{latest.log, <rotated>.log}.
+
+// "log/brontal": the tree of every worker's log folder, below the documents folder.
+QString logTreePath(const QString& documentsFolder);
+
+// The folder name of a worker: its name without / \ : * ? " < > | and control characters.
+// A name that leaves nothing usable (empty, "." or "..") gives an empty text; the caller then
+// uses a new time-based UUID.
+QString logFolderNameOf(const QString& workerName);
+
+// The current file of a worker's folder.
+inline QString latestLogFileName() { return QStringLiteral("latest.log"); }
+
+// The name a rotated file gets: the local date and time, "yyyy-MM-dd-HH-mm-ss-zzz.log".
+QString rotatedLogFileName(const QDateTime& rotatedAt);
+
+// True for the names of the files the logger writes: "latest.log" and the rotated names.
+bool isLogFileName(const QString& fileName);

@@ -1,0 +1,33 @@
+#include "nas_sdk/notification/notification_state.h"
+
+#include "nas_sdk/notification/app_locale_change_event.h"
+#include "nas_sdk/notification/nas_event_bus.h"
+
+NotificationState::NotificationState(std::function<void()> rebuild)
+    : rebuild_(std::move(rebuild))
+{
+}
+
+NotificationState::~NotificationState()
+{
+    deactivate();
+}
+
+void NotificationState::initState()
+{
+    addSubscription(NasEventBus::on<AppLocaleChangeEvent>([this](const AppLocaleChangeEvent&) {
+        if (rebuild_) {
+            rebuild_();
+        }
+    }));
+}
+
+void NotificationState::deactivate()
+{
+    subscriptions_.clear();
+}
+
+void NotificationState::addSubscription(NasEventSubscription subscription)
+{
+    subscriptions_.push_back(std::move(subscription));
+}

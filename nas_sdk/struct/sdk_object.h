@@ -1,0 +1,146 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The base of the map-backed device records (SdkFileItem, SdkMsgDetail ...). A record keeps the
+// JSON object it was built from and reads each field on demand through a typed getter that never
+// fails on a missing or mistyped value (getDouble excepted).
+//
+// Copies of a record share one map: a `set` through any copy is seen by all of them. The map is
+// not guarded: a record belongs to the worker that built it (send its JSON across workers).
+//
+// Nested records and lists of records are built anew, from a copy of their JSON, on every read:
+// nothing is cached, and a `set` on a nested record does not reach the record it was read from.
+// View models that show many rows must read what they show once and keep it.
+class SdkObject {
+public:
+    using Json = nlohmann::ordered_json;
+
+    // An empty record.
+    SdkObject();
+    // Takes every entry of `map` whose value is not null; a non-object leaves the record empty.
+    explicit SdkObject(const Json& map);
+    explicit SdkObject(Json&& map);
+    // Copies share the map. There are deliberately no move operations: a moved-from record
+    // would have no map, so a "move" copies the shared pointer instead.
+    SdkObject(const SdkObject&) = default;
+    SdkObject& operator=(const SdkObject&) = default;
+    ~SdkObject() = default;
+
+    // "" for a missing key or null; otherwise the value's text form (JsonText::textOf).
+    QString getString(std::string_view key) const;
+    // An integer value as it is; any other value's text form parsed as an integer (sign, white
+    // space and a 0x prefix allowed); -1 when that fails (reals, booleans and missing keys too).
+    qint64 getInt(std::string_view key) const;
+    // A boolean as it is; a text "true"/"false" in any letter case; false for anything else.
+    bool getBool(std::string_view key) const;
+    // 0.0 for a missing key or null; a number converted to a real. Throws SdkFormatError for any
+    // other value.
+    double getDouble(std::string_view key) const;
+    // The stored map, or a new empty one (not stored) when the value is no map.
+    Json getMap(std::string_view key) const;
+    // The stored list, or a new empty one (not stored) when the value is no list.
+    Json getList(std::string_view key) const;
+    // The stored value as it is; null when missing.
+    Json get(std::string_view key) const;
+    // Stores `value` under `key`, replacing any earlier value (null too), and returns it.
+    Json set(std::string_view key, Json value);
+
+    // The map encoded as compact JSON.
+    QString toString() const;
+    // The map itself, for sending or storing the record.
+    const Json& json() const { return *map_; }
+
+protected:
+    // The records of the map elements of the list under `key`, in order; other elements are
+    // left out.
+    template <class Record, class Mapper>
+    QList<Record> mapRecords(std::string_view key, const Mapper& mapper) const
+    {
+        QList<Record> records;
+        const Json* list = find(key);
+        if (list == nullptr || !list->is_array()) {
+            return records;
+        }
+        records.reserve(static_cast<qsizetype>(list->size()));
+        for (const auto& element : *list) {
+            if (element.is_object()) {
+                records.append(mapper(element));
+            }
+        }
+        return records;
+    }
+    template <class Record>
+    QList<Record> recordList(std::string_view key) const
+    {
+        return mapRecords<Record>(key, [](const Json& element) { return Record(element); });
+    }
+
+    // The typed writers behind the setter macros.
+    void put(std::string_view key, const QString& value);
+    void put(std::string_view key, qint64 value);
+    void put(std::string_view key, bool value);
+    void put(std::string_view key, double value);
+    void put(std::string_view key, const SdkObject& record);
+
+    const Json* find(std::string_view key) const;
+
+private:
+    std::shared_ptr<Json> map_;
+};
+
+// Declaring the fields of a record class. Inside the class body (after `using SdkObject::SdkObject;`
+// or a constructor of its own) each line makes one member function:
+//
+//     class SdkFileItem : public SdkObject {
+//     public:
+//         using SdkObject::SdkObject;
+//         SDK_STRING(fileName, "file_name")          // QString fileName() const
+//         SDK_INT(size, "size")                      // qint64 size() const
+//         SDK_BOOL(isDir, "is_dir")                  // bool isDir() const
+//         SDK_DOUBLE(rate, "rate")                   // double rate() const (may throw SdkFormatError)
+//         SDK_MAP(extra, "extra")                    // nlohmann::ordered_json extra() const (a map)
+//         SDK_LIST(tags, "tags")                     // nlohmann::ordered_json tags() const (a list)
+//         SDK_MAP_RECORD(owner, SdkOwner, "owner")   // SdkOwner owner() const, built from getMap
+//         SDK_RECORD_LIST(children, SdkFileItem, "children") // QList<SdkFileItem>, map elements only
+//         SDK_SET_STRING(setFileName, "file_name")   // void setFileName(const QString&)
+//         SDK_SET_INT(setSize, "size")               // void setSize(qint64)
+//         SDK_SET_BOOL(setIsDir, "is_dir")           // void setIsDir(bool)
+//         SDK_SET_DOUBLE(setRate, "rate")            // void setRate(double)
+//         SDK_SET_RECORD(setOwner, SdkOwner, "owner") // void setOwner(const SdkOwner&)
+//     };
+//
+// A getter with a rule of its own is written out by hand with the typed getters of SdkObject.
+#define SDK_STRING(name, key) \
+    QString name() const { return this->getString(key); }
+#define SDK_INT(name, key) \
+    qint64 name() const { return this->getInt(key); }
+#define SDK_BOOL(name, key) \
+    bool name() const { return this->getBool(key); }
+#define SDK_DOUBLE(name, key) \
+    double name() const { return this->getDouble(key); }
+#define SDK_MAP(name, key) \
+    ::SdkObject::Json name() const { return this->getMap(key); }
+#define SDK_LIST(name, key) \
+    ::SdkObject::Json name() const { return this->getList(key); }
+#define SDK_MAP_RECORD(name, Type, key) \
+    Type name() const { return Type(this->getMap(key)); }
+#define SDK_RECORD_LIST(name, Type, key) \
+    QList<Type> name() const { return this->template recordList<Type>(key); }
+#define SDK_SET_STRING(name, key) \
+    void name(const QString& value) { this->put(key, value); }
+#define SDK_SET_INT(name, key) \
+    void name(qint64 value) { this->put(key, value); }
+#define SDK_SET_BOOL(name, key) \
+    void name(bool value) { this->put(key, value); }
+#define SDK_SET_DOUBLE(name, key) \
+    void name(double value) { this->put(key, value); }
+#define SDK_SET_RECORD(name, Type, key) \
+    void name(const Type& value) { this->put(key, value); }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "nas_sdk/worker/port.h"
+#include "nas_sdk/worker/worker_messages.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <any>
+#include <map>
+
+// The service side of a named background service, living on the service's own worker (built
+// there by the entry given to Worker::initIsolate). Its port is registered under the service
+// name for as long as the service lives, so that clients on any worker can join it.
+class WorkerIsolate {
+public:
+    // Registers the service (replacing a stale registration of the name) and sends the service's
+    // port to the starting client.
+    explicit WorkerIsolate(const WorkerSendPort& workerSendPort);
+    WorkerIsolate(const WorkerIsolate&) = delete;
+    WorkerIsolate& operator=(const WorkerIsolate&) = delete;
+    // Removes the registration, if it is still this service's, and closes the port.
+    virtual ~WorkerIsolate();
+
+    // The handler of the service's port: IsolateRegisterMessage records the client and runs
+    // onTask(); WorkerTask runs onTask() and answers the task's reply port with WorkerTaskSuccess
+    // (its result) or WorkerTaskError (the error caught). Anything else is ignored.
+    virtual void onMessage(const PortMessage& message);
+
+    // The service's hook; the base completes with nothing.
+    virtual QCoro::Task<std::any> onTask();
+
+    const QString& serviceName() const { return serviceName_; }
+    SendPort sendPort() const { return receivePort_.sendPort(); }
+    // The reply port of every client that announced itself, by client id.
+    const std::map<QString, SendPort>& clients() const { return clients_; }
+
+private:
+    QCoro::Task<> runRegistrationHook();
+    QCoro::Task<> answerTask(WorkerTask task);
+
+    QString serviceName_;
+    std::map<QString, SendPort> clients_;
+    ReceivePort receivePort_;
+};

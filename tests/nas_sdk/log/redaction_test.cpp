@@ -1,0 +1,88 @@
+#include "nas_sdk/log/redaction.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+TEST(RedactionTest, MaskShowsNothingOfTheSecret)
+{
+    struct Case {
+        const char* secret;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"1", "***"},
+        {"12345678", "***"},
+        {"123456789", "***"},
+        {"0123456789abcdef0123456789abcdef", "***"},
+    };
+    for (const Case& maskCase : cases) {
+        EXPECT_EQ(Redaction::mask(QString::fromUtf8(maskCase.secret)), QString::fromUtf8(maskCase.masked)) << maskCase.secret;
+    }
+}
+
+TEST(RedactionTest, SecretKeysWhateverTheirCase)
+{
+    for (const char* key : {"sid", "SID", "sessionid", "session_id", "login_sid", "from_sid", "mobile_session",
+             "token", "access_token", "pwd", "passwd", "password", "pwd_md5", "old_pwd_md5", "new_pwd_md5",
+             "code", "verify_code", "captcha", "svrmode_captcha", "sign", "secret", "key",
+             "readOnlySecret", "readwritesecret"}) {
+        EXPECT_TRUE(Redaction::isSecretKey(QString::fromUtf8(key))) << key;
+    }
+    for (const char* key : {"nas", "nas_sn", "name", "uname", "phone_no", "term_uniq_id", "msg", "sid_count", "keys", ""}) {
+        EXPECT_FALSE(Redaction::isSecretKey(QString::fromUtf8(key))) << key;
+    }
+}
+
+TEST(RedactionTest, QueryAndJsonTexts)
+{
+    struct Case {
+        const char* text;
+        const char* redacted;
+    };
+    const Case cases[] = {
+        {"sid=abc&nas=1", "sid=***&nas=1"},
+        {"https://h/orvanas/fs/list?sid=abcdefghijkl&nas=SN0123456789", "https://h/orvanas/fs/list?sid=***&nas=SN0123456789"},
+        {"a=1&SID=abcdefghijkl#top", "a=1&SID=***#top"},
+        {"phone_no=138&timestamp=1&key=ABCDEFGHIJKLMNOP", "phone_no=138&timestamp=1&key=***"},
+        {"sessionid=abcdefghijkl; Path=/; HttpOnly", "sessionid=***; Path=/; HttpOnly"},
+        {"sid=&nas=1", "sid=&nas=1"},
+        {"design=x&consign=y&nas_sid=z", "design=x&consign=y&nas_sid=z"},
+        {"no secret here: sid", "no secret here: sid"},
+        {R"({"sid":"abcdefghijkl","nas":"SN1"})", R"({"sid":"***","nas":"SN1"})"},
+        {R"({"name": "u", "pwd_md5" : "0123456789abcdef"})", R"({"name": "u", "pwd_md5" : "***"})"},
+        {R"({"captcha":123456,"Sign":"A"})", R"({"captcha":"***","Sign":"***"})"},
+        {R"({"code":"","msg":"ok"})", R"({"code":"","msg":"ok"})"},
+        {R"({"sid":"ab\"cdefghij\""})", R"({"sid":"***"})"},
+        {R"(body "{\"sid\":\"abcdefghijkl\",\"nas\":\"SN1\"}")", R"(body "{\"sid\":\"***\",\"nas\":\"SN1\"}")"},
+    };
+    for (const Case& textCase : cases) {
+        EXPECT_EQ(Redaction::redactText(QString::fromUtf8(textCase.text)), QString::fromUtf8(textCase.redacted)) << textCase.text;
+    }
+}
+
+TEST(RedactionTest, JsonAtAnyDepth)
+{
+    const Json request = {
+        {"nas", "SN0123456789"},
+        {"list", Json::array({Json {{"Pwd_Md5", "0123456789abcdef"}, {"name", "alice"}}})},
+        {"data", {{"user", {{"sessionid", "abcdefghijkl"}, {"captcha", 123456}, {"token", nullptr}, {"secret", {{"a", 1}}}}}}},
+        {"url", "http://h/x?sid=abcdefghijkl&nas=SN1"},
+        {"ok", true},
+    };
+    const Json expected = {
+        {"nas", "SN0123456789"},
+        {"list", Json::array({Json {{"Pwd_Md5", "***"}, {"name", "alice"}}})},
+        {"data", {{"user", {{"sessionid", "***"}, {"captcha", "***"}, {"token", nullptr}, {"secret", "***"}}}}},
+        {"url", "http://h/x?sid=***&nas=SN1"},
+        {"ok", true},
+    };
+    EXPECT_EQ(Redaction::redact(request), expected);
+    EXPECT_EQ(Redaction::redact(Json("sid=abc")), Json("sid=***"));
+    EXPECT_EQ(Redaction::redact(Json(42)), Json(42));
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#include "nas_sdk/notification/notification_state.h"
+
+#include "nas_sdk/notification/app_locale_change_event.h"
+#include "nas_sdk/notification/nas_event_bus.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ShareEvent final : NasEvent {};
+
+TEST(NotificationStateTest, RebuildsOnEveryLocaleChangeWhileActive)
+{
+    int rebuilds = 0;
+    int shareEvents = 0;
+    NotificationState state([&] { ++rebuilds; });
+
+    NasEventBus::fire(AppLocaleChangeEvent());
+    state.initState();
+    state.addSubscription(NasEventBus::on<ShareEvent>([&](const ShareEvent&) { ++shareEvents; }));
+    NasEventBus::fire(AppLocaleChangeEvent());
+    NasEventBus::fire(ShareEvent());
+    NasEventBus::fire(AppLocaleChangeEvent());
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(shareEvents, 1);
+
+    state.deactivate();
+    NasEventBus::fire(AppLocaleChangeEvent());
+    NasEventBus::fire(ShareEvent());
+
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(shareEvents, 1);
+}
+
+} // namespace

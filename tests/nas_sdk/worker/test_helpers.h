@@ -1,0 +1,41 @@
+#pragma once
+
+#include "nas_sdk/worker/worker_thread.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <exception>
+#include <future>
+
+// Handles every event already queued on the calling thread, and the ones those post in turn.
+inline void drainEvents()
+{
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Runs `function` on `worker` and waits for its result (the calling thread blocks meanwhile).
+template <class Function>
+auto runOnWorker(WorkerThread& worker, Function function) -> decltype(function())
+{
+    using Result = decltype(function());
+    std::promise<Result> promise;
+    std::future<Result> result = promise.get_future();
+    worker.invoke([&] {
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                function();
+                promise.set_value();
+            } else {
+                promise.set_value(function());
+            }
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    });
+    return result.get();
+}
