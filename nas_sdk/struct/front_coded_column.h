@@ -1,0 +1,44 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The decoder of one front-coded text column of the compact photo index, where each element
+// is written against the previous item's value of the same column:
+// - an element that is no text stands for the empty text;
+// - a text without "|" is the value itself;
+// - "N|suffix" is the first N characters of the previous value followed by suffix, where N is
+//   a decimal integer and the suffix ends at the next "|" (or the element's end).
+// Characters are counted as UTF-16 code units, as the device counts them; the values are kept
+// in UTF-8 as the JSON holds them, so a character outside the basic plane (four UTF-8 bytes)
+// counts two.
+class FrontCodedColumn {
+public:
+    using Json = nlohmann::ordered_json;
+
+    // `column` names the column in error messages.
+    explicit FrontCodedColumn(std::string_view column) : column_(column) {}
+
+    // Decodes the next element against the previous value, which it then replaces. Throws
+    // SdkFormatError when N is no decimal integer, is negative, exceeds the previous value's
+    // length, or ends inside a character. The reference stays valid until the next call.
+    const std::string& next(const Json& element);
+
+    // The number of UTF-8 bytes that make up the first `units` UTF-16 code units of `text`.
+    // Nothing when the text is shorter, when the count ends between the two halves of a
+    // character outside the basic plane, or when the text is no well-formed UTF-8 on the way.
+    static std::optional<std::size_t> utf8PrefixBytes(std::string_view text, std::uint64_t units);
+
+private:
+    [[noreturn]] void fail(std::string_view element, std::string_view reason) const;
+
+    std::string_view column_;
+    std::size_t index_ = 0; // of the element being decoded, for error messages
+    std::string previous_;
+    std::string scratch_;
+};
