@@ -156,8 +156,8 @@ int main(int argc, char** argv)
         const Listing listing = Listing::fromJson(Json::parse(text), SdkMappers::totalList<SdkFileItem>);
         return readEntries(listing.data.list());
     };
-    // For comparison: entries built by moving each element out of the parsed answer (the
-    // record base's move constructor) instead of copying it twice.
+    // For comparison: entries built by moving each element out of the parsed answer into a
+    // record of its own, instead of sharing the page's maps.
     const Phase movedRead = [&text] {
         Json answer = Json::parse(text);
         QList<SdkFileItem> movedItems;
@@ -212,8 +212,8 @@ int main(int argc, char** argv)
                 (records.bestSeconds / bare.bestSeconds - 1.0) * 100.0,
                 (records.medianSeconds / bare.medianSeconds - 1.0) * 100.0, mb(records.peakRiseBytes) / jsonMb);
     std::printf("steps of (b) beyond the parse:\n");
-    row("  fromJson: SdkTotalList copies the data", steps[0]);
-    row("  list(): each entry copied into an SdkFileItem", steps[1]);
+    row("  fromJson of a kept answer (copies its data)", steps[0]);
+    row("  list(): entries share the page's maps", steps[1]);
     row("  fileName() + fileSize() of every entry", steps[2]);
     std::printf("\nfor comparison:\n");
     row("  parse + entries moved out of the answer + reads", moved);

@@ -7,40 +7,54 @@
 
 #include <QList>
 
+#include <utility>
+
 // The three shapes of the endpoint facades' data mappers, for SdkResponse::fromJson.
 namespace SdkMappers {
 
 using Json = nlohmann::ordered_json;
 
+// Each mapper is a function object, so that it can be handed to SdkResponse::fromJson as it is
+// (SdkMappers::totalList<SdkFileItem>) and take the data as an rvalue where that saves a copy.
+
 // One record built from the data (a non-map gives an empty record).
 template <class Record>
-Record record(const Json& data)
-{
-    return Record(data);
-}
+struct RecordMapper {
+    Record operator()(const Json& data) const { return Record(data); }
+    Record operator()(Json&& data) const { return Record(std::move(data)); }
+};
+template <class Record>
+inline constexpr RecordMapper<Record> record {};
 
 // The data's map elements, each made a record, in order (a non-list gives an empty list).
 template <class Record>
-QList<Record> recordList(const Json& data)
-{
-    QList<Record> records;
-    if (!data.is_array()) {
+struct RecordListMapper {
+    QList<Record> operator()(const Json& data) const
+    {
+        QList<Record> records;
+        if (!data.is_array()) {
+            return records;
+        }
+        records.reserve(static_cast<qsizetype>(data.size()));
+        for (const auto& element : data) {
+            if (element.is_object()) {
+                records.append(Record(element));
+            }
+        }
         return records;
     }
-    records.reserve(static_cast<qsizetype>(data.size()));
-    for (const auto& element : data) {
-        if (element.is_object()) {
-            records.append(Record(element));
-        }
-    }
-    return records;
-}
+};
+template <class Record>
+inline constexpr RecordListMapper<Record> recordList {};
 
-// A paged list whose items are built by the item's constructor.
+// A paged list whose items share their maps with it; given the answer as an rvalue, the data
+// is moved into the list rather than copied.
 template <class Item>
-SdkTotalList<Item> totalList(const Json& data)
-{
-    return SdkTotalList<Item>(data);
-}
+struct TotalListMapper {
+    SdkTotalList<Item> operator()(const Json& data) const { return SdkTotalList<Item>(data); }
+    SdkTotalList<Item> operator()(Json&& data) const { return SdkTotalList<Item>(std::move(data)); }
+};
+template <class Item>
+inline constexpr TotalListMapper<Item> totalList {};
 
 } // namespace SdkMappers

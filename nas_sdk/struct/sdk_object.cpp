@@ -1,19 +1,34 @@
 #include "nas_sdk/struct/sdk_object.h"
 
+#include "nas_sdk/log/redaction.h"
 #include "nas_sdk/struct/json_text.h"
 #include "nas_sdk/struct/sdk_format_error.h"
 
+#include <algorithm>
+
 using Json = SdkObject::Json;
 
-SdkObject::SdkObject() : map_(std::make_shared<Json>(Json::object())) {}
+namespace {
+std::shared_ptr<Json> newEmptyMap()
+{
+    return std::make_shared<Json>(Json::object());
+}
+} // namespace
 
-SdkObject::SdkObject(const Json& map) : map_(std::make_shared<Json>(Json::object()))
+SdkObject::SdkObject()
+{
+    auto tree = newEmptyMap();
+    Json* map = tree.get();
+    storage_ = std::make_shared<Storage>(Storage {std::move(tree), map});
+}
+
+SdkObject::SdkObject(const Json& map) : SdkObject()
 {
     if (!map.is_object()) {
         return;
     }
     // The source's keys are unique already: append without a search per key.
-    auto& target = map_->get_ref<Json::object_t&>();
+    auto& target = storage_->map->get_ref<Json::object_t&>();
     const auto& source = map.get_ref<const Json::object_t&>();
     target.reserve(source.size());
     for (const auto& [key, value] : source) {
@@ -23,24 +38,54 @@ SdkObject::SdkObject(const Json& map) : map_(std::make_shared<Json>(Json::object
     }
 }
 
-SdkObject::SdkObject(Json&& map) : map_(std::make_shared<Json>(Json::object()))
+SdkObject::SdkObject(Json&& map)
 {
-    if (!map.is_object()) {
+    const bool isMap = map.is_object();
+    const bool holdsNull = isMap && std::any_of(map.begin(), map.end(), [](const Json& value) { return value.is_null(); });
+    // A map without nulls is taken over whole; otherwise its other entries are moved one by one.
+    auto tree = std::make_shared<Json>(isMap && !holdsNull ? std::move(map) : Json::object());
+    Json* target = tree.get();
+    storage_ = std::make_shared<Storage>(Storage {std::move(tree), target});
+    if (!holdsNull) {
         return;
     }
-    auto& target = map_->get_ref<Json::object_t&>();
+    auto& members = target->get_ref<Json::object_t&>();
     auto& source = map.get_ref<Json::object_t&>();
-    target.reserve(source.size());
+    members.reserve(source.size());
     for (auto& [key, value] : source) {
         if (!value.is_null()) {
-            target.emplace_back(key, std::move(value));
+            members.emplace_back(key, std::move(value));
         }
     }
 }
 
+SdkObject::SdkObject(const SharedNode& shared)
+    : storage_(std::make_shared<Storage>(Storage {shared.tree_, shared.node_}))
+{
+}
+
 const Json* SdkObject::find(std::string_view key) const
 {
-    return JsonText::find(*map_, key);
+    return JsonText::find(*storage_->map, key);
+}
+
+SdkObject::SharedNode SdkObject::share(const Json& element) const
+{
+    storage_->shared = true;
+    // The element lives in this record's tree, which the caller may not change but through a
+    // record; every record copies a shared map before it writes (mutableMap).
+    return SharedNode(storage_->tree, const_cast<Json*>(&element));
+}
+
+Json& SdkObject::mutableMap()
+{
+    Storage& storage = *storage_;
+    if (storage.shared) {
+        storage.tree = std::make_shared<Json>(*storage.map);
+        storage.map = storage.tree.get();
+        storage.shared = false;
+    }
+    return *storage.map;
 }
 
 QString SdkObject::getString(std::string_view key) const
@@ -93,7 +138,7 @@ Json SdkObject::get(std::string_view key) const
 
 Json SdkObject::set(std::string_view key, Json value)
 {
-    (*map_)[std::string(key)] = value;
+    mutableMap()[std::string(key)] = value;
     return value;
 }
 
@@ -124,5 +169,5 @@ void SdkObject::put(std::string_view key, const SdkObject& record)
 
 QString SdkObject::toString() const
 {
-    return QString::fromStdString(map_->dump(-1, ' ', false, Json::error_handler_t::replace));
+    return QString::fromStdString(Redaction::redact(json()).dump(-1, ' ', false, Json::error_handler_t::replace));
 }

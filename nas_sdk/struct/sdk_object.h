@@ -16,18 +16,37 @@
 // Copies of a record share one map: a `set` through any copy is seen by all of them. The map is
 // not guarded: a record belongs to the worker that built it (send its JSON across workers).
 //
-// Nested records and lists of records are built anew, from a copy of their JSON, on every read:
-// nothing is cached, and a `set` on a nested record does not reach the record it was read from.
-// View models that show many rows must read what they show once and keep it.
+// Nested records and lists of records (SDK_MAP_RECORD, SDK_RECORD_LIST) are built anew, from a
+// copy of their JSON, on every read: nothing is cached, and a `set` on such a nested record does
+// not reach the record it was read from. View models that show many rows must read what they
+// show once and keep it.
+//
+// The items of a paged list (SdkTotalList::list) are the exception, because listings are large:
+// they share their maps with the list instead of copying them, so a `set` on an item is seen by
+// the next read of the list. A record whose maps are shared this way copies its own map before
+// its first write afterwards, so no shared item ever points into a changed tree.
 class SdkObject {
 public:
     using Json = nlohmann::ordered_json;
+
+    // A map inside a tree that a record shares instead of copying; see SdkTotalList::list.
+    class SharedNode {
+    public:
+        SharedNode(std::shared_ptr<Json> tree, Json* node) : tree_(std::move(tree)), node_(node) {}
+
+    private:
+        friend class SdkObject;
+        std::shared_ptr<Json> tree_;
+        Json* node_;
+    };
 
     // An empty record.
     SdkObject();
     // Takes every entry of `map` whose value is not null; a non-object leaves the record empty.
     explicit SdkObject(const Json& map);
     explicit SdkObject(Json&& map);
+    // Shares the node (an object without nulls) and the tree that holds it; nothing is copied.
+    explicit SdkObject(const SharedNode& shared);
     // Copies share the map. There are deliberately no move operations: a moved-from record
     // would have no map, so a "move" copies the shared pointer instead.
     SdkObject(const SdkObject&) = default;
@@ -53,10 +72,11 @@ public:
     // Stores `value` under `key`, replacing any earlier value (null too), and returns it.
     Json set(std::string_view key, Json value);
 
-    // The map encoded as compact JSON.
+    // The map encoded as compact JSON, with the values of secret keys (session ids, passwords,
+    // sync secrets ...) masked, since text forms go to logs.
     QString toString() const;
     // The map itself, for sending or storing the record.
-    const Json& json() const { return *map_; }
+    const Json& json() const { return *storage_->map; }
 
 protected:
     // The records of the map elements of the list under `key`, in order; other elements are
@@ -92,8 +112,20 @@ protected:
 
     const Json* find(std::string_view key) const;
 
+    // The node of the map element `element` of this record's map, shared with the caller. From
+    // now on this record copies its map before its next write.
+    SharedNode share(const Json& element) const;
+    // This record's map for reading and writing: a map that was shared is copied first.
+    Json& mutableMap();
+
 private:
-    std::shared_ptr<Json> map_;
+    struct Storage {
+        std::shared_ptr<Json> tree; // keeps the tree alive
+        Json* map;                  // this record's object, inside `tree`
+        bool shared = false;        // nodes of `map` are shared with other records
+    };
+    // Copies of a record share one Storage, so that they see each other's writes.
+    std::shared_ptr<Storage> storage_;
 };
 
 // Declaring the fields of a record class. Inside the class body (after `using SdkObject::SdkObject;`

@@ -37,21 +37,25 @@ struct SdkResponse {
     static SdkResponse fromJson(const Json& json, const Mapper& mapper)
     {
         if (!json.is_object()) {
-            return SdkResponse{false, QString(), mapper(json)};
+            return SdkResponse {false, QString(), mapper(json)};
         }
-        const Json* status = JsonText::find(json, "status");
-        if (status == nullptr || !status->is_boolean()) {
-            throw SdkFormatError(std::string("envelope status is no boolean: ")
-                                 + (status != nullptr ? status->type_name() : "missing"));
-        }
-        const Json* msg = JsonText::find(json, "msg");
-        if (msg == nullptr || !msg->is_string()) {
-            throw SdkFormatError(std::string("envelope msg is no text: ") + (msg != nullptr ? msg->type_name() : "missing"));
-        }
+        const auto [status, msg] = envelopeOf(json);
         static const Json noData;
         const Json* data = JsonText::find(json, "data");
-        return SdkResponse{status->get<bool>(), QString::fromStdString(msg->get_ref<const std::string&>()),
-                           mapper(data != nullptr ? *data : noData)};
+        return SdkResponse {status, msg, mapper(data != nullptr ? *data : noData)};
+    }
+    // The same, handing `data` to a mapper that takes it as an rvalue, so that a big answer is
+    // moved into its records instead of copied.
+    template <class Mapper>
+        requires std::invocable<const Mapper&, Json&&>
+    static SdkResponse fromJson(Json&& json, const Mapper& mapper)
+    {
+        if (!json.is_object()) {
+            return SdkResponse {false, QString(), mapper(std::move(json))};
+        }
+        const auto [status, msg] = envelopeOf(json);
+        const auto data = json.find("data");
+        return SdkResponse {status, msg, mapper(data != json.end() ? std::move(*data) : Json())};
     }
 
     // For calls whose data nobody reads: fromJson with the data's text form as the mapper, so
@@ -72,6 +76,22 @@ struct SdkResponse {
     friend bool operator==(const SdkResponse& left, const SdkResponse& right)
     {
         return left.status == right.status && left.msg == right.msg && SdkValueTraits<T>::equal(left.data, right.data);
+    }
+
+private:
+    // The envelope's status and msg; SdkFormatError when either is not of its type.
+    static std::pair<bool, QString> envelopeOf(const Json& json)
+    {
+        const Json* status = JsonText::find(json, "status");
+        if (status == nullptr || !status->is_boolean()) {
+            throw SdkFormatError(std::string("envelope status is no boolean: ")
+                                 + (status != nullptr ? status->type_name() : "missing"));
+        }
+        const Json* msg = JsonText::find(json, "msg");
+        if (msg == nullptr || !msg->is_string()) {
+            throw SdkFormatError(std::string("envelope msg is no text: ") + (msg != nullptr ? msg->type_name() : "missing"));
+        }
+        return {status->get<bool>(), QString::fromStdString(msg->get_ref<const std::string&>())};
     }
 };
 

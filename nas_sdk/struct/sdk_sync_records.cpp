@@ -1,6 +1,5 @@
 #include "nas_sdk/struct/sdk_sync_records.h"
 
-#include "nas_sdk/log/redaction.h"
 #include "nas_sdk/struct/sdk_format_error.h"
 #include "nas_sdk/struct/sdk_list_readers.h"
 
@@ -33,12 +32,6 @@ QList<Record> keyedRecords(const Json& value, EntryValues rule)
     return records;
 }
 
-QString redactedText(const SdkObject& record)
-{
-    return QString::fromStdString(
-        Redaction::redact(record.json()).dump(-1, ' ', false, Json::error_handler_t::replace));
-}
-
 } // namespace
 
 QList<SdkVerySyncPeers> SdkVerySyncPeers::getPeersList(const Json& value)
@@ -58,11 +51,6 @@ double SdkVerySyncListItem::syncProgress() const
         return 0.0;
     }
     return std::clamp(static_cast<double>(inSyncBytes()) / static_cast<double>(all), 0.0, 1.0);
-}
-
-QString SdkVerySyncListItem::toString() const
-{
-    return redactedText(*this);
 }
 
 QList<SdkVerySyncEventItemData> SdkVerySyncEventItemData::getEventList(const Json& value)
@@ -101,21 +89,6 @@ SyncFolderItem SyncFolderItem::create(const QString& id, const QString& path, co
     folder["readWriteSecret"] = readWriteSecret.toStdString();
     folder["selectiveEnabled"] = false;
     return SyncFolderItem(std::move(folder));
-}
-
-QString SyncFolderItem::toString() const
-{
-    return redactedText(*this);
-}
-
-QString SdkQuicklySyncSecretData::toString() const
-{
-    return redactedText(*this);
-}
-
-QString SdkQuicklySyncCheckSecretData::toString() const
-{
-    return redactedText(*this);
 }
 
 SdkWxMsgData SdkWxMsgListItem::data() const

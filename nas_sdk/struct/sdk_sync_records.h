@@ -11,8 +11,7 @@
 // records of another with `set`; those keys are the client's own and never go back.
 //
 // Records that carry a synchronisation secret (readOnlySecret, readWriteSecret) print it
-// masked: their toString() is the redacted map, never the secret itself. json() still holds
-// the full map for sending.
+// masked, as every record's toString() does; json() still holds the full map for sending.
 
 // ---- folders --------------------------------------------------------------------------------
 
@@ -61,8 +60,6 @@ public:
     // inSyncBytes / globalBytes within 0..1; 0 while the folder's size is unknown (below 1).
     double syncProgress() const;
 
-    // The map as JSON with the secrets masked.
-    QString toString() const;
 };
 
 // The summary of one folder; `id` is the folder id the holder set from its key. The page reads
@@ -186,8 +183,6 @@ public:
 
     SDK_STRING(id, "id")
 
-    // The map as JSON with the secrets masked.
-    QString toString() const;
 };
 
 // A new shareable folder with its two keys.
@@ -199,8 +194,6 @@ public:
     SDK_STRING(readOnlySecret, "readOnlySecret")
     SDK_STRING(readWriteSecret, "readWriteSecret")
 
-    // The map as JSON with the secrets masked.
-    QString toString() const;
 };
 
 // The check of a pasted key; the folder's keys come back in `readOnlySecret` and
@@ -212,8 +205,6 @@ public:
     SDK_STRING(id, "id")
     SDK_BOOL(validate, "validate")
 
-    // The map as JSON with the secrets masked.
-    QString toString() const;
 };
 
 // ---- chat assistant -------------------------------------------------------------------------

@@ -125,6 +125,13 @@ TEST(SdkObjectTest, ConstructorDropsNullsAndIgnoresNonMaps)
     }
 }
 
+TEST(SdkObjectTest, TextFormMasksSecretsButTheMapKeepsThem)
+{
+    const SdkObject record(Json::parse(R"({"sessionid": "s3cret", "user": {"pwd_md5": "abc"}, "nas_sn": "SN1"})"));
+    EXPECT_EQ(record.toString(), QStringLiteral(R"({"sessionid":"***","user":{"pwd_md5":"***"},"nas_sn":"SN1"})"));
+    EXPECT_EQ(record.getString("sessionid"), QStringLiteral("s3cret"));
+}
+
 TEST(SdkObjectTest, MapAndListOfAnotherTypeAreNewAndNotStored)
 {
     SdkObject record(Json::parse(R"({"list": [1, 2], "map": {"x": 1}})"));
