@@ -1,0 +1,34 @@
+#pragma once
+
+#include "nas_sdk/storage/storage_result.h"
+
+#include <QCoro/QCoroTask>
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+// Small JSON objects kept between runs in the user's settings store, one object per key,
+// stored as the object's JSON text. Every operation works on the calling worker's own handle
+// (LocalStorageState) and fails, for the rest of the run, with the error of a store that could
+// not be opened.
+//
+// Reading never writes: a stored text that is not a JSON object reads as an empty map and
+// stays stored until the next putMap replaces it. Callers that change one entry read the whole
+// object, change it and write it back whole; of two overlapping read-change-write sequences on
+// one key the later write wins.
+class LocalStorage {
+public:
+    // The cookies of the last sign-in: {sid, nas}; an empty object after sign-out.
+    static inline const QString cookiesKey = QStringLiteral("cookies");
+    // The remembered local-network sign-ins: entry key (SdkLoginInfo::digest) to the entry.
+    static inline const QString internalLoginInfoKey = QStringLiteral("_internalLoginInfo");
+
+    // Opens this worker's settings store once; later calls give the same outcome.
+    static QCoro::Task<StorageResult<void>> ensureInitialized();
+    // The object stored under `key`, or an empty object when nothing, a text that is not JSON,
+    // or JSON that is not an object is stored there.
+    static QCoro::Task<StorageResult<nlohmann::ordered_json>> getMap(QString key);
+    // Stores the object's JSON text under `key`, replacing what was there; the store's success
+    // flag. A value that is not a JSON object is refused (false, nothing written).
+    static QCoro::Task<StorageResult<bool>> putMap(QString key, nlohmann::ordered_json map);
+};

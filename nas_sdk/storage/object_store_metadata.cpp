@@ -1,0 +1,70 @@
+#include "nas_sdk/storage/object_store_metadata.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <string>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kFormat = 1;
+// Far larger than any metadata this program writes; a bigger file is not ours.
+constexpr qint64 kMaximumSize = 1024 * 1024;
+
+StorageError failure(const QString& what, const QString& path)
+{
+    return StorageError(what + QStringLiteral(": ") + path);
+}
+
+} // namespace
+
+namespace ObjectStoreMetadata {
+
+QString filePath(const QString& folder)
+{
+    return folder + QLatin1Char('/') + fileName;
+}
+
+StorageResult<void> write(const QString& folder, const ObjectBoxModel& model, const QString& groupId)
+{
+    const Json metadata = {{"format", kFormat}, {"groupId", groupId.toStdString()}, {"model", model.toJson()}};
+    const std::string text = metadata.dump(2);
+    QSaveFile file(filePath(folder));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return failure(QStringLiteral("cannot create the store metadata"), file.fileName());
+    }
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    if (!file.commit()) {
+        return failure(QStringLiteral("cannot write the store metadata"), file.fileName());
+    }
+    return {};
+}
+
+StorageResult<void> check(const QString& folder, const ObjectBoxModel& model)
+{
+    QFile file(filePath(folder));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return failure(QStringLiteral("cannot read the store metadata"), file.fileName());
+    }
+    if (file.size() > kMaximumSize) {
+        return failure(QStringLiteral("store metadata too large"), file.fileName());
+    }
+    const QByteArray text = file.readAll();
+    const Json metadata = Json::parse(text.constBegin(), text.constEnd(), nullptr, /*allow_exceptions=*/false);
+    if (!metadata.is_object()) {
+        return failure(QStringLiteral("store metadata is not a JSON object"), file.fileName());
+    }
+    const auto format = metadata.find("format");
+    if (format == metadata.end() || !format->is_number_integer() || *format != kFormat) {
+        return failure(QStringLiteral("store metadata of an unknown format"), file.fileName());
+    }
+    const auto recorded = metadata.find("model");
+    if (recorded == metadata.end() || *recorded != model.toJson()) {
+        return failure(QStringLiteral("store created with another model"), file.fileName());
+    }
+    return {};
+}
+
+} // namespace ObjectStoreMetadata

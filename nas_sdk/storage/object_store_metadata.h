@@ -1,0 +1,24 @@
+#pragma once
+
+#include "nas_sdk/storage/object_box_model.h"
+#include "nas_sdk/storage/storage_result.h"
+
+#include <QString>
+
+// The small file that marks a folder as an object store of this application: its format, the
+// application group it was opened for and the model it was created with.
+namespace ObjectStoreMetadata {
+
+inline const QString fileName = QStringLiteral("store.json");
+
+// The metadata file's path in `folder`.
+QString filePath(const QString& folder);
+
+// Writes the metadata of a new store (atomically: a crash leaves the old file or the new one).
+StorageResult<void> write(const QString& folder, const ObjectBoxModel& model, const QString& groupId);
+
+// Checks the metadata of an existing store: readable, a JSON object of this format, and the
+// same model. Any difference is an error: the store cannot be opened.
+StorageResult<void> check(const QString& folder, const ObjectBoxModel& model);
+
+} // namespace ObjectStoreMetadata
