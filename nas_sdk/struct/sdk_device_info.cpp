@@ -39,17 +39,12 @@ void replace(T& target, const std::optional<T>& change)
 
 SdkDeviceInfo SdkDeviceInfo::fromJson(const nlohmann::ordered_json& json)
 {
-    ValueRecordFields::requireTextTag(json);
-    SdkDeviceInfo info;
-    ValueRecordFields::read<Info>(json, info, kFields);
-    return info;
+    return ValueRecordFields::readRecord<Info>(json, kFields);
 }
 
 nlohmann::ordered_json SdkDeviceInfo::toJson() const
 {
-    auto json = nlohmann::ordered_json::object();
-    ValueRecordFields::write<Info>(json, *this, kFields);
-    return json;
+    return ValueRecordFields::toJsonObject<Info>(*this, kFields);
 }
 
 SdkDeviceInfo SdkDeviceInfo::copyWith(const SdkDeviceInfoChanges& changes) const
@@ -87,12 +82,10 @@ SdkDeviceInfo SdkDeviceInfo::withSimpleStatus(const SdkSimpleSystemStatus& statu
 
 QString SdkDeviceInfo::toString() const
 {
-    QStringList parts;
-    ValueRecordFields::appendText<Info>(parts, *this, kFields);
-    return ValueRecordFields::joinText(QStringLiteral("SdkDeviceEntity("), parts);
+    return ValueRecordFields::textForm<Info>(QStringLiteral("SdkDeviceEntity("), *this, kFields);
 }
 
 std::size_t qHash(const SdkDeviceInfo& info, std::size_t seed) noexcept
 {
-    return ValueRecordFields::hash<Info>(info, kFields, ValueRecordFields::typeSeed("SdkDeviceInfo", seed));
+    return ValueRecordFields::hashRecord<Info>("SdkDeviceInfo", info, kFields, seed);
 }

@@ -23,19 +23,15 @@ SdkNetworkInfo SdkNetworkInfo::fromJson(const nlohmann::ordered_json& json)
 
 nlohmann::ordered_json SdkNetworkInfo::toJson() const
 {
-    auto json = nlohmann::ordered_json::object();
-    ValueRecordFields::write<SdkNetworkInfo>(json, *this, kFields);
-    return json;
+    return ValueRecordFields::toJsonObject<SdkNetworkInfo>(*this, kFields);
 }
 
 QString SdkNetworkInfo::toString() const
 {
-    QStringList parts;
-    ValueRecordFields::appendText<SdkNetworkInfo>(parts, *this, kFields);
-    return ValueRecordFields::joinText(QStringLiteral("SdkNetworkInfo("), parts);
+    return ValueRecordFields::textForm<SdkNetworkInfo>(QStringLiteral("SdkNetworkInfo("), *this, kFields);
 }
 
 std::size_t qHash(const SdkNetworkInfo& info, std::size_t seed) noexcept
 {
-    return ValueRecordFields::hash<SdkNetworkInfo>(info, kFields, ValueRecordFields::typeSeed("SdkNetworkInfo", seed));
+    return ValueRecordFields::hashRecord<SdkNetworkInfo>("SdkNetworkInfo", info, kFields, seed);
 }

@@ -33,27 +33,20 @@ const Field kFields[] = {
 
 SdkSimpleSystemStatus SdkSimpleSystemStatus::fromJson(const nlohmann::ordered_json& json)
 {
-    ValueRecordFields::requireTextTag(json);
-    SdkSimpleSystemStatus status;
-    ValueRecordFields::read<Status>(json, status, kFields);
-    return status;
+    return ValueRecordFields::readRecord<Status>(json, kFields);
 }
 
 nlohmann::ordered_json SdkSimpleSystemStatus::toJson() const
 {
-    auto json = nlohmann::ordered_json::object();
-    ValueRecordFields::write<Status>(json, *this, kFields);
-    return json;
+    return ValueRecordFields::toJsonObject<Status>(*this, kFields);
 }
 
 QString SdkSimpleSystemStatus::toString() const
 {
-    QStringList parts;
-    ValueRecordFields::appendText<Status>(parts, *this, kFields);
-    return ValueRecordFields::joinText(QStringLiteral("SdkDeviceEntity.simpleSystemStatus("), parts);
+    return ValueRecordFields::textForm<Status>(QStringLiteral("SdkDeviceEntity.simpleSystemStatus("), *this, kFields);
 }
 
 std::size_t qHash(const SdkSimpleSystemStatus& status, std::size_t seed) noexcept
 {
-    return ValueRecordFields::hash<Status>(status, kFields, ValueRecordFields::typeSeed("SdkSimpleSystemStatus", seed));
+    return ValueRecordFields::hashRecord<Status>("SdkSimpleSystemStatus", status, kFields, seed);
 }

@@ -31,27 +31,20 @@ const Field kFields[] = {
 
 SdkSystemStatus SdkSystemStatus::fromJson(const nlohmann::ordered_json& json)
 {
-    ValueRecordFields::requireTextTag(json);
-    SdkSystemStatus status;
-    ValueRecordFields::read<Status>(json, status, kFields);
-    return status;
+    return ValueRecordFields::readRecord<Status>(json, kFields);
 }
 
 nlohmann::ordered_json SdkSystemStatus::toJson() const
 {
-    auto json = nlohmann::ordered_json::object();
-    ValueRecordFields::write<Status>(json, *this, kFields);
-    return json;
+    return ValueRecordFields::toJsonObject<Status>(*this, kFields);
 }
 
 QString SdkSystemStatus::toString() const
 {
-    QStringList parts;
-    ValueRecordFields::appendText<Status>(parts, *this, kFields);
-    return ValueRecordFields::joinText(QStringLiteral("SdkDeviceEntity.systemStatus("), parts);
+    return ValueRecordFields::textForm<Status>(QStringLiteral("SdkDeviceEntity.systemStatus("), *this, kFields);
 }
 
 std::size_t qHash(const SdkSystemStatus& status, std::size_t seed) noexcept
 {
-    return ValueRecordFields::hash<Status>(status, kFields, ValueRecordFields::typeSeed("SdkSystemStatus", seed));
+    return ValueRecordFields::hashRecord<Status>("SdkSystemStatus", status, kFields, seed);
 }

@@ -124,4 +124,37 @@ inline std::size_t typeSeed(const char* typeName, std::size_t seed)
 // null nor text; the records read it to this rule and otherwise ignore it.
 void requireTextTag(const Json& map);
 
+// The whole life of a record with one field table: read from JSON (the tag checked first),
+// written to a JSON object, printed as "<prefix>name: value, ...)", hashed with its type name.
+template <class Record>
+Record readRecord(const Json& map, Fields<Record> fields)
+{
+    requireTextTag(map);
+    Record record;
+    read(map, record, fields);
+    return record;
+}
+
+template <class Record>
+Json toJsonObject(const Record& record, Fields<Record> fields)
+{
+    auto object = Json::object();
+    write(object, record, fields);
+    return object;
+}
+
+template <class Record>
+QString textForm(const QString& prefix, const Record& record, Fields<Record> fields)
+{
+    QStringList parts;
+    appendText(parts, record, fields);
+    return joinText(prefix, parts);
+}
+
+template <class Record>
+std::size_t hashRecord(const char* typeName, const Record& record, Fields<Record> fields, std::size_t seed)
+{
+    return hash(record, fields, typeSeed(typeName, seed));
+}
+
 } // namespace ValueRecordFields
