@@ -17,6 +17,10 @@ const char* nameOf(DatabaseError::Kind kind)
         return "newerSchema";
     case DatabaseError::Kind::fileSystem:
         return "fileSystem";
+    case DatabaseError::Kind::unavailable:
+        return "unavailable";
+    case DatabaseError::Kind::internal:
+        return "internal";
     }
     return "unknown";
 }

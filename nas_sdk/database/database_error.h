@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nas_sdk/database/result.h"
+#include "nas_sdk/util/result.h"
 #include "nas_sdk/database/sqlite_error.h"
 
 #include <QString>
@@ -14,6 +14,8 @@ struct DatabaseError {
         unknownMigration, // no upgrade step exists from the stored schema version
         newerSchema,      // the file was written by a newer schema; it is left untouched
         fileSystem,       // the database folder could not be created
+        unavailable,      // the database worker could not be reached, or went away before answering
+        internal,         // an operation threw instead of answering; its transaction was rolled back
     };
 
     Kind kind = Kind::sqlite;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nas_sdk/database/result.h"
+#include "nas_sdk/util/result.h"
 
 #include <QString>
 

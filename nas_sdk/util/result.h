@@ -6,8 +6,8 @@
 #include <utility>
 #include <variant>
 
-// The outcome of a database operation: its value, or the error that stopped it. The database
-// layer reports every failure this way and throws nothing of its own; reading value() of a
+// The outcome of an operation: its value, or the error that stopped it. The database and storage
+// layers report every failure this way and throw nothing of their own; reading value() of a
 // failed result (or error() of a successful one) throws std::bad_variant_access.
 template <class T, class E>
 class Result;

@@ -1,0 +1,138 @@
+#include "nas_sdk/database/database_server.h"
+
+#include "nas_sdk/database/database_file.h"
+#include "nas_sdk/database/database_session.h"
+#include "nas_sdk/database/sqlite_transaction.h"
+#include "nas_sdk/log/log.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+DatabaseServer::DatabaseServer(QString path, SendPort errorPort)
+    : path_(std::move(path))
+    , errorPort_(std::move(errorPort))
+    , interceptor_([port = errorPort_](const SqliteError& error) { port.send(error); })
+{
+    port_.listen([this](const PortMessage& message) { onMessage(message); });
+    errorPort_.send(DatabaseConnectionHandle {port_.sendPort()});
+}
+
+DatabaseServer::~DatabaseServer()
+{
+    port_.close();
+}
+
+void DatabaseServer::onMessage(const PortMessage& message)
+{
+    if (const auto* request = std::any_cast<DatabaseRequest>(&message)) {
+        serve(*request);
+    } else if (const auto* connect = std::any_cast<DatabaseConnectRequest>(&message)) {
+        accept(*connect);
+    }
+}
+
+void DatabaseServer::accept(const DatabaseConnectRequest& request)
+{
+    if (std::find(clients_.begin(), clients_.end(), request.clientPort) == clients_.end()) {
+        clients_.push_back(request.clientPort);
+    }
+    request.clientPort.send(DatabaseConnectAccepted {});
+}
+
+void DatabaseServer::serve(const DatabaseRequest& request)
+{
+    DbResult<std::any> outcome = runTransaction(request);
+    collectCommittedTables();
+    DatabaseReply reply {request.id, std::nullopt, {}, commitSequence_};
+    if (outcome) {
+        reply.value = std::move(outcome).value();
+    } else {
+        reply.error = std::move(outcome).error();
+    }
+    request.replyTo.send(std::move(reply));
+}
+
+DbResult<std::any> DatabaseServer::runTransaction(const DatabaseRequest& request)
+{
+    auto connection = openedConnection();
+    if (!connection) {
+        return std::move(connection).error();
+    }
+    const auto mode =
+        request.mode == TransactionMode::write ? SqliteTransaction::Mode::immediate : SqliteTransaction::Mode::deferred;
+    auto transaction = SqliteTransaction::begin(*connection.value(), mode);
+    if (!transaction) {
+        return DatabaseError(std::move(transaction).error());
+    }
+    DatabaseSession session(*connection.value(), interceptor_);
+    DbResult<std::any> outcome = [&]() -> DbResult<std::any> {
+        if (!request.body) {
+            return DatabaseError(DatabaseError::Kind::internal, QStringLiteral("A transaction without a body"));
+        }
+        try {
+            return request.body(session);
+        } catch (const std::exception& error) {
+            return DatabaseError(DatabaseError::Kind::internal,
+                                 QStringLiteral("A transaction failed: ") + QString::fromUtf8(error.what()));
+        } catch (...) {
+            return DatabaseError(DatabaseError::Kind::internal, QStringLiteral("A transaction failed"));
+        }
+    }();
+    if (!outcome) {
+        // The body's error is the answer; a failing rollback is forwarded and logged on its own.
+        (void)interceptor_.rollback(transaction.value());
+        return outcome;
+    }
+    if (auto committed = interceptor_.commit(transaction.value()); !committed) {
+        return std::move(committed).error();
+    }
+    return outcome;
+}
+
+DbResult<SqliteConnection*> DatabaseServer::openedConnection()
+{
+    if (connection_) {
+        return &*connection_;
+    }
+    if (openFailure_) {
+        return *openFailure_;
+    }
+    auto opened = DatabaseFile::open(path_);
+    if (!opened) {
+        openFailure_ = opened.error();
+        Log::e(QStringLiteral("The database could not be opened: ") + opened.error().toString());
+        return std::move(opened).error();
+    }
+    connection_.emplace(std::move(opened).value());
+    return &*connection_;
+}
+
+void DatabaseServer::collectCommittedTables()
+{
+    if (!connection_) {
+        return;
+    }
+    const QSet<QString> committed = connection_->changeTracker().takeCommittedTables();
+    if (committed.isEmpty()) {
+        return;
+    }
+    changedTables_.unite(committed);
+    ++commitSequence_;
+    if (noticeScheduled_) {
+        return;
+    }
+    noticeScheduled_ = true;
+    // Behind the messages already waiting: the commits they make go out in the same notice.
+    QMetaObject::invokeMethod(&noticeContext_, [this] { sendTableChanges(); }, Qt::QueuedConnection);
+}
+
+void DatabaseServer::sendTableChanges()
+{
+    noticeScheduled_ = false;
+    const DatabaseTablesChanged notice {std::exchange(changedTables_, {}), commitSequence_};
+    // A client whose worker has ended no longer takes messages; it is forgotten.
+    std::erase_if(clients_, [&notice](const SendPort& client) { return !client.send(notice); });
+}

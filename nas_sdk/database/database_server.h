@@ -1,0 +1,62 @@
+#pragma once
+
+#include "nas_sdk/database/database_error.h"
+#include "nas_sdk/database/database_messages.h"
+#include "nas_sdk/database/log_interceptor.h"
+#include "nas_sdk/database/sqlite_connection.h"
+#include "nas_sdk/worker/port.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <any>
+#include <optional>
+#include <vector>
+
+// The database worker's side of the SQL layer: the only SQLite connection of the process, and
+// the port through which every worker's SharedDatabase reaches it.
+//
+// Made on the database worker; it opens its connection port and sends the connection handle to
+// the starter's port. The file is opened at the first transaction (creating its folder, then the
+// schema check and the before-open statements, DatabaseFile::open); a failed opening fails that
+// transaction and every later one of the run with the same error.
+//
+// Transactions run one at a time, in the order they arrive, each from BEGIN to COMMIT inside one
+// message, so transactions of different workers never interleave and nothing reads another
+// transaction's uncommitted rows. After a commit, the tables it changed are sent to every
+// connected client; the commits handled before the notice goes out are folded into it.
+class DatabaseServer {
+public:
+    // `errorPort` receives every SqliteError raised by a statement (the UI worker's port).
+    DatabaseServer(QString path, SendPort errorPort);
+    DatabaseServer(const DatabaseServer&) = delete;
+    DatabaseServer& operator=(const DatabaseServer&) = delete;
+    ~DatabaseServer();
+
+    SendPort connectionPort() const { return port_.sendPort(); }
+
+private:
+    void onMessage(const PortMessage& message);
+    void accept(const DatabaseConnectRequest& request);
+    void serve(const DatabaseRequest& request);
+    DbResult<std::any> runTransaction(const DatabaseRequest& request);
+    DbResult<SqliteConnection*> openedConnection();
+    void collectCommittedTables();
+    void sendTableChanges();
+
+    QString path_;
+    SendPort errorPort_;
+    LogInterceptor interceptor_;
+    std::optional<SqliteConnection> connection_;
+    std::optional<DatabaseError> openFailure_;
+    std::vector<SendPort> clients_;
+    QSet<QString> changedTables_;
+    // Numbers the commits that changed tables, so that a client can tell whether a result it
+    // holds already reflects a notice.
+    quint64 commitSequence_ = 0;
+    bool noticeScheduled_ = false;
+    // Context of the posted notice: dropped with the server.
+    QObject noticeContext_;
+    ReceivePort port_;
+};

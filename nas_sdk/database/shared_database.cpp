@@ -1,0 +1,172 @@
+#include "nas_sdk/database/shared_database.h"
+
+#include "nas_sdk/database/database_connector.h"
+#include "nas_sdk/database/database_worker.h"
+#include "nas_sdk/database/user_dao.h"
+#include "nas_sdk/database/watch_registry.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/util/worker_context.h"
+
+#include <algorithm>
+#include <utility>
+
+SharedDatabase::SharedDatabase()
+    : watches_(std::make_shared<WatchRegistry>())
+{
+    port_.listen([this](const PortMessage& message) { onMessage(message); });
+    connector_ = std::make_unique<DatabaseConnector>(WorkerContext::current().name(), port_.sendPort(),
+                                                     [this](const SendPort& server) { onConnected(server); });
+    startConnecting();
+}
+
+SharedDatabase::~SharedDatabase()
+{
+    // No reply reaches this object any more; the futures of unanswered transactions fail with
+    // CompleterAbandonedError as their completers go, which their awaiters turn into
+    // Kind::unavailable.
+    port_.close();
+    daos_.clear();
+    pending_.clear();
+}
+
+void SharedDatabase::startConnecting()
+{
+    if (!WorkerContext::current().isUiWorker()) {
+        connector_->start();
+        return;
+    }
+    QObject::connect(&handleWatcher_, &QFutureWatcherBase::finished, &handleWatcher_, [this] {
+        const QFuture<DatabaseConnectionHandle> handle = handleWatcher_.future();
+        try {
+            connector_->connectTo(handle.result().connectionPort);
+        } catch (const std::exception& error) {
+            Log::e(QStringLiteral("The database worker did not start: ") + QString::fromUtf8(error.what()));
+            connector_->start();
+        }
+    });
+    handleWatcher_.setFuture(DatabaseWorker::create());
+}
+
+UserDao& SharedDatabase::userDao()
+{
+    return dao<UserDao>();
+}
+
+bool SharedDatabase::isConnected() const
+{
+    return server_.has_value();
+}
+
+int SharedDatabase::connectAttempts() const
+{
+    return connector_->attempts();
+}
+
+QFuture<DatabaseReply> SharedDatabase::submit(TransactionBody body, TransactionMode mode)
+{
+    auto completer = std::make_shared<Completer<DatabaseReply>>();
+    QFuture<DatabaseReply> future = completer->future();
+    submit(std::move(body), mode, [completer](const DatabaseReply& reply) { completer->complete(reply); });
+    return future;
+}
+
+void SharedDatabase::submit(TransactionBody body, TransactionMode mode, ReplyHandler onReply)
+{
+    const quint64 id = nextRequestId_++;
+    pending_.emplace(id, std::move(onReply));
+    DatabaseRequest request {id, std::move(body), mode, port_.sendPort()};
+    if (!server_) {
+        waiting_.push_back(std::move(request));
+        return;
+    }
+    send(std::move(request));
+}
+
+void SharedDatabase::send(DatabaseRequest request)
+{
+    const quint64 id = request.id;
+    if (server_->send(std::move(request))) {
+        return;
+    }
+    // The database worker has ended (only tests end it): answered on this worker's next turn.
+    port_.sendPort().send(DatabaseReply {
+        id, DatabaseError(DatabaseError::Kind::unavailable, QStringLiteral("The database worker has ended")), {}});
+}
+
+WatchSubscription SharedDatabase::addWatch(QSet<QString> tables, TransactionBody query, ReplyHandler deliver)
+{
+    const std::shared_ptr<WatchState> state = watches_->add(std::move(tables), std::move(query), std::move(deliver));
+    runWatch(state);
+    return WatchSubscription(watches_, state->id);
+}
+
+void SharedDatabase::runWatch(const std::shared_ptr<WatchState>& state)
+{
+    state->inFlight = true;
+    ++watchRuns_;
+    submit(state->query, TransactionMode::read, [this, watch = std::weak_ptr(state)](const DatabaseReply& reply) {
+        const auto current = watch.lock();
+        if (!current || !watches_->contains(current->id)) {
+            return; // cancelled meanwhile
+        }
+        current->inFlight = false;
+        current->seenThrough = std::max(current->seenThrough, reply.commitSequence);
+        current->deliver(reply);
+        const bool databaseGone = reply.error && reply.error->kind == DatabaseError::Kind::unavailable;
+        // The callback may have cancelled the watch; commits noticed during the run that the
+        // result does not reflect yet need one more run.
+        if (!databaseGone && watches_->contains(current->id) && current->wantedThrough > current->seenThrough) {
+            runWatch(current);
+        }
+    });
+}
+
+void SharedDatabase::onMessage(const PortMessage& message)
+{
+    if (const auto* reply = std::any_cast<DatabaseReply>(&message)) {
+        onReply(*reply);
+    } else if (const auto* changed = std::any_cast<DatabaseTablesChanged>(&message)) {
+        onTablesChanged(*changed);
+    } else if (std::any_cast<DatabaseConnectAccepted>(&message) != nullptr) {
+        connector_->accepted();
+    }
+}
+
+void SharedDatabase::onConnected(const SendPort& server)
+{
+    server_ = server;
+    for (DatabaseRequest& request : std::exchange(waiting_, {})) {
+        send(std::move(request));
+    }
+}
+
+void SharedDatabase::onReply(const DatabaseReply& reply)
+{
+    const auto pending = pending_.find(reply.id);
+    if (pending == pending_.end()) {
+        return;
+    }
+    const ReplyHandler handler = std::move(pending->second);
+    pending_.erase(pending);
+    handler(reply);
+}
+
+void SharedDatabase::onTablesChanged(const DatabaseTablesChanged& notice)
+{
+    for (const std::shared_ptr<WatchState>& state : watches_->readingAny(notice.tables)) {
+        state->wantedThrough = std::max(state->wantedThrough, notice.throughCommit);
+        if (!state->inFlight && state->wantedThrough > state->seenThrough) {
+            runWatch(state);
+        }
+    }
+}
+
+SharedDatabase& database()
+{
+    return *WorkerContext::current().instances().findOrCreate<SharedDatabase>(constructDb);
+}
+
+std::shared_ptr<SharedDatabase> constructDb()
+{
+    return std::make_shared<SharedDatabase>();
+}

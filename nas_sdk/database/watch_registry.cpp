@@ -1,0 +1,31 @@
+#include "nas_sdk/database/watch_registry.h"
+
+#include <utility>
+
+std::shared_ptr<WatchState> WatchRegistry::add(QSet<QString> tables, TransactionBody query,
+                                               std::function<void(const DatabaseReply&)> deliver)
+{
+    auto state = std::make_shared<WatchState>();
+    state->id = nextId_++;
+    state->tables = std::move(tables);
+    state->query = std::move(query);
+    state->deliver = std::move(deliver);
+    watches_.emplace(state->id, state);
+    return state;
+}
+
+void WatchRegistry::remove(quint64 id)
+{
+    watches_.erase(id);
+}
+
+std::vector<std::shared_ptr<WatchState>> WatchRegistry::readingAny(const QSet<QString>& tables) const
+{
+    std::vector<std::shared_ptr<WatchState>> reading;
+    for (const auto& [id, state] : watches_) {
+        if (state->tables.intersects(tables)) {
+            reading.push_back(state);
+        }
+    }
+    return reading;
+}
