@@ -87,7 +87,7 @@ void LogFileOutput::checkSize()
 void LogFileOutput::open()
 {
     file_.close();
-    if (!QDir().mkpath(folder_)) {
+    if (!makeOwnerOnlyFolders(folder_)) {
         qWarning().noquote() << "Log file: cannot create the folder" << folder_;
         return;
     }

@@ -1,7 +1,9 @@
 #include "nas_sdk/log/log_folder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 QString logTreePath(const QString& documentsFolder)
 {
@@ -33,4 +35,25 @@ bool isLogFileName(const QString& fileName)
 {
     thread_local const QRegularExpression rotatedName(QStringLiteral(R"(^[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{3}\.log$)"));
     return fileName == latestLogFileName() || rotatedName.match(fileName).hasMatch();
+}
+
+bool makeOwnerOnlyFolders(const QString& folder)
+{
+    QStringList missing;
+    QFileInfo info(QDir::cleanPath(folder));
+    while (!info.exists()) {
+        missing.prepend(info.absoluteFilePath());
+        const QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath()) {
+            break;
+        }
+        info = QFileInfo(parent);
+    }
+    constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& path : missing) {
+        if (!QDir().mkdir(path, ownerOnly) && !QFileInfo(path).isDir()) {
+            return false;
+        }
+    }
+    return QFileInfo(folder).isDir();
 }

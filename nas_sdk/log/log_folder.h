@@ -8,6 +8,10 @@
 // "log/brontal": the tree of every worker's log folder, below the documents folder.
 QString logTreePath(const QString& documentsFolder);
 
+// Creates the folder and its missing parents readable by their owner only (0700); folders that
+// exist already are left as they are. False when a folder cannot be made.
+bool makeOwnerOnlyFolders(const QString& folder);
+
 // The folder name of a worker: its name without / \ : * ? " < > | and control characters.
 // A name that leaves nothing usable (empty, "." or "..") gives an empty text; the caller then
 // uses a new time-based UUID.

@@ -107,3 +107,22 @@ TEST_F(LogFileOutputTest, SixtySecondCheckRotatesOnlyAFileLargerThan1MiB)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LogFileOutputTest, FoldersItCreatesAreReadableByTheOwnerOnly)
+{
+    LogFileOutput output(folder(), clock);
+    output.start();
+    constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& created : {QDir(treePath()).filePath(QStringLiteral("..")), treePath(), folder()}) {
+        const QFileInfo info(QDir::cleanPath(created));
+        ASSERT_TRUE(info.isDir()) << created.toStdString();
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                            | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(info.permissions() & others, QFile::Permissions()) << created.toStdString();
+        EXPECT_EQ(info.permissions() & ownerOnly, ownerOnly) << created.toStdString();
+    }
+}
+
+} // namespace
