@@ -4,7 +4,7 @@ WERROR     ?= OFF
 RELEASE    := build/release
 SANITIZE   := build/sanitize
 
-.PHONY: run test deps build-release build-tests bench clean
+.PHONY: run test deps build-release build-tests bench fake-device clean
 
 deps:
 	@scripts/install-deps
@@ -27,6 +27,14 @@ bench: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS)
 	@for b in $(RELEASE)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The fake device on 127.0.0.1 serving FOLDER (default: your home), for trying the client by hand.
+FOLDER ?= $(HOME)
+PORT   ?= 8080
+fake-device: deps
+	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(RELEASE) -j $(JOBS) --target fake_device
+	@$(RELEASE)/tests/support/fake_device/fake_device "$(FOLDER)" --port $(PORT)
 
 clean:
 	@rm -rf build

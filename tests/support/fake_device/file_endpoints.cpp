@@ -1,0 +1,163 @@
+#include "tests/support/fake_device/file_endpoints.h"
+
+#include "tests/support/fake_device/device_codes.h"
+#include "tests/support/fake_device/fake_device.h"
+#include "tests/support/fake_device/file_entry_json.h"
+#include "tests/support/fake_device/file_stream.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::int64_t kDefaultPageSize = 100;
+constexpr int kStreamRefusal = 401;
+
+// A whole non-negative decimal number; none when the text is anything else.
+std::optional<std::int64_t> countOf(const std::string& text)
+{
+    std::int64_t value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The query entry as a count, `fallback` when it is absent; none when it is not a count.
+std::optional<std::int64_t> countEntry(const RecordedRequest& request, const char* key, std::int64_t fallback)
+{
+    const auto text = request.queryValue(key);
+    return text.has_value() ? countOf(*text) : fallback;
+}
+
+QString childPath(const QString& folderPath, const QString& name)
+{
+    return folderPath == QLatin1String("/") ? folderPath + name : folderPath + QLatin1Char('/') + name;
+}
+
+// The file a request names, or the failure to answer with the given statuses.
+struct FileLookup {
+    std::optional<ResolvedPath> path;
+    std::optional<DeviceAnswer> failure;
+};
+
+FileLookup lookUpFile(const FakeDevice& device, std::string_view pathRest, bool httpStatuses)
+{
+    auto resolved = device.folder().resolve(pathRest);
+    if (!resolved.has_value()) {
+        return {std::nullopt, DeviceEnvelope::failure(DeviceCodes::permissionError, httpStatuses ? 403 : 200)};
+    }
+    const QFileInfo info(resolved->localPath);
+    if (!info.exists()) {
+        return {std::nullopt, DeviceEnvelope::failure(DeviceCodes::notFound, httpStatuses ? 404 : 200)};
+    }
+    if (info.isDir()) {
+        return {std::nullopt, DeviceEnvelope::failure(DeviceCodes::parameterInvalid, httpStatuses ? 400 : 200)};
+    }
+    return {std::move(resolved), std::nullopt};
+}
+
+DeviceAnswer listing(const FakeDevice& device, const DeviceRequest& request)
+{
+    const auto resolved = device.folder().resolve(request.pathRest);
+    if (!resolved.has_value()) {
+        return DeviceEnvelope::failure(DeviceCodes::permissionError);
+    }
+    const QFileInfo folder(resolved->localPath);
+    if (!folder.exists()) {
+        return DeviceEnvelope::failure(DeviceCodes::notFound);
+    }
+    const auto page = countEntry(request.request, "page", 0);
+    const auto size = countEntry(request.request, "size", kDefaultPageSize);
+    if (!folder.isDir() || !page.has_value() || !size.has_value() || *size == 0) {
+        return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
+    }
+    const auto entries = QDir(resolved->localPath)
+                             .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                 QDir::DirsFirst | QDir::Name);
+    Json list = Json::array();
+    if (*page <= std::numeric_limits<std::int64_t>::max() / *size) {
+        std::int64_t skip = *page * *size;
+        for (const auto& entry : entries) {
+            if (!device.folder().contains(entry.absoluteFilePath())) {
+                continue; // a link out of the served folder
+            }
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            if (static_cast<std::int64_t>(list.size()) == *size) {
+                break;
+            }
+            list.push_back(FileEntryJson::make(entry, childPath(resolved->devicePath, entry.fileName()), device.options().uname));
+        }
+    }
+    return DeviceEnvelope::success(std::move(list));
+}
+
+DeviceAnswer fileLength(const FakeDevice& device, const DeviceRequest& request)
+{
+    auto lookup = lookUpFile(device, request.pathRest, true);
+    if (lookup.failure.has_value()) {
+        return std::move(*lookup.failure);
+    }
+    auto stream = FileStream::open(lookup.path->localPath);
+    if (!stream.has_value()) {
+        return DeviceEnvelope::failure(DeviceCodes::internalError, 500);
+    }
+    DeviceAnswer answer;
+    answer.contentType = "application/octet-stream";
+    answer.stream = std::move(stream);
+    return answer;
+}
+
+DeviceAnswer download(const FakeDevice& device, const DeviceRequest& request)
+{
+    auto lookup = lookUpFile(device, request.pathRest, true);
+    if (lookup.failure.has_value()) {
+        return std::move(*lookup.failure);
+    }
+    const auto start = countEntry(request.request, "start", 0);
+    if (!start.has_value()) {
+        return DeviceEnvelope::failure(DeviceCodes::parameterInvalid, 400);
+    }
+    if (*start > QFileInfo(lookup.path->localPath).size()) {
+        return DeviceEnvelope::failure(DeviceCodes::parameterInvalid, 416);
+    }
+    auto stream = FileStream::open(lookup.path->localPath, static_cast<std::uint64_t>(*start));
+    if (!stream.has_value()) {
+        return DeviceEnvelope::failure(DeviceCodes::internalError, 500);
+    }
+    DeviceAnswer answer;
+    answer.contentType = "application/octet-stream";
+    answer.stream = std::move(stream);
+    return answer;
+}
+
+} // namespace
+
+namespace FileEndpoints {
+
+void addTo(FakeDevice& device)
+{
+    const auto files = PathPattern::under(FakeDevice::apiPath("/fs/file"));
+    const RouteOptions streamRoute{.access = RouteAccess::session, .refusalStatus = kStreamRefusal};
+
+    device.addRoute(HttpMethod::get, files, [&device](const DeviceRequest& request) { return listing(device, request); });
+    device.addRoute(
+        HttpMethod::head, files, [&device](const DeviceRequest& request) { return fileLength(device, request); },
+        streamRoute);
+    device.addRoute(
+        HttpMethod::get, PathPattern::under(FakeDevice::apiPath("/fs/download")),
+        [&device](const DeviceRequest& request) { return download(device, request); }, streamRoute);
+}
+
+} // namespace FileEndpoints

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "tests/support/fake_device/path_pattern.h"
+
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A way in which the fake device departs from the device's behaviour for some paths, to try
+// how the client copes.
+struct Misbehaviour {
+    enum class Kind {
+        delay,        // answer as usual, after `delay`
+        hang,         // never answer; the connection stays open until the device stops
+        cutBodyShort, // declare the whole body, send only its first `bytesSent` bytes, then close
+        answer,       // answer `status` with `body` of `contentType` instead of the usual answer
+    };
+
+    Kind kind = Kind::delay;
+    std::chrono::milliseconds delay{0};
+    std::size_t bytesSent = 0;
+    int status = 200;
+    std::string body;
+    std::string contentType;
+    // How many more requests it applies to; none: every request until it is withdrawn.
+    std::optional<int> remainingUses;
+
+    static Misbehaviour answerAfter(std::chrono::milliseconds delay);
+    static Misbehaviour hangUntilStopped();
+    // The declared length is the body's own length, or bytesSent + 1 when the body is not
+    // longer than that, so the body is always cut.
+    static Misbehaviour cutBodyAfter(std::size_t bytesSent);
+    // A login page of a captive portal: status 200, text/html.
+    static Misbehaviour htmlPage();
+    // A JSON list that looks like an envelope put in a list: status 200, application/json.
+    static Misbehaviour jsonList();
+    // Any status with any body.
+    static Misbehaviour statusAnswer(int status, std::string body, std::string contentType = "application/json");
+
+    // Limits the misbehaviour to the next `count` matching requests.
+    Misbehaviour times(int count) &&;
+};
+
+// The misbehaviours in force, by path pattern; safe to use from several threads.
+class MisbehaviourTable {
+public:
+    void add(PathPattern pattern, Misbehaviour misbehaviour);
+    void clear();
+    // The misbehaviour for a request path (the latest added that matches), counting one use.
+    std::optional<Misbehaviour> take(std::string_view requestPath);
+
+private:
+    struct Entry {
+        PathPattern pattern;
+        Misbehaviour misbehaviour;
+    };
+
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+};

@@ -1,0 +1,243 @@
+#include "tests/support/fake_device_tests/device_client.h"
+
+#include "nas_sdk/struct/sdk_file_records.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class FakeDeviceFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(device.rootPath()).mkpath(QStringLiteral("b_dir")));
+        ASSERT_TRUE(QDir(device.rootPath()).mkpath(QStringLiteral("a_dir")));
+        writeDeviceFile(device, QStringLiteral("c.txt"), "ccc");
+        writeDeviceFile(device, QStringLiteral("a.jpg"), "jpeg bytes");
+        writeDeviceFile(device, QStringLiteral("b.mov"), "mov");
+        writeDeviceFile(device, QStringLiteral("Photos/2024/p.png"), "png");
+        ASSERT_TRUE(device.start());
+    }
+
+    Json list(const std::string& path, const std::string& query)
+    {
+        auto client = clientFor(device);
+        const auto answer = client.Get(withSession(device, "/orvanas/fs/file" + path + "?" + query));
+        return answer ? jsonOf(answer->body) : Json();
+    }
+
+    static std::vector<std::string> namesOf(const Json& envelope)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : envelope["data"]) {
+            names.push_back(entry["file_name"].get<std::string>());
+        }
+        return names;
+    }
+
+    FakeDevice device;
+};
+
+TEST_F(FakeDeviceFiles, ListsFoldersFirstThenFilesByNameInPages)
+{
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(namesOf(list("/.", "page=0&size=2&ftype=ALL")), (Names{"Photos", "a_dir"}));
+    EXPECT_EQ(namesOf(list("/.", "page=1&size=2&ftype=ALL")), (Names{"b_dir", "a.jpg"}));
+    EXPECT_EQ(namesOf(list("/.", "page=2&size=2&ftype=ALL")), (Names{"b.mov", "c.txt"}));
+    EXPECT_EQ(namesOf(list("/.", "page=3&size=2&ftype=ALL")), Names{});
+    EXPECT_EQ(namesOf(list("/.", "page=0&size=100")).size(), 6U);
+}
+
+TEST_F(FakeDeviceFiles, EntriesReadAsFileItems)
+{
+    const auto envelope = list("/.", "page=0&size=100&ftype=ALL");
+
+    ASSERT_EQ(envelope["status"], true);
+    const SdkFileItem picture(envelope["data"][3]);
+    EXPECT_EQ(picture.fileName(), QStringLiteral("a.jpg"));
+    EXPECT_EQ(picture.absolutePath(), QStringLiteral("/a.jpg"));
+    EXPECT_EQ(picture.absolutePathParent(), QStringLiteral("/"));
+    EXPECT_EQ(picture.fileSize(), 10);
+    EXPECT_EQ(picture.fileType(), FileTypes::pic);
+    EXPECT_TRUE(picture.isFile());
+    EXPECT_EQ(picture.uname(), device.options().uname);
+    EXPECT_TRUE(envelope["data"][3]["file_size"].is_number_integer());
+    const SdkFileItem folder(envelope["data"][0]);
+    EXPECT_FALSE(folder.isFile());
+    EXPECT_EQ(folder.absolutePath(), QStringLiteral("/Photos"));
+}
+
+TEST_F(FakeDeviceFiles, FolderPathWorksWithAndWithoutTheUserId)
+{
+    const auto withUser = list("/U1000//Photos/2024", "page=0&size=20&ftype=ALL");
+    const auto withoutUser = list("/Photos/2024", "page=0&size=20&ftype=ALL");
+
+    ASSERT_EQ(withUser["data"].size(), 1U);
+    EXPECT_EQ(withUser["data"][0]["absolute_path"], "/Photos/2024/p.png");
+    EXPECT_EQ(withUser["data"][0]["absolute_path_parent"], "/Photos/2024");
+    EXPECT_EQ(withUser, withoutUser);
+}
+
+TEST_F(FakeDeviceFiles, BadListingsAreRefusedInTheEnvelope)
+{
+    EXPECT_EQ(list("/missing", "page=0&size=10")["msg"], "MSG_NOTFOUND");
+    EXPECT_EQ(list("/c.txt", "page=0&size=10")["msg"], "MSG_INVALID_PARAMETER");
+    EXPECT_EQ(list("/.", "page=-1&size=10")["msg"], "MSG_INVALID_PARAMETER");
+    EXPECT_EQ(list("/.", "page=0&size=0")["msg"], "MSG_INVALID_PARAMETER");
+    EXPECT_EQ(list("/.", "page=x&size=10")["msg"], "MSG_INVALID_PARAMETER");
+}
+
+TEST_F(FakeDeviceFiles, DownloadStartsAtTheOffset)
+{
+    auto client = clientFor(device);
+
+    const auto whole = client.Get(withSession(device, "/orvanas/fs/download/U1000/a.jpg"));
+    const auto rest = client.Get(withSession(device, "/orvanas/fs/download/a.jpg?start=5"));
+    const auto atEnd = client.Get(withSession(device, "/orvanas/fs/download/a.jpg?start=10"));
+    const auto beyond = client.Get(withSession(device, "/orvanas/fs/download/a.jpg?start=11"));
+
+    ASSERT_TRUE(whole && rest && atEnd && beyond);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(whole->body, "jpeg bytes");
+    EXPECT_EQ(whole->get_header_value("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(rest->status, 200);
+    EXPECT_EQ(rest->body, "bytes");
+    EXPECT_EQ(atEnd->status, 200);
+    EXPECT_EQ(atEnd->body, "");
+    EXPECT_EQ(beyond->status, 416);
+}
+
+TEST_F(FakeDeviceFiles, DownloadHonoursRangeAfterTheOffset)
+{
+    auto client = clientFor(device);
+
+    const auto range = client.Get(withSession(device, "/orvanas/fs/download/a.jpg"), {{"Range", "bytes=5-"}});
+    const auto both = client.Get(withSession(device, "/orvanas/fs/download/a.jpg?start=5"), {{"Range", "bytes=1-2"}});
+    const auto outside = client.Get(withSession(device, "/orvanas/fs/download/a.jpg"), {{"Range", "bytes=10-"}});
+    const auto clipped = client.Get(withSession(device, "/orvanas/fs/download/a.jpg"), {{"Range", "bytes=8-100"}});
+
+    ASSERT_TRUE(range && both && outside && clipped);
+    EXPECT_EQ(range->status, 206);
+    EXPECT_EQ(range->body, "bytes");
+    EXPECT_EQ(range->get_header_value("Content-Range"), "bytes 5-9/10");
+    EXPECT_EQ(both->body, "yt");
+    EXPECT_EQ(outside->status, 416);
+    EXPECT_EQ(outside->get_header_value("Content-Range"), "bytes */10");
+    EXPECT_EQ(clipped->status, 206);
+    EXPECT_EQ(clipped->body, "es");
+}
+
+TEST_F(FakeDeviceFiles, RangeDoesNotCutAnEnvelope)
+{
+    auto client = clientFor(device);
+
+    const auto missing = client.Get(withSession(device, "/orvanas/fs/download/none.bin"), {{"Range", "bytes=2-4"}});
+
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_EQ(jsonOf(missing->body)["msg"], "MSG_NOTFOUND");
+}
+
+TEST_F(FakeDeviceFiles, HeadGivesTheLength)
+{
+    auto client = clientFor(device);
+
+    const auto file = client.Head(withSession(device, "/orvanas/fs/file/U1000/a.jpg"));
+    const auto download = client.Head(withSession(device, "/orvanas/fs/download/a.jpg?start=4"));
+    const auto missing = client.Head(withSession(device, "/orvanas/fs/file/none.bin"));
+    const auto folder = client.Head(withSession(device, "/orvanas/fs/file/a_dir"));
+
+    ASSERT_TRUE(file && download && missing && folder);
+    EXPECT_EQ(file->status, 200);
+    EXPECT_EQ(file->get_header_value("Content-Length"), "10");
+    EXPECT_EQ(file->body, "");
+    EXPECT_EQ(download->status, 200);
+    EXPECT_EQ(download->get_header_value("Content-Length"), "6");
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_EQ(folder->status, 400);
+}
+
+// Paths that try to leave the served folder, as sent on the wire.
+struct EscapeCase {
+    const char* name;
+    const char* target;
+};
+
+class FakeDevicePathEscape : public testing::TestWithParam<EscapeCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(outside.isValid());
+        QFile secret(outside.filePath(QStringLiteral("secret.txt")));
+        ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+        secret.write("secret");
+        secret.close();
+        ASSERT_TRUE(QFile::link(outside.path(), device.rootPath() + QStringLiteral("/link")));
+        ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.txt")), device.rootPath() + QStringLiteral("/file_link")));
+        ASSERT_TRUE(device.start());
+    }
+
+    QTemporaryDir outside;
+    FakeDevice device;
+};
+
+TEST_P(FakeDevicePathEscape, IsRefused)
+{
+    auto client = clientFor(device);
+    const auto outsideName = QFileInfo(outside.path()).fileName().toStdString();
+    std::string target = GetParam().target;
+    if (const auto at = target.find("$OUT"); at != std::string::npos) {
+        target.replace(at, 4, outsideName);
+    }
+
+    const auto download = client.Get(withSession(device, "/orvanas/fs/download" + target));
+    const auto listing = client.Get(withSession(device, "/orvanas/fs/file" + target));
+
+    ASSERT_TRUE(download && listing);
+    EXPECT_NE(download->status, 200);
+    EXPECT_EQ(download->body.find("secret"), std::string::npos);
+    EXPECT_EQ(jsonOf(listing->body)["status"], false);
+    EXPECT_EQ(listing->body.find("secret"), std::string::npos);
+}
+
+const EscapeCase kEscapeCases[] = {
+    {"DotDot", "/../$OUT/secret.txt"},
+    {"EncodedDotDot", "/%2e%2e/$OUT/secret.txt"},
+    {"DotDotAfterUser", "/U1000//../$OUT/secret.txt"},
+    {"DotDotInside", "/a_dir/../../$OUT/secret.txt"},
+    {"EncodedSlashes", "/..%2F$OUT%2Fsecret.txt"},
+    {"LinkToOutsideFolder", "/link/secret.txt"},
+    {"LinkToOutsideFolderItself", "/link"},
+    {"LinkToOutsideFile", "/file_link"},
+    {"NulByte", "/a.jpg%00/x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, FakeDevicePathEscape, testing::ValuesIn(kEscapeCases),
+    [](const testing::TestParamInfo<EscapeCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(FakeDeviceFiles, AbsoluteLookingPathsStayInside)
+{
+    auto client = clientFor(device);
+
+    const auto rooted = client.Get(withSession(device, "/orvanas/fs/download//etc/passwd"));
+    const auto listed = list("//etc", "page=0&size=10");
+
+    ASSERT_TRUE(rooted);
+    EXPECT_EQ(rooted->status, 404); // read as <served folder>/etc/passwd
+    EXPECT_EQ(listed["msg"], "MSG_NOTFOUND");
+}
+
+TEST_F(FakeDeviceFiles, LinksOutOfTheFolderAreLeftOutOfListings)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(outside.path(), device.rootPath() + QStringLiteral("/Photos/out")));
+
+    EXPECT_EQ(namesOf(list("/Photos", "page=0&size=10")), std::vector<std::string>{"2024"});
+}
+
+} // namespace
