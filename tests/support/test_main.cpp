@@ -1,5 +1,6 @@
 // Shared main() of the test executables: an application object with an event loop on the main
 // thread, installed as the UI worker, so that timers, queued calls and coroutines work in tests.
+#include "nas_sdk/log/log.h"
 #include "nas_sdk/log/log_impl.h"
 #include "nas_sdk/util/worker_context.h"
 
@@ -29,5 +30,9 @@ int main(int argc, char** argv)
     const QTemporaryDir logRoot;
     LogImpl::setRootForTesting(logRoot.path());
     WorkerContext uiWorker(QStringLiteral("main"), true);
+    // The main worker's log is made now, on the system clock: a test that installs a
+    // ManualClock later must not leave the log holding it after the test ends.
+    Log::instance();
+    QCoreApplication::processEvents(); // runs its set-up, in the run's log folder
     return RUN_ALL_TESTS();
 }
