@@ -11,6 +11,7 @@
 #include "nas_sdk/log/log_impl.h"
 #include "nas_sdk/struct/sdk_user_info.h"
 #include "nas_sdk/worker/worker_thread.h"
+#include "tests/support/worker_test_helpers.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -28,37 +29,8 @@
 
 namespace shared_database_test {
 
-// Handles every event already queued on the calling thread, and the ones those post in turn.
-inline void drainEvents()
-{
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-// Runs `function` on `worker` and waits for its result; the calling thread handles no events
-// meanwhile.
-template <class Function>
-auto runOnWorker(WorkerThread& worker, Function function) -> decltype(function())
-{
-    using Result = decltype(function());
-    std::promise<Result> promise;
-    std::future<Result> result = promise.get_future();
-    worker.invoke([&] {
-        try {
-            if constexpr (std::is_void_v<Result>) {
-                function();
-                promise.set_value();
-            } else {
-                promise.set_value(function());
-            }
-        } catch (...) {
-            promise.set_exception(std::current_exception());
-        }
-    });
-    return result.get();
-}
+using ::drainEvents;
+using ::runOnWorker;
 
 // Awaits a task on the calling thread, handling its events meanwhile (the results of the
 // database layer have no default value, which QCoro::waitFor needs).

@@ -4,7 +4,7 @@
 #include "nas_sdk/util/manual_clock.h"
 #include "nas_sdk/util/worker_context.h"
 
-#include "test_helpers.h"
+#include "tests/support/worker_test_helpers.h"
 
 #include <QTest>
 

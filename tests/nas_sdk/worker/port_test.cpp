@@ -3,7 +3,7 @@
 #include "nas_sdk/worker/port_registry.h"
 #include "nas_sdk/worker/worker_thread.h"
 
-#include "test_helpers.h"
+#include "tests/support/worker_test_helpers.h"
 
 #include <QString>
 #include <QTest>

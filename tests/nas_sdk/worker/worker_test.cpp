@@ -6,7 +6,7 @@
 #include "nas_sdk/worker/worker_isolate.h"
 #include "nas_sdk/worker/worker_thread.h"
 
-#include "test_helpers.h"
+#include "tests/support/worker_test_helpers.h"
 
 #include <QTest>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Helpers of tests that drive event loops and background workers.
+
 #include "nas_sdk/worker/worker_thread.h"
 
 #include <QCoreApplication>
