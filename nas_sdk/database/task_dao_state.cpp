@@ -1,0 +1,112 @@
+// TaskDao: the job state changes of the transfer services.
+#include "nas_sdk/database/task_dao.h"
+
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/database/task_dao_batches.h"
+#include "nas_sdk/database/task_sql.h"
+#include "nas_sdk/worker/executor.h"
+
+#include <QFuture>
+
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace {
+
+const qint64 waitingCode = taskletStatusCode(TaskletStatus::waiting);
+const qint64 pauseCode = taskletStatusCode(TaskletStatus::pause);
+
+const char* const resetRunning = R"(UPDATE "job" SET "i_status" = ? WHERE "i_status" > ? AND "i_status" < ?)"
+                                 R"( AND "task_id" IN (SELECT "id" FROM "task" WHERE "action" = ?))";
+const char* const setEngineStatus = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ?)";
+// An error pauses the job with its reason; a cancelled job stays cancelled.
+const char* const pauseWithError
+    = R"(UPDATE "job" SET "m_status" = ?, "err_msg" = ? WHERE "id" = ? AND "m_status" <= ?)";
+
+} // namespace
+
+QCoro::Task<DbResult<qint64>> TaskDao::resetRunningJobs(JobAction action)
+{
+    return TaskSql::runUpdate(
+        database_, SqlCommand {resetRunning, {waitingCode, waitingCode, pauseCode, positionOf(action)}});
+}
+
+QCoro::Task<> TaskDao::preparedJob(qint64 id, qint64 offset)
+{
+    batches_->offsets.put(id, offset);
+    return preparedWriter().run();
+}
+
+QCoro::Task<DbResult<qint64>> TaskDao::sentJob(qint64 id)
+{
+    return TaskSql::runUpdate(database_, SqlCommand {setEngineStatus, {taskletStatusCode(TaskletStatus::sent), id}});
+}
+
+QCoro::Task<DbResult<qint64>> TaskDao::runJob(qint64 id)
+{
+    return TaskSql::runUpdate(database_, SqlCommand {setEngineStatus, {taskletStatusCode(TaskletStatus::running), id}});
+}
+
+QCoro::Task<> TaskDao::updateJobProgress(SendProgressMessage message)
+{
+    if (const SendProgressMessage* pending = batches_->progress.find(message.id)) {
+        message.deltaBytes += pending->deltaBytes;
+    }
+    batches_->progress.put(message.id, message);
+    return progressWriter().run();
+}
+
+QCoro::Task<DbResult<qint64>> TaskDao::completeJobs(std::vector<qint64> ids)
+{
+    if (ids.empty()) {
+        co_return qint64 {0};
+    }
+    QSet<qint64> distinct;
+    for (const qint64 id : ids) {
+        distinct.insert(id);
+        if (!batches_->completionIdSet.contains(id)) {
+            batches_->completionIdSet.insert(id);
+            batches_->completionIds.push_back(id);
+        }
+    }
+    auto waiter = std::make_shared<Completer<CompletionOutcome>>();
+    batches_->completionWaiters.push_back(CompletionWaiter {waiter});
+    QFuture<CompletionOutcome> written = waiter->future();
+    completionWriter().run();
+
+    CompletionOutcome outcome;
+    try {
+        outcome = co_await written;
+    } catch (const std::exception& error) {
+        co_return DatabaseError(DatabaseError::Kind::unavailable,
+            QStringLiteral("The completion was not written: ") + QString::fromUtf8(error.what()));
+    }
+    if (outcome.error) {
+        co_return *outcome.error;
+    }
+    qint64 completed = 0;
+    for (const qint64 id : distinct) {
+        completed += outcome.completed.contains(id) ? 1 : 0;
+    }
+    co_return completed;
+}
+
+QCoro::Task<DbResult<qint64>> TaskDao::completeJob(qint64 id)
+{
+    return completeJobs({id});
+}
+
+QCoro::Task<DbResult<qint64>> TaskDao::errorJob(qint64 id, TaskError error)
+{
+    return TaskSql::runUpdate(database_, SqlCommand {pauseWithError, {pauseCode, toString(error), id, pauseCode}});
+}
+
+QCoro::Task<DbResult<qint64>> TaskDao::errorAllJobs(TaskError error)
+{
+    SqlCommand command {R"(UPDATE "job" SET "m_status" = ?, "err_msg" = ? WHERE "i_status" < ? AND "m_status" <= ?)"
+                        R"( AND "task_id" IN (SELECT "id" FROM "task" WHERE "action" = ? AND "user_id" = )"
+            + std::string(TaskSql::currentUserId) + ")",
+        {pauseCode, toString(error), pauseCode, pauseCode, positionOf(JobAction::upload)}};
+    return TaskSql::runUpdate(database_, std::move(command));
+}

@@ -1,0 +1,210 @@
+#include "task_dao_test_support.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace task_dao_test;
+using namespace std::chrono_literals;
+
+std::vector<qint64> idsOf(const std::vector<JobDetail>& details)
+{
+    std::vector<qint64> ids;
+    for (const JobDetail& detail : details) {
+        ids.push_back(detail.id());
+    }
+    return ids;
+}
+
+// A sub task R with R/A (files a1, a2) and a file r at the top.
+class TaskDaoListTest : public TaskDaoTest {
+protected:
+    void SetUp() override
+    {
+        TaskDaoTest::SetUp();
+        root = createTask(JobAction::download, QStringLiteral("R"), false, 0);
+        const auto top = expand(root, {{QStringLiteral("R/A"), false, 0}, {QStringLiteral("R/r"), true, 1}});
+        sub = top[0];
+        file = top[1];
+        const auto inner = expand(sub, {{QStringLiteral("R/A/a1"), true, 2}, {QStringLiteral("R/A/a2"), true, 3}});
+        a1 = inner[0];
+        a2 = inner[1];
+    }
+
+    qint64 root = 0, sub = 0, file = 0, a1 = 0, a2 = 0;
+};
+
+TEST_F(TaskDaoListTest, AFolderTaskShowsTheLowestStatusOfItsJobs)
+{
+    struct Case {
+        const char* name;
+        std::string a1, a2, r; // SET clauses of the three files
+        qint64 minStatus;
+        TaskletStatus shown;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"runningAndPaused", R"("i_status" = 5)", R"("m_status" = 8)", R"("i_status" = 15)", 5, TaskletStatus::running,
+            false},
+        {"preparedReadsWaiting", R"("i_status" = 1)", R"("i_status" = 15)", R"("i_status" = 15)", 1,
+            TaskletStatus::waiting, false},
+        {"pausedAndComplete", R"("m_status" = 8)", R"("i_status" = 15)", R"("i_status" = 15)", 8, TaskletStatus::pause,
+            false},
+        {"allComplete", R"("i_status" = 15)", R"("i_status" = 15)", R"("i_status" = 15)", 15, TaskletStatus::complete,
+            true},
+        {"cancelledAndComplete", R"("i_status" = 0, "m_status" = 10)", R"("i_status" = 15)", R"("i_status" = 15)", 10,
+            TaskletStatus::cancel, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectOk(execute(R"(UPDATE "job" SET "i_status" = 0, "m_status" = 0 WHERE "is_file" = 1)"));
+        setColumns(a1, c.a1);
+        setColumns(a2, c.a2);
+        setColumns(file, c.r);
+
+        const auto tasks = valueOf(await(dao().getTaskList({}, {})));
+        ASSERT_EQ(tasks.size(), 1u);
+        EXPECT_EQ(tasks[0].id(), root);
+        EXPECT_EQ(tasks[0].minStatus, c.minStatus);
+        EXPECT_EQ(tasks[0].rStatus(), c.shown);
+        const auto status = valueOf(await(dao().getTaskStatus()));
+        ASSERT_EQ(status.size(), 1u);
+        EXPECT_EQ(status[0], (TaskTotalStatus {0, 1, c.finished ? 0 : 1, c.finished ? 1 : 0}));
+        // The sub-sub reads as its files do.
+        EXPECT_EQ(detail(sub).rStatus(),
+            taskletStatusFrom(std::min(integerOf("SELECT r_status FROM job WHERE id = " + std::to_string(a1)),
+                integerOf("SELECT r_status FROM job WHERE id = " + std::to_string(a2)))));
+    }
+}
+
+TEST_F(TaskDaoTest, TaskListsFilterCountAndPageNewestFirst)
+{
+    std::vector<qint64> uploads;
+    for (int index = 0; index < 4; ++index) {
+        uploads.push_back(createTask(JobAction::upload, QStringLiteral("u%1").arg(index), true, 1));
+        clock.advance(1s);
+    }
+    const qint64 download = createTask(JobAction::download, QStringLiteral("d"), true, 1);
+    setColumns(uploads[1], R"("i_status" = 15)");
+
+    struct Case {
+        const char* name;
+        std::vector<JobAction> actions;
+        std::vector<TaskletStatus> statuses;
+        std::vector<qint64> expected;
+    };
+    const std::vector<Case> cases {
+        {"all", {}, {}, {download, uploads[3], uploads[2], uploads[1], uploads[0]}},
+        {"uploads", {JobAction::upload}, {}, {uploads[3], uploads[2], uploads[1], uploads[0]}},
+        {"finishedUploads", {JobAction::upload}, {TaskletStatus::complete}, {uploads[1]}},
+        {"waitingOrComplete", {}, {TaskletStatus::waiting, TaskletStatus::complete},
+            {download, uploads[3], uploads[2], uploads[1], uploads[0]}},
+        {"running", {}, {TaskletStatus::running}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(idsOf(valueOf(await(dao().getTaskList(c.actions, c.statuses)))), c.expected);
+        EXPECT_EQ(
+            valueOf(await(dao().getTaskListCount(c.actions, c.statuses))), static_cast<qint64>(c.expected.size()));
+    }
+    EXPECT_EQ(idsOf(valueOf(await(dao().getTaskList({}, {}, 2, 1)))), (std::vector<qint64> {uploads[3], uploads[2]}));
+    EXPECT_EQ(valueOf(await(dao().getTaskList({}, {}, 2, std::nullopt))).size(), 5u); // a limit alone: every task
+
+    auto status = valueOf(await(dao().getTaskStatus()));
+    std::sort(status.begin(), status.end(), [](const auto& x, const auto& y) { return x.upload < y.upload; });
+    EXPECT_EQ(status, (std::vector<TaskTotalStatus> {{0, 1, 1, 0}, {4, 0, 3, 1}}));
+
+    ASSERT_TRUE(await(database().userDao().logout()).ok());
+    EXPECT_TRUE(valueOf(await(dao().getTaskList({}, {}))).empty());
+    EXPECT_EQ(valueOf(await(dao().getTaskListCount({}, {}))), 0);
+    EXPECT_TRUE(valueOf(await(dao().getTaskStatus())).empty());
+}
+
+TEST_F(TaskDaoTest, OnlyUploadsGiveOneBadgeEntry)
+{
+    createTask(JobAction::upload, QStringLiteral("a"), true, 1);
+    EXPECT_EQ(valueOf(await(dao().getTaskStatus())), (std::vector<TaskTotalStatus> {{1, 0, 1, 0}}));
+}
+
+// A descendant sub reads as its files do (the lowest effective status below it), also in the
+// status filter of the sub-task page.
+TEST_F(TaskDaoListTest, SubTasksArePagedNewestFirstWithFoldersReadingAsTheirFiles)
+{
+    setColumns(a1, R"("i_status" = 5)");
+    setColumns(a2, R"("i_status" = 15)");
+    setColumns(file, R"("i_status" = 15)");
+    clock.advance(1s);
+    dao().updateJobProgress({a2, 3, 3, 3}); // newest update: a2 and its folders
+    settle();
+
+    const auto page = valueOf(await(dao().getSubTasksByJobId(root, 10, 0, {})));
+    EXPECT_EQ(idsOf(page), (std::vector<qint64> {a2, sub, a1, file}));
+    EXPECT_EQ(page[1].rStatus(), TaskletStatus::running);
+    EXPECT_EQ(page[1].minStatus, 5);
+    EXPECT_EQ(page[0].minStatus, std::nullopt);
+    EXPECT_EQ(page[0].rStatus(), TaskletStatus::complete);
+
+    EXPECT_EQ(idsOf(valueOf(await(dao().getSubTasksByJobId(root, 2, 1, {})))), (std::vector<qint64> {sub, a1}));
+    EXPECT_EQ(idsOf(valueOf(await(dao().getSubTasksByJobId(root, 10, 0, {TaskletStatus::running})))),
+        (std::vector<qint64> {sub, a1}));
+    EXPECT_EQ(valueOf(await(dao().getSubTasksCountByJobId(root, {TaskletStatus::complete}))), 2);
+    EXPECT_EQ(valueOf(await(dao().getSubTasksCountByJobId(root, {}))), 4);
+    EXPECT_EQ(valueOf(await(dao().getSubTasksCountByJobId(a1, {}))), 0);
+    EXPECT_EQ(valueOf(await(dao().getJobById(424242))), std::nullopt);
+}
+
+TEST_F(TaskDaoListTest, TheServicesFilterJobsOfTheSignedInUser)
+{
+    const qint64 upload = createTask(JobAction::upload, QStringLiteral("u"), true, 1);
+    setColumns(a1, R"("m_status" = 8)");
+
+    struct Case {
+        const char* name;
+        JobQuery query;
+        std::vector<qint64> expected;
+    };
+    const std::vector<Case> cases {
+        {"noAction", {.limit = 10}, {}},
+        {"downloadFiles", {.actions = {JobAction::download}, .isFile = true, .limit = 10}, {file, a1, a2}},
+        {"waitingDownloadFolders",
+            {.actions = {JobAction::download}, .isFile = false, .statuses = {TaskletStatus::waiting}, .limit = 10}, {}},
+        {"waitingFiles",
+            {.actions = {JobAction::download, JobAction::upload},
+                .isFile = true,
+                .statuses = {TaskletStatus::waiting},
+                .exclude = {file},
+                .limit = 10},
+            {a2, upload}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<qint64>> emitted;
+        const WatchSubscription watch = dao().watchJob(c.query,
+            [&emitted](const DbResult<std::vector<JobDetail>>& jobs) { emitted.push_back(idsOf(valueOf(jobs))); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !emitted.empty(); }));
+        auto sorted = emitted.front();
+        std::sort(sorted.begin(), sorted.end());
+        auto expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sorted, expected);
+    }
+
+    std::size_t limited = 0;
+    const WatchSubscription one = dao().watchJob({.actions = {JobAction::download}, .isFile = true},
+        [&limited](const DbResult<std::vector<JobDetail>>& jobs) { limited = valueOf(jobs).size(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return limited > 0; }));
+    EXPECT_EQ(limited, 1u); // the default limit
+
+    const auto first = valueOf(await(dao().getJob(JobAction::download, true, {TaskletStatus::waiting}, {file})));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->id(), a2);
+    EXPECT_EQ(valueOf(await(dao().getJob(JobAction::upload, false, {}))), std::nullopt);
+    EXPECT_EQ(idsOf(valueOf(await(dao().getJobs({TaskletStatus::waiting})))), (std::vector<qint64> {upload}));
+
+    ASSERT_TRUE(await(database().userDao().logout()).ok());
+    EXPECT_TRUE(valueOf(await(dao().getJobs({}))).empty());
+}
+
+} // namespace
