@@ -18,7 +18,10 @@ public:
     SqlValue() = default;                                    // NULL
     SqlValue(std::nullptr_t) {}                              // NOLINT(google-explicit-constructor)
     SqlValue(std::nullopt_t) {}                              // NOLINT(google-explicit-constructor)
-    SqlValue(bool value) : value_(qint64 {value ? 1 : 0}) {} // NOLINT(google-explicit-constructor)
+    // Exactly a bool: a pointer or a function (which would convert to true) does not bind.
+    template <class B>
+        requires std::same_as<B, bool>
+    SqlValue(B value) : value_(qint64 {value ? 1 : 0}) {} // NOLINT(google-explicit-constructor)
     // Any integer that fits in a signed 64-bit integer (so no unsigned 64-bit type).
     template <std::integral T>
         requires(!std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) < sizeof(qint64)))

@@ -1,11 +1,13 @@
 #include "database_test_support.h"
 
 #include "nas_sdk/database/sql_text.h"
+#include "nas_sdk/database/sql_value.h"
 #include "nas_sdk/database/sqlite_transaction.h"
 
 #include <QDir>
 
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -176,3 +178,8 @@ TEST_F(SqliteWrapperTest, FullDatabaseIsAnErrorValueAndLeavesTheConnectionUsable
 }
 
 } // namespace
+
+// A function or a pointer converts to true: it must not bind as a value by accident.
+static_assert(!std::is_constructible_v<SqlValue, int (*)()>);
+static_assert(!std::is_constructible_v<SqlValue, const int*>);
+static_assert(std::is_constructible_v<SqlValue, bool>);
