@@ -56,12 +56,11 @@ StorageResult<void> check(const QString& folder, const ObjectBoxModel& model)
     if (!metadata.is_object()) {
         return failure(QStringLiteral("store metadata is not a JSON object"), file.fileName());
     }
-    const auto format = metadata.find("format");
-    if (format == metadata.end() || !format->is_number_integer() || *format != kFormat) {
+    const Json format = metadata.value("format", Json());
+    if (!format.is_number_integer() || format != kFormat) {
         return failure(QStringLiteral("store metadata of an unknown format"), file.fileName());
     }
-    const auto recorded = metadata.find("model");
-    if (recorded == metadata.end() || *recorded != model.toJson()) {
+    if (metadata.value("model", Json()) != model.toJson()) {
         return failure(QStringLiteral("store created with another model"), file.fileName());
     }
     return {};
