@@ -1,0 +1,42 @@
+#include "nas_sdk/network/answer_body.h"
+
+#include <QCoro/QCoroFuture>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+
+using Json = nlohmann::ordered_json;
+
+namespace AnswerBody {
+
+bool isJsonContentType(const QByteArray& contentType)
+{
+    const QByteArray mediaType = contentType.split(';').constFirst().trimmed().toLower();
+    return mediaType == "application/json" || mediaType.endsWith("+json") || mediaType == "text/json";
+}
+
+Json decode(const QByteArray& contentType, const QByteArray& bytes)
+{
+    if (isJsonContentType(contentType)) {
+        Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, /*allow_exceptions=*/false);
+        if (!parsed.is_discarded()) {
+            return parsed;
+        }
+    }
+    if (bytes.isEmpty()) {
+        return nullptr;
+    }
+    return QString::fromUtf8(bytes).toStdString();
+}
+
+QCoro::Task<Json> decodeAsync(QByteArray contentType, QByteArray bytes)
+{
+    if (bytes.size() <= backgroundParseThreshold) {
+        co_return decode(contentType, bytes);
+    }
+    const auto parse = [contentType, bytes] { return decode(contentType, bytes); };
+    QFuture<Json> parsing = QtConcurrent::run(parse);
+    Json parsed = co_await parsing;
+    co_return parsed;
+}
+
+} // namespace AnswerBody

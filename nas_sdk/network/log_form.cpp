@@ -1,0 +1,44 @@
+#include "nas_sdk/network/log_form.h"
+
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/log/redaction.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace LogForm {
+
+QString truncated(const QString& text)
+{
+    if (text.size() <= maxBodyLength) {
+        return text;
+    }
+    qsizetype kept = maxBodyLength;
+    if (text.at(kept - 1).isHighSurrogate()) {
+        --kept; // never half a character
+    }
+    return text.left(kept) + QStringLiteral("... [TRUNCATED ") + QString::number(text.size() - kept)
+           + QStringLiteral(" characters]");
+}
+
+QString body(const Json& body)
+{
+    if (body.is_null()) {
+        return QStringLiteral("null");
+    }
+    if (body.is_string()) {
+        return truncated(Redaction::redactText(QString::fromStdString(body.get_ref<const std::string&>())));
+    }
+    return truncated(LogMessage(Redaction::redact(body)).text());
+}
+
+QString map(const Json& map)
+{
+    return LogMessage(Redaction::redact(map)).text();
+}
+
+QString address(const QUrl& url)
+{
+    return Redaction::redactText(url.toString(QUrl::FullyEncoded));
+}
+
+} // namespace LogForm

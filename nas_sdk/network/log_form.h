@@ -1,0 +1,27 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+#include <QUrl>
+
+// How requests and answers appear in log lines: secrets masked, long bodies cut.
+namespace LogForm {
+
+inline constexpr qsizetype maxBodyLength = 2000;
+
+// A text of at most 2000 characters whole; a longer one cut to its first 2000 characters
+// followed by "... [TRUNCATED " + the number of characters cut + " characters]".
+QString truncated(const QString& text);
+
+// A body in log form, secrets masked: null gives "null", a map or list compact JSON, a text
+// itself, anything else its JSON text; then truncated().
+QString body(const nlohmann::ordered_json& body);
+
+// A map (a query, the extras) as compact JSON, secrets masked.
+QString map(const nlohmann::ordered_json& map);
+
+// A full address with the secrets of its query masked.
+QString address(const QUrl& url);
+
+} // namespace LogForm

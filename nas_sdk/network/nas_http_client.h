@@ -1,0 +1,48 @@
+#pragma once
+
+#include "nas_sdk/network/nas_interceptor.h"
+#include "nas_sdk/network/nas_request.h"
+
+#include <QCoro/QCoroTask>
+#include <QSslConfiguration>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// The shared HTTP client of one worker: one QNetworkAccessManager, created on the worker's
+// thread at its first request, with the interceptor NasInterceptor. It has no base address of
+// its own; the connect time-out is 60 s and there is no send or receive time-out unless a
+// request asks for one. Cookies are not kept (the session travels in the query), redirects are
+// followed only to the same origin, and TLS certificates are always verified, against the
+// system's authorities or the configuration given to setSslConfiguration().
+class NasHttpClient {
+public:
+    static constexpr std::chrono::milliseconds connectTimeout {60000};
+
+    // The calling worker's client.
+    static std::shared_ptr<NasHttpClient> current();
+
+    // The TLS configuration of every request of every worker (its authorities, protocols);
+    // none restores the system's default. Verification stays on in any case.
+    static void setSslConfiguration(std::optional<QSslConfiguration> configuration);
+    static QSslConfiguration sslConfiguration();
+
+    NasHttpClient();
+    NasHttpClient(const NasHttpClient&) = delete;
+    NasHttpClient& operator=(const NasHttpClient&) = delete;
+    ~NasHttpClient();
+
+    // Sends a request that expects a JSON answer: the device's answer with any HTTP status,
+    // or, for a transport failure, a made-up failed envelope. Never throws for transport
+    // failures. The client stays alive while the request runs.
+    static QCoro::Task<NasAnswer> fetch(std::shared_ptr<NasHttpClient> client, NasRequest request);
+
+    NasInterceptor& interceptor() { return interceptor_; }
+
+private:
+    std::unique_ptr<QNetworkAccessManager> manager_;
+    NasInterceptor interceptor_;
+};

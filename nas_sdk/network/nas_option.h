@@ -1,0 +1,51 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class NasCancelToken;
+
+// The per-request options of the shared HTTP client. The interceptor reads two entries of the
+// extra map: "nasOptionAuthKey" (query entries that replace the stored session, in practice
+// {nas: serial}) and "nasOptionServerKey" (its "server" is the address to use instead of the
+// device's current one); it adds "request_id" itself.
+struct NasOption {
+    using Json = nlohmann::ordered_json;
+
+    static inline const std::string authKey = "nasOptionAuthKey";
+    static inline const std::string serverKey = "nasOptionServerKey";
+    static inline const std::string requestIdKey = "request_id";
+
+    // An option that sends `nas` = the serial instead of the stored session; without a serial
+    // it carries no extras (the request then uses the stored session).
+    static NasOption customAuth(std::optional<QString> nasSN = std::nullopt);
+    // An option that sends to `uri` (followed by "/orvanas" and the path) instead of the
+    // device's current address.
+    static NasOption customServer(const QUrl& uri);
+    // Adds the custom authentication for `nasSN` to this option (as in
+    // NasOption::customServer(uri).withCustomAuth(serial)).
+    NasOption& withCustomAuth(const QString& nasSN);
+
+    // The map of "nasOptionAuthKey" when it is a map.
+    std::optional<Json> authQuery() const;
+    // The "server" of "nasOptionServerKey" when it is a usable address.
+    std::optional<QUrl> server() const;
+
+    Json extra = Json::object();
+    // Extra request headers.
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // Longest wait for the answer, counted from sending and again from each piece of it that
+    // arrives; none: no limit (only the client's connect time-out applies).
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+    // Cancels the request when cancelled.
+    std::shared_ptr<NasCancelToken> cancelToken;
+};

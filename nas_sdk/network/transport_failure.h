@@ -1,0 +1,55 @@
+#pragma once
+
+#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/network/network_connectivity.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QNetworkReply>
+#include <QString>
+
+#include <optional>
+
+// The kinds of transport failure the shared client reports.
+enum class TransportFailureKind {
+    cancel,            // the caller cancelled the request
+    connectionTimeout, // no connection within the connect time-out
+    receiveTimeout,    // the answer stopped arriving for longer than the request allows
+    badCertificate,    // the server's certificate was not accepted
+    connectionError,   // refused, reset, unknown host, no route ...
+    unknown,           // anything else
+};
+
+// "cancel", "connectionTimeout" ...
+QString toString(TransportFailureKind kind);
+
+// A request that failed on the way.
+struct TransportFailure {
+    TransportFailureKind kind = TransportFailureKind::unknown;
+    // For `unknown`: the cause lies in HTTP, the socket or TLS (not in the client itself).
+    bool networkCause = false;
+    QNetworkReply::NetworkError networkError = QNetworkReply::UnknownNetworkError;
+    QString message;
+    // The HTTP status and body of the failed answer, when part of one arrived.
+    std::optional<int> httpStatus;
+    std::optional<nlohmann::ordered_json> responseBody;
+};
+
+// Why the caller's own action stopped a request, besides what Qt reports.
+enum class StopReason { none, cancelled, connectTimedOut, receiveTimedOut };
+
+// The failure of a reply that ended with `error` (not an HTTP status of an answer).
+TransportFailure classifyFailure(QNetworkReply::NetworkError error, StopReason reason, QString message);
+
+// True for the errors with which Qt reports an answer's HTTP status (404, 500 ...): such an
+// answer is the device's, read as an envelope like any other.
+bool isHttpStatusError(QNetworkReply::NetworkError error);
+
+// The client error code of a failure: a cancelled request gives cancelByUser; otherwise no
+// connectivity gives networkDisconnect; an unknown failure whose cause is not in HTTP, the
+// socket or TLS gives no value; every other failure gives networkError.
+std::optional<NasError> nasErrorOf(const TransportFailure& failure, NetworkConnectivity connectivity);
+
+// The made-up answer body of a failure: {"status": false, "data": {}, "msg": the value's code,
+// or the code of unknown when there is none}.
+nlohmann::ordered_json failedEnvelope(std::optional<NasError> error);

@@ -1,0 +1,47 @@
+// The portal and cloud service addresses come from the settings store.
+#include "network_test_support.h"
+
+#include "nas_sdk/network/nas_endpoints.h"
+
+namespace {
+
+using namespace network_test;
+
+TEST_F(NetworkTest, EndpointsAreReadFromTheSettingsStore)
+{
+    const auto endpoints = await(NasEndpoints::load());
+
+    EXPECT_EQ(endpoints->originServer(), portal->hostAndPort());
+    EXPECT_EQ(endpoints->originServerUri(), QUrl(portal->baseUrl()));
+    EXPECT_EQ(endpoints->cloudServiceUri(), QUrl(cloud->baseUrl()));
+    EXPECT_TRUE(endpoints->settings().signingKey.isEmpty());
+}
+
+TEST_F(NetworkTest, ReplacedDefaultOriginLeavesThePortalHost)
+{
+    const auto endpoints = await(NasEndpoints::load());
+    endpoints->setOriginServerUri(QUrl(QStringLiteral("https://127.0.0.1:1")));
+
+    EXPECT_EQ(endpoints->originServer(), portal->hostAndPort());
+    EXPECT_EQ(endpoints->portalUri(), QUrl(portal->baseUrl()));
+    EXPECT_EQ(NasEndpoints::current()->originServerUri(), QUrl(QStringLiteral("https://127.0.0.1:1")));
+}
+
+TEST(NasEndpointsSettings, MissingOrBlankEntriesKeepTheDefaults)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto store = SettingsStore::open(folder.filePath(QStringLiteral("settings.conf")));
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(store.value()->writeText(NasEndpointsSettings::portalHostKey, QStringLiteral("  ")));
+    ASSERT_TRUE(store.value()->writeText(NasEndpointsSettings::signingKeyKey, QStringLiteral("K3y")));
+
+    const NasEndpointsSettings settings = NasEndpointsSettings::read(*store.value());
+
+    EXPECT_EQ(settings.portalHost, NasEndpointsSettings::defaultPortalHost);
+    EXPECT_EQ(settings.cloudServiceHost, NasEndpointsSettings::defaultCloudServiceHost);
+    EXPECT_EQ(settings.signingKey, QStringLiteral("K3y"));
+    EXPECT_FALSE(settings.toString().contains(QStringLiteral("K3y")));
+}
+
+} // namespace
