@@ -14,7 +14,7 @@
 
 namespace {
 
-QString tableName(const TableSpec& table)
+QString tableName(const TableDefinition& table)
 {
     return QString::fromUtf8(table.name.data(), static_cast<qsizetype>(table.name.size()));
 }

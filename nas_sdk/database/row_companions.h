@@ -38,7 +38,7 @@ struct UserCompanion {
     static UserCompanion insert(QString uniqNasSnUnameCreateTime, bool current, SdkUserInfo userInfo);
 
     static constexpr std::string_view typeName = "UserCompanion";
-    static constexpr const TableSpec& table = Schema::user;
+    static constexpr const TableDefinition& table = Schema::user;
     static constexpr auto columns = writableColumns<5>(Schema::userColumns);
     auto tie() const { return std::tie(id, uniqNasSnUnameCreateTime, current, config, userInfo); }
     auto tie() { return std::tie(id, uniqNasSnUnameCreateTime, current, config, userInfo); }
@@ -61,7 +61,7 @@ struct TaskCompanion {
     static TaskCompanion insert(QString src, QString dst, JobType type, JobAction action, qint64 userId);
 
     static constexpr std::string_view typeName = "TaskCompanion";
-    static constexpr const TableSpec& table = Schema::task;
+    static constexpr const TableDefinition& table = Schema::task;
     static constexpr auto columns = writableColumns<8>(Schema::taskColumns);
     auto tie() const { return std::tie(id, src, dst, uname, type, action, userId, duplication); }
     auto tie() { return std::tie(id, src, dst, uname, type, action, userId, duplication); }
@@ -88,7 +88,7 @@ struct JobCompanion {
     static JobCompanion insert(QString name, bool isFile, qint64 size);
 
     static constexpr std::string_view typeName = "JobCompanion";
-    static constexpr const TableSpec& table = Schema::job;
+    static constexpr const TableDefinition& table = Schema::job;
     static constexpr auto columns = writableColumns<12>(Schema::jobColumns);
     auto tie() const
     {
@@ -113,8 +113,8 @@ struct JobReferenceCompanion {
     static JobReferenceCompanion insert(qint64 parent, qint64 child, qint64 level);
 
     static constexpr std::string_view typeName = "JobReferenceCompanion";
-    static constexpr const TableSpec& table = Schema::jobReference;
-    static constexpr std::array<const ColumnSpec*, 4> columns {
+    static constexpr const TableDefinition& table = Schema::jobReference;
+    static constexpr std::array<const ColumnDefinition*, 4> columns {
         &Schema::jobReferenceColumns[0], &Schema::jobReferenceColumns[1], &Schema::jobReferenceColumns[2],
         &Schema::rowidColumn};
     auto tie() const { return std::tie(parent, child, level, rowid); }
@@ -143,7 +143,7 @@ struct BackupCompanion {
     static BackupCompanion insert(qint64 userId, QString assetId, bool isLivePhoto, QString dst, qint64 size);
 
     static constexpr std::string_view typeName = "BackupCompanion";
-    static constexpr const TableSpec& table = Schema::backup;
+    static constexpr const TableDefinition& table = Schema::backup;
     static constexpr auto columns = writableColumns<13>(Schema::backupColumns);
     auto tie() const
     {

@@ -4,7 +4,7 @@
 #include "nas_sdk/database/database_error.h"
 #include "nas_sdk/database/sql_text.h"
 #include "nas_sdk/database/sqlite_statement.h"
-#include "nas_sdk/database/table_spec.h"
+#include "nas_sdk/database/table_definition.h"
 
 #include <QLatin1StringView>
 #include <QString>
@@ -22,7 +22,7 @@
 // The operations that every row record and partial row shares, written once over the row's
 // field list. A row type `Row` has:
 //   static constexpr std::string_view typeName;   its name in the text form
-//   static constexpr std::array<const ColumnSpec*, N> columns;   the column of each field
+//   static constexpr std::array<const ColumnDefinition*, N> columns;   the column of each field
 //   tie() and tie() const: its fields, in the same order, as a tuple of references.
 // A record's fields hold values; a partial row's fields are std::optional (absent or present).
 namespace RowFields {
@@ -56,7 +56,7 @@ template <class Row>
 QString text(const Row& row)
 {
     QStringList parts;
-    forEach(row, [&parts](const ColumnSpec& column, const auto& field) {
+    forEach(row, [&parts](const ColumnDefinition& column, const auto& field) {
         QString value;
         if constexpr (IsOptional<std::remove_cvref_t<decltype(field)>>::value) {
             value = field ? ColumnCodec::textOf(*field) : QStringLiteral("absent");
@@ -78,7 +78,7 @@ constexpr std::size_t combine(std::size_t seed, std::size_t hash) noexcept
 template <class Row>
 std::size_t hash(const Row& row, std::size_t seed)
 {
-    forEach(row, [&seed](const ColumnSpec&, const auto& field) {
+    forEach(row, [&seed](const ColumnDefinition&, const auto& field) {
         if constexpr (IsOptional<std::remove_cvref_t<decltype(field)>>::value) {
             seed = combine(seed, field ? combine(1, ColumnCodec::hashOf(*field)) : 0);
         } else {
@@ -94,7 +94,7 @@ template <class Row>
 std::vector<ColumnValue> columns(const Row& row)
 {
     std::vector<ColumnValue> values;
-    forEach(row, [&values](const ColumnSpec& column, const auto& field) {
+    forEach(row, [&values](const ColumnDefinition& column, const auto& field) {
         if (column.generated) {
             return;
         }
@@ -117,7 +117,7 @@ DbResult<Record> map(const SqliteStatement& statement, std::string_view prefix =
 {
     Record record;
     std::optional<DatabaseError> failure;
-    forEach(record, [&](const ColumnSpec& column, auto& field) {
+    forEach(record, [&](const ColumnDefinition& column, auto& field) {
         if (failure) {
             return;
         }
@@ -157,7 +157,7 @@ DbResult<void> validateIntegrity(const Companion& row, bool isInserting)
         return {};
     }
     QStringList missing;
-    forEach(row, [&missing](const ColumnSpec& column, const auto& field) {
+    forEach(row, [&missing](const ColumnDefinition& column, const auto& field) {
         if (column.requiredOnInsert && !column.converted && !field.has_value()) {
             missing.append(nameText(column.field));
         }

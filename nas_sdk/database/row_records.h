@@ -31,7 +31,7 @@ struct UserData {
     SdkUserInfo userInfo;
 
     static constexpr std::string_view typeName = "UserData";
-    static constexpr const TableSpec& table = Schema::user;
+    static constexpr const TableDefinition& table = Schema::user;
     static constexpr auto columns = allColumns(Schema::userColumns);
     auto tie() const { return std::tie(id, uniqNasSnUnameCreateTime, current, config, userInfo); }
     auto tie() { return std::tie(id, uniqNasSnUnameCreateTime, current, config, userInfo); }
@@ -54,7 +54,7 @@ struct TaskData {
     DuplicateOperation duplication = DuplicateOperation::override;
 
     static constexpr std::string_view typeName = "TaskData";
-    static constexpr const TableSpec& table = Schema::task;
+    static constexpr const TableDefinition& table = Schema::task;
     static constexpr auto columns = allColumns(Schema::taskColumns);
     auto tie() const { return std::tie(id, src, dst, uname, type, action, userId, duplication); }
     auto tie() { return std::tie(id, src, dst, uname, type, action, userId, duplication); }
@@ -82,7 +82,7 @@ struct JobData {
     QString errMsg;
 
     static constexpr std::string_view typeName = "JobData";
-    static constexpr const TableSpec& table = Schema::job;
+    static constexpr const TableDefinition& table = Schema::job;
     static constexpr auto columns = allColumns(Schema::jobColumns);
     auto tie() const
     {
@@ -109,7 +109,7 @@ struct JobReferenceData {
     qint64 level = 0; // steps from parent down to child
 
     static constexpr std::string_view typeName = "JobReferenceData";
-    static constexpr const TableSpec& table = Schema::jobReference;
+    static constexpr const TableDefinition& table = Schema::jobReference;
     static constexpr auto columns = allColumns(Schema::jobReferenceColumns);
     auto tie() const { return std::tie(parent, child, level); }
     auto tie() { return std::tie(parent, child, level); }
@@ -137,7 +137,7 @@ struct BackupData {
     QString percent;       // the progress in percent with two decimals
 
     static constexpr std::string_view typeName = "BackupData";
-    static constexpr const TableSpec& table = Schema::backup;
+    static constexpr const TableDefinition& table = Schema::backup;
     static constexpr auto columns = allColumns(Schema::backupColumns);
     auto tie() const
     {
@@ -164,7 +164,7 @@ struct ServerData {
     qint64 updateTs = 0;
 
     static constexpr std::string_view typeName = "ServerData";
-    static constexpr const TableSpec& table = Schema::server;
+    static constexpr const TableDefinition& table = Schema::server;
     static constexpr auto columns = allColumns(Schema::serverColumns);
     auto tie() const { return std::tie(userId, address, priority, updateTs); }
     auto tie() { return std::tie(userId, address, priority, updateTs); }

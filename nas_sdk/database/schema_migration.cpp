@@ -29,12 +29,12 @@ DbResult<void> dropTable(SqliteConnection& connection, std::string_view name)
     return execute(connection, "DROP TABLE IF EXISTS " + SqlText::quoted(name) + ';');
 }
 
-DbResult<void> createTable(SqliteConnection& connection, const TableSpec& table)
+DbResult<void> createTable(SqliteConnection& connection, const TableDefinition& table)
 {
     return execute(connection, createTableStatement(table));
 }
 
-DbResult<void> createIndex(SqliteConnection& connection, const IndexSpec& index)
+DbResult<void> createIndex(SqliteConnection& connection, const IndexDefinition& index)
 {
     return execute(connection, index.createStatement);
 }
@@ -172,7 +172,7 @@ DbResult<void> beforeOpen(SqliteConnection& connection)
     if (auto foreignKeys = execute(connection, "PRAGMA foreign_keys = ON"); !foreignKeys) {
         return foreignKeys;
     }
-    for (const IndexSpec& index : Schema::lookupIndexes) {
+    for (const IndexDefinition& index : Schema::lookupIndexes) {
         if (auto created = createIndex(connection, index); !created) {
             return created;
         }

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<ColumnSpec, 5> userV2 {{
+constexpr std::array<ColumnDefinition, 5> userV2 {{
     {.name = "id", .constraint = "PRIMARY KEY AUTOINCREMENT"},
     {.name = "uniq_nas_sn_uname_create_time", .type = SqlType::text},
     {.name = "current", .constraint = R"(CHECK ("current" IN (0, 1)))"},
@@ -13,7 +13,7 @@ constexpr std::array<ColumnSpec, 5> userV2 {{
     {.name = "user_info", .type = SqlType::text},
 }};
 
-constexpr std::array<ColumnSpec, 8> taskV2 {{
+constexpr std::array<ColumnDefinition, 8> taskV2 {{
     {.name = "id", .constraint = "PRIMARY KEY AUTOINCREMENT"},
     {.name = "src", .type = SqlType::text},
     {.name = "dst", .type = SqlType::text},
@@ -24,7 +24,7 @@ constexpr std::array<ColumnSpec, 8> taskV2 {{
     {.name = "duplication"},
 }};
 
-constexpr std::array<ColumnSpec, 13> jobV2 {{
+constexpr std::array<ColumnDefinition, 13> jobV2 {{
     {.name = "id", .constraint = "PRIMARY KEY AUTOINCREMENT"},
     {.name = "task_id", .columnDefault = "0", .constraint = "REFERENCES task (id) ON DELETE CASCADE"},
     {.name = "name", .type = SqlType::text},
@@ -40,13 +40,13 @@ constexpr std::array<ColumnSpec, 13> jobV2 {{
     {.name = "err_msg", .type = SqlType::text, .columnDefault = "''"},
 }};
 
-constexpr std::array<ColumnSpec, 3> jobReferenceV2 {{
+constexpr std::array<ColumnDefinition, 3> jobReferenceV2 {{
     {.name = "parent", .constraint = "REFERENCES job (id) ON DELETE CASCADE"},
     {.name = "child", .constraint = "REFERENCES job (id) ON DELETE CASCADE"},
     {.name = "level"},
 }};
 
-constexpr std::array<ColumnSpec, 14> backupV2 {{
+constexpr std::array<ColumnDefinition, 14> backupV2 {{
     {.name = "id", .constraint = "PRIMARY KEY AUTOINCREMENT"},
     {.name = "user_id"},
     {.name = "asset_id", .type = SqlType::text},
@@ -63,7 +63,7 @@ constexpr std::array<ColumnSpec, 14> backupV2 {{
     {.name = "percent", .type = SqlType::text, .columnDefault = "'0.00'"},
 }};
 
-constexpr std::array<ColumnSpec, 13> backupV3 {{
+constexpr std::array<ColumnDefinition, 13> backupV3 {{
     {.name = "id", .constraint = "PRIMARY KEY AUTOINCREMENT"},
     {.name = "user_id"},
     {.name = "asset_id", .type = SqlType::text},
@@ -79,7 +79,7 @@ constexpr std::array<ColumnSpec, 13> backupV3 {{
     {.name = "percent", .type = SqlType::text, .columnDefault = "'0.00'"},
 }};
 
-constexpr std::array<ColumnSpec, 4> serverV2 {{
+constexpr std::array<ColumnDefinition, 4> serverV2 {{
     {.name = "user_id"},
     {.name = "address", .type = SqlType::text},
     {.name = "priority"},
@@ -95,18 +95,18 @@ constexpr std::array<std::string_view, 2> serverKey {"user_id", "address"};
 
 namespace SchemaShapes {
 
-constexpr TableSpec shape0 {"user", userV2, idKey, userUnique};
-constexpr TableSpec shape1 {"task", taskV2, idKey, {}};
-constexpr TableSpec shape2 {"job", jobV2, idKey, {}};
-constexpr TableSpec shape3 {"job_reference", jobReferenceV2, {}, {}};
-constexpr TableSpec shape4 {"backup", backupV2, idKey, backupUnique};
-constexpr TableSpec shape5 {"server", serverV2, serverKey, {}};
-constexpr TableSpec shape6 {"backup", backupV3, idKey, backupUnique};
+constexpr TableDefinition shape0 {"user", userV2, idKey, userUnique};
+constexpr TableDefinition shape1 {"task", taskV2, idKey, {}};
+constexpr TableDefinition shape2 {"job", jobV2, idKey, {}};
+constexpr TableDefinition shape3 {"job_reference", jobReferenceV2, {}, {}};
+constexpr TableDefinition shape4 {"backup", backupV2, idKey, backupUnique};
+constexpr TableDefinition shape5 {"server", serverV2, serverKey, {}};
+constexpr TableDefinition shape6 {"backup", backupV3, idKey, backupUnique};
 
-constexpr IndexSpec action {"action", R"(CREATE INDEX "action" ON task ("action"))"};
-constexpr IndexSpec isFile {"is_file", "CREATE INDEX is_file ON job (is_file)"};
-constexpr IndexSpec backupStatus {"backupStatus", "CREATE INDEX backupStatus ON backup (status, running)"};
-constexpr IndexSpec iStatus {"iStatus", "CREATE INDEX iStatus ON backup (status)"};
-constexpr IndexSpec serverUpdateTs {"serverUpdateTs", "CREATE INDEX serverUpdateTs ON server (update_ts)"};
+constexpr IndexDefinition action {"action", R"(CREATE INDEX "action" ON task ("action"))"};
+constexpr IndexDefinition isFile {"is_file", "CREATE INDEX is_file ON job (is_file)"};
+constexpr IndexDefinition backupStatus {"backupStatus", "CREATE INDEX backupStatus ON backup (status, running)"};
+constexpr IndexDefinition iStatus {"iStatus", "CREATE INDEX iStatus ON backup (status)"};
+constexpr IndexDefinition serverUpdateTs {"serverUpdateTs", "CREATE INDEX serverUpdateTs ON server (update_ts)"};
 
 } // namespace SchemaShapes

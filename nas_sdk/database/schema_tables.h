@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nas_sdk/database/table_spec.h"
+#include "nas_sdk/database/table_definition.h"
 
 #include <QtGlobal>
 
@@ -15,7 +15,7 @@ namespace Schema {
 inline constexpr int schemaVersion = 3;
 
 // `user`: one row per account that signed in on this computer; `current` marks the signed-in one.
-inline constexpr std::array<ColumnSpec, 5> userColumns {{
+inline constexpr std::array<ColumnDefinition, 5> userColumns {{
     {.name = "id", .field = "id", .constraint = "PRIMARY KEY AUTOINCREMENT"},
     {.name = "uniq_nas_sn_uname_create_time", .field = "uniqNasSnUnameCreateTime", .type = SqlType::text,
      .requiredOnInsert = true},
@@ -30,7 +30,7 @@ inline constexpr qint64 configBackupOnMobileData = 2;
 inline constexpr qint64 configCaptchaLogin = 4;
 
 // `task`: one transfer as the user started it.
-inline constexpr std::array<ColumnSpec, 8> taskColumns {{
+inline constexpr std::array<ColumnDefinition, 8> taskColumns {{
     {.name = "id", .field = "id", .constraint = "PRIMARY KEY AUTOINCREMENT"},
     {.name = "src", .field = "src", .type = SqlType::text, .requiredOnInsert = true},
     {.name = "dst", .field = "dst", .type = SqlType::text, .requiredOnInsert = true},
@@ -43,7 +43,7 @@ inline constexpr std::array<ColumnSpec, 8> taskColumns {{
 }};
 
 // `job`: one file or folder of a task; r_status is computed by SQLite and never written.
-inline constexpr std::array<ColumnSpec, 13> jobColumns {{
+inline constexpr std::array<ColumnDefinition, 13> jobColumns {{
     {.name = "id", .field = "id", .constraint = "PRIMARY KEY AUTOINCREMENT"},
     {.name = "task_id", .field = "taskId", .columnDefault = "0", .constraint = "REFERENCES task (id) ON DELETE CASCADE"},
     {.name = "name", .field = "name", .type = SqlType::text, .requiredOnInsert = true},
@@ -61,17 +61,17 @@ inline constexpr std::array<ColumnSpec, 13> jobColumns {{
 }};
 
 // `job_reference`: every ancestor-descendant pair of the job tree, with the steps between them.
-inline constexpr std::array<ColumnSpec, 3> jobReferenceColumns {{
+inline constexpr std::array<ColumnDefinition, 3> jobReferenceColumns {{
     {.name = "parent", .field = "parent", .requiredOnInsert = true, .constraint = "REFERENCES job (id) ON DELETE CASCADE"},
     {.name = "child", .field = "child", .requiredOnInsert = true, .constraint = "REFERENCES job (id) ON DELETE CASCADE"},
     {.name = "level", .field = "level", .requiredOnInsert = true},
 }};
 
 // The implicit row id of job_reference, which its partial row may carry.
-inline constexpr ColumnSpec rowidColumn {.name = "rowid", .field = "rowid"};
+inline constexpr ColumnDefinition rowidColumn {.name = "rowid", .field = "rowid"};
 
 // `backup`: one row per photo library asset taken up for a user.
-inline constexpr std::array<ColumnSpec, 13> backupColumns {{
+inline constexpr std::array<ColumnDefinition, 13> backupColumns {{
     {.name = "id", .field = "id", .constraint = "PRIMARY KEY AUTOINCREMENT"},
     {.name = "user_id", .field = "userId", .requiredOnInsert = true},
     {.name = "asset_id", .field = "assetId", .type = SqlType::text, .requiredOnInsert = true},
@@ -89,7 +89,7 @@ inline constexpr std::array<ColumnSpec, 13> backupColumns {{
 }};
 
 // `server`: device addresses per user; created with the file, not used by this program.
-inline constexpr std::array<ColumnSpec, 4> serverColumns {{
+inline constexpr std::array<ColumnDefinition, 4> serverColumns {{
     {.name = "user_id", .field = "userId", .requiredOnInsert = true},
     {.name = "address", .field = "address", .type = SqlType::text, .requiredOnInsert = true},
     {.name = "priority", .field = "priority", .requiredOnInsert = true},
@@ -101,17 +101,17 @@ inline constexpr std::array<std::string_view, 1> userUniqueKey {"uniq_nas_sn_una
 inline constexpr std::array<std::string_view, 2> backupUniqueKey {"user_id", "asset_id"};
 inline constexpr std::array<std::string_view, 2> serverPrimaryKey {"user_id", "address"};
 
-inline constexpr TableSpec user {"user", userColumns, idKey, userUniqueKey};
-inline constexpr TableSpec task {"task", taskColumns, idKey, {}};
-inline constexpr TableSpec job {"job", jobColumns, idKey, {}};
-inline constexpr TableSpec jobReference {"job_reference", jobReferenceColumns, {}, {}};
-inline constexpr TableSpec backup {"backup", backupColumns, idKey, backupUniqueKey};
-inline constexpr TableSpec server {"server", serverColumns, serverPrimaryKey, {}};
+inline constexpr TableDefinition user {"user", userColumns, idKey, userUniqueKey};
+inline constexpr TableDefinition task {"task", taskColumns, idKey, {}};
+inline constexpr TableDefinition job {"job", jobColumns, idKey, {}};
+inline constexpr TableDefinition jobReference {"job_reference", jobReferenceColumns, {}, {}};
+inline constexpr TableDefinition backup {"backup", backupColumns, idKey, backupUniqueKey};
+inline constexpr TableDefinition server {"server", serverColumns, serverPrimaryKey, {}};
 
-inline constexpr IndexSpec action {"action", R"(CREATE INDEX "action" ON task ("action"))"};
-inline constexpr IndexSpec isFile {"is_file", "CREATE INDEX is_file ON job (is_file)"};
-inline constexpr IndexSpec iStatus {"iStatus", "CREATE INDEX iStatus ON backup (status)"};
-inline constexpr IndexSpec serverUpdateTs {"serverUpdateTs", "CREATE INDEX serverUpdateTs ON server (update_ts)"};
+inline constexpr IndexDefinition action {"action", R"(CREATE INDEX "action" ON task ("action"))"};
+inline constexpr IndexDefinition isFile {"is_file", "CREATE INDEX is_file ON job (is_file)"};
+inline constexpr IndexDefinition iStatus {"iStatus", "CREATE INDEX iStatus ON backup (status)"};
+inline constexpr IndexDefinition serverUpdateTs {"serverUpdateTs", "CREATE INDEX serverUpdateTs ON server (update_ts)"};
 
 // What a new file gets, in this order: tables before the tables that refer to them, then indexes.
 inline constexpr std::array<SchemaEntity, 10> allSchemaEntities {
@@ -120,7 +120,7 @@ inline constexpr std::array<SchemaEntity, 10> allSchemaEntities {
 
 // Lookup indexes for the job tree's joins and the cascades of deleted jobs and tasks. They are
 // not part of a schema version: every opening adds them when missing.
-inline constexpr std::array<IndexSpec, 3> lookupIndexes {{
+inline constexpr std::array<IndexDefinition, 3> lookupIndexes {{
     {"job_reference_parent", "CREATE INDEX IF NOT EXISTS job_reference_parent ON job_reference (parent)"},
     {"job_reference_child", "CREATE INDEX IF NOT EXISTS job_reference_child ON job_reference (child)"},
     {"job_task_id", "CREATE INDEX IF NOT EXISTS job_task_id ON job (task_id)"},

@@ -11,9 +11,9 @@ namespace TaskSql {
 namespace {
 
     template <std::size_t count>
-    void appendColumns(std::string& list, std::string_view table, const std::array<ColumnSpec, count>& columns)
+    void appendColumns(std::string& list, std::string_view table, const std::array<ColumnDefinition, count>& columns)
     {
-        for (const ColumnSpec& column : columns) {
+        for (const ColumnDefinition& column : columns) {
             if (!list.empty()) {
                 list += ", ";
             }

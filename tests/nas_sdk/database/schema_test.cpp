@@ -81,7 +81,7 @@ TEST_F(SchemaTest, NewFileGetsTheCurrentSchemaInOrder)
 TEST_F(SchemaTest, TheFrozenVersion3ShapesMatchTheCurrentTables)
 {
     const Schema3 shapes;
-    const std::vector<std::pair<const TableSpec*, const TableSpec*>> pairs {
+    const std::vector<std::pair<const TableDefinition*, const TableDefinition*>> pairs {
         {&shapes.user, &Schema::user},     {&shapes.task, &Schema::task},     {&shapes.job, &Schema::job},
         {&shapes.jobReference, &Schema::jobReference}, {&shapes.backup, &Schema::backup}, {&shapes.server, &Schema::server},
     };

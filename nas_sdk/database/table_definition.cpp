@@ -1,4 +1,4 @@
-#include "nas_sdk/database/table_spec.h"
+#include "nas_sdk/database/table_definition.h"
 
 #include "nas_sdk/database/sql_text.h"
 
@@ -19,7 +19,7 @@ const char* typeName(SqlType type)
     return "";
 }
 
-std::string columnDefinition(const ColumnSpec& column)
+std::string columnDefinition(const ColumnDefinition& column)
 {
     std::string text = SqlText::quoted(column.name) + ' ' + typeName(column.type);
     if (column.generated) {
@@ -47,23 +47,23 @@ std::string keyList(std::span<const std::string_view> columns)
     return text + ')';
 }
 
-bool hasAutoIncrementKey(const TableSpec& table)
+bool hasAutoIncrementKey(const TableDefinition& table)
 {
-    return std::any_of(table.columns.begin(), table.columns.end(), [](const ColumnSpec& column) {
+    return std::any_of(table.columns.begin(), table.columns.end(), [](const ColumnDefinition& column) {
         return column.constraint.find("AUTOINCREMENT") != std::string_view::npos;
     });
 }
 
 } // namespace
 
-const ColumnSpec* TableSpec::column(std::string_view columnName) const
+const ColumnDefinition* TableDefinition::column(std::string_view columnName) const
 {
     const auto found = std::find_if(columns.begin(), columns.end(),
-                                    [columnName](const ColumnSpec& column) { return column.name == columnName; });
+                                    [columnName](const ColumnDefinition& column) { return column.name == columnName; });
     return found == columns.end() ? nullptr : &*found;
 }
 
-std::string createTableStatement(const TableSpec& table)
+std::string createTableStatement(const TableDefinition& table)
 {
     std::string text = "CREATE TABLE IF NOT EXISTS " + SqlText::quoted(table.name) + " (";
     for (std::size_t index = 0; index < table.columns.size(); ++index) {
@@ -83,16 +83,16 @@ std::string createTableStatement(const TableSpec& table)
 
 std::string createStatement(const SchemaEntity& entity)
 {
-    if (const auto* table = std::get_if<const TableSpec*>(&entity)) {
+    if (const auto* table = std::get_if<const TableDefinition*>(&entity)) {
         return createTableStatement(**table);
     }
-    return std::string(std::get<const IndexSpec*>(entity)->createStatement);
+    return std::string(std::get<const IndexDefinition*>(entity)->createStatement);
 }
 
 std::string_view nameOf(const SchemaEntity& entity)
 {
-    if (const auto* table = std::get_if<const TableSpec*>(&entity)) {
+    if (const auto* table = std::get_if<const TableDefinition*>(&entity)) {
         return (*table)->name;
     }
-    return std::get<const IndexSpec*>(entity)->name;
+    return std::get<const IndexDefinition*>(entity)->name;
 }
