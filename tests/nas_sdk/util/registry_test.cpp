@@ -35,7 +35,9 @@ TEST(RegistryTest, PutFindReplaceRemove)
     // A subclass is its own key: it neither finds nor replaces the base entry.
     EXPECT_EQ(registry.find<Other>(), nullptr);
     registry.put(std::make_shared<Named>("second"));
-    EXPECT_EQ(registry.find<Named>()->name, "second");
+    const auto second = registry.find<Named>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->name, "second");
     EXPECT_TRUE(registry.remove<Named>());
     EXPECT_FALSE(registry.remove<Named>());
     EXPECT_FALSE(registry.contains<Named>());
