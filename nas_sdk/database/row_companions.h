@@ -2,6 +2,7 @@
 
 #include "nas_sdk/database/database_error.h"
 #include "nas_sdk/database/job_enumerations.h"
+#include "nas_sdk/database/row_tie.h"
 #include "nas_sdk/database/schema_tables.h"
 #include "nas_sdk/database/sql_text.h"
 #include "nas_sdk/database/tasklet_status.h"
@@ -40,8 +41,7 @@ struct UserCompanion {
     static constexpr std::string_view typeName = "UserCompanion";
     static constexpr const TableDefinition& table = Schema::user;
     static constexpr auto columns = writableColumns<5>(Schema::userColumns);
-    auto tie() const { return std::tie(id, uniqNasSnUnameCreateTime, current, config, userInfo); }
-    auto tie() { return std::tie(id, uniqNasSnUnameCreateTime, current, config, userInfo); }
+    ROW_FIELDS(id, uniqNasSnUnameCreateTime, current, config, userInfo)
 
     std::vector<ColumnValue> toColumns() const;
     QString toString() const;
@@ -63,8 +63,7 @@ struct TaskCompanion {
     static constexpr std::string_view typeName = "TaskCompanion";
     static constexpr const TableDefinition& table = Schema::task;
     static constexpr auto columns = writableColumns<8>(Schema::taskColumns);
-    auto tie() const { return std::tie(id, src, dst, uname, type, action, userId, duplication); }
-    auto tie() { return std::tie(id, src, dst, uname, type, action, userId, duplication); }
+    ROW_FIELDS(id, src, dst, uname, type, action, userId, duplication)
 
     std::vector<ColumnValue> toColumns() const;
     QString toString() const;
@@ -90,14 +89,7 @@ struct JobCompanion {
     static constexpr std::string_view typeName = "JobCompanion";
     static constexpr const TableDefinition& table = Schema::job;
     static constexpr auto columns = writableColumns<12>(Schema::jobColumns);
-    auto tie() const
-    {
-        return std::tie(id, taskId, name, isFile, duplication, updateTs, iStatus, mStatus, size, done, speed, errMsg);
-    }
-    auto tie()
-    {
-        return std::tie(id, taskId, name, isFile, duplication, updateTs, iStatus, mStatus, size, done, speed, errMsg);
-    }
+    ROW_FIELDS(id, taskId, name, isFile, duplication, updateTs, iStatus, mStatus, size, done, speed, errMsg)
 
     std::vector<ColumnValue> toColumns() const;
     QString toString() const;
@@ -117,8 +109,7 @@ struct JobReferenceCompanion {
     static constexpr std::array<const ColumnDefinition*, 4> columns {
         &Schema::jobReferenceColumns[0], &Schema::jobReferenceColumns[1], &Schema::jobReferenceColumns[2],
         &Schema::rowidColumn};
-    auto tie() const { return std::tie(parent, child, level, rowid); }
-    auto tie() { return std::tie(parent, child, level, rowid); }
+    ROW_FIELDS(parent, child, level, rowid)
 
     std::vector<ColumnValue> toColumns() const;
     QString toString() const;
@@ -145,16 +136,7 @@ struct BackupCompanion {
     static constexpr std::string_view typeName = "BackupCompanion";
     static constexpr const TableDefinition& table = Schema::backup;
     static constexpr auto columns = writableColumns<13>(Schema::backupColumns);
-    auto tie() const
-    {
-        return std::tie(id, userId, assetId, isLivePhoto, dst, updateTs, status, size, done, speed, errMsg, progress,
-                        percent);
-    }
-    auto tie()
-    {
-        return std::tie(id, userId, assetId, isLivePhoto, dst, updateTs, status, size, done, speed, errMsg, progress,
-                        percent);
-    }
+    ROW_FIELDS(id, userId, assetId, isLivePhoto, dst, updateTs, status, size, done, speed, errMsg, progress, percent)
 
     std::vector<ColumnValue> toColumns() const;
     QString toString() const;

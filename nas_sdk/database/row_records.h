@@ -2,6 +2,7 @@
 
 #include "nas_sdk/database/database_error.h"
 #include "nas_sdk/database/job_enumerations.h"
+#include "nas_sdk/database/row_tie.h"
 #include "nas_sdk/database/schema_tables.h"
 #include "nas_sdk/database/sql_text.h"
 #include "nas_sdk/database/tasklet_status.h"
@@ -33,8 +34,7 @@ struct UserData {
     static constexpr std::string_view typeName = "UserData";
     static constexpr const TableDefinition& table = Schema::user;
     static constexpr auto columns = allColumns(Schema::userColumns);
-    auto tie() const { return std::tie(id, uniqNasSnUnameCreateTime, current, config, userInfo); }
-    auto tie() { return std::tie(id, uniqNasSnUnameCreateTime, current, config, userInfo); }
+    ROW_FIELDS(id, uniqNasSnUnameCreateTime, current, config, userInfo)
 
     static DbResult<UserData> map(const SqliteStatement& row, std::string_view prefix = {});
     std::vector<ColumnValue> toColumns() const;
@@ -56,8 +56,7 @@ struct TaskData {
     static constexpr std::string_view typeName = "TaskData";
     static constexpr const TableDefinition& table = Schema::task;
     static constexpr auto columns = allColumns(Schema::taskColumns);
-    auto tie() const { return std::tie(id, src, dst, uname, type, action, userId, duplication); }
-    auto tie() { return std::tie(id, src, dst, uname, type, action, userId, duplication); }
+    ROW_FIELDS(id, src, dst, uname, type, action, userId, duplication)
 
     static DbResult<TaskData> map(const SqliteStatement& row, std::string_view prefix = {});
     std::vector<ColumnValue> toColumns() const;
@@ -84,16 +83,7 @@ struct JobData {
     static constexpr std::string_view typeName = "JobData";
     static constexpr const TableDefinition& table = Schema::job;
     static constexpr auto columns = allColumns(Schema::jobColumns);
-    auto tie() const
-    {
-        return std::tie(id, taskId, name, isFile, duplication, updateTs, iStatus, mStatus, rStatus, size, done, speed,
-                        errMsg);
-    }
-    auto tie()
-    {
-        return std::tie(id, taskId, name, isFile, duplication, updateTs, iStatus, mStatus, rStatus, size, done, speed,
-                        errMsg);
-    }
+    ROW_FIELDS(id, taskId, name, isFile, duplication, updateTs, iStatus, mStatus, rStatus, size, done, speed, errMsg)
 
     static DbResult<JobData> map(const SqliteStatement& row, std::string_view prefix = {});
     std::vector<ColumnValue> toColumns() const;
@@ -111,8 +101,7 @@ struct JobReferenceData {
     static constexpr std::string_view typeName = "JobReferenceData";
     static constexpr const TableDefinition& table = Schema::jobReference;
     static constexpr auto columns = allColumns(Schema::jobReferenceColumns);
-    auto tie() const { return std::tie(parent, child, level); }
-    auto tie() { return std::tie(parent, child, level); }
+    ROW_FIELDS(parent, child, level)
 
     static DbResult<JobReferenceData> map(const SqliteStatement& row, std::string_view prefix = {});
     std::vector<ColumnValue> toColumns() const;
@@ -139,16 +128,7 @@ struct BackupData {
     static constexpr std::string_view typeName = "BackupData";
     static constexpr const TableDefinition& table = Schema::backup;
     static constexpr auto columns = allColumns(Schema::backupColumns);
-    auto tie() const
-    {
-        return std::tie(id, userId, assetId, isLivePhoto, dst, updateTs, status, size, done, speed, errMsg, progress,
-                        percent);
-    }
-    auto tie()
-    {
-        return std::tie(id, userId, assetId, isLivePhoto, dst, updateTs, status, size, done, speed, errMsg, progress,
-                        percent);
-    }
+    ROW_FIELDS(id, userId, assetId, isLivePhoto, dst, updateTs, status, size, done, speed, errMsg, progress, percent)
 
     static DbResult<BackupData> map(const SqliteStatement& row, std::string_view prefix = {});
     std::vector<ColumnValue> toColumns() const;
@@ -166,8 +146,7 @@ struct ServerData {
     static constexpr std::string_view typeName = "ServerData";
     static constexpr const TableDefinition& table = Schema::server;
     static constexpr auto columns = allColumns(Schema::serverColumns);
-    auto tie() const { return std::tie(userId, address, priority, updateTs); }
-    auto tie() { return std::tie(userId, address, priority, updateTs); }
+    ROW_FIELDS(userId, address, priority, updateTs)
 
     static DbResult<ServerData> map(const SqliteStatement& row, std::string_view prefix = {});
     std::vector<ColumnValue> toColumns() const;
