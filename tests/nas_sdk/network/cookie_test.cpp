@@ -1,5 +1,5 @@
 // The session cookies of a sign-in answer and their store.
-#include "network_test_support.h"
+#include "tests/support/network_test_support.h"
 
 #include "nas_sdk/network/cookie_manager.h"
 #include "nas_sdk/network/set_cookie.h"

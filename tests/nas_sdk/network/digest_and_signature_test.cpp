@@ -1,5 +1,5 @@
 // Password digests, cloud call signatures and the terminal id.
-#include "network_test_support.h"
+#include "tests/support/network_test_support.h"
 
 #include "nas_sdk/network/password_digest.h"
 #include "nas_sdk/network/sign_value.h"

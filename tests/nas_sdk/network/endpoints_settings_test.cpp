@@ -1,5 +1,5 @@
 // The portal and cloud service addresses come from the settings store.
-#include "network_test_support.h"
+#include "tests/support/network_test_support.h"
 
 #include "nas_sdk/network/nas_endpoints.h"
 

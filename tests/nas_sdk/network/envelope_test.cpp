@@ -1,5 +1,5 @@
 // Every HTTP status is read as an envelope; answers that are not envelopes fail as values.
-#include "network_test_support.h"
+#include "tests/support/network_test_support.h"
 
 #include "nas_sdk/network/answer_body.h"
 #include "nas_sdk/struct/sdk_mappers.h"

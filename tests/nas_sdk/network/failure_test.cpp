@@ -1,5 +1,5 @@
 // Transport failures become failed envelopes with the client's codes, and start re-probes.
-#include "network_test_support.h"
+#include "tests/support/network_test_support.h"
 
 #include "nas_sdk/network/nas_cancel_token.h"
 #include "nas_sdk/network/reprobe_runner.h"

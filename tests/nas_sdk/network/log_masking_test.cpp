@@ -1,6 +1,6 @@
 // What the shared client logs: whole blocks for requests, answers and failures, secrets
 // masked, long bodies cut.
-#include "network_test_support.h"
+#include "tests/support/network_test_support.h"
 
 #include "nas_sdk/network/log_form.h"
 

@@ -1,5 +1,5 @@
 // Paths and query values reach the device exactly as the facade wrote them.
-#include "network_test_support.h"
+#include "tests/support/network_test_support.h"
 
 #include "nas_sdk/network/request_url.h"
 #include "nas_sdk/util/path_utils.h"

@@ -1,5 +1,5 @@
 // Which requests carry the session (`sid`, `nas`) and where it comes from.
-#include "network_test_support.h"
+#include "tests/support/network_test_support.h"
 
 #include "nas_sdk/network/cookie_manager.h"
 

@@ -1,5 +1,5 @@
 // TLS is always verified: the test authority makes the fake portal trusted, nothing else does.
-#include "network_test_support.h"
+#include "tests/support/network_test_support.h"
 
 namespace {
 

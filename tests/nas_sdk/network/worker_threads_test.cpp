@@ -1,5 +1,5 @@
 // Each worker has its own client; the stored session is shared through the database.
-#include "network_test_support.h"
+#include "tests/support/network_test_support.h"
 
 #include "nas_sdk/worker/worker_thread.h"
 
