@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nas_sdk/struct/json_text.h"
 #include "nas_sdk/struct/sdk_object.h"
 #include "nas_sdk/struct/sdk_total_list.h"
 
@@ -56,5 +57,12 @@ struct TotalListMapper {
 };
 template <class Item>
 inline constexpr TotalListMapper<Item> totalList {};
+
+// The data's text form, for calls whose data nobody reads (SdkDummyResponse, as
+// SdkResponse::dummy reads an answer).
+struct TextMapper {
+    QString operator()(const Json& data) const { return JsonText::textOf(data); }
+};
+inline constexpr TextMapper text {};
 
 } // namespace SdkMappers
