@@ -134,7 +134,9 @@ void NasInterceptor::onResponse(const PreparedRequest& request, const NasAnswer&
 
 QCoro::Task<NasAnswer> NasInterceptor::onError(const PreparedRequest& request, TransportFailure failure)
 {
-    reprobeRunner_.request();
+    if (request.option.reprobeOnFailure) {
+        reprobeRunner_.request();
+    }
     Log::e(RequestLog::errorBlock(request.requestId, request.url, failure));
     Log::e(LogForm::address(request.url));
     Log::e(QStringLiteral("TransportFailure(") + toString(failure.kind) + QStringLiteral(", ")

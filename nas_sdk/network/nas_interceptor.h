@@ -24,7 +24,8 @@ struct PreparedRequest {
 // id, logs the request, sets the address (the option's server or the device's current address,
 // followed by "/orvanas"), encodes the path and adds the session; every answer, whatever its
 // HTTP status, is logged and passed on to be read as an envelope; every failure is logged,
-// starts a re-probe of the device's addresses and becomes a failed envelope with a client code.
+// starts a re-probe of the device's addresses (unless the request's option says not to) and
+// becomes a failed envelope with a client code.
 class NasInterceptor {
 public:
     NasInterceptor() = default;

@@ -48,4 +48,7 @@ struct NasOption {
     std::optional<std::chrono::milliseconds> receiveTimeout;
     // Cancels the request when cancelled.
     std::shared_ptr<NasCancelToken> cancelToken;
+    // False for the server manager's own probes: their failures are the probe's result, and a
+    // failed probe starting the next probe would probe an unreachable address for ever.
+    bool reprobeOnFailure = true;
 };

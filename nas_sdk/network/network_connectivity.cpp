@@ -6,6 +6,7 @@
 #include <QNetworkInformation>
 #include <QThread>
 
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -47,10 +48,44 @@ QString toString(NetworkConnectivity connectivity)
     return QStringLiteral("wifi");
 }
 
+namespace {
+
+std::mutex& factoryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+NetworkConnectivitySource::Factory& defaultFactory()
+{
+    static NetworkConnectivitySource::Factory factory;
+    return factory;
+}
+
+} // namespace
+
 std::shared_ptr<NetworkConnectivitySource> NetworkConnectivitySource::current()
 {
     return WorkerContext::current().instances().findOrCreate<NetworkConnectivitySource>(
-        [] { return std::make_shared<SystemNetworkConnectivity>(); });
+        []() -> std::shared_ptr<NetworkConnectivitySource> {
+            Factory factory;
+            {
+                const std::lock_guard lock(factoryMutex());
+                factory = defaultFactory();
+            }
+            if (factory) {
+                if (auto made = factory()) {
+                    return made;
+                }
+            }
+            return std::make_shared<SystemNetworkConnectivity>();
+        });
+}
+
+void NetworkConnectivitySource::setDefaultFactory(Factory factory)
+{
+    const std::lock_guard lock(factoryMutex());
+    defaultFactory() = std::move(factory);
 }
 
 void NetworkConnectivitySource::install(std::shared_ptr<NetworkConnectivitySource> source)

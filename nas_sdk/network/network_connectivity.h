@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The computer's own network state.
@@ -23,9 +24,16 @@ public:
 
     virtual QCoro::Task<NetworkConnectivity> checkConnectivity() = 0;
 
-    // The calling worker's source: the installed one, or a SystemNetworkConnectivity.
+    using Factory = std::function<std::shared_ptr<NetworkConnectivitySource>()>;
+
+    // The calling worker's source: the installed one, else one made by the default factory (the
+    // connectivity manager sets it for every worker at start-up), else a
+    // SystemNetworkConnectivity.
     static std::shared_ptr<NetworkConnectivitySource> current();
     static void install(std::shared_ptr<NetworkConnectivitySource> source);
+    // The factory of the sources of workers that have none installed; process-wide. An empty
+    // factory restores the system source.
+    static void setDefaultFactory(Factory factory);
 };
 
 // A connectivity that stays what it is set to.

@@ -5,7 +5,9 @@
 #include <QCoro/QCoroTask>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -26,13 +28,35 @@ public:
     // Starts a new probe of the device's addresses; completes when that probe has ended.
     virtual QCoro::Task<> reprobe() = 0;
 
-    // The calling worker's client: the installed one, or a FixedServerManagerClient without an
-    // address.
+    using Factory = std::function<std::shared_ptr<ServerManagerClient>()>;
+
+    // The calling worker's client: the installed one, else one made by the default factory (the
+    // server manager sets it for every worker at start-up), else a FixedServerManagerClient
+    // without an address.
     static std::shared_ptr<ServerManagerClient> current();
+    // The factory of the clients of workers that have none installed; process-wide. An empty
+    // factory restores the fixed client.
+    static void setDefaultFactory(Factory factory)
+    {
+        const std::lock_guard lock(factoryMutex());
+        defaultFactory() = std::move(factory);
+    }
     // Makes `client` the calling worker's client.
     static void install(std::shared_ptr<ServerManagerClient> client)
     {
         WorkerContext::current().instances().put<ServerManagerClient>(std::move(client));
+    }
+
+private:
+    static std::mutex& factoryMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static Factory& defaultFactory()
+    {
+        static Factory factory;
+        return factory;
     }
 };
 
@@ -67,6 +91,17 @@ private:
 
 inline std::shared_ptr<ServerManagerClient> ServerManagerClient::current()
 {
-    return WorkerContext::current().instances().findOrCreate<ServerManagerClient>(
-        [] { return std::make_shared<FixedServerManagerClient>(); });
+    return WorkerContext::current().instances().findOrCreate<ServerManagerClient>([]() -> std::shared_ptr<ServerManagerClient> {
+        Factory factory;
+        {
+            const std::lock_guard lock(factoryMutex());
+            factory = defaultFactory();
+        }
+        if (factory) {
+            if (auto made = factory()) {
+                return made;
+            }
+        }
+        return std::make_shared<FixedServerManagerClient>();
+    });
 }

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "nas_sdk/server/app_lifecycle_state.h"
+#include "nas_sdk/server/server_manager_client.h"
+#include "nas_sdk/server/server_manager_messages.h"
+#include "nas_sdk/server/server_status.h"
+#include "nas_sdk/util/completer.h"
+#include "nas_sdk/worker/port.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <any>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class ClockTimer;
+class WorkerThread;
+
+// The server manager as every worker sees it: the device's current address learnt from the
+// server manager worker, a signal on every status message, and the ways to ask the worker for
+// a fresh address or a new probe. One per worker (ServerManager::instance()); it is also the
+// worker's ServerManagerClient, through which the shared HTTP client asks for the address.
+class ServerManager : public QObject, public ServerManagerClient {
+    Q_OBJECT
+
+public:
+    // The calling worker's server manager; none when the worker's client is not one (a test's
+    // fixed client).
+    static std::shared_ptr<ServerManager> instance();
+
+    // The address last learnt, or the worker's default origin when none is known.
+    QUrl direct() const;
+    const std::optional<QUrl>& knownDirect() const { return direct_; }
+    ServerConnectivity connectivity() const { return connectivity_; }
+    ServerDisconnectType disconnectType() const { return disconnectType_; }
+
+    // Asks the worker to recompute the status; stores and gives its address, or the default
+    // origin when it has none. Fails when this worker found no server manager.
+    virtual QCoro::Task<QUrl> directUri() = 0;
+    // Asks the worker for a new probe set and completes when it has ended; without a worker
+    // port, completes at once.
+    virtual QCoro::Task<> start() = 0;
+
+    // A resumed application starts a probe set; other states change nothing.
+    void didChangeAppLifecycleState(AppLifecycleState state);
+
+signals:
+    // The status stream: direct() after every status message, changed or not.
+    void serverStatus(const QUrl& direct);
+
+protected:
+    ServerManager() = default;
+    // Stores a status message and emits it.
+    void takeStatus(const CheckServerResultMessage& status);
+    void setDirect(std::optional<QUrl> direct) { direct_ = std::move(direct); }
+
+private:
+    std::optional<QUrl> direct_;
+    ServerConnectivity connectivity_ = ServerConnectivity::none;
+    ServerDisconnectType disconnectType_ = ServerDisconnectType::none;
+};
+
+// The client of the server manager worker. In the UI worker its construction starts the worker;
+// in any other worker it registers with the running one (found under "_ServerManagerSendPort").
+class ServerManagerImpl final : public ServerManager {
+    Q_OBJECT
+
+public:
+    // How long the UI worker waits at start-up for the worker's first status before it goes on
+    // with the default origin.
+    static constexpr std::chrono::milliseconds readyTimeout {10000};
+
+    // `prepareWorker` runs on the new server manager worker before anything else (tests install
+    // their settings, clock and connectivity there); UI worker only.
+    explicit ServerManagerImpl(std::function<void()> prepareWorker = {});
+    ~ServerManagerImpl() override;
+
+    // Completes when the client can talk to the worker: in the UI worker when the worker's first
+    // status arrived, or after readyTimeout (logged) when none arrives; elsewhere at once.
+    QCoro::Task<> ensureInitialized();
+    bool isReady() const;
+
+    QCoro::Task<QUrl> directUri() override;
+    QCoro::Task<> start() override;
+
+    // The seam of the shared HTTP client: the worker's fresh address, or none (also when no
+    // worker can be asked, or the asking fails).
+    QCoro::Task<std::optional<QUrl>> currentAddress() override;
+    QCoro::Task<> reprobe() override;
+
+    // Sends one task to the worker; its future gives the answer (or fails with the worker's
+    // error). Fails at once without a worker port.
+    QFuture<std::any> createTask(PortMessage message);
+
+    bool hasWorkerPort() const { return workerPort_.has_value(); }
+    std::size_t pendingTaskCount() const { return pendingTasks_.size(); }
+
+private:
+    void onMessage(const PortMessage& message);
+    void onFinish(const PortMessage& message);
+    QCoro::Task<std::optional<QUrl>> askDirect();
+
+    QString clientId_;
+    std::map<QString, std::shared_ptr<Completer<std::any>>> pendingTasks_;
+    ReceivePort receivePort_;
+    std::optional<SendPort> workerPort_;
+    Completer<void> ready_;
+    std::unique_ptr<ClockTimer> readyTimer_;
+    std::unique_ptr<WorkerThread> workerThread_;
+};

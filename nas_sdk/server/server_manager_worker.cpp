@@ -1,0 +1,157 @@
+#include "nas_sdk/server/server_manager_worker.h"
+
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/database/user_dao.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/network/nas_endpoints.h"
+#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/server/network_manager.h"
+#include "nas_sdk/server/server_user_refresh.h"
+#include "nas_sdk/util/uuid.h"
+#include "nas_sdk/util/worker_context.h"
+#include "nas_sdk/worker/error_text.h"
+#include "nas_sdk/worker/port_registry.h"
+
+#include <exception>
+
+ServerManagerWorker::ServerManagerWorker(const SendPort& uiClientPort)
+    : workerId_(Uuid::v4())
+    , receivePort_([this](const PortMessage& message) { onMessage(message); })
+{
+    PortRegistry::remove(ServerManagerPorts::serverManager);
+    PortRegistry::registerPort(ServerManagerPorts::serverManager, receivePort_.sendPort());
+    listeners_[workerId_] = uiClientPort;
+    uiClientPort.send(receivePort_.sendPort());
+    uiClientPort.send(CheckServerResultMessage {std::nullopt, ServerConnectivity::wan, ServerDisconnectType::none});
+    initialize();
+}
+
+ServerManagerWorker::~ServerManagerWorker()
+{
+    PortRegistry::removeIfRegistered(ServerManagerPorts::serverManager, receivePort_.sendPort());
+}
+
+void ServerManagerWorker::initialize()
+{
+    // Every commit to the user table delivers the row again; only a different row (another
+    // user, sign-out, a changed record) starts a probe set.
+    userWatch_ = database().userDao().watchUserInfo(
+        skipUnchanged<UserDao::CurrentUser>([this](const DbResult<UserDao::CurrentUser>& row) {
+            if (!row) {
+                Log::e(QStringLiteral("server manager: the current user cannot be read: ") + row.error().toString());
+                return;
+            }
+            startProbeSet();
+        }));
+
+    if (const std::shared_ptr<NetworkManager> networkManager = NetworkManager::instance()) {
+        connectivityChanges_ = QObject::connect(networkManager.get(), &NetworkManager::connectivityChanged,
+            networkManager.get(), [this](NetworkConnectivity connectivity) {
+                if (lastConnectivity_ == connectivity) {
+                    return;
+                }
+                lastConnectivity_ = connectivity;
+                startProbeSet();
+            });
+    }
+
+    stateChanges_ = NasEventBus::on<ServerStateChangeEvent>([this](const ServerStateChangeEvent&) { updateServerStatus(); });
+
+    refreshTimer_ = WorkerContext::current().clock().periodic(userInfoRefreshInterval, [this] { updateUserInfo(); });
+}
+
+QCoro::Task<> ServerManagerWorker::startProbeSet()
+{
+    QCoro::Task<> probing = start();
+    co_await std::move(probing);
+}
+
+QCoro::Task<std::optional<QUrl>> ServerManagerWorker::updateServerStatus()
+{
+    QCoro::Task<std::shared_ptr<ServerConfig>> choosing = getCurrentConfig();
+    const std::shared_ptr<ServerConfig> config = co_await std::move(choosing);
+
+    bool changed = false;
+    const ServerConnectivity connectivity = config ? config->serverConnectivity() : ServerConnectivity::wan;
+    if (connectivity != connectivity_) {
+        connectivity_ = connectivity;
+        changed = true;
+    }
+    const ServerDisconnectType disconnectType = config ? config->serverDisconnectType() : ServerDisconnectType::none;
+    if (disconnectType != disconnectType_) {
+        disconnectType_ = disconnectType;
+        changed = true;
+    }
+    std::optional<QUrl> address;
+    if (config) {
+        if (const std::shared_ptr<Server> chosen = config->current()) {
+            address = chosen->uri();
+        }
+    }
+    if (address != direct_) {
+        direct_ = address;
+        changed = true;
+    }
+    if (changed) {
+        sendStatusToAllListener();
+    }
+    std::optional<QUrl> current = direct_;
+    co_return current;
+}
+
+QCoro::Task<> ServerManagerWorker::updateUserInfo()
+{
+    std::optional<QUrl> current = direct_;
+    QCoro::Task<> refreshing = ServerUserRefresh::run(std::move(current));
+    co_await std::move(refreshing);
+}
+
+void ServerManagerWorker::onMessage(const PortMessage& message)
+{
+    if (const auto* registration = std::any_cast<IsolateRegisterListener>(&message)) {
+        listeners_[registration->id] = registration->sendPort;
+        registration->sendPort.send(status());
+        return;
+    }
+    if (const auto* task = std::any_cast<WorkerTask>(&message)) {
+        answerTask(*task);
+    }
+}
+
+QCoro::Task<> ServerManagerWorker::answerTask(WorkerTask task)
+{
+    std::any result;
+    std::exception_ptr failure;
+    try {
+        if (std::any_cast<CheckServerConfigMessage>(&task.message) != nullptr) {
+            QCoro::Task<> probing = start();
+            co_await std::move(probing);
+        } else if (std::any_cast<GetDirect>(&task.message) != nullptr) {
+            QCoro::Task<std::optional<QUrl>> updating = updateServerStatus();
+            result = co_await std::move(updating);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Every listener hears every answer; each client keeps only its own task ids.
+    for (const auto& [id, port] : listeners_) {
+        if (failure) {
+            port.send(WorkerTaskError(task.id, errorText(failure), QStringLiteral("ServerManagerWorker::answerTask")));
+        } else {
+            port.send(WorkerTaskSuccess(task.id, result));
+        }
+    }
+}
+
+CheckServerResultMessage ServerManagerWorker::status() const
+{
+    return CheckServerResultMessage {direct_, connectivity_, disconnectType_};
+}
+
+void ServerManagerWorker::sendStatusToAllListener() const
+{
+    const CheckServerResultMessage current = status();
+    for (const auto& [id, port] : listeners_) {
+        port.send(current);
+    }
+}
