@@ -129,8 +129,12 @@ QFuture<std::any> ServerManagerImpl::createTask(PortMessage message)
 
 QCoro::Task<std::optional<QUrl>> ServerManagerImpl::askDirect()
 {
+    const LifeGuard::Ticket alive = guard_.ticket();
     const QFuture<std::any> answer = createTask(GetDirect {});
     const std::any result = co_await answer;
+    if (!alive) {
+        throw std::runtime_error("the server manager client has ended");
+    }
     std::optional<QUrl> address;
     if (const auto* known = std::any_cast<std::optional<QUrl>>(&result)) {
         address = *known;
@@ -152,12 +156,16 @@ QCoro::Task<std::optional<QUrl>> ServerManagerImpl::currentAddress()
         std::optional<QUrl> known = knownDirect();
         co_return known;
     }
+    const LifeGuard::Ticket alive = guard_.ticket();
     try {
         QCoro::Task<std::optional<QUrl>> asking = askDirect();
         std::optional<QUrl> address = co_await std::move(asking);
         co_return address;
     } catch (const std::exception& error) {
         Log::e(QStringLiteral("server manager: cannot ask for the address: ") + QString::fromUtf8(error.what()));
+    }
+    if (!alive) {
+        co_return std::nullopt;
     }
     std::optional<QUrl> known = knownDirect();
     co_return known;

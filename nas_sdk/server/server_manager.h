@@ -5,6 +5,7 @@
 #include "nas_sdk/server/server_manager_messages.h"
 #include "nas_sdk/server/server_status.h"
 #include "nas_sdk/util/completer.h"
+#include "nas_sdk/util/life_guard.h"
 #include "nas_sdk/worker/port.h"
 
 #include <QCoro/QCoroTask>
@@ -113,4 +114,6 @@ private:
     Completer<void> ready_;
     std::unique_ptr<ClockTimer> readyTimer_;
     std::unique_ptr<WorkerThread> workerThread_;
+    // Coroutines of this object check it after each suspension: the object may be gone.
+    LifeGuard guard_;
 };

@@ -33,15 +33,19 @@ QCoro::Task<NetworkConnectivity> computerConnectivity()
 
 QCoro::Task<> ServerManagerBaseImpl::start()
 {
+    const LifeGuard::Ticket alive = guard_.ticket();
     QCoro::Task<UserDao::CurrentUser> reading = currentRow();
     const UserDao::CurrentUser row = co_await std::move(reading);
-    if (!row) {
+    if (!row || !alive) {
         co_return;
     }
     QCoro::Task<NetworkConnectivity> checking = computerConnectivity();
     const NetworkConnectivity connectivity = co_await std::move(checking);
     QCoro::Task<std::shared_ptr<NasEndpoints>> loading = NasEndpoints::load();
     const std::shared_ptr<NasEndpoints> endpoints = co_await std::move(loading);
+    if (!alive) {
+        co_return;
+    }
 
     auto config = std::make_shared<ServerConfig>(
         connectivity, ServerCandidates::of(row->userInfo, endpoints->originServer()), row->id);
@@ -53,13 +57,17 @@ QCoro::Task<> ServerManagerBaseImpl::start()
 
 QCoro::Task<std::shared_ptr<ServerConfig>> ServerManagerBaseImpl::getCurrentConfig()
 {
+    const LifeGuard::Ticket alive = guard_.ticket();
     QCoro::Task<UserDao::CurrentUser> reading = currentRow();
     const UserDao::CurrentUser row = co_await std::move(reading);
-    if (!row) {
+    if (!row || !alive) {
         co_return std::shared_ptr<ServerConfig>();
     }
     QCoro::Task<NetworkConnectivity> checking = computerConnectivity();
     const NetworkConnectivity connectivity = co_await std::move(checking);
+    if (!alive) {
+        co_return std::shared_ptr<ServerConfig>();
+    }
 
     std::shared_ptr<ServerConfig> newest;
     for (const std::shared_ptr<ServerConfig>& config : configs_) {

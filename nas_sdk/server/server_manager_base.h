@@ -2,6 +2,7 @@
 
 #include "nas_sdk/server/server_config.h"
 #include "nas_sdk/server/server_status.h"
+#include "nas_sdk/util/life_guard.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
@@ -40,4 +41,6 @@ protected:
     std::optional<QUrl> direct_;
     ServerConnectivity connectivity_ = ServerConnectivity::wan;
     ServerDisconnectType disconnectType_ = ServerDisconnectType::none;
+    // Coroutines of this object check it after each suspension: the object may be gone.
+    LifeGuard guard_;
 };

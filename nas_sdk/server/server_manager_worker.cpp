@@ -68,8 +68,12 @@ QCoro::Task<> ServerManagerWorker::startProbeSet()
 
 QCoro::Task<std::optional<QUrl>> ServerManagerWorker::updateServerStatus()
 {
+    const LifeGuard::Ticket alive = guard_.ticket();
     QCoro::Task<std::shared_ptr<ServerConfig>> choosing = getCurrentConfig();
     const std::shared_ptr<ServerConfig> config = co_await std::move(choosing);
+    if (!alive) {
+        co_return std::nullopt;
+    }
 
     bool changed = false;
     const ServerConnectivity connectivity = config ? config->serverConnectivity() : ServerConnectivity::wan;
@@ -120,6 +124,7 @@ void ServerManagerWorker::onMessage(const PortMessage& message)
 
 QCoro::Task<> ServerManagerWorker::answerTask(WorkerTask task)
 {
+    const LifeGuard::Ticket alive = guard_.ticket();
     std::any result;
     std::exception_ptr failure;
     try {
@@ -132,6 +137,9 @@ QCoro::Task<> ServerManagerWorker::answerTask(WorkerTask task)
         }
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!alive) {
+        co_return;
     }
     // Every listener hears every answer; each client keeps only its own task ids.
     for (const auto& [id, port] : listeners_) {
