@@ -1,9 +1,9 @@
 #include "nas_sdk/server/server.h"
 
 #include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/api/user/nas_user.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/log_form.h"
-#include "nas_sdk/server/server_probe.h"
 #include "nas_sdk/struct/sdk_format_error.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
@@ -36,7 +36,10 @@ QCoro::Task<bool> Server::start()
     const Clock& clock = WorkerContext::current().clock();
     const qint64 startedMs = clock.nowMs();
     try {
-        QCoro::Task<NasAnswer> probing = ServerProbe::isHomeNas(uri_);
+        // A failed probe is the probe's result: it must not start the next probe.
+        NasOption option;
+        option.reprobeOnFailure = false;
+        QCoro::Task<NasAnswer> probing = NasUser::isHomeNas(uri_.toString() + QStringLiteral("/orvanas"), std::move(option));
         const NasAnswer answer = co_await std::move(probing);
         const std::chrono::milliseconds elapsed {clock.nowMs() - startedMs};
         recordProbe(answer.body, elapsed);

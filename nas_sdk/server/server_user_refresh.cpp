@@ -1,10 +1,10 @@
 #include "nas_sdk/server/server_user_refresh.h"
 
+#include "nas_sdk/api/user/nas_user.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_endpoints.h"
-#include "nas_sdk/server/server_user_info.h"
 
 #include <exception>
 
@@ -30,7 +30,7 @@ QCoro::Task<> refresh(std::optional<QUrl> direct)
         server = endpoints->originServerUri();
     }
     server.setPath(QStringLiteral("/orvanas"));
-    QCoro::Task<SdkResponse<SdkUserInfo>> asking = ServerUserInfo::getInfo(server.toString());
+    QCoro::Task<SdkResponse<SdkUserInfo>> asking = NasUser::getInfo(server.toString());
     const SdkResponse<SdkUserInfo> answer = co_await std::move(asking);
     if (!answer.status) {
         co_return;
