@@ -1,5 +1,7 @@
 #include "nas_sdk/server/network_manager.h"
 
+#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/notification/network_change_event.h"
 #include "nas_sdk/server/server_manager_messages.h"
 #include "nas_sdk/util/uuid.h"
 #include "nas_sdk/util/worker_context.h"
@@ -85,6 +87,7 @@ void NetworkManagerImpl::onLinksChanged(const QList<LinkKind>& links)
         return;
     }
     emit connectivityChanged(connectivity());
+    NasEventBus::fire(NetworkChangeEvent(connectivity()));
     for (const auto& [id, port] : listeners_) {
         port.send(NetworkChangeMessage {results_});
     }

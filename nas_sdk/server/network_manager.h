@@ -62,7 +62,8 @@ protected:
 //
 // In the UI worker it registers its port as "_NetworkManagerSendPort", follows the monitor's
 // changes and, when the derived connectivity changes (not for wifi to wired, which both read
-// wifi), emits it and sends NetworkChangeMessage to every other worker's manager. In any other
+// wifi), emits it, publishes NetworkChangeEvent on the UI worker's bus and sends
+// NetworkChangeMessage to every other worker's manager. In any other
 // worker it registers with the UI worker's manager and, on each NetworkChangeMessage (the first
 // answers the registration), stores the links and emits the derived connectivity, changed or not.
 class NetworkManagerImpl final : public NetworkManager {

@@ -115,7 +115,10 @@ DeviceAnswer fileLength(const FakeDevice& device, const DeviceRequest& request)
     }
     DeviceAnswer answer;
     answer.contentType = "application/octet-stream";
-    answer.stream = std::move(stream);
+    // An empty stream would go out without any length; a whole empty body declares 0.
+    if (stream->length > 0) {
+        answer.stream = std::move(stream);
+    }
     return answer;
 }
 

@@ -1,0 +1,154 @@
+#include "nas_sdk/api/aria2/m3u8_client.h"
+
+#include "nas_sdk/api/aria2/nas_m3u8_error.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/database/user_dao.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/log/redaction.h"
+#include "nas_sdk/network/answer_body.h"
+#include "nas_sdk/network/nas_endpoints.h"
+#include "nas_sdk/network/nas_http_client.h"
+#include "nas_sdk/network/request_url.h"
+#include "nas_sdk/server/server_manager_client.h"
+#include "nas_sdk/util/worker_context.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <optional>
+#include <utility>
+
+using Json = M3u8Client::Json;
+
+namespace {
+
+struct LaterDeleter {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+using ReplyHolder = std::unique_ptr<QNetworkReply, LaterDeleter>;
+
+struct Session {
+    QString sid;
+    QString nas;
+};
+
+// The stored user's session; empty texts when nobody is signed in or the row cannot be read.
+QCoro::Task<Session> storedSession()
+{
+    QCoro::Task<DbResult<UserDao::CurrentUser>> reading = database().userDao().getUserInfo();
+    const DbResult<UserDao::CurrentUser> row = co_await std::move(reading);
+    if (!row) {
+        Log::e(QStringLiteral("m3u8: cannot read the stored user: ") + row.error().toString());
+        co_return Session {};
+    }
+    if (!row.value()) {
+        co_return Session {};
+    }
+    const SdkUserInfo& user = row.value()->userInfo;
+    co_return Session {user.sessionId, user.nasSN};
+}
+
+QCoro::Task<QUrl> deviceOrigin()
+{
+    const std::shared_ptr<ServerManagerClient> serverManager = ServerManagerClient::current();
+    QCoro::Task<std::optional<QUrl>> asking = serverManager->currentAddress();
+    const std::optional<QUrl> current = co_await std::move(asking);
+    if (current) {
+        co_return *current;
+    }
+    QCoro::Task<std::shared_ptr<NasEndpoints>> loading = NasEndpoints::load();
+    const std::shared_ptr<NasEndpoints> endpoints = co_await std::move(loading);
+    QUrl origin = endpoints->originServerUri();
+    co_return origin;
+}
+
+QNetworkRequest networkRequestOf(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // The session is in the address: it goes to the device's origin and nowhere else.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setSslConfiguration(NasHttpClient::sslConfiguration());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    return request;
+}
+
+Json decodedAnswer(const QByteArray& contentType, const QByteArray& bytes)
+{
+    if (bytes.isEmpty()) {
+        return nullptr;
+    }
+    if (!AnswerBody::isJsonContentType(contentType)) {
+        return AnswerBody::decode(contentType, bytes);
+    }
+    Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) {
+        throw NasM3u8Error(NasM3u8Error::Kind::undecodable, std::nullopt, QStringLiteral("the answer is no JSON"));
+    }
+    return parsed;
+}
+
+// The merge service's address with the session.
+QCoro::Task<QUrl> mergeAddress()
+{
+    QCoro::Task<QUrl> choosing = deviceOrigin();
+    const QUrl origin = co_await std::move(choosing);
+    QCoro::Task<Session> reading = storedSession();
+    const Session session = co_await std::move(reading);
+
+    QUrl address;
+    address.setScheme(origin.scheme());
+    address.setAuthority(origin.authority(QUrl::FullyEncoded), QUrl::StrictMode);
+    address.setPath(M3u8Client::mergePath);
+    const Json query {{"sid", session.sid.toStdString()}, {"nas", session.nas.toStdString()}};
+    co_return RequestUrl::withQuery(std::move(address), query);
+}
+
+} // namespace
+
+std::shared_ptr<M3u8Client> M3u8Client::current()
+{
+    return WorkerContext::current().instances().findOrCreate<M3u8Client>();
+}
+
+M3u8Client::M3u8Client()
+    : manager_(std::make_unique<QNetworkAccessManager>())
+{
+    manager_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+M3u8Client::~M3u8Client() = default;
+
+QCoro::Task<Json> M3u8Client::post(Json body)
+{
+    // Kept alive while its reply runs.
+    const std::shared_ptr<M3u8Client> client = current();
+    QCoro::Task<QUrl> addressing = mergeAddress();
+    const QUrl url = co_await std::move(addressing);
+    if (!url.isValid() || url.host().isEmpty()) {
+        throw NasM3u8Error(NasM3u8Error::Kind::transport, std::nullopt, QStringLiteral("no usable address"));
+    }
+
+    const QByteArray bytes = QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
+    const ReplyHolder reply(client->manager_->post(networkRequestOf(url), bytes));
+    co_await reply.get();
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const std::optional<int> status = statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt;
+    if (!status) {
+        throw NasM3u8Error(NasM3u8Error::Kind::transport, std::nullopt, Redaction::redactText(reply->errorString()));
+    }
+    if (*status < 200 || *status > 299) {
+        throw NasM3u8Error(NasM3u8Error::Kind::httpStatus, status, QString());
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        throw NasM3u8Error(NasM3u8Error::Kind::transport, std::nullopt, Redaction::redactText(reply->errorString()));
+    }
+    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    Json answer = decodedAnswer(contentType, reply->readAll());
+    co_return answer;
+}

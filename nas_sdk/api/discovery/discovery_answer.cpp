@@ -1,0 +1,52 @@
+#include "nas_sdk/api/discovery/discovery_answer.h"
+
+#include "nas_sdk/api/discovery/local_network_address.h"
+#include "nas_sdk/struct/json_text.h"
+#include "nas_sdk/struct/sdk_format_error.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+DiscoveryAnswer malformed(QString error)
+{
+    DiscoveryAnswer answer;
+    answer.verdict = DiscoveryAnswer::Verdict::malformed;
+    answer.error = std::move(error);
+    return answer;
+}
+
+} // namespace
+
+DiscoveryAnswer DiscoveryAnswer::read(const QByteArray& payload)
+{
+    Json json;
+    try {
+        // The parser rejects malformed UTF-8 as well as malformed JSON.
+        json = Json::parse(payload.cbegin(), payload.cend());
+    } catch (const Json::exception& error) {
+        return malformed(QString::fromUtf8(error.what()));
+    }
+    if (!json.is_object()) {
+        return malformed(QStringLiteral("the answer is no JSON object but ") + QString::fromUtf8(json.type_name()));
+    }
+    const Json* record = JsonText::find(json, "msg");
+    if (record == nullptr || !record->is_object()) {
+        return {};
+    }
+    DiscoveryAnswer answer;
+    try {
+        answer.device = SdkDeviceInfo::fromJson(*record);
+    } catch (const SdkFormatError& error) {
+        return malformed(QString::fromUtf8(error.what()));
+    }
+    if (answer.device.nasSN.isEmpty()) {
+        return {};
+    }
+    answer.verdict = LocalNetworkAddress::isLocal(answer.device.addr) ? Verdict::device : Verdict::refused;
+    return answer;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "nas_sdk/struct/sdk_device_info.h"
+
+#include <QByteArray>
+#include <QString>
+
+// What one answer datagram of the discovery says. The payload is UTF-8 JSON text of an object
+// whose `msg` holds the device record; other keys of the object are ignored.
+struct DiscoveryAnswer {
+    enum class Verdict {
+        device,    // a device with a serial and a local-network address
+        ignored,   // no record under `msg`, or one with an empty serial: dropped silently
+        refused,   // a device whose address is not on a local network (never a public host)
+        malformed, // not UTF-8, not JSON, no object, or a record that cannot be read
+    };
+
+    Verdict verdict = Verdict::ignored;
+    SdkDeviceInfo device; // the record, for `device` and `refused`
+    QString error;        // why the payload is malformed
+
+    static DiscoveryAnswer read(const QByteArray& payload);
+};

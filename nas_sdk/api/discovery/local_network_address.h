@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+
+// Whether an address that a device reports for itself lies on a local network: a loopback
+// address (127.0.0.0/8, ::1), a private one (10.0.0.0/8, 172.16.0.0/12, 192.168.0.0/16,
+// fc00::/7) or a link-local one (169.254.0.0/16, fe80::/10). An IPv4 address written as an
+// IPv4-mapped IPv6 address counts as that IPv4 address. Host names count as not local: they
+// may resolve anywhere.
+namespace LocalNetworkAddress {
+
+bool isLocal(const QHostAddress& address);
+// The text must be an IP address as it stands (no port, no brackets, no blanks).
+bool isLocal(const QString& text);
+
+} // namespace LocalNetworkAddress

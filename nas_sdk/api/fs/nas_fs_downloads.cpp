@@ -1,0 +1,113 @@
+// The length probe and the downloads of the transfer services and the document opener.
+#include "nas_sdk/api/fs/fs_path.h"
+#include "nas_sdk/api/fs/nas_fs.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/network/nas_cancel_token.h"
+#include "nas_sdk/network/nas_http.h"
+
+#include <QSaveFile>
+
+#include <utility>
+
+namespace {
+
+constexpr int statusOk = 200;
+constexpr int statusNotFound = 404;
+
+std::optional<QByteArray> headerValue(const QList<QNetworkReply::RawHeaderPair>& headers, const QByteArray& name)
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// The length a HEAD answer gives: its Content-Length for 200, 0 for 404, none otherwise.
+std::optional<qint64> remoteLengthOf(const NasAnswer& answer)
+{
+    if (answer.transportFailed || !answer.httpStatus) {
+        return std::nullopt;
+    }
+    if (*answer.httpStatus == statusNotFound) {
+        return 0;
+    }
+    if (*answer.httpStatus != statusOk) {
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> header = headerValue(answer.headers, QByteArrayLiteral("Content-Length"));
+    if (!header) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 length = header->trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? std::optional<qint64>(length) : std::nullopt;
+}
+
+StreamResult localFailure(QString message)
+{
+    StreamResult result;
+    result.end = StreamEnd::receiverFailed;
+    result.message = std::move(message);
+    return result;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<qint64>> NasFS::getRemoteFileLength(QString path, std::optional<QString> uname)
+{
+    NasRequest request;
+    request.method = "HEAD";
+    request.path = FsPath::below(FsPath::join(QStringLiteral("/fs/file"), uname), path);
+    QCoro::Task<NasAnswer> sending = NasHttp::send(std::move(request));
+    const NasAnswer answer = co_await std::move(sending);
+    co_return remoteLengthOf(answer);
+}
+
+QCoro::Task<StreamResult> NasFS::download(QString path, std::shared_ptr<NasCancelToken> cancelToken, Json query,
+    std::optional<QString> uname, NasStreamGet::ChunkReceiver receiver)
+{
+    NasRequest request;
+    request.path = FsPath::below(FsPath::join(QStringLiteral("/fs/download"), uname), path);
+    request.query = std::move(query);
+    request.option.cancelToken = std::move(cancelToken);
+    return NasStreamGet::get(std::move(request), std::move(receiver));
+}
+
+QCoro::Task<Result<QString, StreamResult>> NasFS::downloadDocFile(std::shared_ptr<NasCancelToken> cancelToken,
+    QString savePath, QString url)
+{
+    // Written beside the target and put in its place only when complete.
+    QSaveFile file(savePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        const StreamResult failed
+            = localFailure(QStringLiteral("cannot open ") + savePath + QStringLiteral(": ") + file.errorString());
+        Log::e(QStringLiteral("document download: ") + failed.toString());
+        co_return failed;
+    }
+
+    NasRequest request;
+    request.path = std::move(url);
+    request.option.cancelToken = std::move(cancelToken);
+    const auto receiver = [&file](const StreamChunk& chunk) {
+        if (file.write(chunk.bytes) != chunk.bytes.size()) {
+            return false;
+        }
+        const qint64 received = chunk.offset + chunk.bytes.size();
+        Log::i(QStringLiteral("---Download----Rec: %1, Total: %2").arg(received).arg(chunk.total));
+        return true;
+    };
+    QCoro::Task<StreamResult> streaming = NasStreamGet::get(std::move(request), receiver);
+    StreamResult result = co_await std::move(streaming);
+    if (result.ok() && !file.commit()) {
+        result.end = StreamEnd::receiverFailed;
+        result.message = QStringLiteral("cannot write ") + savePath + QStringLiteral(": ") + file.errorString();
+    }
+    if (!result.ok()) {
+        file.cancelWriting();
+        Log::e(QStringLiteral("document download: ") + result.toString());
+        co_return result;
+    }
+    co_return savePath;
+}

@@ -1,0 +1,28 @@
+#include "nas_sdk/api/sync/nas_wx_robot.h"
+
+#include "nas_sdk/api/aria2/off_thread_envelope.h"
+#include "nas_sdk/network/nas_http.h"
+#include "nas_sdk/struct/sdk_mappers.h"
+
+#include <utility>
+
+using Json = NasHttp::Json;
+
+QCoro::Task<SdkResponse<SdkTotalList<SdkWxMsgListItem>>> NasWxRobot::getWxMsgList(int page, int size)
+{
+    NasRequest request;
+    request.method = "GET";
+    request.path = QStringLiteral("/zuvevo/getList");
+    request.query = Json {{"page", page}, {"size", size}, {"type", "all"}};
+    return OffThreadEnvelope::request(std::move(request), SdkMappers::totalList<SdkWxMsgListItem>);
+}
+
+QCoro::Task<SdkDummyResponse> NasWxRobot::removeMsg(const QList<qint64>& msgIds)
+{
+    Json ids = Json::array();
+    for (const qint64 id : msgIds) {
+        ids.push_back(id);
+    }
+    return NasHttp::post(QStringLiteral("/zuvevo/removeMsg"), Json::object(), Json {{"msg_idL", std::move(ids)}},
+        SdkMappers::text);
+}

@@ -1,0 +1,261 @@
+#include "nas_sdk/network/nas_stream_get.h"
+
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/network/answer_body.h"
+#include "nas_sdk/network/log_form.h"
+#include "nas_sdk/network/nas_cancel_token.h"
+#include "nas_sdk/network/nas_http_client.h"
+#include "nas_sdk/network/nas_interceptor.h"
+#include "nas_sdk/network/request_log.h"
+#include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/worker_context.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Qt reads no further ahead than this while the receiver is busy.
+constexpr qint64 readBufferBytes = 1024 * 1024;
+// The most of an error answer's body that is kept (device envelopes are far smaller).
+constexpr qsizetype errorBodyLimit = 64 * 1024;
+
+// The network access of one worker's streamed GETs, made on the worker's thread at its first
+// stream and kept as long as the worker.
+class StreamManager {
+public:
+    StreamManager() { manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy); }
+
+    QNetworkAccessManager manager;
+};
+
+struct LaterDeleter {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+using ReplyHolder = std::unique_ptr<QNetworkReply, LaterDeleter>;
+
+// The same request settings as the shared client's JSON requests.
+QNetworkRequest networkRequestOf(const PreparedRequest& prepared)
+{
+    QNetworkRequest request(prepared.url);
+    // The session travels in the query: Qt's cookie jar neither sends nor keeps cookies.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // A redirect elsewhere would carry the session to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setSslConfiguration(NasHttpClient::sslConfiguration());
+    for (const auto& [name, value] : prepared.option.headers) {
+        request.setRawHeader(name, value);
+    }
+    return request;
+}
+
+bool isSuccess(std::optional<int> status)
+{
+    return status && *status >= 200 && *status < 300;
+}
+
+std::optional<int> statusOf(const QNetworkReply& reply)
+{
+    const QVariant attribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return attribute.isValid() ? std::optional<int>(attribute.toInt()) : std::nullopt;
+}
+
+// The body length the answer declares, when the received bytes can be held against it (no
+// content coding, which Qt undoes on the way).
+std::optional<qint64> declaredLength(const QNetworkReply& reply)
+{
+    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!coding.isEmpty() && coding != "identity") {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 length = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? std::optional<qint64>(length) : std::nullopt;
+}
+
+// Streams fetch from the network only: a full address of another scheme (file:, data:, qrc:)
+// would read this computer's own files.
+bool isNetworkAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// A failure the client found itself (networkCause false) or in the answer (true).
+TransportFailure failureOf(TransportFailureKind kind, bool networkCause, QString message)
+{
+    TransportFailure failure;
+    failure.kind = kind;
+    failure.networkError = kind == TransportFailureKind::cancel ? QNetworkReply::OperationCanceledError
+                                                                 : QNetworkReply::ProtocolUnknownError;
+    failure.networkCause = networkCause;
+    failure.message = std::move(message);
+    return failure;
+}
+
+StreamResult failedBeforeSending(StreamEnd end, TransportFailureKind kind, QString message)
+{
+    StreamResult result;
+    result.end = end;
+    result.failure = failureOf(kind, false, std::move(message));
+    return result;
+}
+
+QCoro::Task<StreamResult> stream(QNetworkAccessManager& manager, const PreparedRequest& prepared,
+    NasStreamGet::ChunkReceiver receiver)
+{
+    const ReplyHolder reply(manager.get(networkRequestOf(prepared)));
+    reply->setReadBufferSize(readBufferBytes);
+    // The context of every connection and deferred call below: they end with this frame.
+    QObject watch;
+
+    StreamResult result;
+    StopReason reason = StopReason::none;
+    bool receiverRefused = false;
+    // The abort is deferred, so that the reply never finishes inside the receiver or a timer's
+    // own callback.
+    const auto stop = [&reason, &watch, replyPointer = reply.get()](StopReason why) {
+        if (reason != StopReason::none) {
+            return;
+        }
+        reason = why;
+        QMetaObject::invokeMethod(&watch, [replyPointer] { replyPointer->abort(); }, Qt::QueuedConnection);
+    };
+
+    QByteArray errorBytes;
+    const auto pump = [&] {
+        if (reason != StopReason::none) {
+            return;
+        }
+        const QByteArray bytes = reply->readAll();
+        if (bytes.isEmpty()) {
+            return;
+        }
+        if (!isSuccess(statusOf(*reply))) {
+            errorBytes += bytes.left(errorBodyLimit - errorBytes.size());
+            return;
+        }
+        const StreamChunk chunk {bytes, result.received, declaredLength(*reply).value_or(-1)};
+        result.received += bytes.size();
+        if (!receiver(chunk)) {
+            receiverRefused = true;
+            stop(StopReason::cancelled);
+        }
+    };
+
+    Clock& clock = WorkerContext::current().clock();
+    const std::unique_ptr<ClockTimer> connectTimer
+        = clock.singleShot(NasHttpClient::connectTimeout, [&stop] { stop(StopReason::connectTimedOut); });
+    const auto connected = [&connectTimer] { connectTimer->stop(); };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &watch, connected);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, connected);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, pump);
+    if (const auto& token = prepared.option.cancelToken) {
+        QObject::connect(token.get(), &NasCancelToken::cancelled, &watch, [&stop] { stop(StopReason::cancelled); });
+    }
+
+    co_await reply.get();
+    pump();
+
+    result.httpStatus = statusOf(*reply);
+    result.headers = reply->rawHeaderPairs();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (receiverRefused) {
+        result.end = StreamEnd::receiverFailed;
+        result.message = QStringLiteral("the receiver refused a chunk after %1 bytes").arg(result.received);
+    } else if (reason != StopReason::none) {
+        result.end = reason == StopReason::cancelled ? StreamEnd::cancelled : StreamEnd::transportFailed;
+        result.failure = classifyFailure(error, reason, reply->errorString());
+    } else if (result.httpStatus && !isSuccess(result.httpStatus)
+               && (error == QNetworkReply::NoError || isHttpStatusError(error))) {
+        result.end = StreamEnd::httpError;
+        const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        result.errorBody = AnswerBody::decode(contentType, errorBytes);
+    } else if (error != QNetworkReply::NoError) {
+        result.end = StreamEnd::transportFailed;
+        result.failure = classifyFailure(error, StopReason::none, reply->errorString());
+    } else if (const auto declared = declaredLength(*reply); declared && result.received < *declared) {
+        result.end = StreamEnd::transportFailed;
+        result.failure = failureOf(TransportFailureKind::unknown, true,
+            QStringLiteral("the body ended after %1 of %2 bytes").arg(result.received).arg(*declared));
+    } else {
+        result.end = StreamEnd::done;
+    }
+    if (result.failure) {
+        result.failure->httpStatus = result.httpStatus;
+    }
+    co_return result;
+}
+
+// The interceptor's answer and failure handling for a stream: answers are logged (a streamed
+// body by its length only), failures are logged and ask for a re-probe.
+void report(NasInterceptor& interceptor, const PreparedRequest& prepared, const StreamResult& result)
+{
+    if (result.end == StreamEnd::cancelled || result.end == StreamEnd::transportFailed) {
+        interceptor.reprobeRunner().request();
+        Log::e(RequestLog::errorBlock(prepared.requestId, prepared.url, *result.failure));
+        Log::e(LogForm::address(prepared.url));
+        return;
+    }
+    if (!result.httpStatus) {
+        Log::e(QStringLiteral("stream not sent: ") + result.toString());
+        return;
+    }
+    NasAnswer answer;
+    answer.httpStatus = result.httpStatus;
+    answer.url = prepared.url;
+    answer.headers = result.headers;
+    answer.body = result.end == StreamEnd::httpError
+                      ? result.errorBody
+                      : Json(QStringLiteral("[byte stream, %1 bytes received]").arg(result.received).toStdString());
+    interceptor.onResponse(prepared, answer);
+    if (result.end == StreamEnd::receiverFailed) {
+        Log::e(LogForm::address(prepared.url) + QLatin1Char(' ') + result.toString());
+    }
+}
+
+} // namespace
+
+namespace NasStreamGet {
+
+QCoro::Task<StreamResult> get(NasRequest request, ChunkReceiver receiver)
+{
+    request.method = "GET";
+    request.body.reset();
+    const std::shared_ptr<NasCancelToken> cancelToken = request.option.cancelToken;
+    const std::shared_ptr<NasHttpClient> client = NasHttpClient::current();
+    const std::shared_ptr<StreamManager> streams = WorkerContext::current().instances().findOrCreate<StreamManager>();
+
+    // Tasks are made in statements of their own: g++ 12 destroys argument copies of a
+    // coroutine called inside a co_await expression twice.
+    QCoro::Task<PreparedRequest> preparing = NasInterceptor::onRequest(std::move(request));
+    const PreparedRequest prepared = co_await std::move(preparing);
+
+    StreamResult result;
+    if (cancelToken && cancelToken->isCancelled()) {
+        result = failedBeforeSending(StreamEnd::cancelled, TransportFailureKind::cancel,
+            QStringLiteral("cancelled before sending"));
+    } else if (prepared.url.isEmpty()) {
+        result = failedBeforeSending(StreamEnd::transportFailed, TransportFailureKind::unknown,
+            QStringLiteral("no usable address"));
+    } else if (!isNetworkAddress(prepared.url)) {
+        result = failedBeforeSending(StreamEnd::transportFailed, TransportFailureKind::unknown,
+            QStringLiteral("not an http or https address"));
+    } else {
+        QCoro::Task<StreamResult> streaming = stream(streams->manager, prepared, std::move(receiver));
+        StreamResult streamed = co_await std::move(streaming);
+        result = std::move(streamed);
+    }
+    report(client->interceptor(), prepared, result);
+    co_return result;
+}
+
+} // namespace NasStreamGet

@@ -1,0 +1,151 @@
+// Each app-centre request sends one request of the device's shape, and reads its data.
+#include "tests/nas_sdk/api/app_center/app_center_test_support.h"
+
+#include "nas_sdk/api/app_center/remove_empty_values.h"
+
+#include <functional>
+
+namespace {
+
+using namespace app_center_test;
+using network_test::await;
+
+// Sends a request and gives its status.
+using Send = std::function<QCoro::Task<bool>()>;
+
+template <class Call>
+Send sending(Call call)
+{
+    return [call]() -> QCoro::Task<bool> {
+        auto running = call.request();
+        const auto response = co_await std::move(running);
+        co_return response.status;
+    };
+}
+
+struct ShapeCase {
+    const char* name;
+    Send send;
+    std::string method;
+    std::string path;
+    // Query entries before the session.
+    RecordedRequest::Pairs query;
+    // The body exactly as sent; "" for none.
+    std::string body;
+};
+
+class AppCenterRequestsTest : public AppCenterTest {};
+
+TEST_F(AppCenterRequestsTest, EveryRequestSendsItsShape)
+{
+    const std::vector<ShapeCase> cases {
+        {"GetAppList", sending(NasGetAppList(QStringLiteral("ovoffice"))), "GET", "/orvanas/thirdApp/getAppData",
+            {{"appName", "ovoffice"}}, ""},
+        {"GetAppListWithoutName", sending(NasGetAppList(QString())), "GET", "/orvanas/thirdApp/getAppData", {}, ""},
+        {"AppStart", sending(NasAppStart(QStringLiteral("ovoffice"))), "POST", "/orvanas/thirdApp/startApp", {},
+            R"({"appName":"ovoffice"})"},
+        {"AppStartWithoutName", sending(NasAppStart(QString())), "POST", "/orvanas/thirdApp/startApp", {}, "{}"},
+        {"AppInstall", sending(NasAppInstall(QStringLiteral("ovoffice"))), "POST", "/orvanas/thirdApp/startInstall", {},
+            R"({"appName":"ovoffice"})"},
+        {"AppInstallWithoutNameStillSendsIt", sending(NasAppInstall(QString())), "POST", "/orvanas/thirdApp/startInstall",
+            {}, R"({"appName":""})"},
+        {"AppDownload", sending(NasAppDownload(QStringLiteral("办公"))), "POST", "/orvanas/thirdApp/startDownload", {},
+            R"({"appName":"办公"})"},
+        {"AppDownloadWithoutName", sending(NasAppDownload(QString())), "POST", "/orvanas/thirdApp/startDownload", {}, "{}"},
+    };
+    for (const ShapeCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        device.clearRequests();
+
+        EXPECT_TRUE(await(testCase.send()));
+
+        const std::vector<RecordedRequest> requests = device.requests();
+        ASSERT_EQ(requests.size(), 1U);
+        const RecordedRequest& sent = requests.front();
+        EXPECT_EQ(sent.method, testCase.method);
+        EXPECT_EQ(sent.path, testCase.path);
+        RecordedRequest::Pairs query = testCase.query;
+        query.emplace_back("sid", device.options().sessionId.toStdString());
+        query.emplace_back("nas", device.options().serial.toStdString());
+        EXPECT_EQ(sent.query, query);
+        EXPECT_EQ(sent.body, testCase.body);
+        if (!testCase.body.empty()) {
+            EXPECT_EQ(sent.header("Content-Type"), std::optional<std::string>("application/json"));
+        }
+    }
+}
+
+TEST_F(AppCenterRequestsTest, AppNameCannotReachAnotherEndpointOrSession)
+{
+    const QString name = QStringLiteral("x&sid=evil#frag/../../user/login?nas=1");
+
+    await(NasGetAppList(name).request());
+
+    const std::vector<RecordedRequest> requests = device.requests();
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests.front().path, "/orvanas/thirdApp/getAppData");
+    EXPECT_EQ(requests.front().query,
+        (RecordedRequest::Pairs {{"appName", name.toStdString()}, {"sid", device.options().sessionId.toStdString()},
+            {"nas", device.options().serial.toStdString()}}));
+}
+
+TEST_F(AppCenterRequestsTest, PathOfTheDeviceAddressIsReplaced)
+{
+    serverManager->setAddress(QUrl(device.baseUrl() + QStringLiteral("/portal/entry")));
+
+    await(NasAppStart(QStringLiteral("ovoffice")).request());
+
+    ASSERT_EQ(device.requestCount(), 1U);
+    EXPECT_EQ(device.requests().front().path, "/orvanas/thirdApp/startApp");
+}
+
+TEST_F(AppCenterRequestsTest, AppListKeepsEveryElementInOrder)
+{
+    answerWith(DeviceEnvelope::success(Json::array({Json {{"appName", "ovoffice"}, {"app_status", "running"},
+        {"img_ok", true}, {"container_ok", true}}, 5})));
+
+    const NasResponse<QList<SdkAppItem>> response = await(NasGetAppList(QStringLiteral("ovoffice")).request());
+
+    EXPECT_TRUE(response.status);
+    ASSERT_EQ(response.data.size(), 2);
+    EXPECT_EQ(response.data[0].appName(), QStringLiteral("ovoffice"));
+    EXPECT_TRUE(response.data[0].isInstalled());
+    EXPECT_EQ(response.data[1].appName(), QString()) << "an element that is no map is an empty app";
+}
+
+TEST_F(AppCenterRequestsTest, NonListOrNonMapDataGivesEmptyValues)
+{
+    answerWith(DeviceEnvelope::success(Json {{"appName", "ovoffice"}}));
+    EXPECT_TRUE(await(NasGetAppList(QStringLiteral("ovoffice")).request()).data.isEmpty());
+
+    answerWith(DeviceEnvelope::success(Json::array({Json {{"app_status", "running"}}})));
+    const auto started = await(NasAppStart(QStringLiteral("ovoffice")).request());
+    EXPECT_TRUE(started.status);
+    EXPECT_EQ(started.data.appStatus(), QString());
+    EXPECT_EQ(await(NasAppDownload(QStringLiteral("ovoffice")).request()).data.taskId(), QString());
+    EXPECT_EQ(await(NasAppInstall(QStringLiteral("ovoffice")).request()).data.appStatus(), QString());
+}
+
+TEST_F(AppCenterRequestsTest, MapDataIsRead)
+{
+    answerWith(DeviceEnvelope::success(Json {{"task_id", "t-17"}, {"app_status", "running"}, {"img_ok", true}}));
+
+    EXPECT_EQ(await(NasAppDownload(QStringLiteral("ovoffice")).request()).data.taskId(), QStringLiteral("t-17"));
+    EXPECT_EQ(await(NasAppStart(QStringLiteral("ovoffice")).request()).data.appStatus(), QStringLiteral("running"));
+    const auto installed = await(NasAppInstall(QStringLiteral("ovoffice")).request());
+    EXPECT_TRUE(installed.data.imgOk());
+    EXPECT_FALSE(installed.data.containerOk());
+}
+
+TEST(RemoveEmptyValues, DropsNullEmptyTextListAndMapOnly)
+{
+    Json map {{"a", nullptr}, {"b", ""}, {"c", Json::array()}, {"d", Json::object()}, {"e", 0}, {"f", false}, {"g", " "},
+        {"h", Json::array({1})}};
+
+    const Json& result = removeEmptyValues(map);
+
+    EXPECT_EQ(&result, &map);
+    EXPECT_EQ(map.dump(), R"({"e":0,"f":false,"g":" ","h":[1]})");
+}
+
+} // namespace

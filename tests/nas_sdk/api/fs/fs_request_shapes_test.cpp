@@ -1,0 +1,134 @@
+// What each file endpoint call sends: method, path, query and body (key order and JSON types).
+#include "tests/nas_sdk/api/fs/fs_test_support.h"
+
+#include "nas_sdk/api/fs/nas_fs.h"
+#include "nas_sdk/network/nas_cancel_token.h"
+
+#include <functional>
+
+namespace {
+
+using namespace network_test;
+using Pairs = RecordedRequest::Pairs;
+
+struct ShapeCase {
+    const char* name;
+    std::function<void()> call;
+    std::string method;
+    std::string path; // as the device decodes it
+    Pairs query;
+    std::string body; // the exact body text; empty: none
+};
+
+std::string nameOf(const ::testing::TestParamInfo<ShapeCase>& info)
+{
+    return info.param.name;
+}
+
+const QString u1000 = QStringLiteral("U1000");
+
+void ignoreChunks(const NasFS::Json& query, std::optional<QString> uname)
+{
+    const auto ignore = [](const StreamChunk&) { return true; };
+    await(NasFS::download(QStringLiteral("/a.bin"), std::make_shared<NasCancelToken>(), query, std::move(uname), ignore));
+}
+
+const ShapeCase shapeCases[] = {
+    {"FileGetWithUser", [] { await(NasFS::fileGet(QStringLiteral("/Photos"), 50, 2, u1000)); }, "GET",
+        "/orvanas/fs/file/U1000//Photos", {{"page", "2"}, {"size", "50"}, {"ftype", "ALL"}}, ""},
+    {"FileGetWithoutUser", [] { await(NasFS::fileGet(QStringLiteral("/Photos"), 100)); }, "GET",
+        "/orvanas/fs/file/Photos", {{"page", "0"}, {"size", "100"}, {"ftype", "ALL"}}, ""},
+    {"FileGetEmptyUserIsNone", [] { await(NasFS::fileGet(QStringLiteral("/Photos"), 100, 0, QString())); }, "GET",
+        "/orvanas/fs/file/Photos", {{"page", "0"}, {"size", "100"}, {"ftype", "ALL"}}, ""},
+    // "/fs/file/." and "/fs/file/U1000//.": the address drops the final "." segment.
+    {"FileGetRootWithoutUser", [] { await(NasFS::fileGet(QStringLiteral("/"), 10)); }, "GET", "/orvanas/fs/file/",
+        {{"page", "0"}, {"size", "10"}, {"ftype", "ALL"}}, ""},
+    {"FileGetRootWithUser", [] { await(NasFS::fileGet(QStringLiteral("/."), 10, 0, u1000)); }, "GET",
+        "/orvanas/fs/file/U1000//", {{"page", "0"}, {"size", "10"}, {"ftype", "ALL"}}, ""},
+    {"FileInfo", [] { await(NasFS::fileInfo(QStringLiteral("/Photos/a.jpg"), u1000)); }, "GET",
+        "/orvanas/fs/finfo/U1000/Photos/a.jpg", {{"uname", "U1000"}}, ""},
+    {"FileInfoWithoutUser", [] { await(NasFS::fileInfo(QStringLiteral("/a.jpg"), std::nullopt)); }, "GET",
+        "/orvanas/fs/finfo/a.jpg", {}, ""},
+    {"CreateDir", [] { await(NasFS::createDir(QStringLiteral("/New"))); }, "POST", "/orvanas/fs/mkdir", {},
+        R"({"path":"/New"})"},
+    {"Rename", [] { await(NasFS::rename(QStringLiteral("/a.txt"), QStringLiteral("b.txt"))); }, "POST",
+        "/orvanas/fs/rename", {}, R"({"path":"/a.txt","new_name":"b.txt"})"},
+    {"CopyWithEverything",
+        [] {
+            await(NasFS::copy(QStringLiteral("/Dst"), {QStringLiteral("/a"), QStringLiteral("/b")}, FileOperation::override,
+                QStringLiteral("U1001")));
+        },
+        "POST", "/orvanas/fs/cp", {},
+        R"({"src_uname":"U1001","dst_dir":"/Dst","pathL":["/a","/b"],"duplication_op":"OVERRIDE"})"},
+    {"CopyWithoutAnswerOrSourceUser", [] { await(NasFS::copy(QStringLiteral("/Dst"), {QStringLiteral("/a")})); },
+        "POST", "/orvanas/fs/cp", {}, R"({"dst_dir":"/Dst","pathL":["/a"]})"},
+    {"Move", [] { await(NasFS::move(QStringLiteral("/Dst"), {QStringLiteral("/a")}, FileOperation::skip)); }, "POST",
+        "/orvanas/fs/mv", {}, R"({"dst_dir":"/Dst","pathL":["/a"],"duplication_op":"SKIP"})"},
+    {"MoveWithoutAnswer", [] { await(NasFS::move(QStringLiteral("/Dst"), {})); }, "POST", "/orvanas/fs/mv", {},
+        R"({"dst_dir":"/Dst","pathL":[]})"},
+    {"RemoveAlwaysForceZero", [] { await(NasFS::remove({QStringLiteral("/a"), QStringLiteral("/b")})); }, "POST",
+        "/orvanas/fs/rm", {}, R"({"pathL":["/a","/b"],"force":0})"},
+    {"HandleDirWithExcludeCopy",
+        [] {
+            await(NasFS::handleDirWithExclude(ExcludeAction::copy, QStringLiteral("/Src"), {QStringLiteral("/Src/x")},
+                QStringLiteral("/Dst"), FileOperation::duplicate));
+        },
+        "POST", "/orvanas/fs/handleDirWithExclude", {},
+        R"({"action":"copy","dir":"/Src","excludeL":["/Src/x"],"dst_dir":"/Dst","duplication_op":"DUPLICATE"})"},
+    {"HandleDirWithExcludeMove",
+        [] {
+            await(NasFS::handleDirWithExclude(ExcludeAction::mv, QStringLiteral("/Src"), {}, QStringLiteral("/Dst")));
+        },
+        "POST", "/orvanas/fs/handleDirWithExclude", {},
+        R"({"action":"mv","dir":"/Src","excludeL":[],"dst_dir":"/Dst"})"},
+    {"HandleDirWithExcludeDeleteSendsNullTarget",
+        [] {
+            await(NasFS::handleDirWithExclude(ExcludeAction::del, QStringLiteral("/Src"), {QStringLiteral("/Src/x")},
+                std::nullopt));
+        },
+        "POST", "/orvanas/fs/handleDirWithExclude", {},
+        R"({"action":"del","dir":"/Src","excludeL":["/Src/x"],"dst_dir":null})"},
+    {"GetFileListWithExclude",
+        [] { await(NasFS::getFileListWithExclude(QStringLiteral("/Src"), {QStringLiteral("/Src/x")})); }, "POST",
+        "/orvanas/fs/getFileListWithExclude", {}, R"({"dir":"/Src","excludeL":["/Src/x"],"count_only":true})"},
+    {"DecompressWithPassword",
+        [] { await(NasFS::decompress(QStringLiteral("/a.zip"), QStringLiteral("/Out"), QStringLiteral("p4ss"))); },
+        "POST", "/orvanas/fs/unzip", {}, R"({"path":"/a.zip","dst_dir":"/Out","passwd":"p4ss"})"},
+    {"DecompressWithoutPassword", [] { await(NasFS::decompress(QStringLiteral("/a.zip"), QStringLiteral("/Out"))); },
+        "POST", "/orvanas/fs/unzip", {}, R"({"path":"/a.zip","dst_dir":"/Out"})"},
+    {"FileListExist", [] { await(NasFS::fileListExist({QStringLiteral("/a"), QStringLiteral("/b")})); }, "POST",
+        "/orvanas/fs/fileListExist", {}, R"({"fileL":["/a","/b"]})"},
+    {"RemoteLengthWithUser", [] { await(NasFS::getRemoteFileLength(QStringLiteral("/a.bin"), u1000)); }, "HEAD",
+        "/orvanas/fs/file/U1000/a.bin", {}, ""},
+    {"RemoteLengthWithoutUser", [] { await(NasFS::getRemoteFileLength(QStringLiteral("/a.bin"), std::nullopt)); },
+        "HEAD", "/orvanas/fs/file/a.bin", {}, ""},
+    {"DownloadFromOffset", [] { ignoreChunks(NasFS::Json {{"start", 10}}, u1000); }, "GET",
+        "/orvanas/fs/download/U1000/a.bin", {{"start", "10"}}, ""},
+    {"DownloadWithoutUser", [] { ignoreChunks(NasFS::Json::object(), std::nullopt); }, "GET",
+        "/orvanas/fs/download/a.bin", {}, ""},
+};
+
+class FsRequestShapeTest : public NetworkTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(FsRequestShapeTest, SendsMethodPathQueryAndBody)
+{
+    const ShapeCase& shape = GetParam();
+    fs_test::answerUnder(device, "/orvanas/fs", DeviceEnvelope::make(true, "", Json::object()));
+
+    shape.call();
+
+    const auto received = device.requests();
+    ASSERT_EQ(received.size(), 1U);
+    const RecordedRequest& request = received.front();
+    EXPECT_EQ(request.method, shape.method);
+    EXPECT_EQ(request.path, shape.path) << request.target;
+    EXPECT_EQ(request.query, shape.query) << request.target;
+    EXPECT_EQ(request.body, shape.body);
+    if (!shape.body.empty()) {
+        EXPECT_EQ(request.header("Content-Type"), "application/json");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, FsRequestShapeTest, ::testing::ValuesIn(shapeCases), nameOf);
+
+} // namespace
