@@ -1,6 +1,6 @@
 #include "nas_sdk/api/aria2/nas_aria2.h"
 
-#include "nas_sdk/api/aria2/off_thread_envelope.h"
+#include "nas_sdk/network/off_thread_envelope.h"
 #include "nas_sdk/network/nas_http.h"
 #include "nas_sdk/struct/sdk_mappers.h"
 

@@ -1,6 +1,6 @@
 #include "nas_sdk/api/misc/nas_misc.h"
 
-#include "nas_sdk/api/misc/pooled_envelope.h"
+#include "nas_sdk/network/off_thread_envelope.h"
 #include "nas_sdk/network/nas_http.h"
 #include "nas_sdk/network/nas_option.h"
 #include "nas_sdk/struct/sdk_mappers.h"
@@ -167,6 +167,6 @@ QCoro::Task<SdkResponse<QList<SdkMessageList>>> NasMisc::getMessageList()
     request.method = "GET";
     request.path = QStringLiteral("/misc/getMessageList");
     request.query = Json {{"page", 0}, {"size", 99999}};
-    return PooledEnvelope::request<QList<SdkMessageList>>(std::move(request),
+    return OffThreadEnvelope::request(std::move(request),
         [](const Json& data) { return SdkMessageList::getMessageListList(data); });
 }

@@ -2,7 +2,7 @@
 #include "tests/support/network_test_support.h"
 
 #include "nas_sdk/api/aria2/nas_aria2.h"
-#include "nas_sdk/api/aria2/off_thread_envelope.h"
+#include "nas_sdk/network/off_thread_envelope.h"
 
 #include <QThread>
 

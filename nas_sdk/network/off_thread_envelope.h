@@ -15,7 +15,7 @@
 #include <utility>
 
 // Calls whose answers can hold thousands of records (the offline-download list, the chat
-// assistant's messages): the request goes through the worker's shared client as every other
+// assistant's and the device's message lists): the request goes through the worker's shared client as every other
 // call, and the answer's envelope and records are then read on a pool thread, so that building
 // them never stalls the worker's event loop. The shared client itself already decodes big
 // bodies on a pool thread.
