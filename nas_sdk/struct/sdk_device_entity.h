@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/struct/sdk_value_traits.h"
+
 #include "nas_sdk/struct/sdk_device_info.h"
 #include "nas_sdk/struct/sdk_simple_system_status.h"
 #include "nas_sdk/struct/sdk_system_status.h"
@@ -43,3 +45,6 @@ private:
 };
 
 std::size_t qHash(const SdkDeviceEntity& entity, std::size_t seed = 0) noexcept;
+
+template <>
+struct SdkValueTraits<SdkDeviceEntity> : SdkValueRecordTraits<SdkDeviceEntity> {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/struct/sdk_value_traits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -71,3 +73,6 @@ struct SdkDeviceInfoChanges {
 };
 
 std::size_t qHash(const SdkDeviceInfo& info, std::size_t seed = 0) noexcept;
+
+template <>
+struct SdkValueTraits<SdkDeviceInfo> : SdkValueRecordTraits<SdkDeviceInfo> {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/struct/sdk_value_traits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -34,3 +36,6 @@ struct SdkLoginInfo {
 };
 
 std::size_t qHash(const SdkLoginInfo& info, std::size_t seed = 0) noexcept;
+
+template <>
+struct SdkValueTraits<SdkLoginInfo> : SdkValueRecordTraits<SdkLoginInfo> {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/struct/sdk_value_traits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -44,3 +46,6 @@ struct SdkSimpleSystemStatus {
 };
 
 std::size_t qHash(const SdkSimpleSystemStatus& status, std::size_t seed = 0) noexcept;
+
+template <>
+struct SdkValueTraits<SdkSimpleSystemStatus> : SdkValueRecordTraits<SdkSimpleSystemStatus> {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/struct/sdk_value_traits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -42,3 +44,6 @@ struct SdkSystemStatus {
 };
 
 std::size_t qHash(const SdkSystemStatus& status, std::size_t seed = 0) noexcept;
+
+template <>
+struct SdkValueTraits<SdkSystemStatus> : SdkValueRecordTraits<SdkSystemStatus> {};

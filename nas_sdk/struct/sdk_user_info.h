@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/struct/sdk_value_traits.h"
+
 #include "nas_sdk/struct/sdk_network_info.h"
 
 #include <nlohmann/json.hpp>
@@ -85,3 +87,6 @@ struct SdkUserInfo {
 };
 
 std::size_t qHash(const SdkUserInfo& info, std::size_t seed = 0) noexcept;
+
+template <>
+struct SdkValueTraits<SdkUserInfo> : SdkValueRecordTraits<SdkUserInfo> {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/struct/sdk_value_traits.h"
+
 #include "nas_sdk/struct/sdk_user_info.h"
 #include "nas_sdk/struct/sdk_user_info_error.h"
 
@@ -41,3 +43,6 @@ private:
 };
 
 std::size_t qHash(const SdkUserInfoModel& model, std::size_t seed = 0) noexcept;
+
+template <>
+struct SdkValueTraits<SdkUserInfoModel> : SdkValueRecordTraits<SdkUserInfoModel> {};

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -85,6 +86,25 @@ struct SdkValueTraits<nlohmann::ordered_json> {
     {
         return SdkValues::deepHash(value, seed);
     }
+};
+
+template <>
+struct SdkValueTraits<QByteArray> {
+    static QString name() { return QStringLiteral("Bytes"); }
+    static QString text(const QByteArray& value) { return QString::fromUtf8(value); }
+    static bool equal(const QByteArray& left, const QByteArray& right) { return left == right; }
+    static std::size_t hash(const QByteArray& value, std::size_t seed) { return qHash(value, seed); }
+};
+
+// The traits of an immutable value record (a type with toString(), == and qHash): named by its
+// class. A record's header specialises SdkValueTraits with it:
+//     template <> struct SdkValueTraits<SdkUserInfo> : SdkValueRecordTraits<SdkUserInfo> {};
+template <class T>
+struct SdkValueRecordTraits {
+    static QString name() { return SdkValues::demangledName(typeid(T)); }
+    static QString text(const T& value) { return value.toString(); }
+    static bool equal(const T& left, const T& right) { return left == right; }
+    static std::size_t hash(const T& value, std::size_t seed) { return qHash(value, seed); }
 };
 
 // Records: named by their class, printed as their JSON, equal when their maps are deeply equal.
