@@ -2,6 +2,7 @@
 
 #include "nas_sdk/network/answer_body.h"
 #include "nas_sdk/network/nas_cancel_token.h"
+#include "nas_sdk/network/network_request.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
 
@@ -18,10 +19,7 @@ namespace {
 std::mutex sslMutex;
 std::optional<QSslConfiguration> configuredSsl;
 
-struct LaterDeleter {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
-using ReplyHolder = std::unique_ptr<QNetworkReply, LaterDeleter>;
+using NetworkRequest::ReplyHolder;
 
 // What came back of one transfer: the device's answer, or the failure.
 struct Transfer {
@@ -39,43 +37,11 @@ TransportFailure failureBeforeSending(TransportFailureKind kind, QString message
     return failure;
 }
 
-QNetworkRequest networkRequestOf(const PreparedRequest& prepared)
-{
-    QNetworkRequest request(prepared.url);
-    // The session travels in the query: Qt's cookie jar neither sends nor keeps cookies.
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    // A redirect elsewhere would carry the session to another host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setSslConfiguration(NasHttpClient::sslConfiguration());
-    if (!prepared.contentType.isEmpty()) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, prepared.contentType);
-    }
-    for (const auto& [name, value] : prepared.option.headers) {
-        request.setRawHeader(name, value);
-    }
-    return request;
-}
 
-QNetworkReply* send(QNetworkAccessManager& manager, const PreparedRequest& prepared)
-{
-    const QNetworkRequest request = networkRequestOf(prepared);
-    const QByteArray& method = prepared.method;
-    if (method == "GET" && prepared.body.isEmpty()) {
-        return manager.get(request);
-    }
-    if (method == "HEAD") {
-        return manager.head(request);
-    }
-    if (method == "DELETE" && prepared.body.isEmpty()) {
-        return manager.deleteResource(request);
-    }
-    return manager.sendCustomRequest(request, method, prepared.body);
-}
 
 QCoro::Task<Transfer> transfer(QNetworkAccessManager& manager, const PreparedRequest& prepared)
 {
-    const ReplyHolder reply(send(manager, prepared));
+    const ReplyHolder reply(NetworkRequest::sendOn(manager, prepared));
     // The context of every connection and deferred call below: they end with this frame.
     QObject watch;
     StopReason reason = StopReason::none;

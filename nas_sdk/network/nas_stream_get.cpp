@@ -1,5 +1,7 @@
 #include "nas_sdk/network/nas_stream_get.h"
 
+#include "nas_sdk/network/network_request.h"
+
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/answer_body.h"
 #include "nas_sdk/network/log_form.h"
@@ -36,26 +38,8 @@ public:
     QNetworkAccessManager manager;
 };
 
-struct LaterDeleter {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
-using ReplyHolder = std::unique_ptr<QNetworkReply, LaterDeleter>;
+using NetworkRequest::ReplyHolder;
 
-// The same request settings as the shared client's JSON requests.
-QNetworkRequest networkRequestOf(const PreparedRequest& prepared)
-{
-    QNetworkRequest request(prepared.url);
-    // The session travels in the query: Qt's cookie jar neither sends nor keeps cookies.
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    // A redirect elsewhere would carry the session to another host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setSslConfiguration(NasHttpClient::sslConfiguration());
-    for (const auto& [name, value] : prepared.option.headers) {
-        request.setRawHeader(name, value);
-    }
-    return request;
-}
 
 bool isSuccess(std::optional<int> status)
 {
@@ -112,7 +96,7 @@ StreamResult failedBeforeSending(StreamEnd end, TransportFailureKind kind, QStri
 QCoro::Task<StreamResult> stream(QNetworkAccessManager& manager, const PreparedRequest& prepared,
     NasStreamGet::ChunkReceiver receiver)
 {
-    const ReplyHolder reply(manager.get(networkRequestOf(prepared)));
+    const ReplyHolder reply(manager.get(NetworkRequest::of(prepared)));
     reply->setReadBufferSize(readBufferBytes);
     // The context of every connection and deferred call below: they end with this frame.
     QObject watch;

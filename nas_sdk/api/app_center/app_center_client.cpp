@@ -1,5 +1,7 @@
 #include "nas_sdk/api/app_center/app_center_client.h"
 
+#include "nas_sdk/network/network_request.h"
+
 #include "nas_sdk/network/answer_body.h"
 #include "nas_sdk/network/nas_http_client.h"
 #include "nas_sdk/util/clock.h"
@@ -13,37 +15,9 @@
 
 namespace {
 
-struct LaterDeleter {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
-using ReplyHolder = std::unique_ptr<QNetworkReply, LaterDeleter>;
+using NetworkRequest::ReplyHolder;
 
-QNetworkRequest networkRequestOf(const PreparedRequest& prepared)
-{
-    QNetworkRequest request(prepared.url);
-    // The session travels in the query: no cookie is sent or kept.
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    // A redirect elsewhere would carry the session to another host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setSslConfiguration(NasHttpClient::sslConfiguration());
-    if (!prepared.contentType.isEmpty()) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, prepared.contentType);
-    }
-    for (const auto& [name, value] : prepared.option.headers) {
-        request.setRawHeader(name, value);
-    }
-    return request;
-}
 
-QNetworkReply* sendOn(QNetworkAccessManager& manager, const PreparedRequest& prepared)
-{
-    const QNetworkRequest request = networkRequestOf(prepared);
-    if (prepared.method == "GET" && prepared.body.isEmpty()) {
-        return manager.get(request);
-    }
-    return manager.sendCustomRequest(request, prepared.method, prepared.body);
-}
 
 bool isSuccessStatus(int status)
 {
@@ -88,7 +62,7 @@ QCoro::Task<AppCenterReply> AppCenterClient::send(std::shared_ptr<AppCenterClien
         co_return outcome;
     }
 
-    const ReplyHolder reply(sendOn(*client->manager_, prepared));
+    const ReplyHolder reply(NetworkRequest::sendOn(*client->manager_, prepared));
     // The context of the connections and the deferred abort below: they end with this frame.
     QObject watch;
     StopReason reason = StopReason::none;

@@ -1,5 +1,7 @@
 #include "nas_sdk/api/aria2/m3u8_client.h"
 
+#include "nas_sdk/network/network_request.h"
+
 #include "nas_sdk/api/aria2/nas_m3u8_error.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/user_dao.h"
@@ -25,10 +27,7 @@ using Json = M3u8Client::Json;
 
 namespace {
 
-struct LaterDeleter {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
-using ReplyHolder = std::unique_ptr<QNetworkReply, LaterDeleter>;
+using NetworkRequest::ReplyHolder;
 
 struct Session {
     QString sid;
@@ -67,12 +66,7 @@ QCoro::Task<QUrl> deviceOrigin()
 
 QNetworkRequest networkRequestOf(const QUrl& url)
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    // The session is in the address: it goes to the device's origin and nowhere else.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setSslConfiguration(NasHttpClient::sslConfiguration());
+    QNetworkRequest request = NetworkRequest::to(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     return request;
 }

@@ -1,5 +1,7 @@
 #include "nas_sdk/api/user/direct_post.h"
 
+#include "nas_sdk/network/network_request.h"
+
 #include "nas_sdk/network/answer_body.h"
 #include "nas_sdk/network/nas_http_client.h"
 
@@ -14,18 +16,12 @@ namespace {
 
 // The reply finishes inside one of its own signals and the manager owns it: both go only
 // once control is back in the event loop.
-struct LaterDeleter {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
+using NetworkRequest::LaterDeleter;
 
 QNetworkRequest jsonRequest(const QUrl& url)
 {
-    QNetworkRequest request(url);
+    QNetworkRequest request = NetworkRequest::to(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setSslConfiguration(NasHttpClient::sslConfiguration());
     return request;
 }
 
