@@ -3,8 +3,9 @@
 #include "nas_sdk/notification/app_locale_change_event.h"
 #include "nas_sdk/notification/nas_event_bus.h"
 
-NotificationState::NotificationState(std::function<void()> rebuild)
+NotificationState::NotificationState(std::function<void()> rebuild, NetworkChangeHandler onNetworkChange)
     : rebuild_(std::move(rebuild))
+    , onNetworkChange_(std::move(onNetworkChange))
 {
 }
 
@@ -17,6 +18,13 @@ void NotificationState::initState()
 {
     addSubscription(NasEventBus::on<AppLocaleChangeEvent>([this](const AppLocaleChangeEvent&) {
         if (rebuild_) {
+            rebuild_();
+        }
+    }));
+    addSubscription(NasEventBus::on<NetworkChangeEvent>([this](const NetworkChangeEvent& change) {
+        if (onNetworkChange_) {
+            onNetworkChange_(change);
+        } else if (rebuild_) {
             rebuild_();
         }
     }));

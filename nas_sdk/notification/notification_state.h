@@ -1,16 +1,21 @@
 #pragma once
 
+#include "nas_sdk/notification/network_change_event.h"
+
 #include "nas_sdk/notification/nas_event_subscription.h"
 
 #include <functional>
 #include <vector>
 
 // A mixin for the state objects of screens: between initState() and deactivate() it rebuilds the
-// screen (calls `rebuild`) on every AppLocaleChangeEvent of the worker's bus. It also keeps the
-// screen's other event subscriptions, which deactivate() ends with the rest.
+// screen (calls `rebuild`) on every AppLocaleChangeEvent of the worker's bus, and hands every
+// NetworkChangeEvent to `onNetworkChange` (or rebuilds the screen when none is given). It also
+// keeps the screen's other event subscriptions, which deactivate() ends with the rest.
 class NotificationState {
 public:
-    explicit NotificationState(std::function<void()> rebuild);
+    using NetworkChangeHandler = std::function<void(const NetworkChangeEvent&)>;
+
+    explicit NotificationState(std::function<void()> rebuild, NetworkChangeHandler onNetworkChange = {});
     NotificationState(const NotificationState&) = delete;
     NotificationState& operator=(const NotificationState&) = delete;
     ~NotificationState();
@@ -22,5 +27,6 @@ public:
 
 private:
     std::function<void()> rebuild_;
+    NetworkChangeHandler onNetworkChange_;
     std::vector<NasEventSubscription> subscriptions_;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct ShareEvent final : NasEvent {};
@@ -30,6 +32,26 @@ TEST(NotificationStateTest, RebuildsOnEveryLocaleChangeWhileActive)
 
     EXPECT_EQ(rebuilds, 2);
     EXPECT_EQ(shareEvents, 1);
+}
+
+TEST(NotificationStateTest, HandsConnectivityChangesToThePageOrRebuildsIt)
+{
+    int rebuilds = 0;
+    std::vector<NetworkConnectivity> seen;
+    NotificationState handled([&] { ++rebuilds; }, [&](const NetworkChangeEvent& change) { seen.push_back(change.connectivity); });
+    NotificationState rebuilt([&] { ++rebuilds; });
+    handled.initState();
+    rebuilt.initState();
+
+    NasEventBus::fire(NetworkChangeEvent(NetworkConnectivity::none));
+    EXPECT_EQ(seen, std::vector<NetworkConnectivity> {NetworkConnectivity::none});
+    EXPECT_EQ(rebuilds, 1) << "only the page without a handler rebuilds";
+
+    handled.deactivate();
+    rebuilt.deactivate();
+    NasEventBus::fire(NetworkChangeEvent(NetworkConnectivity::wifi));
+    EXPECT_EQ(seen.size(), 1U);
+    EXPECT_EQ(rebuilds, 1);
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "nas_sdk/notification/nas_event.h"
+
+#include <QString>
+
+#include <utility>
+
+// The push channel's events live in their own namespace: the user repository's portal socket
+// publishes a data-less event of the same name, which is another type, and no subscriber of
+// this one receives it.
+namespace push {
+
+// Published by the push channel when a USB disk was plugged into the device or removed from it
+// ("MSG_USB_CHANGED").
+class UsbChangedEvent final : public NasEvent {
+public:
+    explicit UsbChangedEvent(QString changeData)
+        : data(std::move(changeData))
+    {
+    }
+
+    // The device's description of the change: "add_/dev/..." when a disk was added,
+    // "remove_/dev/..." when one was removed. Never empty.
+    QString data;
+};
+
+} // namespace push

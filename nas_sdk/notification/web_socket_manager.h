@@ -1,0 +1,103 @@
+#pragma once
+
+#include "nas_sdk/util/life_guard.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ClockTimer;
+class QWebSocket;
+
+// The push channel of the signed-in user: one WebSocket to the cloud portal through which the
+// device sends its notices (app download progress, USB changes, other codes), each turned into
+// an event on the worker's NasEventBus (push::DownloadProgressEvent, push::UsbChangedEvent,
+// push::OtherMessageEvent).
+//
+// The channel proves itself alive with a heartbeat every 5 s that the portal must acknowledge
+// within 3 s, and reconnects after every failure (an opening failure, a stream error, the end of
+// the stream, a failed heartbeat, a missed acknowledgement) until disconnect(). The delay is
+// twice the failures counted since the last connection attempt began or the last message
+// arrived, at least 2 s and at most 6 s. Every timer runs on the worker's clock.
+//
+// One instance in the UI worker; everything runs on its thread. The session id never reaches
+// a log line.
+class WebSocketManager {
+public:
+    static constexpr std::chrono::seconds heartbeatPeriod {5};
+    static constexpr std::chrono::seconds acknowledgementWait {3};
+    static constexpr std::chrono::seconds minReconnectDelay {2};
+    static constexpr std::chrono::seconds maxReconnectDelay {6};
+
+    // The calling worker's instance, made on first use.
+    static WebSocketManager& instance();
+
+    // The wait before the reconnect that follows the given number of counted failures.
+    static std::chrono::seconds reconnectDelay(int attempts);
+
+    WebSocketManager();
+    WebSocketManager(const WebSocketManager&) = delete;
+    WebSocketManager& operator=(const WebSocketManager&) = delete;
+    ~WebSocketManager();
+
+    // Opens the channel for these credentials. While the channel is open or opening, the same
+    // credentials change nothing, and others close it first and open it anew.
+    void connect(const QString& sid, const QString& nas);
+    // Closes the channel and stops every reconnect and the heartbeat.
+    void disconnect();
+    // A connection exists and has not been closed.
+    bool isConnected() const;
+    // Failures counted since the last connection attempt began or the last message arrived.
+    int reconnectAttempts() const { return reconnectAttempts_; }
+
+private:
+    void openWhenAddressKnown();
+    QCoro::Task<> loadEndpointsAndOpen(quint64 attempt);
+    void open();
+    void setupListeners(QWebSocket& socket);
+    void onTextMessage(const QString& text);
+    void onBinaryMessage();
+    void handleMessage(const QString& text);
+
+    void startHeartbeat();
+    void sendHeartbeat();
+    void startPongTimeout();
+    void handlePong();
+    void stopHeartbeat();
+
+    void scheduleReconnect();
+    ClockTimer& idleReconnectTimer();
+
+    // Ends the listening on the socket that has it, closes that socket and the current
+    // connection, and forgets both.
+    void closeSockets();
+    void closeAndRelease(QWebSocket* socket);
+
+    // The open or opening connection; it is also the socket listened to, unless a reconnect
+    // forgot it (the listening then stays on the old socket until the next set-up closes it).
+    QPointer<QWebSocket> connection_;
+    QPointer<QWebSocket> listened_;
+    int reconnectAttempts_ = 0;
+    bool isConnecting_ = false;
+    std::optional<QString> sid_;
+    std::optional<QString> nas_;
+    // Every reconnect timer made so far; a later reconnect does not cancel an earlier one, and
+    // fired ones are reused.
+    std::vector<std::unique_ptr<ClockTimer>> reconnectTimers_;
+    std::unique_ptr<ClockTimer> heartbeatTimer_;
+    std::unique_ptr<ClockTimer> acknowledgementTimer_;
+    std::optional<qint64> lastHeartbeatMs_;
+    // Counts connection attempts, so that an attempt waiting for the portal host learns that it
+    // was replaced or cancelled.
+    quint64 attempt_ = 0;
+    LifeGuard guard_;
+    // Parent of every socket and the receiver of their signals: the listening on a socket is
+    // the set of its connections to this object. Last, so that it goes first.
+    QObject socketOwner_;
+};
