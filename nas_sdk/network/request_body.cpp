@@ -14,4 +14,22 @@ Json withoutEmpties(Json map)
     return map;
 }
 
+Json idList(const QList<qint64>& ids)
+{
+    Json list = Json::array();
+    for (const qint64 id : ids) {
+        list.push_back(id);
+    }
+    return list;
+}
+
+Json textList(const QStringList& texts)
+{
+    Json list = Json::array();
+    for (const QString& text : texts) {
+        list.push_back(text.toStdString());
+    }
+    return list;
+}
+
 } // namespace RequestBody

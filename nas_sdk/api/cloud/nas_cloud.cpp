@@ -1,6 +1,7 @@
 #include "nas_sdk/api/cloud/nas_cloud.h"
 
 #include "nas_sdk/network/nas_http.h"
+#include "nas_sdk/network/request_body.h"
 #include "nas_sdk/struct/sdk_mappers.h"
 
 #include <utility>
@@ -19,15 +20,6 @@ Json text(const QString& value)
 Json panTypeMap(const QString& panType)
 {
     return Json {{"panType", text(panType)}};
-}
-
-Json taskIdList(const QList<qint64>& taskIds)
-{
-    Json list = Json::array();
-    for (const qint64 id : taskIds) {
-        list.push_back(id);
-    }
-    return list;
 }
 
 struct BoundPanList {
@@ -122,7 +114,7 @@ QCoro::Task<SdkResponse<SdkPanTaskData>> NasCloud::getTaskList(int page, const Q
 QCoro::Task<SdkDummyResponse> NasCloud::startTasks(const QString& panType, const QList<qint64>& taskIds,
     PanStartTasksFlags flags)
 {
-    Json body {{"task_idL", taskIdList(taskIds)}, {"panType", text(panType)},
+    Json body {{"task_idL", RequestBody::idList(taskIds)}, {"panType", text(panType)},
         {"allStoppedTasks", flags.allStoppedTasks}, {"allFailedTasks", flags.allFailedTasks}};
     return postForText(QStringLiteral("/pan/startTasks"), Json::object(), std::move(body));
 }
@@ -131,14 +123,14 @@ QCoro::Task<SdkDummyResponse> NasCloud::stopTasks(const QString& panType, const 
     PanStopTasksFlags flags)
 {
     Json body {
-        {"task_idL", taskIdList(taskIds)}, {"allWaitingTasks", flags.allWaitingTasks}, {"panType", text(panType)}};
+        {"task_idL", RequestBody::idList(taskIds)}, {"allWaitingTasks", flags.allWaitingTasks}, {"panType", text(panType)}};
     return postForText(QStringLiteral("/pan/stopTasks"), Json::object(), std::move(body));
 }
 
 QCoro::Task<SdkDummyResponse> NasCloud::removeTasks(const QString& panType, const QList<qint64>& taskIds,
     PanRemoveTasksFlags flags)
 {
-    Json body {{"task_idL", taskIdList(taskIds)}, {"panType", text(panType)},
+    Json body {{"task_idL", RequestBody::idList(taskIds)}, {"panType", text(panType)},
         {"allRunningTasks", flags.allRunningTasks}, {"allWaitingTasks", flags.allWaitingTasks},
         {"allStoppedTasks", flags.allStoppedTasks}, {"allFailedTasks", flags.allFailedTasks},
         {"allFinishedTasks", flags.allFinishedTasks}};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/network/request_body.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -24,13 +26,6 @@ inline Json textOrNull(const std::optional<QString>& value)
 }
 
 // A list of device paths as texts, in order.
-inline Json textList(const QStringList& values)
-{
-    Json list = Json::array();
-    for (const QString& value : values) {
-        list.push_back(text(value));
-    }
-    return list;
-}
+using RequestBody::textList;
 
 } // namespace FsJson

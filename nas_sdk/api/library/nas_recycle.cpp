@@ -1,18 +1,10 @@
 #include "nas_sdk/api/library/nas_recycle.h"
 
 #include "nas_sdk/network/nas_http.h"
+#include "nas_sdk/network/request_body.h"
 #include "nas_sdk/struct/sdk_mappers.h"
 
 namespace {
-
-NasHttp::Json idList(const QList<qint64>& ids)
-{
-    NasHttp::Json list = NasHttp::Json::array();
-    for (const qint64 id : ids) {
-        list.push_back(id);
-    }
-    return list;
-}
 
 } // namespace
 
@@ -24,14 +16,14 @@ QCoro::Task<SdkResponse<SdkTotalList<SdkRecycleAllItem>>> NasRecycle::getAll(int
 
 QCoro::Task<SdkDummyResponse> NasRecycle::restore(const QString& dstDir, const QList<qint64>& ids)
 {
-    NasHttp::Json body {{"dst_dir", dstDir.toStdString()}, {"recycle_idL", idList(ids)}};
+    NasHttp::Json body {{"dst_dir", dstDir.toStdString()}, {"recycle_idL", RequestBody::idList(ids)}};
     return NasHttp::post(
         QStringLiteral("/recycle/restore"), NasHttp::Json::object(), std::move(body), SdkMappers::text);
 }
 
 QCoro::Task<SdkDummyResponse> NasRecycle::remove(const QList<qint64>& ids)
 {
-    NasHttp::Json body {{"recycle_idL", idList(ids)}};
+    NasHttp::Json body {{"recycle_idL", RequestBody::idList(ids)}};
     return NasHttp::post(QStringLiteral("/recycle/rm"), NasHttp::Json::object(), std::move(body), SdkMappers::text);
 }
 

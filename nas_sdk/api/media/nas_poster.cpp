@@ -1,6 +1,7 @@
 #include "nas_sdk/api/media/nas_poster.h"
 
 #include "nas_sdk/network/nas_http.h"
+#include "nas_sdk/network/request_body.h"
 #include "nas_sdk/struct/sdk_mappers.h"
 
 #include <utility>
@@ -12,16 +13,6 @@ namespace {
 std::string utf8(const QString& text)
 {
     return text.toStdString();
-}
-
-// A list of integer ids, as the device takes them.
-Json idList(const QList<qint64>& ids)
-{
-    Json list = Json::array();
-    for (const qint64 id : ids) {
-        list.push_back(id);
-    }
-    return list;
 }
 
 QString postPath(QStringView endpoint)
@@ -70,7 +61,7 @@ QCoro::Task<SdkResponse<SdkFilmData>> NasPoster::getFilmList(qint64 page, qint64
 
 QCoro::Task<SdkResponse<QList<SdkFilmsDetailList>>> NasPoster::getFilmsDetail(QList<qint64> fileIds)
 {
-    Json body {{"file_idL", idList(fileIds)}};
+    Json body {{"file_idL", RequestBody::idList(fileIds)}};
     return NasHttp::post(postPath(u"getFilmsDetail"), Json::object(), std::move(body), filmsDetailListOf);
 }
 
@@ -82,7 +73,7 @@ QCoro::Task<SdkResponse<QList<SdkFilmsDetailList>>> NasPoster::getPackInfoList(q
 
 QCoro::Task<SdkDummyResponse> NasPoster::handleFavorite(QList<qint64> fileIds, FavoriteAction action)
 {
-    Json body {{"file_idL", idList(fileIds)}, {"action", utf8(toString(action))}};
+    Json body {{"file_idL", RequestBody::idList(fileIds)}, {"action", utf8(toString(action))}};
     return NasHttp::post(postPath(u"handleFavorite"), Json::object(), std::move(body), SdkMappers::text);
 }
 
@@ -122,7 +113,7 @@ QCoro::Task<SdkDummyResponse> NasPoster::checkScrape()
 
 QCoro::Task<SdkDummyResponse> NasPoster::removeScrape(QList<qint64> taskIds)
 {
-    Json body {{"task_idL", idList(taskIds)}};
+    Json body {{"task_idL", RequestBody::idList(taskIds)}};
     return NasHttp::post(postPath(u"removeScrape"), Json::object(), std::move(body), SdkMappers::text);
 }
 

@@ -2,6 +2,7 @@
 
 #include "nas_sdk/network/off_thread_envelope.h"
 #include "nas_sdk/network/nas_http.h"
+#include "nas_sdk/network/request_body.h"
 #include "nas_sdk/network/nas_option.h"
 #include "nas_sdk/struct/sdk_mappers.h"
 
@@ -14,16 +15,6 @@ namespace {
 std::string utf8(const QString& text)
 {
     return text.toStdString();
-}
-
-// A list of integer ids, as the device takes them.
-Json idList(const QList<qint64>& ids)
-{
-    Json list = Json::array();
-    for (const qint64 id : ids) {
-        list.push_back(id);
-    }
-    return list;
 }
 
 const auto simpleSystemStatusOf = [](const Json& data) { return SdkSimpleSystemStatus::fromJson(data); };
@@ -40,7 +31,7 @@ QCoro::Task<SdkResponse<SdkTotalList<SdkRecentHistoryItem>>> NasMisc::getHistory
 
 QCoro::Task<SdkDummyResponse> NasMisc::removeFromHistory(QList<qint64> ids)
 {
-    Json body {{"history_idL", idList(ids)}};
+    Json body {{"history_idL", RequestBody::idList(ids)}};
     return NasHttp::post(QStringLiteral("/misc/removeFromHistory"), Json::object(), std::move(body), SdkMappers::text);
 }
 
@@ -80,7 +71,7 @@ QCoro::Task<SdkDummyResponse> NasMisc::addToShortcut(QString uname, QString path
 
 QCoro::Task<SdkDummyResponse> NasMisc::removeFromShortcut(QList<qint64> ids)
 {
-    Json body {{"shortcut_idL", idList(ids)}};
+    Json body {{"shortcut_idL", RequestBody::idList(ids)}};
     return NasHttp::post(QStringLiteral("/misc/removeFromShortcut"), Json::object(), std::move(body), SdkMappers::text);
 }
 

@@ -3,6 +3,7 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/log/redaction.h"
 #include "nas_sdk/network/nas_http.h"
+#include "nas_sdk/network/request_body.h"
 #include "nas_sdk/struct/sdk_mappers.h"
 
 #include <cstdio>
@@ -23,11 +24,7 @@ void printToConsole(const QString& line)
 
 Json pathsBody(const QStringList& paths)
 {
-    Json list = Json::array();
-    for (const QString& path : paths) {
-        list.push_back(path.toStdString());
-    }
-    return Json {{"paths", std::move(list)}};
+    return Json {{"paths", RequestBody::textList(paths)}};
 }
 
 QList<SdkSambaDetail> sambaList(const Json& data)

@@ -2,6 +2,7 @@
 
 #include "nas_sdk/network/off_thread_envelope.h"
 #include "nas_sdk/network/nas_http.h"
+#include "nas_sdk/network/request_body.h"
 #include "nas_sdk/struct/sdk_mappers.h"
 
 #include <utility>
@@ -19,10 +20,6 @@ QCoro::Task<SdkResponse<SdkTotalList<SdkWxMsgListItem>>> NasWxRobot::getWxMsgLis
 
 QCoro::Task<SdkDummyResponse> NasWxRobot::removeMsg(const QList<qint64>& msgIds)
 {
-    Json ids = Json::array();
-    for (const qint64 id : msgIds) {
-        ids.push_back(id);
-    }
-    return NasHttp::post(QStringLiteral("/zuvevo/removeMsg"), Json::object(), Json {{"msg_idL", std::move(ids)}},
+    return NasHttp::post(QStringLiteral("/zuvevo/removeMsg"), Json::object(), Json {{"msg_idL", RequestBody::idList(msgIds)}},
         SdkMappers::text);
 }
