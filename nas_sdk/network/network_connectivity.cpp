@@ -1,12 +1,12 @@
 #include "nas_sdk/network/network_connectivity.h"
 
+#include "nas_sdk/util/process_default.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QCoreApplication>
 #include <QNetworkInformation>
 #include <QThread>
 
-#include <mutex>
 #include <utility>
 
 namespace {
@@ -48,35 +48,12 @@ QString toString(NetworkConnectivity connectivity)
     return QStringLiteral("wifi");
 }
 
-namespace {
-
-std::mutex& factoryMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-NetworkConnectivitySource::Factory& defaultFactory()
-{
-    static NetworkConnectivitySource::Factory factory;
-    return factory;
-}
-
-} // namespace
-
 std::shared_ptr<NetworkConnectivitySource> NetworkConnectivitySource::current()
 {
     return WorkerContext::current().instances().findOrCreate<NetworkConnectivitySource>(
         []() -> std::shared_ptr<NetworkConnectivitySource> {
-            Factory factory;
-            {
-                const std::lock_guard lock(factoryMutex());
-                factory = defaultFactory();
-            }
-            if (factory) {
-                if (auto made = factory()) {
-                    return made;
-                }
+            if (auto made = ProcessDefault<NetworkConnectivitySource>::make()) {
+                return made;
             }
             return std::make_shared<SystemNetworkConnectivity>();
         });
@@ -84,8 +61,7 @@ std::shared_ptr<NetworkConnectivitySource> NetworkConnectivitySource::current()
 
 void NetworkConnectivitySource::setDefaultFactory(Factory factory)
 {
-    const std::lock_guard lock(factoryMutex());
-    defaultFactory() = std::move(factory);
+    ProcessDefault<NetworkConnectivitySource>::set(std::move(factory));
 }
 
 void NetworkConnectivitySource::install(std::shared_ptr<NetworkConnectivitySource> source)

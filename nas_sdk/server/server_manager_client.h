@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nas_sdk/util/process_default.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QCoro/QCoroTask>
@@ -7,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -36,27 +36,11 @@ public:
     static std::shared_ptr<ServerManagerClient> current();
     // The factory of the clients of workers that have none installed; process-wide. An empty
     // factory restores the fixed client.
-    static void setDefaultFactory(Factory factory)
-    {
-        const std::lock_guard lock(factoryMutex());
-        defaultFactory() = std::move(factory);
-    }
+    static void setDefaultFactory(Factory factory) { ProcessDefault<ServerManagerClient>::set(std::move(factory)); }
     // Makes `client` the calling worker's client.
     static void install(std::shared_ptr<ServerManagerClient> client)
     {
         WorkerContext::current().instances().put<ServerManagerClient>(std::move(client));
-    }
-
-private:
-    static std::mutex& factoryMutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static Factory& defaultFactory()
-    {
-        static Factory factory;
-        return factory;
     }
 };
 
@@ -92,15 +76,8 @@ private:
 inline std::shared_ptr<ServerManagerClient> ServerManagerClient::current()
 {
     return WorkerContext::current().instances().findOrCreate<ServerManagerClient>([]() -> std::shared_ptr<ServerManagerClient> {
-        Factory factory;
-        {
-            const std::lock_guard lock(factoryMutex());
-            factory = defaultFactory();
-        }
-        if (factory) {
-            if (auto made = factory()) {
-                return made;
-            }
+        if (auto made = ProcessDefault<ServerManagerClient>::make()) {
+            return made;
         }
         return std::make_shared<FixedServerManagerClient>();
     });
