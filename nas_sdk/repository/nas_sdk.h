@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+
+class ConnectivityMonitor;
+class SecureKeyStore;
+class UserRepository;
+
+// The device library's start-up, in the UI worker.
+class NasSdk {
+public:
+    NasSdk() = delete;
+
+    // What initialize() builds on; tests put fakes here.
+    struct Options {
+        // The platform's connectivity monitor; none: a SystemConnectivityMonitor.
+        std::shared_ptr<ConnectivityMonitor> monitor;
+        // Runs first on the new server manager worker (tests install their settings there).
+        std::function<void()> prepareServerWorker;
+        // The secure key store of the UI worker (the terminal id); none: the desktop's keychain.
+        std::shared_ptr<SecureKeyStore> keyStore;
+    };
+
+    // Awaited once by the application's start-up, before any screen is built. In this order:
+    // the connectivity manager over the monitor, installed in the UI worker and made by every
+    // other worker for itself; then the server manager client, whose construction starts the
+    // server manager worker, installed and made by every other worker for itself, waited for
+    // until the worker answers; then the UserRepository, filled from the current user row and
+    // registered in the UI worker's registry for the whole run. The key store goes into the UI
+    // worker's registry first, so that sign-in finds the terminal id.
+    //
+    // Gives the registered repository (the same one on a later call); none, with nothing
+    // started, when called outside the UI worker or before the application object exists.
+    static QCoro::Task<std::shared_ptr<UserRepository>> initialize(Options options = {});
+};
