@@ -12,6 +12,7 @@
 #include "nas_sdk/worker/worker_errors.h"
 #include "nas_sdk/worker/worker_thread.h"
 
+#include <future>
 #include <stdexcept>
 
 namespace {
@@ -87,9 +88,20 @@ ServerManagerImpl::ServerManagerImpl(std::function<void()> prepareWorker)
 
 ServerManagerImpl::~ServerManagerImpl()
 {
-    // No answer reaches this client any more; then the worker ends.
+    // No answer reaches this client any more; the worker lets its running work finish (a
+    // coroutine left suspended when its thread ends would never be freed), then ends.
     receivePort_.close();
-    workerThread_.reset();
+    if (workerThread_) {
+        auto drained = std::make_shared<std::promise<void>>();
+        std::future<void> done = drained->get_future();
+        if (workerThread_->invoke([drained] {
+                ServerManagerWorker::drainCurrent(drainLimit);
+                drained->set_value();
+            })) {
+            done.wait_for(drainLimit + std::chrono::seconds(1));
+        }
+        workerThread_.reset();
+    }
 }
 
 bool ServerManagerImpl::isReady() const

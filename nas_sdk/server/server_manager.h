@@ -76,6 +76,8 @@ public:
     // How long the UI worker waits at start-up for the worker's first status before it goes on
     // with the default origin.
     static constexpr std::chrono::milliseconds readyTimeout {10000};
+    // How long the end of the client waits for the worker's running work.
+    static constexpr std::chrono::milliseconds drainLimit {3000};
 
     // `prepareWorker` runs on the new server manager worker before anything else (tests install
     // their settings, clock and connectivity there); UI worker only.

@@ -34,6 +34,7 @@ QCoro::Task<NetworkConnectivity> computerConnectivity()
 QCoro::Task<> ServerManagerBaseImpl::start()
 {
     const LifeGuard::Ticket alive = guard_.ticket();
+    const ActivityCounter::Ticket busy = activity_.enter();
     QCoro::Task<UserDao::CurrentUser> reading = currentRow();
     const UserDao::CurrentUser row = co_await std::move(reading);
     if (!row || !alive) {
@@ -58,6 +59,7 @@ QCoro::Task<> ServerManagerBaseImpl::start()
 QCoro::Task<std::shared_ptr<ServerConfig>> ServerManagerBaseImpl::getCurrentConfig()
 {
     const LifeGuard::Ticket alive = guard_.ticket();
+    const ActivityCounter::Ticket busy = activity_.enter();
     QCoro::Task<UserDao::CurrentUser> reading = currentRow();
     const UserDao::CurrentUser row = co_await std::move(reading);
     if (!row || !alive) {

@@ -2,6 +2,7 @@
 
 #include "nas_sdk/server/server_config.h"
 #include "nas_sdk/server/server_status.h"
+#include "nas_sdk/util/activity_counter.h"
 #include "nas_sdk/util/life_guard.h"
 
 #include <QCoro/QCoroTask>
@@ -33,6 +34,8 @@ public:
 
     const std::vector<std::shared_ptr<ServerConfig>>& configs() const { return configs_; }
     const std::optional<QUrl>& direct() const { return direct_; }
+    // No probe set, choice or status update is running.
+    bool isIdle() const { return activity_.isIdle(); }
     ServerConnectivity connectivity() const { return connectivity_; }
     ServerDisconnectType disconnectType() const { return disconnectType_; }
 
@@ -43,4 +46,5 @@ protected:
     ServerDisconnectType disconnectType_ = ServerDisconnectType::none;
     // Coroutines of this object check it after each suspension: the object may be gone.
     LifeGuard guard_;
+    ActivityCounter activity_;
 };

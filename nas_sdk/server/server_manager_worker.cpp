@@ -12,6 +12,11 @@
 #include "nas_sdk/worker/error_text.h"
 #include "nas_sdk/worker/port_registry.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+
 #include <exception>
 
 ServerManagerWorker::ServerManagerWorker(const SendPort& uiClientPort)
@@ -60,6 +65,31 @@ void ServerManagerWorker::initialize()
     refreshTimer_ = WorkerContext::current().clock().periodic(userInfoRefreshInterval, [this] { updateUserInfo(); });
 }
 
+void ServerManagerWorker::quiesce()
+{
+    userWatch_.cancel();
+    QObject::disconnect(connectivityChanges_);
+    stateChanges_ = NasEventSubscription();
+    refreshTimer_.reset();
+}
+
+void ServerManagerWorker::drainCurrent(std::chrono::milliseconds limit)
+{
+    const std::shared_ptr<ServerManagerWorker> manager = WorkerContext::current().instances().find<ServerManagerWorker>();
+    if (!manager) {
+        return;
+    }
+    manager->quiesce();
+    const QDeadlineTimer deadline(limit);
+    while (!manager->isIdle() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    if (!manager->isIdle()) {
+        Log::i(QStringLiteral("server manager: work still running at the end of its worker"));
+    }
+}
+
 QCoro::Task<> ServerManagerWorker::startProbeSet()
 {
     QCoro::Task<> probing = start();
@@ -69,6 +99,7 @@ QCoro::Task<> ServerManagerWorker::startProbeSet()
 QCoro::Task<std::optional<QUrl>> ServerManagerWorker::updateServerStatus()
 {
     const LifeGuard::Ticket alive = guard_.ticket();
+    const ActivityCounter::Ticket busy = activity_.enter();
     QCoro::Task<std::shared_ptr<ServerConfig>> choosing = getCurrentConfig();
     const std::shared_ptr<ServerConfig> config = co_await std::move(choosing);
     if (!alive) {
@@ -105,6 +136,7 @@ QCoro::Task<std::optional<QUrl>> ServerManagerWorker::updateServerStatus()
 
 QCoro::Task<> ServerManagerWorker::updateUserInfo()
 {
+    const ActivityCounter::Ticket busy = activity_.enter();
     std::optional<QUrl> current = direct_;
     QCoro::Task<> refreshing = ServerUserRefresh::run(std::move(current));
     co_await std::move(refreshing);
@@ -125,6 +157,7 @@ void ServerManagerWorker::onMessage(const PortMessage& message)
 QCoro::Task<> ServerManagerWorker::answerTask(WorkerTask task)
 {
     const LifeGuard::Ticket alive = guard_.ticket();
+    const ActivityCounter::Ticket busy = activity_.enter();
     std::any result;
     std::exception_ptr failure;
     try {

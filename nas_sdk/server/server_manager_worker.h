@@ -48,6 +48,14 @@ public:
 
     std::size_t listenerCount() const { return listeners_.size(); }
 
+    // Ends the triggers (watch, connectivity, state changes, the refresh timer): no new work
+    // starts, running work goes on.
+    void quiesce();
+    // On the server manager worker, before it ends: quiesces its manager and runs the event
+    // loop until the running work has finished, at most `limit`, so that no operation is left
+    // suspended for good.
+    static void drainCurrent(std::chrono::milliseconds limit);
+
 private:
     void initialize();
     void onMessage(const PortMessage& message);
