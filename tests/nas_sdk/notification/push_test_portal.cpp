@@ -13,22 +13,6 @@
 
 namespace {
 
-QByteArray privateKeyPem(EVP_PKEY* key)
-{
-    const OpenSsl::Bio bio(BIO_new(BIO_s_mem()));
-    if (!bio || PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
-        return {};
-    }
-    const auto pending = BIO_ctrl_pending(bio.get());
-    QByteArray pem(static_cast<qsizetype>(pending), '\0');
-    const int read = BIO_read(bio.get(), pem.data(), static_cast<int>(pending));
-    if (read < 0) {
-        return {};
-    }
-    pem.truncate(read);
-    return pem;
-}
-
 bool isHeartbeat(const QString& text)
 {
     const auto message = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
@@ -40,11 +24,8 @@ bool isHeartbeat(const QString& text)
 PushTestPortal::PushTestPortal(const TestCertificateAuthority& authority)
     : server_(QStringLiteral("push test portal"), QWebSocketServer::SecureMode)
 {
-    if (const auto credentials = authority.issueServerCertificate()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate(certificatePem(credentials->certificate.get()), QSsl::Pem));
-        tls.setPrivateKey(QSslKey(privateKeyPem(credentials->key.get()), QSsl::Ec, QSsl::Pem));
-        server_.setSslConfiguration(tls);
+    if (const auto tls = authority.qtServerConfiguration()) {
+        server_.setSslConfiguration(*tls);
     }
     QObject::connect(&server_, &QWebSocketServer::newConnection, &server_, [this] { accept(); });
 }

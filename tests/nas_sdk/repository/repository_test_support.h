@@ -90,25 +90,7 @@ public:
 private:
     static QSslConfiguration serverTls(const TestCertificateAuthority& authority)
     {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        const std::optional<ServerCredentials> credentials = authority.issueServerCertificate();
-        if (!credentials) {
-            return tls;
-        }
-        tls.setLocalCertificate(QSslCertificate(certificatePem(credentials->certificate.get()), QSsl::Pem));
-        tls.setPrivateKey(QSslKey(keyPem(credentials->key.get()), QSsl::Ec, QSsl::Pem));
-        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-        return tls;
-    }
-    static QByteArray keyPem(EVP_PKEY* key)
-    {
-        const OpenSsl::Bio bio(BIO_new(BIO_s_mem()));
-        if (!bio || PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
-            return {};
-        }
-        char* data = nullptr;
-        const long length = BIO_get_mem_data(bio.get(), &data);
-        return QByteArray(data, static_cast<qsizetype>(length));
+        return authority.qtServerConfiguration().value_or(QSslConfiguration::defaultConfiguration());
     }
 
     QWebSocketServer server_;

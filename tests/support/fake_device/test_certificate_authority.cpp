@@ -1,5 +1,9 @@
 #include "tests/support/fake_device/test_certificate_authority.h"
 
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 
@@ -132,6 +136,35 @@ std::optional<ServerCredentials> TestCertificateAuthority::issueServerCertificat
         return std::nullopt;
     }
     return ServerCredentials{std::move(certificate), std::move(key)};
+}
+
+QByteArray privateKeyPem(EVP_PKEY* key)
+{
+    const OpenSsl::Bio bio(BIO_new(BIO_s_mem()));
+    if (!bio || PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+        return {};
+    }
+    const auto pending = BIO_ctrl_pending(bio.get());
+    QByteArray pem(static_cast<qsizetype>(pending), '\0');
+    const int read = BIO_read(bio.get(), pem.data(), static_cast<int>(pending));
+    if (read < 0) {
+        return {};
+    }
+    pem.truncate(read);
+    return pem;
+}
+
+std::optional<QSslConfiguration> TestCertificateAuthority::qtServerConfiguration() const
+{
+    const auto credentials = issueServerCertificate();
+    if (!credentials) {
+        return std::nullopt;
+    }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(::certificatePem(credentials->certificate.get()), QSsl::Pem));
+    tls.setPrivateKey(QSslKey(privateKeyPem(credentials->key.get()), QSsl::Ec, QSsl::Pem));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return tls;
 }
 
 QByteArray certificatePem(X509* certificate)

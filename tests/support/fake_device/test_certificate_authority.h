@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSslConfiguration>
+
 #include "tests/support/fake_device/openssl_handles.h"
 
 #include <QByteArray>
@@ -29,6 +31,10 @@ public:
     // OpenSSL fails.
     std::optional<ServerCredentials> issueServerCertificate() const;
 
+    // The TLS configuration of a Qt server (a QWebSocketServer in secure mode) with a new
+    // server certificate of this authority; none when OpenSSL fails.
+    std::optional<QSslConfiguration> qtServerConfiguration() const;
+
     TestCertificateAuthority(OpenSsl::Certificate certificate, OpenSsl::Key key);
 
 private:
@@ -38,3 +44,5 @@ private:
 
 // The PEM text of a certificate; empty when OpenSSL fails.
 QByteArray certificatePem(X509* certificate);
+// The PEM text of a private key; empty when OpenSSL fails.
+QByteArray privateKeyPem(EVP_PKEY* key);
