@@ -133,8 +133,12 @@ nlohmann::ordered_json redact(const nlohmann::ordered_json& value)
         return result;
     }
     if (value.is_string()) {
-        // A text may hold an address with its query or a JSON document of its own.
+        // A text may hold an address with its query or a JSON document of its own; one with
+        // neither "=" nor a quote holds no secret either (most texts: names, paths).
         const std::string& text = value.get_ref<const std::string&>();
+        if (text.find_first_of("=\"") == std::string::npos) {
+            return value;
+        }
         const QString redacted = redactText(QString::fromStdString(text));
         return redacted.toStdString();
     }
@@ -143,6 +147,9 @@ nlohmann::ordered_json redact(const nlohmann::ordered_json& value)
 
 QString redactText(const QString& text)
 {
+    if (!text.contains(QLatin1Char('=')) && !text.contains(QLatin1Char('"'))) {
+        return text;
+    }
     const QString withoutJsonSecrets = replaceMatches(text, jsonMemberPattern(), [](const QRegularExpressionMatch& match) {
         const QString quote = match.captured(1);
         const QString secret = match.hasCaptured(4) ? match.captured(4) : match.captured(5);

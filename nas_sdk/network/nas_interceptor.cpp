@@ -13,6 +13,7 @@
 #include "nas_sdk/network/session_scope.h"
 #include "nas_sdk/network/set_cookie.h"
 #include "nas_sdk/server/server_manager_client.h"
+#include "nas_sdk/struct/json_text.h"
 #include "nas_sdk/struct/sdk_format_error.h"
 #include "nas_sdk/struct/sdk_response.h"
 #include "nas_sdk/util/clock.h"
@@ -122,13 +123,16 @@ void NasInterceptor::onResponse(const PreparedRequest& request, const NasAnswer&
     const qint64 elapsed = nowMs() - request.requestId;
     Log::e(RequestLog::responseBlock(request.requestId, elapsed, answer.url, answer.httpStatus,
         SetCookie::headerValues(answer.headers), answer.body));
-    try {
-        const SdkDummyResponse envelope = SdkDummyResponse::dummy(answer.body);
-        if (envelope.err() == NasError::nasConnectionLost && WorkerContext::current().isUiWorker()) {
-            reprobeRunner_.request();
-        }
-    } catch (const SdkFormatError&) {
+    // Only the envelope's status and msg are read: the data may be a listing of any size.
+    const Json* status = JsonText::find(answer.body, "status");
+    const Json* msg = JsonText::find(answer.body, "msg");
+    if (status == nullptr || !status->is_boolean() || msg == nullptr || !msg->is_string()) {
         Log::e(LogForm::address(answer.url) + QLatin1Char(' ') + LogForm::body(answer.body));
+        return;
+    }
+    if (nasErrorFrom(QString::fromStdString(msg->get_ref<const std::string&>())) == NasError::nasConnectionLost
+        && WorkerContext::current().isUiWorker()) {
+        reprobeRunner_.request();
     }
 }
 
