@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -80,6 +81,10 @@ QString maskInJsonText(const QString& escapedSecret)
     return masked;
 }
 
+} // namespace
+
+namespace Redaction {
+
 nlohmann::ordered_json maskedValue(const nlohmann::ordered_json& value)
 {
     if (value.is_null() || value.is_boolean()) {
@@ -93,10 +98,6 @@ nlohmann::ordered_json maskedValue(const nlohmann::ordered_json& value)
     }
     return fixedMask.toStdString(); // a structure under a secret key is hidden whole
 }
-
-} // namespace
-
-namespace Redaction {
 
 QString mask(QStringView secret)
 {
@@ -116,12 +117,25 @@ bool isSecretKey(QStringView key)
     return false;
 }
 
+bool isSecretKey(std::string_view key)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (const char* secretKey : secretKeys) {
+        const std::string_view secret(secretKey);
+        if (secret.size() == key.size()
+            && std::equal(key.begin(), key.end(), secret.begin(), [&](char a, char b) { return lower(a) == lower(b); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 nlohmann::ordered_json redact(const nlohmann::ordered_json& value)
 {
     if (value.is_object()) {
         auto result = nlohmann::ordered_json::object();
         for (const auto& [key, member] : value.items()) {
-            result[key] = isSecretKey(QString::fromStdString(key)) ? maskedValue(member) : redact(member);
+            result[key] = isSecretKey(std::string_view(key)) ? maskedValue(member) : redact(member);
         }
         return result;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -14,6 +16,12 @@ QString mask(QStringView secret);
 
 // True for the keys whose values are secrets (sid, sessionid, pwd_md5, code, sign ...).
 bool isSecretKey(QStringView key);
+// The same for a UTF-8 key, without converting it.
+bool isSecretKey(std::string_view key);
+
+// What a secret key's value becomes in a log: null and booleans stay, texts and numbers are
+// masked, a structure becomes the fixed mask.
+nlohmann::ordered_json maskedValue(const nlohmann::ordered_json& value);
 
 // A copy of the JSON value with the values of every secret key masked, at any depth.
 nlohmann::ordered_json redact(const nlohmann::ordered_json& value);

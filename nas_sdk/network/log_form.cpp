@@ -2,6 +2,7 @@
 
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/log/redaction.h"
+#include "nas_sdk/network/bounded_log_text.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -28,7 +29,7 @@ QString body(const Json& body)
     if (body.is_string()) {
         return truncated(Redaction::redactText(QString::fromStdString(body.get_ref<const std::string&>())));
     }
-    return truncated(LogMessage(Redaction::redact(body)).text());
+    return BoundedLogText::of(body, maxBodyLength);
 }
 
 QString map(const Json& map)
