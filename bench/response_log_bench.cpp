@@ -39,7 +39,7 @@ double bestMs(int repetitions, Work work)
         work();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    return *std::min_element(times.begin(), times.end());
+    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "nas_sdk/network/bounded_log_text.h"
 
 #include "nas_sdk/log/redaction.h"
+#include "nas_sdk/network/log_form.h"
 
 #include <string>
 #include <string_view>
@@ -182,16 +183,8 @@ QString of(const nlohmann::ordered_json& value, qsizetype maxLength)
     // keeps more than the cut whenever the text is longer than it.
     Writer out(static_cast<std::size_t>(maxLength + 1) * 3);
     write(value, out);
-    QString text = QString::fromUtf8(out.text().data(), static_cast<qsizetype>(out.text().size()));
-    if (out.units() <= maxLength) {
-        return text;
-    }
-    qsizetype kept = maxLength;
-    if (text.at(kept - 1).isHighSurrogate()) {
-        --kept; // never half a character
-    }
-    return text.left(kept) + QStringLiteral("... [TRUNCATED ") + QString::number(out.units() - kept)
-           + QStringLiteral(" characters]");
+    const QString head = QString::fromUtf8(out.text().data(), static_cast<qsizetype>(out.text().size()));
+    return LogForm::truncated(head, out.units(), maxLength);
 }
 
 } // namespace BoundedLogText

@@ -10,14 +10,19 @@ namespace LogForm {
 
 QString truncated(const QString& text)
 {
-    if (text.size() <= maxBodyLength) {
-        return text;
+    return truncated(text, text.size());
+}
+
+QString truncated(const QString& head, qsizetype totalLength, qsizetype maxLength)
+{
+    if (totalLength <= maxLength) {
+        return head;
     }
-    qsizetype kept = maxBodyLength;
-    if (text.at(kept - 1).isHighSurrogate()) {
+    qsizetype kept = maxLength;
+    if (head.at(kept - 1).isHighSurrogate()) {
         --kept; // never half a character
     }
-    return text.left(kept) + QStringLiteral("... [TRUNCATED ") + QString::number(text.size() - kept)
+    return head.left(kept) + QStringLiteral("... [TRUNCATED ") + QString::number(totalLength - kept)
            + QStringLiteral(" characters]");
 }
 

@@ -13,6 +13,9 @@ inline constexpr qsizetype maxBodyLength = 2000;
 // A text of at most 2000 characters whole; a longer one cut to its first 2000 characters
 // followed by "... [TRUNCATED " + the number of characters cut + " characters]".
 QString truncated(const QString& text);
+// The same for the first part of a longer text whose whole length is `totalLength`: `head`
+// holds at least maxLength characters of it when the text is longer than that.
+QString truncated(const QString& head, qsizetype totalLength, qsizetype maxLength = maxBodyLength);
 
 // A body in log form, secrets masked: null gives "null", a map or list compact JSON, a text
 // itself, anything else its JSON text; then truncated().

@@ -164,7 +164,11 @@ TEST_F(ServerManagerWorkerTest, ListenersHearTheStatusAndEveryTaskAnswer)
         return nullptr;
     };
     ASSERT_TRUE(waitUntil([&] { return answerIn(inbox) != nullptr && answerIn(other) != nullptr; }));
-    EXPECT_EQ(std::any_cast<std::optional<QUrl>>(answerIn(other)->result), deviceAddress());
+    const WorkerTaskSuccess* heard = answerIn(other);
+    ASSERT_NE(heard, nullptr);
+    const auto* address = std::any_cast<std::optional<QUrl>>(&heard->result);
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(*address, deviceAddress());
 }
 
 } // namespace

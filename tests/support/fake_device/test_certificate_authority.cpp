@@ -138,20 +138,30 @@ std::optional<ServerCredentials> TestCertificateAuthority::issueServerCertificat
     return ServerCredentials{std::move(certificate), std::move(key)};
 }
 
+namespace {
+
+// What a memory BIO holds.
+QByteArray pemText(BIO* bio)
+{
+    const auto pending = BIO_ctrl_pending(bio);
+    QByteArray pem(static_cast<qsizetype>(pending), '\0');
+    const int read = BIO_read(bio, pem.data(), static_cast<int>(pending));
+    if (read < 0) {
+        return {};
+    }
+    pem.truncate(read);
+    return pem;
+}
+
+} // namespace
+
 QByteArray privateKeyPem(EVP_PKEY* key)
 {
     const OpenSsl::Bio bio(BIO_new(BIO_s_mem()));
     if (!bio || PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
         return {};
     }
-    const auto pending = BIO_ctrl_pending(bio.get());
-    QByteArray pem(static_cast<qsizetype>(pending), '\0');
-    const int read = BIO_read(bio.get(), pem.data(), static_cast<int>(pending));
-    if (read < 0) {
-        return {};
-    }
-    pem.truncate(read);
-    return pem;
+    return pemText(bio.get());
 }
 
 std::optional<QSslConfiguration> TestCertificateAuthority::qtServerConfiguration() const
@@ -173,12 +183,5 @@ QByteArray certificatePem(X509* certificate)
     if (!bio || PEM_write_bio_X509(bio.get(), certificate) != 1) {
         return {};
     }
-    const auto pending = BIO_ctrl_pending(bio.get());
-    QByteArray pem(static_cast<qsizetype>(pending), '\0');
-    const int read = BIO_read(bio.get(), pem.data(), static_cast<int>(pending));
-    if (read < 0) {
-        return {};
-    }
-    pem.truncate(read);
-    return pem;
+    return pemText(bio.get());
 }
