@@ -12,10 +12,9 @@
 #include "nas_sdk/worker/error_text.h"
 #include "nas_sdk/worker/port_registry.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QThread>
+#include <QTimer>
 
 #include <exception>
 
@@ -80,10 +79,19 @@ void ServerManagerWorker::drainCurrent(std::chrono::milliseconds limit)
         return;
     }
     manager->quiesce();
+    // A loop of its own (not processEvents), so that the answers posted while it runs are
+    // delivered in it too.
     const QDeadlineTimer deadline(limit);
-    while (!manager->isIdle() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (manager->isIdle() || deadline.hasExpired()) {
+            loop.quit();
+        }
+    });
+    poll.start(5);
+    if (!manager->isIdle()) {
+        loop.exec();
     }
     if (!manager->isIdle()) {
         Log::i(QStringLiteral("server manager: work still running at the end of its worker"));

@@ -162,8 +162,8 @@ TEST_F(ServerManagerClientTest, ResumingStartsAProbeSetAndPausingDoesNot)
 
     manager->didChangeAppLifecycleState(AppLifecycleState::resumed);
     EXPECT_TRUE(waitUntil([&] { return probesOf(device) == probes + 1; }));
-    // Lets the resumed probe set end before the worker does.
-    await(manager->start());
+    // The resumed probe set has ended when its task is answered.
+    EXPECT_TRUE(waitUntil([&] { return manager->pendingTaskCount() == 0; }));
 }
 
 TEST_F(ServerManagerClientTest, EachStartCompletesWithItsOwnProbeSet)
@@ -180,6 +180,24 @@ TEST_F(ServerManagerClientTest, EachStartCompletesWithItsOwnProbeSet)
     await(manager->start());
     EXPECT_EQ(probesOf(device), probes + 2);
     EXPECT_EQ(manager->pendingTaskCount(), 0U);
+}
+
+QCoro::Task<> startThenMark(ServerManagerImpl* manager, int* done)
+{
+    co_await manager->start();
+    ++*done;
+}
+
+TEST_F(ServerManagerClientTest, ConcurrentStartsBothComplete)
+{
+    startManager(prepareWorker());
+    await(manager->ensureInitialized());
+    signInToDevice();
+    ASSERT_TRUE(settledOnTheDevice());
+    int done = 0;
+    startThenMark(manager.get(), &done);
+    startThenMark(manager.get(), &done);
+    EXPECT_TRUE(waitUntil([&] { return done == 2; }, 10'000));
 }
 
 } // namespace
