@@ -15,6 +15,8 @@
 #include "nas_sdk/network/network_connectivity.h"
 #include "nas_sdk/server/server_manager_client.h"
 #include "nas_sdk/storage/local_storage_state.h"
+#include "nas_sdk/network/terminal_id.h"
+#include "nas_sdk/storage/memory_secure_key_store.h"
 #include "nas_sdk/storage/settings_store.h"
 #include "nas_sdk/util/manual_clock.h"
 #include "nas_sdk/util/worker_context.h"
@@ -25,6 +27,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSslCertificate>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +64,18 @@ inline void addOpenEchoRoute(FakeDevice& device, const std::string& path = "/orv
     for (const HttpMethod method : {HttpMethod::get, HttpMethod::post, HttpMethod::put, HttpMethod::del}) {
         device.addRoute(method, PathPattern::under(path), echo, RouteOptions {RouteAccess::open});
     }
+}
+
+// A loopback port on which nothing listens.
+inline quint16 closedPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0)) {
+        return 0;
+    }
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
 }
 
 inline NasRequest requestFor(QString path, Json query = Json::object(), NasOption option = {})
@@ -150,6 +165,16 @@ protected:
         user.uname = QStringLiteral("U1000");
         user.createTime = QStringLiteral("1700000000");
         return user;
+    }
+
+    // A memory key store holding `terminalId`, as the test worker's secure key store (sign-in
+    // reads the terminal id from it).
+    std::shared_ptr<MemorySecureKeyStore> useMemoryKeyStore(const QString& terminalId)
+    {
+        auto store = std::make_shared<MemorySecureKeyStore>();
+        EXPECT_TRUE(await(store->write(TerminalId::storeKey, terminalId)).ok());
+        worker->instances().put<SecureKeyStore>(store);
+        return store;
     }
 
     // Ends the test's worker (its database worker and log with it), which writes out the logs.

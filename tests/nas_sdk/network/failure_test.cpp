@@ -11,18 +11,6 @@ namespace {
 using namespace network_test;
 using namespace std::chrono_literals;
 
-// A loopback port on which nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0)) {
-        return 0;
-    }
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
 enum class Failure {
     refused,          // nothing listens on the device's port
     hangPastTimeout,  // the device never answers; the request allows 500 ms

@@ -125,9 +125,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        keyStore = std::make_shared<MemorySecureKeyStore>();
-        ASSERT_TRUE(await(keyStore->write(TerminalId::storeKey, QStringLiteral("1eeb0c4e-8a3f-6a2c-9d41-0242ac120002"))).ok());
-        worker->instances().put<SecureKeyStore>(keyStore);
+        keyStore = useMemoryKeyStore(QStringLiteral("1eeb0c4e-8a3f-6a2c-9d41-0242ac120002"));
         addOpenEchoRoute(device, "/orvanas/user");
     }
 

@@ -13,17 +13,6 @@ using namespace network_test;
 const QString playPath = QStringLiteral("U1000/Movies/a.mp4/index.list");
 const QString stopPath = QStringLiteral("U1000/Movies/a.mp4/index.stop");
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0)) {
-        return 0;
-    }
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
 class MediaPlayTest : public NetworkTest {
 protected:
     void answerPlay(DeviceAnswer answer)

@@ -10,18 +10,6 @@ namespace {
 
 using namespace network_test;
 
-// A loopback port on which nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0)) {
-        return 0;
-    }
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
 class MiscAnswerTest : public NetworkTest {
 protected:
     // The device answers `answer` at GET "/orvanas/misc/<endpoint>".

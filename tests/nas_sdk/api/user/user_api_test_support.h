@@ -27,9 +27,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        keyStore = std::make_shared<MemorySecureKeyStore>();
-        ASSERT_TRUE(await(keyStore->write(TerminalId::storeKey, terminalId)).ok());
-        worker->instances().put<SecureKeyStore>(keyStore);
+        keyStore = useMemoryKeyStore(terminalId);
         addOpenEchoRoute(device, "/orvanas/user");
         addOpenEchoRoute(*portal, "/orvanas/user");
         addOpenEchoRoute(*portal, "/tools");
