@@ -1,0 +1,7 @@
+# Rebuilds reuse earlier compiles through ccache when it is installed. Paths are hashed relative to
+# the source tree, so separate checkouts of the same tree share one cache.
+find_program(NAS_CCACHE ccache)
+if(NAS_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${NAS_CCACHE})
+endif()
