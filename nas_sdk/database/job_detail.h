@@ -33,7 +33,7 @@ struct JobDetail {
     TaskletStatus rStatus() const;
     // The reason of an error pause (none when err_msg is empty).
     TaskError error() const;
-    // The transfer stopped on a name clash and waits for the user's answer.
+    // Paused on a name clash, waiting for the user to decide.
     bool needConfirm() const { return error() == TaskError::targetExists; }
 
     QString toString() const;

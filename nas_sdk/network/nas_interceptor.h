@@ -12,7 +12,7 @@
 
 // A request as the interceptor made it ready to send.
 struct PreparedRequest {
-    qint64 requestId = 0; // milliseconds since the epoch when the interceptor saw the request
+    qint64 requestId = 0; // when the interceptor saw the request, in ms since the epoch
     QByteArray method;
     QUrl url;             // API base, encoded path and query with the session; empty when unusable
     QByteArray body;

@@ -23,8 +23,8 @@ void startConnectivityManager(const std::shared_ptr<ConnectivityMonitor>& monito
         [monitor]() -> std::shared_ptr<NetworkConnectivitySource> { return std::make_shared<NetworkManagerImpl>(monitor); });
 }
 
-// The UI worker's server manager client, whose construction starts the server manager worker;
-// every other worker makes its own, which joins that worker.
+// The UI worker's server manager client; creating it launches the server manager worker. Other
+// workers each make their own client, which connects to that worker.
 std::shared_ptr<ServerManagerImpl> startServerManager(std::function<void()> prepareServerWorker)
 {
     auto serverManager = std::make_shared<ServerManagerImpl>(std::move(prepareServerWorker));

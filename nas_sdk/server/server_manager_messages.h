@@ -10,7 +10,7 @@
 
 // The messages between the server manager worker and its clients (plain values).
 
-// Client to worker, inside a WorkerTask: start a probe set; answered with nothing when it ends.
+// Client to worker, inside a WorkerTask: run a probe set; the reply, empty, comes once it is done.
 struct CheckServerConfigMessage : Message {};
 
 // Client to worker, inside a WorkerTask: recompute the status; answered with the current

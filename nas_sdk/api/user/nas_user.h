@@ -14,10 +14,10 @@
 #include <QList>
 #include <QString>
 
-// The device's account endpoints ("/user"): sign-in on the local network or through the cloud
-// portal, switching to another device of the account, verification codes, password reset,
-// sign-out, the QR sign-in code, the reachability probe, the signed-in user's record, and the
-// administrator's management of the device's accounts.
+// The device's account endpoints ("/user"): local-network and cloud-portal sign-in, changing to
+// another of the account's devices, verification codes, password reset, sign-out, the QR sign-in
+// code, the reachability probe, the signed-in user's record, and account management for the
+// administrator.
 //
 // Every call except switchLogin completes with a value, also when the device cannot be reached
 // (a failed envelope). Password arguments are MD5 digests made by the caller (md5sum for the
