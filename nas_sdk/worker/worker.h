@@ -16,8 +16,8 @@
 class WorkerIsolate;
 class WorkerThread;
 
-// The client side of a named background service: one object per service and per worker that
-// uses it, used on that worker only.
+// The client side of a named background service: one object per service in each worker that
+// uses it, and used only there.
 //
 // On the UI worker, initIsolate starts the service on a worker of its own, named after the
 // client's class (e.g. "UploadService"); on any other worker it joins the running service by
@@ -34,9 +34,9 @@ public:
     Worker& operator=(const Worker&) = delete;
     virtual ~Worker();
 
-    // Finishes when this client can talk to the service. Every call after the first returns the
-    // first call's future. Joining before the service exists fails with AssertionError
-    // "服务未启动"; failing to start or build the service fails it too.
+    // Completes once this client can reach the service; later calls return the future of the first
+    // call. Joining before the service exists fails with AssertionError "服务未启动", and so does a
+    // failure to start or build the service.
     QFuture<void> initIsolate(Entry entry);
 
     // The handler of the client's port: the service's port (ready), WorkerTaskSuccess and

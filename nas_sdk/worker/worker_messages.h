@@ -10,8 +10,8 @@
 
 // The messages of the worker framework. All are plain values, copied from worker to worker.
 
-// The empty base of every request that travels inside a WorkerTask, and of the other messages
-// of the background services.
+// Empty base of all requests carried in a WorkerTask and of the background services' other
+// messages.
 struct Message {};
 
 // The common base of the task messages: the task id.
