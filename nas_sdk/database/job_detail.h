@@ -2,7 +2,7 @@
 
 #include "nas_sdk/database/row_records.h"
 #include "nas_sdk/database/tasklet_status.h"
-#include "nas_sdk/download/task_error.h"
+#include "nas_sdk/transfer/task_error.h"
 
 #include <QString>
 

@@ -32,8 +32,8 @@ public:
     NasInterceptor(const NasInterceptor&) = delete;
     NasInterceptor& operator=(const NasInterceptor&) = delete;
 
-    // The request, ready to send. Reads the stored user record, the stored cookies and the
-    // device's current address.
+    // The request, ready to send. Reads the signed-in user (from the worker's SessionSource),
+    // the stored cookies and the device's current address (from its ServerManagerClient).
     static QCoro::Task<PreparedRequest> onRequest(NasRequest request);
 
     // Logs an answer; on "MSG_NAS_CONNECTION_LOST" in the UI worker, asks for a re-probe.

@@ -2,6 +2,8 @@
 
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_endpoints.h"
+#include "nas_sdk/network/session_source.h"
+#include "nas_sdk/repository/stored_session_source.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/server/connectivity_monitor.h"
 #include "nas_sdk/server/network_manager.h"
@@ -34,6 +36,13 @@ std::shared_ptr<ServerManagerImpl> startServerManager(std::function<void()> prep
     return serverManager;
 }
 
+// Every worker's HTTP client reads the signed-in user from the user table.
+void startSessionSource()
+{
+    SessionSource::install(std::make_shared<StoredSessionSource>());
+    SessionSource::setDefaultFactory([]() -> std::shared_ptr<SessionSource> { return std::make_shared<StoredSessionSource>(); });
+}
+
 } // namespace
 
 QCoro::Task<std::shared_ptr<UserRepository>> NasSdk::initialize(Options options)
@@ -56,6 +65,7 @@ QCoro::Task<std::shared_ptr<UserRepository>> NasSdk::initialize(Options options)
     QCoro::Task<std::shared_ptr<NasEndpoints>> loading = NasEndpoints::load();
     co_await std::move(loading);
 
+    startSessionSource();
     startConnectivityManager(options.monitor ? options.monitor : std::make_shared<SystemConnectivityMonitor>());
     const std::shared_ptr<ServerManagerImpl> serverManager = startServerManager(std::move(options.prepareServerWorker));
     QCoro::Task<> joining = serverManager->ensureInitialized();

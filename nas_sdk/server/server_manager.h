@@ -1,7 +1,7 @@
 #pragma once
 
+#include "nas_sdk/network/server_manager_client.h"
 #include "nas_sdk/server/app_lifecycle_state.h"
-#include "nas_sdk/server/server_manager_client.h"
 #include "nas_sdk/server/server_manager_messages.h"
 #include "nas_sdk/server/server_status.h"
 #include "nas_sdk/util/completer.h"

@@ -2,8 +2,9 @@
 
 // Helpers of the shared HTTP client's tests: each test runs in a UI worker of its own, with a
 // temporary folder for its settings file, database and logs, a manual clock, a fixed server
-// manager client and connectivity, and fake devices on loopback: the device itself (plain
-// HTTP), and the portal and cloud service (HTTPS, trusted through a test authority).
+// manager client and connectivity, the signed-in user read from the test's database, and fake
+// devices on loopback: the device itself (plain HTTP), and the portal and cloud service (HTTPS,
+// trusted through a test authority).
 
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/database/shared_database.h"
@@ -13,7 +14,9 @@
 #include "nas_sdk/network/nas_http.h"
 #include "nas_sdk/network/nas_http_client.h"
 #include "nas_sdk/network/network_connectivity.h"
-#include "nas_sdk/server/server_manager_client.h"
+#include "nas_sdk/network/server_manager_client.h"
+#include "nas_sdk/network/session_source.h"
+#include "nas_sdk/repository/stored_session_source.h"
 #include "nas_sdk/storage/local_storage_state.h"
 #include "nas_sdk/network/terminal_id.h"
 #include "nas_sdk/storage/memory_secure_key_store.h"
@@ -109,6 +112,8 @@ protected:
         writeSettings();
         trustTestAuthority(true);
 
+        // Every worker of the test reads the signed-in user from the test's database.
+        SessionSource::setDefaultFactory([]() -> std::shared_ptr<SessionSource> { return std::make_shared<StoredSessionSource>(); });
         worker.emplace(QStringLiteral("network-test"), true);
         worker->setClock(&clock);
         const QString settingsFile = settingsPath();
@@ -122,6 +127,7 @@ protected:
     void TearDown() override
     {
         endWorker();
+        SessionSource::setDefaultFactory({});
         NasHttpClient::setSslConfiguration(std::nullopt);
         DatabaseWorker::setPath({});
         LogImpl::setRootForTesting(runLogRoot().path());

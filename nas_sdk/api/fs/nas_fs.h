@@ -3,11 +3,11 @@
 #include "nas_sdk/api/fs/exclude_action.h"
 #include "nas_sdk/network/nas_stream_get.h"
 #include "nas_sdk/network/stream_result.h"
-#include "nas_sdk/struct/file_operation.h"
 #include "nas_sdk/struct/sdk_account_records.h"
 #include "nas_sdk/struct/sdk_file_records.h"
 #include "nas_sdk/struct/sdk_response.h"
 #include "nas_sdk/struct/sdk_storage_records.h"
+#include "nas_sdk/transfer/file_operation.h"
 #include "nas_sdk/util/result.h"
 
 #include <QCoro/QCoroTask>

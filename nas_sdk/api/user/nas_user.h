@@ -74,8 +74,9 @@ public:
     static QString md5sum(const QString& text);
 
     // ---- session --------------------------------------------------------------------------
-    // Signs out on the device with the current user's session, then locally (every user row
-    // loses its current flag, whatever the device answered). A failed local sign-out is logged.
+    // Signs out on the device with the current user's session, then locally through the
+    // worker's SessionSource (every user row loses its current flag, whatever the device
+    // answered). A failed local sign-out is logged.
     static QCoro::Task<SdkDummyResponse> logout();
     // The reachability probe at `server` (an address followed by "/orvanas"; empty: the
     // current device address), with `t` = the time in microseconds. The HTTP answer as it came.

@@ -1,10 +1,9 @@
 // Sign-out, the reachability probe and the signed-in user's record.
 #include "nas_sdk/api/user/nas_user.h"
 
-#include "nas_sdk/database/shared_database.h"
-#include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_http.h"
+#include "nas_sdk/network/session_source.h"
 #include "nas_sdk/struct/sdk_mappers.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
@@ -18,10 +17,11 @@ QCoro::Task<SdkDummyResponse> NasUser::logout()
     QCoro::Task<SdkDummyResponse> sending = NasHttp::get(QStringLiteral("/user/logout"), Json::object(), SdkMappers::text);
     SdkDummyResponse response = co_await std::move(sending);
 
-    QCoro::Task<DbResult<qint64>> signingOut = database().userDao().logout();
-    const DbResult<qint64> signedOut = co_await std::move(signingOut);
+    const std::shared_ptr<SessionSource> source = SessionSource::current();
+    QCoro::Task<Result<void, QString>> signingOut = source->signOut();
+    const Result<void, QString> signedOut = co_await std::move(signingOut);
     if (!signedOut) {
-        Log::e(QStringLiteral("logout: the local sign-out failed: ") + signedOut.error().toString());
+        Log::e(QStringLiteral("logout: the local sign-out failed: ") + signedOut.error());
     }
     co_return response;
 }

@@ -2,6 +2,7 @@
 #include "tests/nas_sdk/api/user/user_api_test_support.h"
 
 #include "nas_sdk/api/user/nas_user.h"
+#include "nas_sdk/network/session_source.h"
 
 #include <chrono>
 
@@ -43,6 +44,23 @@ TEST_F(UserApiTest, LogoutSignsOutLocallyAlsoWhenTheDeviceIsGone)
     const auto current = await(database().userDao().getUserInfo());
     ASSERT_TRUE(current.ok());
     EXPECT_FALSE(current.value().has_value());
+}
+
+TEST_F(UserApiTest, LogoutSignsOutThroughTheWorkersSessionSource)
+{
+    const auto source = std::make_shared<FixedSessionSource>(userOf(QStringLiteral("source-sid"), device.options().serial));
+    SessionSource::install(source);
+    device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/user/logout"),
+        [](const DeviceRequest&) { return DeviceEnvelope::success(Json::object()); }, RouteOptions {RouteAccess::open});
+
+    const SdkDummyResponse response = await(NasUser::logout());
+
+    EXPECT_TRUE(response.status) << response.msg.toStdString();
+    EXPECT_EQ(onlyRequest(device).queryValue("sid"), "source-sid");
+    EXPECT_EQ(source->signOutCount(), 1);
+    const auto left = await(source->currentUser());
+    ASSERT_TRUE(left.ok());
+    EXPECT_FALSE(left.value().has_value());
 }
 
 TEST_F(UserApiTest, IsHomeNasGivesTheHttpAnswerWithTheTimeInMicroseconds)

@@ -13,8 +13,8 @@
 
 // What the shared HTTP client asks of the server manager in its worker: the device's current
 // address, and a new probe of the device's addresses. Every worker has one client
-// (ServerManagerClient::current()); the server manager worker's client implements it for real,
-// FixedServerManagerClient serves a configured address.
+// (ServerManagerClient::current()); the server manager (server/) implements it for real and
+// installs it at start-up, FixedServerManagerClient serves a configured address.
 class ServerManagerClient {
 public:
     ServerManagerClient() = default;
