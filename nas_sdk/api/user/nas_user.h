@@ -14,6 +14,8 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
+
 // The device's account endpoints ("/user"): sign-in on the local network or through the cloud
 // portal, switching to another device of the account, verification codes, password reset,
 // sign-out, the QR sign-in code, the reachability probe, the signed-in user's record, and the
@@ -74,8 +76,11 @@ public:
     static QString md5sum(const QString& text);
 
     // ---- session --------------------------------------------------------------------------
-    // Signs out on the device with the current user's session, then locally (every user row
-    // loses its current flag, whatever the device answered). A failed local sign-out is logged.
+    // The longest sign-out waits for the device, connecting included.
+    static constexpr std::chrono::milliseconds logoutTimeout {10000};
+    // Signs out locally first (every user row loses its current flag; a failure is logged),
+    // then on the device with the session the current row had. Completes within logoutTimeout
+    // of silence also when the device cannot be reached (a failed envelope).
     static QCoro::Task<SdkDummyResponse> logout();
     // The reachability probe at `server` (an address followed by "/orvanas"; empty: the
     // current device address), with `t` = the time in microseconds. The HTTP answer as it came.

@@ -9,20 +9,52 @@
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
 
+#include <optional>
+
 using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The session of the current user row, as the query entries that end it on the device; none
+// when nobody is signed in or the row cannot be read.
+QCoro::Task<std::optional<Json>> currentSession()
+{
+    QCoro::Task<DbResult<UserDao::CurrentUser>> reading = database().userDao().getUserInfo();
+    const DbResult<UserDao::CurrentUser> row = co_await std::move(reading);
+    if (!row) {
+        Log::e(QStringLiteral("logout: cannot read the current user: ") + row.error().toString());
+        co_return std::nullopt;
+    }
+    if (!row.value()) {
+        co_return std::nullopt;
+    }
+    const SdkUserInfo& user = row.value()->userInfo;
+    co_return Json {{"sid", user.sessionId.toStdString()}, {"nas", user.nasSN.toStdString()}};
+}
+
+} // namespace
 
 QCoro::Task<SdkDummyResponse> NasUser::logout()
 {
-    // The device is told first, while the user row is still current, so that the request
-    // carries the session it ends; the local sign-out follows whatever the device answered.
-    QCoro::Task<SdkDummyResponse> sending = NasHttp::get(QStringLiteral("/user/logout"), Json::object(), SdkMappers::text);
-    SdkDummyResponse response = co_await std::move(sending);
+    // The session is taken before the rows change, so that the device still learns which one
+    // ends; the local sign-out does not wait for the device, which may never answer.
+    QCoro::Task<std::optional<Json>> capturing = currentSession();
+    const std::optional<Json> session = co_await std::move(capturing);
 
     QCoro::Task<DbResult<qint64>> signingOut = database().userDao().logout();
     const DbResult<qint64> signedOut = co_await std::move(signingOut);
     if (!signedOut) {
         Log::e(QStringLiteral("logout: the local sign-out failed: ") + signedOut.error().toString());
     }
+
+    NasOption option;
+    option.receiveTimeout = logoutTimeout;
+    if (session) {
+        option.extra[NasOption::authKey] = *session;
+    }
+    QCoro::Task<SdkDummyResponse> sending
+        = NasHttp::get(QStringLiteral("/user/logout"), Json::object(), SdkMappers::text, std::move(option));
+    SdkDummyResponse response = co_await std::move(sending);
     co_return response;
 }
 

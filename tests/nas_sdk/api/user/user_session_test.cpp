@@ -45,6 +45,26 @@ TEST_F(UserApiTest, LogoutSignsOutLocallyAlsoWhenTheDeviceIsGone)
     EXPECT_FALSE(current.value().has_value());
 }
 
+TEST_F(UserApiTest, LogoutSignsOutFirstAndEndsAgainstADeviceThatNeverAnswers)
+{
+    login(userOf(device.options().sessionId, device.options().serial));
+    device.misbehave(PathPattern::exact("/orvanas/user/logout"), Misbehaviour::hangUntilStopped());
+
+    QCoro::Task<SdkDummyResponse> signingOut = NasUser::logout();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return device.requestCount() == 1; }));
+    const auto current = await(database().userDao().getUserInfo());
+    ASSERT_TRUE(current.ok());
+    EXPECT_FALSE(current.value().has_value()) << "the rows are signed out before the device answers";
+    const RecordedRequest request = onlyRequest(device);
+    EXPECT_EQ(request.queryValue("sid"), device.options().sessionId.toStdString()) << "the session the row had";
+    EXPECT_EQ(request.queryValue("nas"), device.options().serial.toStdString());
+
+    clock.advance(NasUser::logoutTimeout);
+    const SdkDummyResponse response = await(std::move(signingOut));
+    EXPECT_FALSE(response.status);
+    EXPECT_EQ(response.err(), NasError::networkError);
+}
+
 TEST_F(UserApiTest, IsHomeNasGivesTheHttpAnswerWithTheTimeInMicroseconds)
 {
     clock.advance(std::chrono::milliseconds(1234));
