@@ -1,5 +1,7 @@
 #include "nas_sdk/network/raw_http_answer.h"
 
+#include <algorithm>
+
 namespace {
 
 using RawHttpAnswer::Answer;
@@ -112,14 +114,20 @@ Reading read(const QByteArray& bytes, bool closed, bool headRequest)
         }
     }
 
-    const QByteArray rest = bytes.mid(headerEnd + 4);
+    // The body is only copied out once it is whole: a big answer arrives in many pieces.
+    const qsizetype bodyStart = headerEnd + 4;
+    const qsizetype arrived = bytes.size() - bodyStart;
     const bool bodyless = headRequest || answer.status == 204 || answer.status == 304 || answer.status < 200;
     if (bodyless) {
         return Reading {State::complete, std::move(answer)};
     }
     if (chunked) {
+        // The last chunk and any trailers end with an empty line.
+        if (!closed && !bytes.endsWith("\r\n\r\n")) {
+            return incomplete();
+        }
         bool broken = false;
-        std::optional<QByteArray> body = unchunked(rest, broken);
+        std::optional<QByteArray> body = unchunked(bytes.mid(bodyStart), broken);
         if (broken) {
             return malformed();
         }
@@ -131,17 +139,17 @@ Reading read(const QByteArray& bytes, bool closed, bool headRequest)
         return Reading {State::complete, std::move(answer)};
     }
     if (declaredLength) {
-        if (rest.size() < *declaredLength && !closed) {
+        if (arrived < *declaredLength && !closed) {
             return incomplete();
         }
-        answer.whole = rest.size() >= *declaredLength;
-        answer.body = rest.left(static_cast<qsizetype>(*declaredLength));
+        answer.whole = arrived >= *declaredLength;
+        answer.body = bytes.mid(bodyStart, static_cast<qsizetype>(std::min<qlonglong>(arrived, *declaredLength)));
         return Reading {State::complete, std::move(answer)};
     }
     if (!closed) {
         return incomplete();
     }
-    answer.body = rest;
+    answer.body = bytes.mid(bodyStart);
     return Reading {State::complete, std::move(answer)};
 }
 

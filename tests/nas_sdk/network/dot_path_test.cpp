@@ -2,6 +2,7 @@
 #include "tests/support/network_test_support.h"
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -27,6 +28,12 @@ const DotPathCase dotPathCases[] = {
         R"({"a":1})"},
     {"OverVerifiedTls", Target::portal, "GET", QStringLiteral("/echo/."), std::nullopt, "/orvanas/echo/.", ""},
 };
+
+// Failure messages name the case.
+void PrintTo(const DotPathCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class DotPathTest : public NetworkTest, public ::testing::WithParamInterface<DotPathCase> {};
 

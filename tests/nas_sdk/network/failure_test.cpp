@@ -9,6 +9,8 @@
 
 #include <QTcpServer>
 
+#include <ostream>
+
 namespace {
 
 using namespace network_test;
@@ -122,6 +124,12 @@ struct SilenceCase {
     std::chrono::milliseconds endsAfter;
     bool dotPath = false;
 };
+
+// Failure messages name the case.
+void PrintTo(const SilenceCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class SilenceTest : public NetworkTest, public ::testing::WithParamInterface<SilenceCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 
@@ -34,9 +36,11 @@ const AnswerCase answerCases[] = {
         State::complete, 200, "{}", true},
     {"ChunksStillArriving", jsonHead + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n", false, false,
         State::incomplete, 0, "", true},
+    {"ChunkOfABlankLineIsNotTheEnd", jsonHead + "Transfer-Encoding: chunked\r\n\r\n2\r\n\r\n\r\n", false, false,
+        State::incomplete, 0, "", true},
     {"ChunksCutByTheClose", jsonHead + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n", true, false, State::complete,
         200, "", false},
-    {"ChunkSizeNotHex", jsonHead + "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n", false, false, State::malformed, 0,
+    {"ChunkSizeNotHex", jsonHead + "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n", true, false, State::malformed, 0,
         "", true},
     {"CloseEndsAnUnframedBody", jsonHead + "\r\n[1,2]", true, false, State::complete, 200, "[1,2]", true},
     {"UnframedBodyWaitsForTheClose", jsonHead + "\r\n[1,2]", false, false, State::incomplete, 0, "", true},
@@ -50,6 +54,12 @@ const AnswerCase answerCases[] = {
     {"HeaderWithoutColon", "HTTP/1.1 200 OK\r\nbroken\r\n\r\n", false, false, State::malformed, 0, "", true},
     {"NegativeLength", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", false, false, State::malformed, 0, "", true},
 };
+
+// Failure messages name the case.
+void PrintTo(const AnswerCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class RawHttpAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 

@@ -5,6 +5,7 @@
 #include "nas_sdk/server/server_candidates.h"
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,12 @@ const UnusableCase unusableCases[] = {
     {"BareScheme", [] { return std::make_shared<TunServer>(QUrl(QStringLiteral("http:")), QStringLiteral("SN")); }},
     {"OtherScheme", [] { return std::make_shared<FlowServer>(QUrl(QStringLiteral("ftp://127.0.0.1"))); }},
 };
+
+// Failure messages name the case.
+void PrintTo(const UnusableCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class UnusableCandidateTest : public ServerTest, public ::testing::WithParamInterface<UnusableCase> {};
 
