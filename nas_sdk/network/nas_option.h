@@ -43,8 +43,9 @@ struct NasOption {
     Json extra = Json::object();
     // Extra request headers.
     QList<QPair<QByteArray, QByteArray>> headers;
-    // Longest wait for the answer, counted from sending and again from each piece of it that
-    // arrives; none: no limit (only the client's connect time-out applies).
+    // Longest silence of the request, counted from sending and again from each piece of the
+    // body sent or of the answer received; none: the network settings' receive time-out.
+    // Streams do not read it.
     std::optional<std::chrono::milliseconds> receiveTimeout;
     // Cancels the request when cancelled.
     std::shared_ptr<NasCancelToken> cancelToken;

@@ -14,6 +14,8 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
+
 // The device's account endpoints ("/user"): local-network and cloud-portal sign-in, changing to
 // another of the account's devices, verification codes, password reset, sign-out, the QR sign-in
 // code, the reachability probe, the signed-in user's record, and account management for the
@@ -74,9 +76,11 @@ public:
     static QString md5sum(const QString& text);
 
     // ---- session --------------------------------------------------------------------------
-    // Signs out on the device with the current user's session, then locally through the
-    // worker's SessionSource (every user row loses its current flag, whatever the device
-    // answered). A failed local sign-out is logged.
+    // The longest sign-out waits for the device, connecting included.
+    static constexpr std::chrono::milliseconds logoutTimeout {10000};
+    // Signs out locally first, through the worker's SessionSource (a failure is logged), then on
+    // the device with the session the signed-in user had. Completes within logoutTimeout of
+    // silence also when the device cannot be reached (a failed envelope).
     static QCoro::Task<SdkDummyResponse> logout();
     // The reachability probe at `server` (an address followed by "/orvanas"; empty: the
     // current device address), with `t` = the time in microseconds. The HTTP answer as it came.

@@ -40,11 +40,13 @@ const ShapeCase shapeCases[] = {
         "/orvanas/fs/file/Photos", {{"page", "0"}, {"size", "100"}, {"ftype", "ALL"}}, ""},
     {"FileGetEmptyUserIsNone", [] { await(NasFS::fileGet(QStringLiteral("/Photos"), 100, 0, QString())); }, "GET",
         "/orvanas/fs/file/Photos", {{"page", "0"}, {"size", "100"}, {"ftype", "ALL"}}, ""},
-    // "/fs/file/." and "/fs/file/U1000//.": the address drops the final "." segment.
-    {"FileGetRootWithoutUser", [] { await(NasFS::fileGet(QStringLiteral("/"), 10)); }, "GET", "/orvanas/fs/file/",
+    // The root without a user reduces to "."; with a user the path follows as given.
+    {"FileGetRootWithoutUser", [] { await(NasFS::fileGet(QStringLiteral("/"), 10)); }, "GET", "/orvanas/fs/file/.",
         {{"page", "0"}, {"size", "10"}, {"ftype", "ALL"}}, ""},
-    {"FileGetRootWithUser", [] { await(NasFS::fileGet(QStringLiteral("/."), 10, 0, u1000)); }, "GET",
+    {"FileGetRootWithUser", [] { await(NasFS::fileGet(QStringLiteral("/"), 10, 0, u1000)); }, "GET",
         "/orvanas/fs/file/U1000//", {{"page", "0"}, {"size", "10"}, {"ftype", "ALL"}}, ""},
+    {"FileGetDotWithUser", [] { await(NasFS::fileGet(QStringLiteral("/."), 10, 0, u1000)); }, "GET",
+        "/orvanas/fs/file/U1000//.", {{"page", "0"}, {"size", "10"}, {"ftype", "ALL"}}, ""},
     {"FileInfo", [] { await(NasFS::fileInfo(QStringLiteral("/Photos/a.jpg"), u1000)); }, "GET",
         "/orvanas/fs/finfo/U1000/Photos/a.jpg", {{"uname", "U1000"}}, ""},
     {"FileInfoWithoutUser", [] { await(NasFS::fileInfo(QStringLiteral("/a.jpg"), std::nullopt)); }, "GET",
@@ -130,5 +132,17 @@ TEST_P(FsRequestShapeTest, SendsMethodPathQueryAndBody)
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, FsRequestShapeTest, ::testing::ValuesIn(shapeCases), nameOf);
+
+TEST_F(NetworkTest, RootListingWithoutAUserSendsTheDotOnTheRequestLine)
+{
+    fs_test::answerUnder(device, "/orvanas/fs", DeviceEnvelope::make(true, "", Json::array()));
+
+    const auto listing = await(NasFS::fileGet(QStringLiteral("/"), 10));
+
+    EXPECT_TRUE(listing.status);
+    const auto received = device.requests();
+    ASSERT_EQ(received.size(), 1U);
+    EXPECT_EQ(received.front().target.rfind("/orvanas/fs/file/.?", 0), 0U) << received.front().target;
+}
 
 } // namespace

@@ -16,7 +16,7 @@ void answerWith(FakeDevice& server, HttpMethod method, const std::string& path, 
         RouteOptions {RouteAccess::open});
 }
 
-TEST_F(UserApiTest, LogoutTellsTheDeviceWithTheSessionThenSignsOutLocally)
+TEST_F(UserApiTest, LogoutSignsOutLocallyAndTellsTheDeviceWithTheSessionItHad)
 {
     login(userOf(device.options().sessionId, device.options().serial));
     device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/user/logout"),
@@ -61,6 +61,26 @@ TEST_F(UserApiTest, LogoutSignsOutThroughTheWorkersSessionSource)
     const auto left = await(source->currentUser());
     ASSERT_TRUE(left.ok());
     EXPECT_FALSE(left.value().has_value());
+}
+
+TEST_F(UserApiTest, LogoutSignsOutFirstAndEndsAgainstADeviceThatNeverAnswers)
+{
+    login(userOf(device.options().sessionId, device.options().serial));
+    device.misbehave(PathPattern::exact("/orvanas/user/logout"), Misbehaviour::hangUntilStopped());
+
+    QCoro::Task<SdkDummyResponse> signingOut = NasUser::logout();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return device.requestCount() == 1; }));
+    const auto current = await(database().userDao().getUserInfo());
+    ASSERT_TRUE(current.ok());
+    EXPECT_FALSE(current.value().has_value()) << "the rows are signed out before the device answers";
+    const RecordedRequest request = onlyRequest(device);
+    EXPECT_EQ(request.queryValue("sid"), device.options().sessionId.toStdString()) << "the session the row had";
+    EXPECT_EQ(request.queryValue("nas"), device.options().serial.toStdString());
+
+    clock.advance(NasUser::logoutTimeout);
+    const SdkDummyResponse response = await(std::move(signingOut));
+    EXPECT_FALSE(response.status);
+    EXPECT_EQ(response.err(), NasError::networkError);
 }
 
 TEST_F(UserApiTest, IsHomeNasGivesTheHttpAnswerWithTheTimeInMicroseconds)
