@@ -8,8 +8,12 @@ set(NAS_PCH_CORE_HEADERS
   <QByteArray> <QList> <QObject> <QString> <QStringList>
   <nlohmann/json.hpp> <QCoro/QCoroTask>)
 
-# nas_precompile_headers(<target> [extra headers...])
+# nas_precompile_headers(<target> [SHARED <group>] [extra headers...])
+# Targets of one SHARED group use the header built for the first of them (the test programs: one
+# header of 200 MB instead of one each), and likewise the libraries. Their compile options must match; the macros the
+# libraries add (QT_NETWORK_LIB and the like) are not read by these headers.
 function(nas_precompile_headers target)
+  cmake_parse_arguments(PARSE_ARGV 1 pch "" "SHARED" "")
   if(NOT NAS_PCH)
     return()
   endif()
@@ -19,5 +23,13 @@ function(nas_precompile_headers target)
   if(count LESS NAS_PCH_MIN_SOURCES)
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE ${NAS_PCH_CORE_HEADERS} ${ARGN})
+  if(pch_SHARED)
+    get_property(first GLOBAL PROPERTY NAS_PCH_FIRST_${pch_SHARED})
+    if(first)
+      target_precompile_headers(${target} REUSE_FROM ${first})
+      return()
+    endif()
+    set_property(GLOBAL PROPERTY NAS_PCH_FIRST_${pch_SHARED} ${target})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${NAS_PCH_CORE_HEADERS} ${pch_UNPARSED_ARGUMENTS})
 endfunction()
