@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 
 // The server manager on its own worker: it keeps the probe sets, decides when a new one starts
 // and tells every listening client the current status.
@@ -59,7 +60,9 @@ public:
 private:
     void initialize();
     void onMessage(const PortMessage& message);
-    QCoro::Task<> answerTask(WorkerTask task);
+    QCoro::Task<> answerTask(WorkerTask<ServerManagerRequests> task);
+    QCoro::Task<Nothing> handle(CheckServerConfigMessage request);
+    QCoro::Task<std::optional<QUrl>> handle(GetDirect request);
     QCoro::Task<> startProbeSet();
     void sendStatusToAllListener() const;
     CheckServerResultMessage status() const;

@@ -6,8 +6,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <any>
 #include <map>
+#include <variant>
 
 // The service side of a named background service, living on the service's own worker (built
 // there by the entry given to Worker::initIsolate). Its port is registered under the service
@@ -23,21 +23,28 @@ public:
     virtual ~WorkerIsolate();
 
     // The handler of the service's port: IsolateRegisterMessage records the client and runs
-    // onTask(); WorkerTask runs onTask() and answers the task's reply port with WorkerTaskSuccess
-    // (its result) or WorkerTaskError (the error caught). Anything else is ignored.
+    // onTask(); a WorkerTask of RunTask runs onTask() and answers the task's reply port with
+    // WorkerTaskSuccess (nothing) or WorkerTaskError (the error caught). Anything else is
+    // ignored; ServiceIsolate adds the service's own requests.
     virtual void onMessage(const PortMessage& message);
 
     // The service's hook; the base completes with nothing.
-    virtual QCoro::Task<std::any> onTask();
+    virtual QCoro::Task<> onTask();
+
+    // Answers RunTask (for dispatchRequest).
+    QCoro::Task<Nothing> handle(RunTask request);
 
     const QString& serviceName() const { return serviceName_; }
     SendPort sendPort() const { return receivePort_.sendPort(); }
     // The reply port of every client that announced itself, by client id.
     const std::map<QString, SendPort>& clients() const { return clients_; }
 
+protected:
+    // "at <class>::<what> in worker <name>": where an error of this service was raised.
+    QString placeOf(const char* what) const;
+
 private:
     QCoro::Task<> runRegistrationHook();
-    QCoro::Task<> answerTask(WorkerTask task);
 
     QString serviceName_;
     std::map<QString, SendPort> clients_;
