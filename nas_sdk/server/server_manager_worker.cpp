@@ -33,6 +33,7 @@ ServerManagerWorker::ServerManagerWorker(const SendPort& uiClientPort)
 
 ServerManagerWorker::~ServerManagerWorker()
 {
+    inFlight_->failAll(QStringLiteral("the server manager worker has ended"));
     PortRegistry::removeIfRegistered(ServerManagerPorts::serverManager, receivePort_.sendPort());
 }
 
@@ -184,14 +185,17 @@ QCoro::Task<> ServerManagerWorker::answerTask(WorkerTask<ServerManagerRequests> 
         [this](auto request) { return handle(std::move(request)); }, std::move(task.message));
     QCoro::Task<WorkerAnswer<ServerManagerReplies>> outcome = answerOf<ServerManagerReplies>(
         task.id, std::move(answering), QStringLiteral("ServerManagerWorker::answerTask"));
+    const quint64 key = inFlight_->begin([this, id = task.id](const QString& error) {
+        sendToAllListeners(WorkerTaskError {id, error, QStringLiteral("ServerManagerWorker::answerTask")});
+    });
     const WorkerAnswer<ServerManagerReplies> answer = co_await std::move(outcome);
     if (!alive) {
+        // Answered with an error when the manager ended.
         co_return;
     }
+    inFlight_->finish(key);
     // Every listener hears every answer; each client keeps only its own task ids.
-    for (const auto& [id, port] : listeners_) {
-        std::visit([&port](const auto& message) { sendAs<ServerManagerClientMessage>(port, message); }, answer);
-    }
+    std::visit([this](const auto& message) { sendToAllListeners(message); }, answer);
 }
 
 CheckServerResultMessage ServerManagerWorker::status() const
@@ -201,8 +205,5 @@ CheckServerResultMessage ServerManagerWorker::status() const
 
 void ServerManagerWorker::sendStatusToAllListener() const
 {
-    const CheckServerResultMessage current = status();
-    for (const auto& [id, port] : listeners_) {
-        sendAs<ServerManagerClientMessage>(port, current);
-    }
+    sendToAllListeners(status());
 }

@@ -33,9 +33,18 @@ struct AnyField {
     operator T&() const; // NOLINT(google-explicit-constructor)
 };
 
-// Declared only: named in bodies that are never run.
+// Storage for a T that is never built: named in bodies that are never run.
 template <class T>
-extern T fakeObject;
+T& fakeObject()
+{
+    union Storage {
+        Storage() {}
+        ~Storage() {}
+        T value;
+    };
+    static Storage storage;
+    return storage.value;
+}
 
 template <class T, class... Fields>
 constexpr std::size_t fieldCount()
@@ -57,7 +66,7 @@ auto fieldTypes()
 {
     constexpr std::size_t count = fieldCount<T>();
     static_assert(count <= 64, "a message aggregate has at most 64 fields");
-    T& value = fakeObject<T>;
+    T& value = fakeObject<T>();
     if constexpr (count == 0) {
         return TypeList<> {};
     } else if constexpr (count == 1) {

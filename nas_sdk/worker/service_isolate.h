@@ -19,7 +19,7 @@ public:
     void onMessage(const PortMessage& message) override
     {
         if (const auto* task = std::any_cast<WorkerTask<Requests>>(&message)) {
-            answerService(static_cast<Service&>(*this), *task, placeOf("handle"));
+            answerService(static_cast<Service&>(*this), *task, placeOf("handle"), inFlight());
             return;
         }
         WorkerIsolate::onMessage(message);

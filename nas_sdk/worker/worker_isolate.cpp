@@ -33,7 +33,7 @@ void WorkerIsolate::onMessage(const PortMessage& message)
         return;
     }
     if (const auto* task = std::any_cast<WorkerTask<WorkerRequests>>(&message)) {
-        answerService(*this, *task, placeOf("onTask"));
+        answerService(*this, *task, placeOf("onTask"), inFlight());
     }
 }
 

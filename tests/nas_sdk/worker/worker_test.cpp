@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 
 // A named namespace: g++ refuses coroutine frames of templates over types of an unnamed one.
@@ -30,7 +31,14 @@ enum class TaskAnswer { nothing, workerName, error };
 struct WhoRuns {
     using Reply = QString;
 };
-using TestRequests = std::variant<WhoRuns>;
+// Answered once Release comes.
+struct Hold {
+    using Reply = Nothing;
+};
+struct Release {
+    using Reply = Nothing;
+};
+using TestRequests = std::variant<WhoRuns, Hold, Release>;
 
 class TestService final : public ServiceIsolate<TestService, TestRequests> {
 public:
@@ -60,8 +68,25 @@ public:
         co_return name;
     }
 
+    QCoro::Task<Nothing> handle(Hold)
+    {
+        held_.emplace();
+        const QFuture<void> released = held_->future();
+        co_await released;
+        co_return Nothing();
+    }
+
+    QCoro::Task<Nothing> handle(Release)
+    {
+        if (held_) {
+            held_->complete();
+        }
+        co_return Nothing();
+    }
+
 private:
     TaskAnswer answer_;
+    std::optional<Completer<void>> held_;
 };
 
 Worker::Entry serviceEntry(TaskAnswer answer = TaskAnswer::nothing)
@@ -236,6 +261,32 @@ INSTANTIATE_TEST_SUITE_P(Answers, WorkerTaskTest,
         TaskCase {"workerName", TaskAnswer::workerName, true, QStringLiteral("UploadService"), {}, ""},
         TaskCase {"handlerError", TaskAnswer::error, true, {}, QStringLiteral("no space left"), "TestService::handle"}),
     [](const ::testing::TestParamInfo<TaskCase>& test) { return std::string(test.param.name); });
+
+TEST_F(WorkerTest, AClientThatEndsFailsItsAsksAndTheServiceDropsTheirLateAnswers)
+{
+    const QString name = QStringLiteral("test.service.gone");
+    UploadService starter(name);
+    QFuture<void> started = starter.initIsolate(serviceEntry());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.isFinished(); }));
+    WorkerThread background(QStringLiteral("background"));
+    ASSERT_TRUE(background.start());
+
+    const QString outcome = runOnWorker(background, [&] {
+        std::optional<QCoro::Task<Nothing>> held;
+        {
+            UploadService client(name);
+            client.initIsolate(serviceEntry());
+            held.emplace(client.ask(Hold {}));
+        }
+        // The client is gone, its ask is not left waiting.
+        return ask_outcome::waitForOutcome(std::move(*held));
+    });
+    EXPECT_EQ(outcome, QStringLiteral("error: the asker ended before the reply @ "));
+
+    // The held task is answered to a closed port; the service goes on serving.
+    EXPECT_EQ(outcomeOf(starter, Release {}), QStringLiteral("nothing"));
+    EXPECT_EQ(outcomeOf(starter, WhoRuns {}), QStringLiteral("UploadService"));
+}
 
 TEST_F(WorkerTest, AskingBeforeTheServiceIsKnownFails)
 {
