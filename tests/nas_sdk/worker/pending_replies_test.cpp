@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct RoutingCase {
     std::vector<Event> events;
     std::vector<QString> outcomes;
 };
+
+void PrintTo(const RoutingCase& routing, std::ostream* out)
+{
+    *out << routing.name;
+}
 
 class PendingRepliesRoutingTest : public ::testing::TestWithParam<RoutingCase> {};
 

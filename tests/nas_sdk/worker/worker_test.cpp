@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 
 // A named namespace: g++ refuses coroutine frames of templates over types of an unnamed one.
@@ -213,6 +214,11 @@ struct TaskCase {
     QString expectedError;
     const char* expectedPlace;
 };
+
+void PrintTo(const TaskCase& task, std::ostream* out)
+{
+    *out << task.name;
+}
 
 class WorkerTaskTest : public WorkerTest, public ::testing::WithParamInterface<TaskCase> {};
 
