@@ -301,4 +301,34 @@ TEST_F(SharedDatabaseTest, ATransactionThatThrowsIsRolledBackAndAnsweredWithAnEr
     EXPECT_EQ(integerOf("SELECT count(*) FROM server"), 0);
 }
 
+TEST_F(SharedDatabaseTest, ADatabaseObjectThatEndsAnswersItsWaitingTransactionsAsUnavailable)
+{
+    // A background worker that finds no database worker: its transactions wait to be sent.
+    WorkerThread service(QStringLiteral("TransferService"));
+    ASSERT_TRUE(service.start());
+
+    const QStringList outcomes = runOnWorker(service, [] {
+        std::vector<QCoro::Task<DbResult<qint64>>> waiting;
+        {
+            SharedDatabase own;
+            for (int index = 0; index < 2; ++index) {
+                waiting.push_back(own.read([](DatabaseSession&) -> DbResult<qint64> { return 1; }));
+            }
+            EXPECT_FALSE(own.isConnected());
+        }
+        QStringList texts;
+        for (QCoro::Task<DbResult<qint64>>& task : waiting) {
+            const DbResult<qint64> result = await(std::move(task));
+            texts << (result.ok() ? QStringLiteral("answered")
+                                  : QString::number(static_cast<int>(result.error().kind)) + QStringLiteral(" ")
+                                        + result.error().message);
+        }
+        return texts;
+    });
+
+    const QString unavailable = QString::number(static_cast<int>(DatabaseError::Kind::unavailable))
+        + QStringLiteral(" The database did not answer: its worker's database object has ended");
+    EXPECT_EQ(outcomes, QStringList({unavailable, unavailable}));
+}
+
 } // namespace
