@@ -104,7 +104,7 @@ TEST_F(NetworkTest, HangingRequestHasNoReceiveTimeoutUnlessItAsksForOne)
     QCoro::Task<NasAnswer> running = NasHttp::send(request);
     ASSERT_TRUE(QTest::qWaitFor([this] { return device.requestCount() == 1; }));
     clock.advance(NasHttpClient::connectTimeout + 60s);
-    QTest::qWait(20);
+    drainEvents();
     EXPECT_FALSE(running.isReady()) << "a connected request waits for its answer";
 
     request.option.cancelToken->cancel();
