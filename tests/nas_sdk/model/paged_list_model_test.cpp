@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCoreApplication>
@@ -98,6 +100,12 @@ struct FollowCase {
     QList<Entry> after;
     std::vector<std::string> told;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const FollowCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class PagedListModelFollowTest : public ::testing::TestWithParam<FollowCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,12 @@ struct TrackCase {
     std::vector<Qt::ApplicationState> states;
     Notices notices; // one per state
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const TrackCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class AppLifecycleTrackerTest : public ::testing::TestWithParam<TrackCase> {};
 

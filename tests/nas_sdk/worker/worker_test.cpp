@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <stdexcept>
 
@@ -165,6 +167,12 @@ struct TaskCase {
     QString expectedResult;
     QString expectedError;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const TaskCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class WorkerTaskTest : public WorkerTest, public ::testing::WithParamInterface<TaskCase> {};
 
