@@ -158,6 +158,12 @@ struct SqliteErrorCase {
     int expectedCode;    // the extended result code
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const SqliteErrorCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class SqliteErrorTest : public SharedDatabaseTest, public ::testing::WithParamInterface<SqliteErrorCase> {};
 
 TEST_P(SqliteErrorTest, AStatementErrorOfABackgroundWorkerReachesItAndTheUiCallback)
@@ -213,6 +219,12 @@ struct EarlyStartCase {
     const char* name;
     bool deadPortRegistered; // a port left by a database worker that has ended
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const EarlyStartCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class EarlyStartTest : public SharedDatabaseTest, public ::testing::WithParamInterface<EarlyStartCase> {};
 

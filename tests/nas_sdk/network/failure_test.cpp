@@ -34,6 +34,12 @@ struct FailureCase {
     bool dotPath = false;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const FailureCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class FailureTest : public NetworkTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailureTest, FailureBecomesAFailedEnvelopeWithItsCode)

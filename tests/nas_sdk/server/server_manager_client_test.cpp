@@ -140,7 +140,7 @@ TEST_F(ServerManagerClientTest, AWorkerThatNeverReportsHoldsUpStartUpOnlyForAWhi
     markWhenReady(manager.get(), &ready);
 
     clock.advance(ServerManagerImpl::readyTimeout - 1ms);
-    QTest::qWait(50);
+    drainEvents();
     EXPECT_FALSE(ready);
     clock.advance(1ms);
     ASSERT_TRUE(waitUntil([&] { return ready; }));
@@ -160,7 +160,8 @@ TEST_F(ServerManagerClientTest, ResumingStartsAProbeSetAndPausingDoesNot)
 
     manager->didChangeAppLifecycleState(AppLifecycleState::paused);
     manager->didChangeAppLifecycleState(AppLifecycleState::inactive);
-    QTest::qWait(200);
+    drainEvents();
+    EXPECT_EQ(manager->pendingTaskCount(), 0U) << "nothing was asked of the worker";
     EXPECT_EQ(probesOf(device), probes);
 
     manager->didChangeAppLifecycleState(AppLifecycleState::resumed);

@@ -3,6 +3,7 @@
 
 #include "nas_sdk/server/server_manager_worker.h"
 #include "nas_sdk/worker/typed_port.h"
+#include "tests/support/event_drain.h"
 
 namespace {
 
@@ -28,6 +29,20 @@ protected:
             // older gives way once the newer has finished.
             return status && status->direct == deviceAddress() && configs.size() == 1 && configs.front()->ended();
         });
+    }
+
+    // Lets every effect of what already happened run out: the posted events, the manager's
+    // running work, and the database's notices of changes (the database worker sends them
+    // ahead of the answer to a later read). True when the manager is idle afterwards.
+    bool settled()
+    {
+        drainEvents();
+        if (!waitUntil([this] { return manager->isIdle(); })) {
+            return false;
+        }
+        (void)await(database().userDao().getUserInfo());
+        drainEvents();
+        return manager->isIdle();
     }
 
     PortInbox inbox;
@@ -73,8 +88,9 @@ TEST_F(ServerManagerWorkerTest, TheRefreshStoresChangesAndAnUnchangedRecordStart
 
     clock.advance(ServerManagerWorker::userInfoRefreshInterval);
     ASSERT_TRUE(waitUntil([&] { return infoRequests() == 1; })) << "the refresh asks the current address";
-    QTest::qWait(300);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(probesOf(device), probesBefore) << "an unchanged record starts no probe set";
+    EXPECT_EQ(manager->configs().size(), 1U);
 
     device.setUserRecordEntries({{"flow_svr", cloud->hostAndPort().toStdString()}});
     clock.advance(ServerManagerWorker::userInfoRefreshInterval);
@@ -89,7 +105,7 @@ TEST_F(ServerManagerWorkerTest, NobodySignedInMeansNoProbeAndNoRefresh)
     startManager();
     await(manager->updateUserInfo());
     await(manager->start());
-    QTest::qWait(100);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(device.requestCount() + portal->requestCount(), 0U);
     EXPECT_TRUE(manager->configs().empty());
 }
@@ -101,7 +117,7 @@ TEST_F(ServerManagerWorkerTest, ProbeSetsFollowTheComputersConnectivity)
     ASSERT_TRUE(settledOnTheDevice());
 
     monitor->setLinks({LinkKind::ethernet});
-    QTest::qWait(200);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(manager->configs().size(), 1U) << "wifi to wired reads wifi both times";
 
     monitor->setLinks({LinkKind::mobile});

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <optional>
 #include <ostream>
@@ -215,9 +217,10 @@ struct TaskCase {
     const char* expectedPlace;
 };
 
-void PrintTo(const TaskCase& task, std::ostream* out)
+// The case's name where a test prints its parameter.
+void PrintTo(const TaskCase& testCase, std::ostream* out)
 {
-    *out << task.name;
+    *out << testCase.name;
 }
 
 class WorkerTaskTest : public WorkerTest, public ::testing::WithParamInterface<TaskCase> {};

@@ -1,29 +1,13 @@
 // What each file endpoint call sends: method, path, query and body (key order and JSON types).
-#include "tests/nas_sdk/api/fs/fs_test_support.h"
+#include "tests/support/request_shape.h"
 
 #include "nas_sdk/api/fs/nas_fs.h"
 #include "nas_sdk/network/nas_cancel_token.h"
 
-#include <functional>
-
 namespace {
 
 using namespace network_test;
-using Pairs = RecordedRequest::Pairs;
-
-struct ShapeCase {
-    const char* name;
-    std::function<void()> call;
-    std::string method;
-    std::string path; // as the device decodes it
-    Pairs query;
-    std::string body; // the exact body text; empty: none
-};
-
-std::string nameOf(const ::testing::TestParamInfo<ShapeCase>& info)
-{
-    return info.param.name;
-}
+using namespace request_shape;
 
 const QString u1000 = QStringLiteral("U1000");
 
@@ -110,28 +94,21 @@ const ShapeCase shapeCases[] = {
         "/orvanas/fs/download/a.bin", {}, ""},
 };
 
-class FsRequestShapeTest : public NetworkTest, public ::testing::WithParamInterface<ShapeCase> {};
+// The file calls are tried without a signed-in user: their queries are their own.
+class FsRequestShapeTest : public RequestShapeTest {
+protected:
+    FsRequestShapeTest()
+        : RequestShapeTest(Session::none)
+    {
+    }
+};
 
 TEST_P(FsRequestShapeTest, SendsMethodPathQueryAndBody)
 {
-    const ShapeCase& shape = GetParam();
-    fs_test::answerUnder(device, "/orvanas/fs", DeviceEnvelope::make(true, "", Json::object()));
-
-    shape.call();
-
-    const auto received = device.requests();
-    ASSERT_EQ(received.size(), 1U);
-    const RecordedRequest& request = received.front();
-    EXPECT_EQ(request.method, shape.method);
-    EXPECT_EQ(request.path, shape.path) << request.target;
-    EXPECT_EQ(request.query, shape.query) << request.target;
-    EXPECT_EQ(request.body, shape.body);
-    if (!shape.body.empty()) {
-        EXPECT_EQ(request.header("Content-Type"), "application/json");
-    }
+    expectTheRowsRequest();
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, FsRequestShapeTest, ::testing::ValuesIn(shapeCases), nameOf);
+INSTANTIATE_TEST_SUITE_P(Calls, FsRequestShapeTest, ::testing::ValuesIn(shapeCases), caseName);
 
 TEST_F(NetworkTest, RootListingWithoutAUserSendsTheDotOnTheRequestLine)
 {
