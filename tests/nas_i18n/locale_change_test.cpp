@@ -67,11 +67,15 @@ TEST_F(LocaleChange, SameLanguageThroughAnotherPackageIsOneChange)
 
 TEST_F(LocaleChange, EveryPackageFollowsTheChoiceOfOne)
 {
+    // Each package builds its table for a new locale through its provider.
+    const core::TranslationProvider coreProvider(nullptr);
+    const main_table::TranslationProvider mainProvider(nullptr);
     run(main_table::LocaleSettings::setLocaleRaw(QStringLiteral("zh_CN")));
     EXPECT_EQ(core::LocaleSettings::currentLocale(), core::AppLocale::zhCn);
     EXPECT_EQ(main_table::LocaleSettings::currentLocale(), main_table::AppLocale::zhCn);
     EXPECT_EQ(core::t().common().ok(), QStringLiteral("确定"));
     EXPECT_EQ(main_table::t().common().cancel(), QStringLiteral("取消"));
+    EXPECT_EQ(coreProvider.data().locale, core::AppLocale::zhCn);
 }
 
 TEST_F(LocaleChange, ChineseAndBackGivesTheSameEnglishTables)
