@@ -16,6 +16,7 @@ PlaceholderPage::PlaceholderPage(QString pageName, const RouteContext& context, 
     : QWidget(parent)
     , pageName_(std::move(pageName))
     , context_(context)
+    , heading_(new QLabel(this))
     , note_(new QLabel(this))
 {
     setObjectName(QStringLiteral("placeholder:") + context_.name);
@@ -37,12 +38,24 @@ PlaceholderPage::PlaceholderPage(QString pageName, const RouteContext& context, 
     NasTextStyles::get4887f8Style(14).applyTo(path);
     layout->addWidget(path);
 
+    heading_->setObjectName(QStringLiteral("placeholderHeading"));
+    heading_->setAlignment(Qt::AlignCenter);
+    NasTextStyles::get2B2929Style(18, 500).applyTo(heading_);
+    layout->addWidget(heading_);
+
     note_->setObjectName(QStringLiteral("placeholderNote"));
     note_->setAlignment(Qt::AlignCenter);
     NasTextStyles::get909399Style(14).applyTo(note_);
     layout->addWidget(note_);
     layout->addStretch(2);
     retranslate();
+}
+
+void PlaceholderPage::showEvent(QShowEvent* event)
+{
+    // The tables above are known once the page sits in the tree.
+    retranslate();
+    QWidget::showEvent(event);
 }
 
 PageFactory PlaceholderPage::factory(const QString& pageName)
@@ -60,5 +73,8 @@ void PlaceholderPage::changeEvent(QEvent* event)
 
 void PlaceholderPage::retranslate()
 {
+    const QString heading = placeholderTitle(this, context_.name);
+    heading_->setText(heading);
+    heading_->setVisible(!heading.isEmpty());
     note_->setText(placeholderNote(this));
 }

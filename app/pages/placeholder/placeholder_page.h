@@ -22,11 +22,13 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void retranslate();
 
     QString pageName_;
     RouteContext context_;
+    QLabel* heading_;
     QLabel* note_;
 };
