@@ -75,6 +75,6 @@ void PlaceholderPage::retranslate()
 {
     const QString heading = placeholderTitle(this, context_.name);
     heading_->setText(heading);
-    heading_->setVisible(!heading.isEmpty());
+    heading_->setVisible(!heading.isEmpty() && heading != pageName_);
     note_->setText(placeholderNote(this));
 }

@@ -16,7 +16,11 @@ QString placeholderTitle(const QWidget* context, const QString& route)
     if (nas_file_manager::TranslationProvider::find(context) == nullptr) {
         return {};
     }
-    const auto& menu = nas_file_manager::t(context).menu();
+    const auto& table = nas_file_manager::t(context);
+    if (route == QLatin1String("/login")) {
+        return table.login().login();
+    }
+    const auto& menu = table.menu();
     if (route == QLatin1String("/home/sync")) {
         return menu.sync();
     }
