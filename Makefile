@@ -1,5 +1,8 @@
 # Two entry points: `make run` and `make test`. Everything else is CMake.
-JOBS       ?= $(shell nproc)
+# One compile of a test under the sanitizers peaks near 0.75 GB: allow 1.5 GB of free memory a job.
+FREE_JOBS  := $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 1572864)}' /proc/meminfo); \
+                [ "$$m" -ge 1 ] || m=1; [ "$$m" -lt "$$n" ] && n=$$m; echo $$n)
+JOBS       ?= $(FREE_JOBS)
 WERROR     ?= OFF
 RELEASE    := build/release
 SANITIZE   := build/sanitize

@@ -6,8 +6,8 @@
 #include "nas_sdk/database/row_records.h"
 #include "nas_sdk/database/tasklet_status.h"
 #include "nas_sdk/database/watch_subscription.h"
-#include "nas_sdk/download/send_progress_message.h"
-#include "nas_sdk/download/task_error.h"
+#include "nas_sdk/transfer/send_progress_message.h"
+#include "nas_sdk/transfer/task_error.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>
@@ -25,10 +25,10 @@ class Clock;
 class QObject;
 class SharedDatabase;
 
-// The data-access object of the backup table: the queue of photo library assets that the photo
-// backup service copies to the device, one row per asset and user. Reads see only the current
-// user's rows; writes go by row id, except errorAllWaitingTask and runningStatusReset, which act
-// on every user's rows.
+// Data access for the backup table: the photo-library assets waiting to be copied to the device
+// by the photo backup, one row per asset and user. Reads return only the current user's rows;
+// writes address rows by id, except errorAllWaitingTask and runningStatusReset, which touch all
+// users' rows.
 //
 // Every operation but the two batch writes and watchRunning is one transaction of the worker's
 // SharedDatabase; failures are values and a failed transaction leaves the table as it was.
@@ -62,7 +62,7 @@ public:
     QCoro::Task<DbResult<std::optional<BackupData>>> getTaskReady();
     // Every one of the current user's sent rows, newest update first.
     QCoro::Task<DbResult<std::vector<BackupData>>> getSendSuccessTask();
-    // The number of the current user's rows whose status is one of `codes`.
+    // How many of the current user's rows have a status in `codes`.
     QCoro::Task<DbResult<Count>> getRunningCount(std::vector<TaskletStatus> codes);
     // The same count, watched: at once and after every commit to the backup or user table by any
     // worker, each value only when it differs from the previous one (errors always pass).

@@ -2,7 +2,7 @@
 
 #include "nas_sdk/database/row_companions.h"
 #include "nas_sdk/database/row_records.h"
-#include "nas_sdk/download/send_progress_message.h"
+#include "nas_sdk/transfer/send_progress_message.h"
 
 #include <QString>
 

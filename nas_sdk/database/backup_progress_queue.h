@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nas_sdk/download/send_progress_message.h"
+#include "nas_sdk/transfer/send_progress_message.h"
 
 #include <QtGlobal>
 

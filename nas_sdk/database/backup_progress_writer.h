@@ -2,7 +2,7 @@
 
 #include "nas_sdk/database/backup_batch_writer.h"
 #include "nas_sdk/database/backup_progress_queue.h"
-#include "nas_sdk/download/send_progress_message.h"
+#include "nas_sdk/transfer/send_progress_message.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 #include "nas_sdk/database/row_companions.h"
 #include "nas_sdk/database/row_records.h"
 #include "nas_sdk/database/tasklet_status.h"
-#include "nas_sdk/download/send_progress_message.h"
+#include "nas_sdk/transfer/send_progress_message.h"
 
 #include <QtGlobal>
 
@@ -24,8 +24,8 @@ inline constexpr int waitingBatchSize = 100;
 // Ids bound in one statement; longer lists are written in several statements of one transaction.
 inline constexpr std::size_t idsPerStatement = 500;
 
-// Inserts every row (client defaults already applied); a row whose (user_id, asset_id) already
-// exists is skipped and the existing row stays as it is.
+// Inserts all rows (client defaults already filled in), skipping any whose (user_id, asset_id)
+// is already present; that existing row is left unchanged.
 DbResult<void> insertNew(DatabaseSession& session, const std::vector<BackupCompanion>& rows);
 
 // The current user's waiting rows, at most waitingBatchSize.
@@ -34,7 +34,7 @@ DbResult<std::vector<BackupData>> waitingRows(DatabaseSession& session);
 DbResult<std::optional<BackupData>> readyRow(DatabaseSession& session);
 // The current user's sent rows, newest update first.
 DbResult<std::vector<BackupData>> sentRows(DatabaseSession& session);
-// The number of the current user's rows whose status is one of `statuses`.
+// How many of the current user's rows have a status in `statuses`.
 DbResult<qint64> countWithStatus(DatabaseSession& session, const std::vector<TaskletStatus>& statuses);
 
 // Writes the present fields of `values` on row `id`; with `onlyActive`, only while its status is

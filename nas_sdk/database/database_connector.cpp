@@ -6,6 +6,7 @@
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
 #include "nas_sdk/worker/port_registry.h"
+#include "nas_sdk/worker/typed_port.h"
 
 #include <utility>
 
@@ -39,7 +40,7 @@ void DatabaseConnector::connectTo(const SendPort& server)
     }
     ++attempts_;
     candidate_ = server;
-    if (!server.send(DatabaseConnectRequest {clientPort_, workerName_})) {
+    if (!sendAs<DatabaseServerMessage>(server, DatabaseConnectRequest {clientPort_, workerName_})) {
         retryAfterPause(QStringLiteral("Isolate ") + workerName_ + QStringLiteral(": dbPort connect failed..."));
         return;
     }

@@ -4,6 +4,7 @@
 #include "nas_sdk/database/database_session.h"
 #include "nas_sdk/database/sqlite_transaction.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/worker/typed_port.h"
 
 #include <QMetaObject>
 
@@ -14,10 +15,10 @@
 DatabaseServer::DatabaseServer(QString path, SendPort errorPort)
     : path_(std::move(path))
     , errorPort_(std::move(errorPort))
-    , interceptor_([port = errorPort_](const SqliteError& error) { port.send(error); })
+    , interceptor_([port = errorPort_](const SqliteError& error) { sendAs<DatabaseStarterMessage>(port, error); })
 {
     port_.listen([this](const PortMessage& message) { onMessage(message); });
-    errorPort_.send(DatabaseConnectionHandle {port_.sendPort()});
+    sendAs<DatabaseStarterMessage>(errorPort_, DatabaseConnectionHandle {port_.sendPort()});
 }
 
 DatabaseServer::~DatabaseServer()
@@ -27,11 +28,10 @@ DatabaseServer::~DatabaseServer()
 
 void DatabaseServer::onMessage(const PortMessage& message)
 {
-    if (const auto* request = std::any_cast<DatabaseRequest>(&message)) {
-        serve(*request);
-    } else if (const auto* connect = std::any_cast<DatabaseConnectRequest>(&message)) {
-        accept(*connect);
-    }
+    visitAs<DatabaseServerMessage>(message, Overloaded {
+        [this](const DatabaseRequest& request) { serve(request); },
+        [this](const DatabaseConnectRequest& connect) { accept(connect); },
+    });
 }
 
 void DatabaseServer::accept(const DatabaseConnectRequest& request)
@@ -39,20 +39,20 @@ void DatabaseServer::accept(const DatabaseConnectRequest& request)
     if (std::find(clients_.begin(), clients_.end(), request.clientPort) == clients_.end()) {
         clients_.push_back(request.clientPort);
     }
-    request.clientPort.send(DatabaseConnectAccepted {});
+    sendAs<DatabaseClientMessage>(request.clientPort, DatabaseConnectRequest::Reply {});
 }
 
 void DatabaseServer::serve(const DatabaseRequest& request)
 {
     DbResult<std::any> outcome = runTransaction(request);
     collectCommittedTables();
-    DatabaseReply reply {request.id, std::nullopt, {}, commitSequence_};
+    DatabaseRequest::Reply reply {request.id, std::nullopt, {}, commitSequence_};
     if (outcome) {
         reply.value = std::move(outcome).value();
     } else {
         reply.error = std::move(outcome).error();
     }
-    request.replyTo.send(std::move(reply));
+    sendAs<DatabaseClientMessage>(request.replyTo, std::move(reply));
 }
 
 DbResult<std::any> DatabaseServer::runTransaction(const DatabaseRequest& request)
@@ -134,5 +134,5 @@ void DatabaseServer::sendTableChanges()
     noticeScheduled_ = false;
     const DatabaseTablesChanged notice {std::exchange(changedTables_, {}), commitSequence_};
     // A client whose worker has ended no longer takes messages; it is forgotten.
-    std::erase_if(clients_, [&notice](const SendPort& client) { return !client.send(notice); });
+    std::erase_if(clients_, [&notice](const SendPort& client) { return !sendAs<DatabaseClientMessage>(client, notice); });
 }

@@ -7,6 +7,7 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/worker_context.h"
 #include "nas_sdk/worker/port_registry.h"
+#include "nas_sdk/worker/typed_port.h"
 #include "nas_sdk/worker/worker_thread.h"
 
 #include <exception>
@@ -90,17 +91,18 @@ void DatabaseWorker::start()
 
 void DatabaseWorker::onMessage(const PortMessage& message)
 {
-    if (const auto* handle = std::any_cast<DatabaseConnectionHandle>(&message)) {
-        PortRegistry::remove(portName);
-        PortRegistry::registerPort(portName, handle->connectionPort);
-        registeredPort_ = handle->connectionPort;
-        handle_.complete(*handle);
-        return;
-    }
-    if (const auto* error = std::any_cast<SqliteError>(&message)) {
-        const auto database = WorkerContext::current().instances().find<SharedDatabase>();
-        if (database && database->onSqliteError) {
-            database->onSqliteError(*error);
-        }
-    }
+    visitAs<DatabaseStarterMessage>(message, Overloaded {
+        [this](const DatabaseConnectionHandle& handle) {
+            PortRegistry::remove(portName);
+            PortRegistry::registerPort(portName, handle.connectionPort);
+            registeredPort_ = handle.connectionPort;
+            handle_.complete(handle);
+        },
+        [](const SqliteError& error) {
+            const auto database = WorkerContext::current().instances().find<SharedDatabase>();
+            if (database && database->onSqliteError) {
+                database->onSqliteError(error);
+            }
+        },
+    });
 }

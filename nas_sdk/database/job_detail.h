@@ -2,7 +2,7 @@
 
 #include "nas_sdk/database/row_records.h"
 #include "nas_sdk/database/tasklet_status.h"
-#include "nas_sdk/download/task_error.h"
+#include "nas_sdk/transfer/task_error.h"
 
 #include <QString>
 
@@ -33,7 +33,7 @@ struct JobDetail {
     TaskletStatus rStatus() const;
     // The reason of an error pause (none when err_msg is empty).
     TaskError error() const;
-    // The transfer stopped on a name clash and waits for the user's answer.
+    // Paused on a name clash, waiting for the user to decide.
     bool needConfirm() const { return error() == TaskError::targetExists; }
 
     QString toString() const;

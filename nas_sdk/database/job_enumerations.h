@@ -12,8 +12,8 @@
 enum class JobAction { upload, download };
 // The kind of task; every task is written as normal.
 enum class JobType { normal, dcim };
-// The answer to a name that already exists at the destination: replace it, skip the entry, or
-// no answer given.
+// What to do when a name already exists at the destination: overwrite, skip the entry, or not
+// decided.
 enum class DuplicateOperation { override, skip, none };
 
 // The member at a stored position, or nothing for a position no member has.

@@ -24,8 +24,8 @@ class SqliteTransaction;
 // with tracing on, every statement is also logged at debug level before it runs. Tracing is off
 // by default: a folder expansion runs a hundred thousand inserts.
 //
-// Opening the file and beginning a transaction are not intercepted: their errors reach only the
-// caller. Used on the database worker only.
+// Opening the file and starting a transaction bypass this wrapper; their errors go only to the
+// caller. Database worker only.
 class LogInterceptor {
 public:
     using ErrorCallback = std::function<void(const SqliteError&)>;

@@ -6,9 +6,9 @@ class SqliteConnection;
 struct Schema2;
 struct Schema3;
 
-// What an opening does to the file before any other statement: a new file (user version 0) gets
-// the whole current schema; a file of version 1 or 2 is upgraded one version at a time; then the
-// before-open statements run.
+// What opening does to the file before any other statement: a new file (user version 0) gets the
+// full current schema; a version 1 or 2 file is upgraded step by step, one version each; after
+// that the before-open statements run.
 //
 // Creation and every upgrade step run in one transaction each, together with storing the version
 // they reach, so a crash or a failing statement leaves the file at the last version it fully

@@ -2,9 +2,9 @@
 
 #include "nas_sdk/database/table_definition.h"
 
-// Frozen descriptions of the schema at the versions that upgrade steps produce. A step creates
-// tables and indexes as they were at its version, whatever the current schema has become, so
-// these never change once a version is released.
+// Frozen descriptions of the schema at the versions upgrade steps produce. Each step builds its
+// tables and indexes in the shape of its own version, regardless of today's schema, so these stay
+// fixed once a version has shipped.
 namespace SchemaShapes {
 
 extern const TableDefinition shape0; // user

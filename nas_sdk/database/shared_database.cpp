@@ -6,9 +6,23 @@
 #include "nas_sdk/database/watch_registry.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/worker_context.h"
+#include "nas_sdk/worker/typed_port.h"
+
+#include <QCoro/QCoroFuture>
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// Awaits a reply without touching the database object.
+QCoro::Task<DatabaseReply> replyOf(QFuture<DatabaseReply> answer)
+{
+    DatabaseReply reply = co_await answer;
+    co_return reply;
+}
+
+} // namespace
 
 SharedDatabase::SharedDatabase()
     : watches_(std::make_shared<WatchRegistry>())
@@ -21,12 +35,12 @@ SharedDatabase::SharedDatabase()
 
 SharedDatabase::~SharedDatabase()
 {
-    // No reply reaches this object any more; the futures of unanswered transactions fail with
-    // CompleterAbandonedError as their completers go, which their awaiters turn into
-    // Kind::unavailable.
+    // No reply reaches this object any more. Unanswered transactions are answered with
+    // Kind::unavailable; the watches are gone first, so that none of them runs again now.
     port_.close();
     daos_.clear();
-    pending_.clear();
+    watches_ = std::make_shared<WatchRegistry>();
+    pending_.failAll(AskError {AskError::Kind::ended, QStringLiteral("its worker's database object has ended"), {}});
 }
 
 void SharedDatabase::startConnecting()
@@ -62,18 +76,26 @@ int SharedDatabase::connectAttempts() const
     return connector_->attempts();
 }
 
-QFuture<DatabaseReply> SharedDatabase::submit(TransactionBody body, TransactionMode mode)
+QCoro::Task<DatabaseRequest::Reply> SharedDatabase::ask(TransactionBody body, TransactionMode mode)
 {
     auto completer = std::make_shared<Completer<DatabaseReply>>();
-    QFuture<DatabaseReply> future = completer->future();
+    QFuture<DatabaseReply> answer = completer->future();
     submit(std::move(body), mode, [completer](const DatabaseReply& reply) { completer->complete(reply); });
-    return future;
+    return replyOf(std::move(answer));
 }
 
 void SharedDatabase::submit(TransactionBody body, TransactionMode mode, ReplyHandler onReply)
 {
-    const quint64 id = nextRequestId_++;
-    pending_.emplace(id, std::move(onReply));
+    const quint64 id = pending_.add([onReply = std::move(onReply)](AskResult<DatabaseReply> outcome) {
+        if (outcome) {
+            onReply(outcome.value());
+            return;
+        }
+        onReply(DatabaseReply {0,
+                               DatabaseError(DatabaseError::Kind::unavailable,
+                                             QStringLiteral("The database did not answer: ") + outcome.error().error),
+                               {}, 0});
+    });
     DatabaseRequest request {id, std::move(body), mode, port_.sendPort()};
     if (!server_) {
         waiting_.push_back(std::move(request));
@@ -85,12 +107,12 @@ void SharedDatabase::submit(TransactionBody body, TransactionMode mode, ReplyHan
 void SharedDatabase::send(DatabaseRequest request)
 {
     const quint64 id = request.id;
-    if (server_->send(std::move(request))) {
+    if (sendAs<DatabaseServerMessage>(*server_, std::move(request))) {
         return;
     }
     // The database worker has ended (only tests end it): answered on this worker's next turn.
-    port_.sendPort().send(DatabaseReply {
-        id, DatabaseError(DatabaseError::Kind::unavailable, QStringLiteral("The database worker has ended")), {}});
+    sendAs<DatabaseClientMessage>(port_.sendPort(), DatabaseReply {
+        id, DatabaseError(DatabaseError::Kind::unavailable, QStringLiteral("The database worker has ended")), {}, 0});
 }
 
 WatchSubscription SharedDatabase::addWatch(QSet<QString> tables, TransactionBody query, ReplyHandler deliver)
@@ -123,13 +145,11 @@ void SharedDatabase::runWatch(const std::shared_ptr<WatchState>& state)
 
 void SharedDatabase::onMessage(const PortMessage& message)
 {
-    if (const auto* reply = std::any_cast<DatabaseReply>(&message)) {
-        onReply(*reply);
-    } else if (const auto* changed = std::any_cast<DatabaseTablesChanged>(&message)) {
-        onTablesChanged(*changed);
-    } else if (std::any_cast<DatabaseConnectAccepted>(&message) != nullptr) {
-        connector_->accepted();
-    }
+    visitAs<DatabaseClientMessage>(message, Overloaded {
+        [this](const DatabaseReply& reply) { onReply(reply); },
+        [this](const DatabaseTablesChanged& changed) { onTablesChanged(changed); },
+        [this](const DatabaseConnectAccepted&) { connector_->accepted(); },
+    });
 }
 
 void SharedDatabase::onConnected(const SendPort& server)
@@ -142,13 +162,7 @@ void SharedDatabase::onConnected(const SendPort& server)
 
 void SharedDatabase::onReply(const DatabaseReply& reply)
 {
-    const auto pending = pending_.find(reply.id);
-    if (pending == pending_.end()) {
-        return;
-    }
-    const ReplyHandler handler = std::move(pending->second);
-    pending_.erase(pending);
-    handler(reply);
+    pending_.resolve(reply.id, reply);
 }
 
 void SharedDatabase::onTablesChanged(const DatabaseTablesChanged& notice)

@@ -8,6 +8,8 @@
 #include "nas_sdk/database/watch_subscription.h"
 #include "nas_sdk/util/completer.h"
 #include "nas_sdk/util/registry.h"
+#include "nas_sdk/worker/message_traits.h"
+#include "nas_sdk/worker/pending_replies.h"
 #include "nas_sdk/worker/port.h"
 
 #include <QCoro/QCoroTask>
@@ -18,9 +20,7 @@
 #include <QtGlobal>
 
 #include <any>
-#include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -133,6 +133,11 @@ public:
     }
     UserDao& userDao();
 
+    // Sends one transaction of `body` to the database worker and gives its reply. Never fails:
+    // an error (the body's, SQLite's, or Kind::unavailable when no answer can come) is in the
+    // reply. Await it in a statement of its own.
+    QCoro::Task<DatabaseRequest::Reply> ask(TransactionBody body, TransactionMode mode);
+
     bool isConnected() const;
     // Connect attempts so far (each look-up of the database worker's port).
     int connectAttempts() const;
@@ -145,6 +150,8 @@ private:
     template <class Body>
     static TransactionBody erase(Body body)
     {
+        static_assert(!holdsSharedRecord<BodyValue<Body>>,
+                      "a transaction's value is copied to the asking worker: give records as their JSON");
         return [body = std::move(body)](DatabaseSession& session) mutable -> DbResult<std::any> {
             auto result = body(session);
             if (!result) {
@@ -158,6 +165,7 @@ private:
         };
     }
 
+    // The value of a reply to a body erased by erase<Body>: of BodyValue<Body> by construction.
     template <class T>
     static T valueOf(const DatabaseReply& reply)
     {
@@ -167,32 +175,25 @@ private:
     template <class Body>
     QCoro::Task<DbResult<BodyValue<Body>>> run(Body body, TransactionMode mode)
     {
-        return awaitReply<BodyValue<Body>>(submit(erase(std::move(body)), mode));
+        QCoro::Task<DatabaseReply> asking = ask(erase(std::move(body)), mode);
+        return awaitReply<BodyValue<Body>>(std::move(asking));
     }
 
     // Awaits the reply without touching the database object, which may be gone by then.
     template <class T>
-    static QCoro::Task<DbResult<T>> awaitReply(QFuture<DatabaseReply> future)
+    static QCoro::Task<DbResult<T>> awaitReply(QCoro::Task<DatabaseReply> asking)
     {
-        std::optional<DatabaseReply> reply;
-        try {
-            reply = co_await future;
-        } catch (const std::exception& error) {
-            co_return DbResult<T>(DatabaseError(DatabaseError::Kind::unavailable,
-                                                QStringLiteral("The database did not answer: ")
-                                                    + QString::fromUtf8(error.what())));
-        }
-        if (reply->error) {
-            co_return DbResult<T>(*reply->error);
+        const DatabaseReply reply = co_await std::move(asking);
+        if (reply.error) {
+            co_return DbResult<T>(*reply.error);
         }
         if constexpr (std::is_void_v<T>) {
             co_return DbResult<void>();
         } else {
-            co_return DbResult<T>(valueOf<T>(*reply));
+            co_return DbResult<T>(valueOf<T>(reply));
         }
     }
 
-    QFuture<DatabaseReply> submit(TransactionBody body, TransactionMode mode);
     void submit(TransactionBody body, TransactionMode mode, ReplyHandler onReply);
     void send(DatabaseRequest request);
     WatchSubscription addWatch(QSet<QString> tables, TransactionBody query, ReplyHandler deliver);
@@ -210,8 +211,7 @@ private:
     QFutureWatcher<DatabaseConnectionHandle> handleWatcher_;
     std::optional<SendPort> server_;
     std::vector<DatabaseRequest> waiting_;
-    std::map<quint64, ReplyHandler> pending_;
-    quint64 nextRequestId_ = 1;
+    PendingReplies<DatabaseRequest::Reply> pending_;
     std::shared_ptr<WatchRegistry> watches_;
     quint64 watchRuns_ = 0;
     // Last: the data-access objects go first.

@@ -15,8 +15,8 @@ struct TaskCreate {
     TaskCreate(JobAction action, QString dst, DuplicateOperation duplication, bool entryIsFile, QString entryName,
         qint64 entrySize, QString src, QString uname = {});
 
-    // src, dst, uname, type normal, action, user id 0 (a placeholder: createTask sets the
-    // signed-in user's) and duplication.
+    // The task row: src, dst, uname, action and duplication, type normal, and user id 0 until
+    // createTask fills in the signed-in user.
     TaskCompanion taskCompanion;
     QString name;
     bool isFile = false;

@@ -9,8 +9,8 @@
 #include "nas_sdk/database/task_create.h"
 #include "nas_sdk/database/tasklet_status.h"
 #include "nas_sdk/database/watch_subscription.h"
-#include "nas_sdk/download/send_progress_message.h"
-#include "nas_sdk/download/task_error.h"
+#include "nas_sdk/transfer/send_progress_message.h"
+#include "nas_sdk/transfer/task_error.h"
 
 #include <QCoro/QCoroTask>
 #include <QtGlobal>

@@ -4,7 +4,7 @@
 
 #include "nas_sdk/database/database_error.h"
 #include "nas_sdk/database/pending_by_job.h"
-#include "nas_sdk/download/send_progress_message.h"
+#include "nas_sdk/transfer/send_progress_message.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/completer.h"
 

@@ -15,11 +15,10 @@ class DatabaseSession;
 class QObject;
 class SharedDatabase;
 
-// The data-access object of the user table, and the only code that writes it: one row per
-// account that has signed in on this computer, at most one of them current (the signed-in user).
-// Every operation runs as one transaction of its worker's SharedDatabase; failures are values
-// (a SQLite error also reaches the UI worker's onSqliteError), and a failed write leaves the
-// table as it was.
+// Data access for the user table, and its only writer: a row for each account ever signed in on
+// this computer, with at most one marked current (the signed-in user). Each operation is one
+// transaction of the worker's SharedDatabase; failures are values (SQLite errors are also
+// reported to the UI worker's onSqliteError), and a failed write leaves the table unchanged.
 class UserDao {
 public:
     // The current row, or nothing when nobody is signed in.
@@ -34,11 +33,11 @@ public:
 
     QCoro::Task<DbResult<CurrentUser>> getUserInfo();
 
-    // The current row, watched: the result at once, then again after every committed write to
-    // the user table by any worker, also when the row is unchanged. Results compare by value
-    // (UserData and SdkUserInfo have field-by-field equality, the record as it reads back from
-    // its stored JSON), so a consumer that acts on changes only compares with the previous one
-    // or wraps its callback in skipUnchanged().
+    // The current row, watched: delivered at once and again after each committed write to the user
+    // table from any worker, even when the row did not change. Results compare by value (UserData and
+    // SdkUserInfo compare field by field, the record as read back from its stored JSON), so a
+    // consumer interested only in changes compares with the last result or wraps its callback in
+    // skipUnchanged().
     [[nodiscard]] WatchSubscription watchUserInfo(CurrentUserCallback onRow);
     // The same, running until `owner` is destroyed.
     void watchUserInfo(QObject* owner, CurrentUserCallback onRow);

@@ -15,6 +15,7 @@
 // loaded so far as an observable value, so the widgets that show them rebuild on every load,
 // and the paging state that its subclasses advance as their requests complete.
 // A page size of 0 marks a list that is loaded with one request, without paging.
+// PagedListModel shows one in a Qt item view.
 template <class T>
 class BaseListViewModel {
 public:
@@ -48,6 +49,18 @@ public:
                + QStringLiteral(",data:[") + entries.join(QStringLiteral(", ")) + QLatin1Char(']');
     }
 
+    // An entry's text: its own toString(), or its value's text.
+    static QString textOf(const T& entry)
+    {
+        if constexpr (requires {
+                          { entry.toString() } -> std::convertible_to<QString>;
+                      }) {
+            return entry.toString();
+        } else {
+            return SdkValueTraits<T>::text(entry);
+        }
+    }
+
 protected:
     void setHasMore(bool hasMore) { hasMore_ = hasMore; }
     void setIsRefreshing(bool isRefreshing) { isRefreshing_ = isRefreshing; }
@@ -70,17 +83,6 @@ protected:
 
 private:
     static QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
-    static QString textOf(const T& entry)
-    {
-        if constexpr (requires {
-                          { entry.toString() } -> std::convertible_to<QString>;
-                      }) {
-            return entry.toString();
-        } else {
-            return SdkValueTraits<T>::text(entry);
-        }
-    }
 
     bool hasMore_ = true;
     bool isRefreshing_ = false;

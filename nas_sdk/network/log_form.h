@@ -10,8 +10,8 @@ namespace LogForm {
 
 inline constexpr qsizetype maxBodyLength = 2000;
 
-// A text of at most 2000 characters whole; a longer one cut to its first 2000 characters
-// followed by "... [TRUNCATED " + the number of characters cut + " characters]".
+// Texts of up to 2000 characters stay whole; longer ones keep their first 2000 characters and
+// end with "... [TRUNCATED " + the count of removed characters + " characters]".
 QString truncated(const QString& text);
 // The same for the first part of a longer text whose whole length is `totalLength`: `head`
 // holds at least maxLength characters of it when the text is longer than that.

@@ -14,6 +14,13 @@ QString readOr(const SettingsStore& store, const QString& key, const QString& fa
     return trimmed.isEmpty() ? fallback : trimmed;
 }
 
+std::chrono::milliseconds durationOr(const SettingsStore& store, const QString& key, std::chrono::milliseconds fallback)
+{
+    bool parsed = false;
+    const qint64 milliseconds = readOr(store, key, QString()).toLongLong(&parsed);
+    return parsed && milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : fallback;
+}
+
 } // namespace
 
 NasEndpointsSettings NasEndpointsSettings::read(const SettingsStore& store)
@@ -22,12 +29,14 @@ NasEndpointsSettings NasEndpointsSettings::read(const SettingsStore& store)
     settings.portalHost = readOr(store, portalHostKey, defaultPortalHost);
     settings.cloudServiceHost = readOr(store, cloudServiceHostKey, defaultCloudServiceHost);
     settings.signingKey = readOr(store, signingKeyKey, QString());
+    settings.receiveTimeout = durationOr(store, receiveTimeoutKey, defaultReceiveTimeout);
     return settings;
 }
 
 QString NasEndpointsSettings::toString() const
 {
     return QStringLiteral("NasEndpointsSettings(portalHost: ") + portalHost + QStringLiteral(", cloudServiceHost: ")
-           + cloudServiceHost + QStringLiteral(", signingKey: ")
+           + cloudServiceHost + QStringLiteral(", receiveTimeout: ") + QString::number(receiveTimeout.count())
+           + QStringLiteral("ms, signingKey: ")
            + (signingKey.isEmpty() ? QStringLiteral("not set") : QStringLiteral("set")) + QLatin1Char(')');
 }

@@ -2,18 +2,25 @@
 
 #include <QString>
 
+#include <chrono>
+
 class SettingsStore;
 
-// The addresses of the maker's cloud and the key of its signed tool calls, as settings of the
-// user's settings store. Hosts are "host" or "host:port". The defaults name hosts that never
-// resolve, so that nothing is sent anywhere until the maker's values are configured.
+// The addresses of the maker's cloud, the key of its signed tool calls and the longest silence
+// of a device call, as settings of the user's settings store. Hosts are "host" or "host:port".
+// The defaults name hosts that never resolve, so that nothing is sent anywhere until the
+// maker's values are configured.
 struct NasEndpointsSettings {
     static inline const QString portalHostKey = QStringLiteral("network/portalHost");
     static inline const QString cloudServiceHostKey = QStringLiteral("network/cloudServiceHost");
     static inline const QString signingKeyKey = QStringLiteral("network/signingKey");
+    // Milliseconds, a positive whole number.
+    static inline const QString receiveTimeoutKey = QStringLiteral("network/receiveTimeoutMs");
 
     static inline const QString defaultPortalHost = QStringLiteral("portal.tarvelo.invalid");
     static inline const QString defaultCloudServiceHost = QStringLiteral("tools.tarvelo.invalid");
+    // As long as the connect time-out, which it therefore never cuts short.
+    static constexpr std::chrono::milliseconds defaultReceiveTimeout {60000};
 
     // The cloud portal host (`originServer`): default portal of every device.
     QString portalHost = defaultPortalHost;
@@ -21,11 +28,15 @@ struct NasEndpointsSettings {
     QString cloudServiceHost = defaultCloudServiceHost;
     // The key of the signed tool calls; "" when not configured. Never logged.
     QString signingKey;
+    // How long a request of the shared client may go without a byte moving either way before
+    // it fails, unless the request sets its own bound. Streams keep their own rules.
+    std::chrono::milliseconds receiveTimeout = defaultReceiveTimeout;
 
-    // The settings stored in `store`; a missing or blank entry keeps its default.
+    // The settings stored in `store`; a missing or blank entry, or a time-out that is not a
+    // positive whole number of milliseconds, keeps its default.
     static NasEndpointsSettings read(const SettingsStore& store);
 
-    // For logs: the hosts, and whether a signing key is set (never the key).
+    // For logs: the hosts, the time-out, and whether a signing key is set (never the key).
     QString toString() const;
 
     bool operator==(const NasEndpointsSettings&) const = default;

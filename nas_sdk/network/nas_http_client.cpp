@@ -2,7 +2,9 @@
 
 #include "nas_sdk/network/answer_body.h"
 #include "nas_sdk/network/nas_cancel_token.h"
+#include "nas_sdk/network/nas_endpoints.h"
 #include "nas_sdk/network/network_request.h"
+#include "nas_sdk/network/raw_path_transfer.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
 
@@ -39,7 +41,10 @@ TransportFailure failureBeforeSending(TransportFailureKind kind, QString message
 
 
 
-QCoro::Task<Transfer> transfer(QNetworkAccessManager& manager, const PreparedRequest& prepared)
+// One exchange on the manager. `silence`: how long it may go without a byte moving either
+// way, counted from the start (connecting included).
+QCoro::Task<ReplyOutcome> exchange(QNetworkAccessManager& manager, const PreparedRequest& prepared,
+    std::chrono::milliseconds silence)
 {
     const ReplyHolder reply(NetworkRequest::sendOn(manager, prepared));
     // The context of every connection and deferred call below: they end with this frame.
@@ -67,43 +72,69 @@ QCoro::Task<Transfer> transfer(QNetworkAccessManager& manager, const PreparedReq
         }
     });
 
-    std::unique_ptr<ClockTimer> receiveTimer;
-    if (const auto timeout = prepared.option.receiveTimeout) {
-        receiveTimer = clock.singleShot(*timeout, [&stop] { stop(StopReason::receiveTimedOut); });
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, [&receiveTimer, timeout] {
-            receiveTimer->start(*timeout, false);
-        });
-    }
+    const std::unique_ptr<ClockTimer> receiveTimer
+        = clock.singleShot(silence, [&stop] { stop(StopReason::receiveTimedOut); });
+    const auto moved = [&receiveTimer, silence] { receiveTimer->start(silence, false); };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, moved);
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &watch, [moved](qint64 sent, qint64) {
+        if (sent > 0) {
+            moved();
+        }
+    });
     if (const auto& token = prepared.option.cancelToken) {
         QObject::connect(token.get(), &NasCancelToken::cancelled, &watch, [&stop] { stop(StopReason::cancelled); });
     }
 
     co_await reply.get();
 
+    ReplyOutcome outcome;
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const std::optional<int> status = statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt;
-    const QNetworkReply::NetworkError error = reply->error();
-    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    const QByteArray bytes = reply->readAll();
+    outcome.httpStatus = statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt;
+    outcome.error = reply->error();
+    outcome.errorString = reply->errorString();
+    outcome.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    outcome.bytes = reply->readAll();
+    outcome.headers = reply->rawHeaderPairs();
+    // Our own stop reasons count only for the abort they caused.
+    outcome.stoppedBy = outcome.error == QNetworkReply::OperationCanceledError ? reason : StopReason::none;
+    co_return outcome;
+}
 
+// The answer or the failure of an exchange.
+QCoro::Task<Transfer> transferOf(ReplyOutcome outcome, QUrl url)
+{
+    const std::optional<int> status = outcome.httpStatus;
+    const QNetworkReply::NetworkError error = outcome.error;
     if (error == QNetworkReply::NoError || (status && isHttpStatusError(error))) {
         NasAnswer answer;
         answer.httpStatus = status;
-        answer.url = prepared.url;
-        answer.headers = reply->rawHeaderPairs();
-        QCoro::Task<nlohmann::ordered_json> decoding = AnswerBody::decodeAsync(contentType, bytes);
+        answer.url = std::move(url);
+        answer.headers = std::move(outcome.headers);
+        QCoro::Task<nlohmann::ordered_json> decoding = AnswerBody::decodeAsync(outcome.contentType, outcome.bytes);
         nlohmann::ordered_json body = co_await std::move(decoding);
         answer.body = std::move(body);
         co_return Transfer {std::move(answer), {}};
     }
-    // Our own stop reasons count only for the abort they caused.
-    const StopReason stoppedBy = error == QNetworkReply::OperationCanceledError ? reason : StopReason::none;
-    TransportFailure failure = classifyFailure(error, stoppedBy, reply->errorString());
+    const StopReason stoppedBy = error == QNetworkReply::OperationCanceledError ? outcome.stoppedBy : StopReason::none;
+    TransportFailure failure = classifyFailure(error, stoppedBy, outcome.errorString);
     failure.httpStatus = status;
-    if (!bytes.isEmpty()) {
-        failure.responseBody = AnswerBody::decode(contentType, bytes);
+    if (!outcome.bytes.isEmpty()) {
+        failure.responseBody = AnswerBody::decode(outcome.contentType, outcome.bytes);
     }
     co_return Transfer {std::nullopt, std::move(failure)};
+}
+
+QCoro::Task<Transfer> transfer(QNetworkAccessManager& manager, const PreparedRequest& prepared,
+    std::chrono::milliseconds silence)
+{
+    // Qt's client would drop "." segments from the request line: such paths go their own way.
+    QCoro::Task<ReplyOutcome> exchanging = RawPathTransfer::needed(prepared.url)
+                                               ? RawPathTransfer::send(prepared, silence)
+                                               : exchange(manager, prepared, silence);
+    ReplyOutcome outcome = co_await std::move(exchanging);
+    QCoro::Task<Transfer> reading = transferOf(std::move(outcome), prepared.url);
+    Transfer transferred = co_await std::move(reading);
+    co_return transferred;
 }
 
 } // namespace
@@ -154,7 +185,10 @@ QCoro::Task<NasAnswer> NasHttpClient::fetch(std::shared_ptr<NasHttpClient> clien
     } else if (prepared.url.isEmpty()) {
         outcome.failure = failureBeforeSending(TransportFailureKind::unknown, QStringLiteral("no usable address"));
     } else {
-        QCoro::Task<Transfer> transferring = transfer(*client->manager_, prepared);
+        // The interceptor has loaded this worker's settings.
+        const std::chrono::milliseconds silence
+            = prepared.option.receiveTimeout.value_or(NasEndpoints::current()->settings().receiveTimeout);
+        QCoro::Task<Transfer> transferring = transfer(*client->manager_, prepared, silence);
         Transfer transferred = co_await std::move(transferring);
         outcome = std::move(transferred);
     }

@@ -14,8 +14,8 @@ class QNetworkAccessManager;
 
 // The shared HTTP client of one worker: one QNetworkAccessManager, created on the worker's
 // thread at its first request, with the interceptor NasInterceptor. It has no base address of
-// its own; the connect time-out is 60 s and there is no send or receive time-out unless a
-// request asks for one. Cookies are not kept (the session travels in the query), redirects are
+// its own; the connect time-out is 60 s, and a request fails once no byte has moved either way
+// for its own receive time-out, or else for the one of the network settings. Cookies are not kept (the session travels in the query), redirects are
 // followed only to the same origin, and TLS certificates are always verified, against the
 // system's authorities or the configuration given to setSslConfiguration().
 class NasHttpClient {

@@ -1,7 +1,5 @@
 #include "nas_sdk/network/nas_interceptor.h"
 
-#include "nas_sdk/database/shared_database.h"
-#include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/log/redaction.h"
 #include "nas_sdk/network/cookie_manager.h"
@@ -10,9 +8,10 @@
 #include "nas_sdk/network/network_connectivity.h"
 #include "nas_sdk/network/request_log.h"
 #include "nas_sdk/network/request_url.h"
+#include "nas_sdk/network/server_manager_client.h"
 #include "nas_sdk/network/session_scope.h"
+#include "nas_sdk/network/session_source.h"
 #include "nas_sdk/network/set_cookie.h"
-#include "nas_sdk/server/server_manager_client.h"
 #include "nas_sdk/struct/json_text.h"
 #include "nas_sdk/struct/sdk_format_error.h"
 #include "nas_sdk/struct/sdk_response.h"
@@ -28,15 +27,14 @@ namespace {
 
 QCoro::Task<std::optional<SdkUserInfo>> storedUser()
 {
-    const auto row = co_await database().userDao().getUserInfo();
-    if (!row) {
-        Log::e(QStringLiteral("request: cannot read the stored user: ") + row.error().toString());
+    const std::shared_ptr<SessionSource> source = SessionSource::current();
+    QCoro::Task<Result<SessionSource::CurrentUser, QString>> reading = source->currentUser();
+    Result<SessionSource::CurrentUser, QString> user = co_await std::move(reading);
+    if (!user) {
+        Log::e(QStringLiteral("request: cannot read the stored user: ") + user.error());
         co_return std::nullopt;
     }
-    if (!row.value()) {
-        co_return std::nullopt;
-    }
-    co_return row.value()->userInfo;
+    co_return std::move(user).value();
 }
 
 // The encoded body and its content type: a map or list as JSON, a text as plain text, any

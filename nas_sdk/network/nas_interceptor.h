@@ -12,7 +12,7 @@
 
 // A request as the interceptor made it ready to send.
 struct PreparedRequest {
-    qint64 requestId = 0; // milliseconds since the epoch when the interceptor saw the request
+    qint64 requestId = 0; // when the interceptor saw the request, in ms since the epoch
     QByteArray method;
     QUrl url;             // API base, encoded path and query with the session; empty when unusable
     QByteArray body;
@@ -32,8 +32,8 @@ public:
     NasInterceptor(const NasInterceptor&) = delete;
     NasInterceptor& operator=(const NasInterceptor&) = delete;
 
-    // The request, ready to send. Reads the stored user record, the stored cookies and the
-    // device's current address.
+    // The request, ready to send. Reads the signed-in user (from the worker's SessionSource),
+    // the stored cookies and the device's current address (from its ServerManagerClient).
     static QCoro::Task<PreparedRequest> onRequest(NasRequest request);
 
     // Logs an answer; on "MSG_NAS_CONNECTION_LOST" in the UI worker, asks for a re-probe.

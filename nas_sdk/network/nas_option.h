@@ -14,10 +14,10 @@
 
 class NasCancelToken;
 
-// The per-request options of the shared HTTP client. The interceptor reads two entries of the
-// extra map: "nasOptionAuthKey" (query entries that replace the stored session, in practice
-// {nas: serial}) and "nasOptionServerKey" (its "server" is the address to use instead of the
-// device's current one); it adds "request_id" itself.
+// Per-request options of the shared HTTP client. The interceptor looks at two keys of the extra
+// map: "nasOptionAuthKey" (query entries used in place of the stored session, in practice
+// {nas: serial}) and "nasOptionServerKey" (whose "server" overrides the device's current
+// address); it adds "request_id" on its own.
 struct NasOption {
     using Json = nlohmann::ordered_json;
 
@@ -25,8 +25,8 @@ struct NasOption {
     static inline const std::string serverKey = "nasOptionServerKey";
     static inline const std::string requestIdKey = "request_id";
 
-    // An option that sends `nas` = the serial instead of the stored session; without a serial
-    // it carries no extras (the request then uses the stored session).
+    // An option sending `nas` = the serial in place of the stored session; with no serial it has
+    // no extras, so the request falls back to the stored session.
     static NasOption customAuth(std::optional<QString> nasSN = std::nullopt);
     // An option that sends to `uri` (followed by "/orvanas" and the path) instead of the
     // device's current address.
@@ -43,8 +43,9 @@ struct NasOption {
     Json extra = Json::object();
     // Extra request headers.
     QList<QPair<QByteArray, QByteArray>> headers;
-    // Longest wait for the answer, counted from sending and again from each piece of it that
-    // arrives; none: no limit (only the client's connect time-out applies).
+    // Longest silence of the request, counted from sending and again from each piece of the
+    // body sent or of the answer received; none: the network settings' receive time-out.
+    // Streams do not read it.
     std::optional<std::chrono::milliseconds> receiveTimeout;
     // Cancels the request when cancelled.
     std::shared_ptr<NasCancelToken> cancelToken;

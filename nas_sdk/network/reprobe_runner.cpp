@@ -1,6 +1,6 @@
 #include "nas_sdk/network/reprobe_runner.h"
 
-#include "nas_sdk/server/server_manager_client.h"
+#include "nas_sdk/network/server_manager_client.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <memory>

@@ -8,8 +8,8 @@
 
 #include <optional>
 
-// The readers of the session cookies that a sign-in answer sets: the value of the first
-// Set-Cookie header that sets the cookie, its attributes (Path, HttpOnly ...) left out.
+// Reading the session cookies set by a sign-in answer: the value from the first Set-Cookie
+// header for the cookie, without its attributes (Path, HttpOnly ...).
 namespace SetCookie {
 
 // Every Set-Cookie value of the headers, in order (one entry per cookie line).

@@ -7,8 +7,8 @@
 
 class SecureKeyStore;
 
-// The terminal id sent as `term_uniq_id` at sign-in: one time-ordered UUID (version 6) per
-// computer, kept in the secure key store under "termUniqId" and made there when missing.
+// The `term_uniq_id` sent with a sign-in: one time-ordered UUID (version 6) per computer, stored
+// in the secure key store as "termUniqId" and created there if absent.
 namespace TerminalId {
 
 inline const QString storeKey = QStringLiteral("termUniqId");

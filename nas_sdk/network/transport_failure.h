@@ -45,9 +45,9 @@ TransportFailure classifyFailure(QNetworkReply::NetworkError error, StopReason r
 // answer is the device's, read as an envelope like any other.
 bool isHttpStatusError(QNetworkReply::NetworkError error);
 
-// The client error code of a failure: a cancelled request gives cancelByUser; otherwise no
-// connectivity gives networkDisconnect; an unknown failure whose cause is not in HTTP, the
-// socket or TLS gives no value; every other failure gives networkError.
+// A failure's client error code: cancelByUser for a cancelled request; else networkDisconnect
+// without connectivity; no value for an unknown failure not caused by HTTP, the socket or TLS;
+// networkError for everything else.
 std::optional<NasError> nasErrorOf(const TransportFailure& failure, NetworkConnectivity connectivity);
 
 // The made-up answer body of a failure: {"status": false, "data": {}, "msg": the value's code,

@@ -2,35 +2,30 @@
 
 #include "nas_sdk/notification/app_locale_change_event.h"
 #include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/notification/network_change_event.h"
 
-NotificationState::NotificationState(std::function<void()> rebuild, NetworkChangeHandler onNetworkChange)
-    : rebuild_(std::move(rebuild))
-    , onNetworkChange_(std::move(onNetworkChange))
+#include <QCoreApplication>
+#include <QEvent>
+
+NotificationState::NotificationState(QObject& page)
+    : QObject(&page)
+    , page_(page)
 {
+    addSubscription(NasEventBus::on<AppLocaleChangeEvent>([this](const AppLocaleChangeEvent&) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&page_, &change);
+    }));
+    addSubscription(NasEventBus::on<NetworkChangeEvent>([this](const NetworkChangeEvent& change) {
+        emit networkChanged(change.connectivity);
+    }));
 }
 
 NotificationState::~NotificationState()
 {
-    deactivate();
+    cancel();
 }
 
-void NotificationState::initState()
-{
-    addSubscription(NasEventBus::on<AppLocaleChangeEvent>([this](const AppLocaleChangeEvent&) {
-        if (rebuild_) {
-            rebuild_();
-        }
-    }));
-    addSubscription(NasEventBus::on<NetworkChangeEvent>([this](const NetworkChangeEvent& change) {
-        if (onNetworkChange_) {
-            onNetworkChange_(change);
-        } else if (rebuild_) {
-            rebuild_();
-        }
-    }));
-}
-
-void NotificationState::deactivate()
+void NotificationState::cancel()
 {
     subscriptions_.clear();
 }

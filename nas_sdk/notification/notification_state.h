@@ -1,32 +1,35 @@
 #pragma once
 
-#include "nas_sdk/notification/network_change_event.h"
-
+#include "nas_sdk/network/network_connectivity.h"
 #include "nas_sdk/notification/nas_event_subscription.h"
 
-#include <functional>
+#include <QObject>
+
 #include <vector>
 
-// A mixin for the state objects of screens: between initState() and deactivate() it rebuilds the
-// screen (calls `rebuild`) on every AppLocaleChangeEvent of the worker's bus, and hands every
-// NetworkChangeEvent to `onNetworkChange` (or rebuilds the screen when none is given). It also
-// keeps the screen's other event subscriptions, which deactivate() ends with the rest.
-class NotificationState {
+// The event subscriptions of one page, owned by the page: a child QObject of the page's widget,
+// created on the page's worker. From its construction until the page is destroyed (or cancel()
+// is called) every AppLocaleChangeEvent of the worker's bus reaches the page as a
+// QEvent::LanguageChange (a widget retranslates in changeEvent(); QWidget passes the event on
+// to its children), and every NetworkChangeEvent is emitted as networkChanged(). Other
+// subscriptions of the page can be handed to it and end with the rest.
+class NotificationState final : public QObject {
+    Q_OBJECT
+
 public:
-    using NetworkChangeHandler = std::function<void(const NetworkChangeEvent&)>;
+    explicit NotificationState(QObject& page);
+    ~NotificationState() override;
 
-    explicit NotificationState(std::function<void()> rebuild, NetworkChangeHandler onNetworkChange = {});
-    NotificationState(const NotificationState&) = delete;
-    NotificationState& operator=(const NotificationState&) = delete;
-    ~NotificationState();
-
-    void initState();
-    void deactivate();
+    // Ends every subscription now, for a page that stays but is no longer shown.
+    void cancel();
+    bool isActive() const { return !subscriptions_.empty(); }
 
     void addSubscription(NasEventSubscription subscription);
 
+signals:
+    void networkChanged(NetworkConnectivity connectivity);
+
 private:
-    std::function<void()> rebuild_;
-    NetworkChangeHandler onNetworkChange_;
+    QObject& page_;
     std::vector<NasEventSubscription> subscriptions_;
 };

@@ -20,8 +20,8 @@ public:
     {
     }
 
-    // The device's description of the change: "add_/dev/..." when a disk was added,
-    // "remove_/dev/..." when one was removed. Never empty.
+    // How the device describes the change: "add_/dev/..." for an added disk, "remove_/dev/..." for a
+    // removed one. Never empty.
     QString data;
 };
 

@@ -20,11 +20,11 @@ class QWebSocket;
 // an event on the worker's NasEventBus (push::DownloadProgressEvent, push::UsbChangedEvent,
 // push::OtherMessageEvent).
 //
-// The channel proves itself alive with a heartbeat every 5 s that the portal must acknowledge
-// within 3 s, and reconnects after every failure (an opening failure, a stream error, the end of
-// the stream, a failed heartbeat, a missed acknowledgement) until disconnect(). The delay is
-// twice the failures counted since the last connection attempt began or the last message
-// arrived, at least 2 s and at most 6 s. Every timer runs on the worker's clock.
+// The channel checks itself with a heartbeat every 5 s, which the portal has to acknowledge in
+// 3 s, and reconnects after any failure (failed open, stream error, end of stream, failed
+// heartbeat, missing acknowledgement) until disconnect(). The wait is twice the failure count
+// since the latest connection attempt started or message came in, clamped to 2..6 s. All timers
+// use the worker's clock.
 //
 // One instance in the UI worker; everything runs on its thread. The session id never reaches
 // a log line.
@@ -53,7 +53,7 @@ public:
     void disconnect();
     // A connection exists and has not been closed.
     bool isConnected() const;
-    // Failures counted since the last connection attempt began or the last message arrived.
+    // Failures since the latest connection attempt started or message came in.
     int reconnectAttempts() const { return reconnectAttempts_; }
 
 private:

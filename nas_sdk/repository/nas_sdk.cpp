@@ -2,6 +2,8 @@
 
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_endpoints.h"
+#include "nas_sdk/network/session_source.h"
+#include "nas_sdk/repository/stored_session_source.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/server/connectivity_monitor.h"
 #include "nas_sdk/server/network_manager.h"
@@ -23,8 +25,8 @@ void startConnectivityManager(const std::shared_ptr<ConnectivityMonitor>& monito
         [monitor]() -> std::shared_ptr<NetworkConnectivitySource> { return std::make_shared<NetworkManagerImpl>(monitor); });
 }
 
-// The UI worker's server manager client, whose construction starts the server manager worker;
-// every other worker makes its own, which joins that worker.
+// The UI worker's server manager client; creating it launches the server manager worker. Other
+// workers each make their own client, which connects to that worker.
 std::shared_ptr<ServerManagerImpl> startServerManager(std::function<void()> prepareServerWorker)
 {
     auto serverManager = std::make_shared<ServerManagerImpl>(std::move(prepareServerWorker));
@@ -32,6 +34,13 @@ std::shared_ptr<ServerManagerImpl> startServerManager(std::function<void()> prep
     ServerManagerClient::setDefaultFactory(
         []() -> std::shared_ptr<ServerManagerClient> { return std::make_shared<ServerManagerImpl>(); });
     return serverManager;
+}
+
+// Every worker's HTTP client reads the signed-in user from the user table.
+void startSessionSource()
+{
+    SessionSource::install(std::make_shared<StoredSessionSource>());
+    SessionSource::setDefaultFactory([]() -> std::shared_ptr<SessionSource> { return std::make_shared<StoredSessionSource>(); });
 }
 
 } // namespace
@@ -56,6 +65,7 @@ QCoro::Task<std::shared_ptr<UserRepository>> NasSdk::initialize(Options options)
     QCoro::Task<std::shared_ptr<NasEndpoints>> loading = NasEndpoints::load();
     co_await std::move(loading);
 
+    startSessionSource();
     startConnectivityManager(options.monitor ? options.monitor : std::make_shared<SystemConnectivityMonitor>());
     const std::shared_ptr<ServerManagerImpl> serverManager = startServerManager(std::move(options.prepareServerWorker));
     QCoro::Task<> joining = serverManager->ensureInitialized();

@@ -24,13 +24,14 @@ public:
         std::shared_ptr<SecureKeyStore> keyStore;
     };
 
-    // Awaited once by the application's start-up, before any screen is built. In this order:
-    // the connectivity manager over the monitor, installed in the UI worker and made by every
-    // other worker for itself; then the server manager client, whose construction starts the
-    // server manager worker, installed and made by every other worker for itself, waited for
-    // until the worker answers; then the UserRepository, filled from the current user row and
-    // registered in the UI worker's registry for the whole run. The key store goes into the UI
-    // worker's registry first, so that sign-in finds the terminal id.
+    // Awaited once at application start-up, before any screen exists. In order: the session
+    // source over the user table, installed in the UI worker and made by every other worker for
+    // itself; the connectivity manager over the monitor, installed and made the same way; then
+    // the server manager client (creating it launches the server manager worker), installed and
+    // made by every other worker for itself, and awaited until the worker answers; then the
+    // UserRepository, filled from the current user row and registered in the UI worker's
+    // registry for the whole run. The key store is registered in the UI worker first, so that
+    // sign-in can find the terminal id.
     //
     // Gives the registered repository (the same one on a later call); none, with nothing
     // started, when called outside the UI worker or before the application object exists.

@@ -22,12 +22,12 @@
 class ClockTimer;
 class QWebSocket;
 
-// The signed-in state of the client for the whole run, in the UI worker. Its observable user
-// follows the current user row of the local database: sign-in stores the user through
-// UserDao::login and sign-out clears the row, and the watch brings either back here, so every
-// screen and worker sees one signed-in state. It also runs the QR-code sign-in, keeps the
-// device's accounts for the administrator's pages, learns the portal's base domain before a
-// sign-in and keeps a socket to the cloud portal that reports USB changes.
+// The client's signed-in state for the whole run, held by the UI worker. Its observable user
+// tracks the local database's current user row: sign-in stores the user via UserDao::login,
+// sign-out clears the row, and the watch carries either change back here, so every screen and
+// worker sees the same state. It also handles QR-code sign-in, holds the device's accounts for
+// the administrator's pages, fetches the portal's base domain ahead of a sign-in, and keeps a
+// socket to the cloud portal for USB change notices.
 //
 // NasSdk::initialize makes the one instance and registers it in the UI worker's registry
 // (instance()); nobody makes another. Its operations run on the UI worker and raise nothing;
@@ -101,7 +101,7 @@ public:
     qint64 status() const;
     QString nasModel() const;
     bool isQ8Nas() const;        // the model contains "Q8"
-    QString syncStatus() const;  // verysync_status; the sync pages treat "stop" as out of space
+    QString syncStatus() const;  // verysync_status ("stop": out of space, for the sync pages)
     bool isDiskFull() const;     // the device refuses writes
     bool isAdminUser() const;    // uname is "U1000"
 

@@ -13,16 +13,15 @@
 #include <memory>
 #include <optional>
 
-// Sent by the UI worker's connectivity manager to the other workers' managers: the computer's
-// links after a change (and in answer to a registration).
+// From the UI worker's connectivity manager to those of other workers: the computer's links
+// after a change, and in reply to a registration.
 struct NetworkChangeMessage {
     QList<LinkKind> results;
 };
 
-// The connectivity manager of one worker: whether the computer is offline, on a mobile link or
-// on another network, and a signal when that changes. Every worker has one
-// (NetworkManager::instance()); it is also the worker's NetworkConnectivitySource, which the
-// shared HTTP client asks after a failure.
+// One worker's connectivity manager: tells offline, mobile link and other networks apart for the
+// computer, and signals changes. Each worker has one (NetworkManager::instance()); it also serves
+// as the worker's NetworkConnectivitySource, consulted by the shared HTTP client after a failure.
 class NetworkManager : public QObject, public NetworkConnectivitySource {
     Q_OBJECT
 
@@ -41,8 +40,8 @@ public:
     bool connective() const;
     // results() holds a mobile link.
     bool connectiveMobile() const;
-    // none when not connective(), else mobile when connectiveMobile(), else wifi (wired and other
-    // links read wifi too).
+    // mobile when connectiveMobile(), wifi for any other connective() link (wired included), none
+    // when not connective().
     NetworkConnectivity connectivity() const;
 
     static NetworkConnectivity connectivityOf(const QList<LinkKind>& links);

@@ -4,6 +4,7 @@
 #include "nas_sdk/api/user/nas_user.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/log_form.h"
+#include "nas_sdk/server/server_candidates.h"
 #include "nas_sdk/struct/sdk_format_error.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
@@ -33,6 +34,11 @@ QCoro::Task<bool> Server::start()
         co_return connective();
     }
     started_ = true;
+    if (!ServerCandidates::isUsable(uri_)) {
+        recordProbe(std::nullopt, std::chrono::milliseconds(0));
+        Log::i(QStringLiteral("server manager server:") + uri_.toString() + QStringLiteral(" has no usable host, not probed"));
+        co_return connective();
+    }
     const Clock& clock = WorkerContext::current().clock();
     const qint64 startedMs = clock.nowMs();
     try {

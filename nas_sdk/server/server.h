@@ -48,7 +48,8 @@ public:
     virtual bool connective() const = 0;
 
     // Probes the address once: GET uri + "/orvanas/user/isHomeNas" on the shared client, logs
-    // the outcome and gives connective(). A later call probes nothing and gives the same.
+    // the outcome and gives connective(). An address without a usable host fails at once and
+    // sends nothing. A later call probes nothing and gives the same.
     QCoro::Task<bool> start();
 
     // Records a probe's outcome (the answer's body, or none for a failure) and its duration.

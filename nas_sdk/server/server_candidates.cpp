@@ -14,6 +14,12 @@ QUrl addressOn(const QString& scheme, const QString& hostText)
     return address;
 }
 
+bool isUsable(const QUrl& address)
+{
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && !address.host().isEmpty() && (scheme == u"http" || scheme == u"https");
+}
+
 std::vector<std::shared_ptr<Server>> of(const SdkUserInfo& user, const QString& originServer)
 {
     std::vector<std::shared_ptr<Server>> servers;

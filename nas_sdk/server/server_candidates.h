@@ -20,4 +20,9 @@ std::vector<std::shared_ptr<Server>> of(const SdkUserInfo& user, const QString& 
 // the text is empty or not an address.
 QUrl addressOn(const QString& scheme, const QString& hostText);
 
+// Whether a candidate's address can be probed: http or https with a host. Any other address
+// (a bare "http:" of an interface without one) is never sent anything: resolved as a path it
+// would reach the current device instead.
+bool isUsable(const QUrl& address);
+
 } // namespace ServerCandidates

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-// Published on the server manager worker's event bus whenever a probe or a probe set ends; the
-// worker answers each with a status update.
+// Posted on the server manager worker's event bus each time a probe or a probe set finishes;
+// the worker replies to each with a status update.
 class ServerStateChangeEvent final : public NasEvent {};
 
 // One probe set: the candidate addresses of one user row under one computer connectivity, and

@@ -9,6 +9,7 @@
 #include "nas_sdk/util/worker_context.h"
 #include "nas_sdk/worker/platform_token.h"
 #include "nas_sdk/worker/port_registry.h"
+#include "nas_sdk/worker/typed_port.h"
 #include "nas_sdk/worker/worker_errors.h"
 #include "nas_sdk/worker/worker_thread.h"
 
@@ -66,12 +67,13 @@ void ServerManager::didChangeAppLifecycleState(AppLifecycleState state)
 
 ServerManagerImpl::ServerManagerImpl(std::function<void()> prepareWorker)
     : clientId_(Uuid::v4())
+    , pending_(&Uuid::v4)
     , receivePort_([this](const PortMessage& message) { onMessage(message); })
 {
     if (!WorkerContext::current().isUiWorker()) {
         workerPort_ = PortRegistry::lookup(ServerManagerPorts::serverManager);
         if (workerPort_) {
-            workerPort_->send(IsolateRegisterListener {clientId_, receivePort_.sendPort()});
+            sendAs<ServerManagerWorkerMessage>(*workerPort_, IsolateRegisterListener {clientId_, receivePort_.sendPort()});
         }
         ready_.complete();
         return;
@@ -122,34 +124,28 @@ QCoro::Task<> ServerManagerImpl::ensureInitialized()
     co_await ready_.future();
 }
 
-QFuture<std::any> ServerManagerImpl::createTask(PortMessage message)
+QFuture<AskResult<ServerManagerReplies>> ServerManagerImpl::send(ServerManagerRequests request)
 {
     if (!workerPort_) {
-        Completer<std::any> failed;
-        failed.completeError(std::make_exception_ptr(AssertionError(QStringLiteral("server manager not found"))));
-        return failed.future();
+        Completer<AskResult<ServerManagerReplies>> refused;
+        refused.complete(AskError {AskError::Kind::unavailable, QStringLiteral("server manager not found"), {}});
+        return refused.future();
     }
-    QString id = Uuid::v4();
-    while (pendingTasks_.contains(id)) {
-        id = Uuid::v4();
+    auto [id, answer] = pending_.add();
+    const WorkerTask<ServerManagerRequests> task {id, std::move(request), receivePort_.sendPort()};
+    if (!sendAs<ServerManagerWorkerMessage>(*workerPort_, task)) {
+        pending_.fail(id, AskError {AskError::Kind::unavailable, QStringLiteral("the server manager has ended"), {}});
     }
-    auto completer = std::make_shared<Completer<std::any>>();
-    pendingTasks_.emplace(id, completer);
-    workerPort_->send(WorkerTask(id, std::move(message), receivePort_.sendPort()));
-    return completer->future();
+    return answer;
 }
 
 QCoro::Task<std::optional<QUrl>> ServerManagerImpl::askDirect()
 {
     const LifeGuard::Ticket alive = guard_.ticket();
-    const QFuture<std::any> answer = createTask(GetDirect {});
-    const std::any result = co_await answer;
+    QCoro::Task<std::optional<QUrl>> asking = ask(GetDirect {});
+    std::optional<QUrl> address = co_await std::move(asking);
     if (!alive) {
         throw std::runtime_error("the server manager client has ended");
-    }
-    std::optional<QUrl> address;
-    if (const auto* known = std::any_cast<std::optional<QUrl>>(&result)) {
-        address = *known;
     }
     setDirect(address);
     co_return address;
@@ -188,8 +184,8 @@ QCoro::Task<> ServerManagerImpl::start()
     if (!workerPort_) {
         co_return;
     }
-    const QFuture<std::any> answer = createTask(CheckServerConfigMessage {});
-    co_await answer;
+    QCoro::Task<Nothing> probing = ask(CheckServerConfigMessage {});
+    co_await std::move(probing);
 }
 
 QCoro::Task<> ServerManagerImpl::reprobe()
@@ -200,35 +196,16 @@ QCoro::Task<> ServerManagerImpl::reprobe()
 
 void ServerManagerImpl::onMessage(const PortMessage& message)
 {
-    if (const auto* port = std::any_cast<SendPort>(&message)) {
-        workerPort_ = *port;
-        return;
-    }
-    if (const auto* status = std::any_cast<CheckServerResultMessage>(&message)) {
-        takeStatus(*status);
-        ready_.complete();
-        return;
-    }
-    onFinish(message);
-}
-
-void ServerManagerImpl::onFinish(const PortMessage& message)
-{
-    if (const auto* success = std::any_cast<WorkerTaskSuccess>(&message)) {
-        const auto pending = pendingTasks_.find(success->id);
-        if (pending != pendingTasks_.end()) {
-            const std::shared_ptr<Completer<std::any>> completer = pending->second;
-            pendingTasks_.erase(pending);
-            completer->complete(success->result);
-        }
-        return;
-    }
-    if (const auto* failure = std::any_cast<WorkerTaskError>(&message)) {
-        const auto pending = pendingTasks_.find(failure->id);
-        if (pending != pendingTasks_.end()) {
-            const std::shared_ptr<Completer<std::any>> completer = pending->second;
-            pendingTasks_.erase(pending);
-            completer->completeError(std::make_exception_ptr(WorkerTaskFailure(failure->error, failure->stackTrace)));
-        }
-    }
+    visitAs<ServerManagerClientMessage>(message, Overloaded {
+        [this](const SendPort& port) { workerPort_ = port; },
+        [this](const CheckServerResultMessage& status) {
+            takeStatus(status);
+            ready_.complete();
+        },
+        // Answers to tasks another client is waiting for are not found here and are dropped.
+        [this](const WorkerTaskSuccess<ServerManagerReplies>& success) { pending_.resolve(success.id, success.result); },
+        [this](const WorkerTaskError& failure) {
+            pending_.fail(failure.id, AskError {AskError::Kind::failed, failure.error, failure.stackTrace});
+        },
+    });
 }

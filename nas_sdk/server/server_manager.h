@@ -1,24 +1,26 @@
 #pragma once
 
+#include "nas_sdk/network/server_manager_client.h"
 #include "nas_sdk/server/app_lifecycle_state.h"
-#include "nas_sdk/server/server_manager_client.h"
 #include "nas_sdk/server/server_manager_messages.h"
 #include "nas_sdk/server/server_status.h"
 #include "nas_sdk/util/completer.h"
 #include "nas_sdk/util/life_guard.h"
+#include "nas_sdk/worker/message_traits.h"
+#include "nas_sdk/worker/pending_replies.h"
 #include "nas_sdk/worker/port.h"
+#include "nas_sdk/worker/worker_errors.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
-#include <any>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class ClockTimer;
 class WorkerThread;
@@ -97,20 +99,37 @@ public:
     QCoro::Task<std::optional<QUrl>> currentAddress() override;
     QCoro::Task<> reprobe() override;
 
-    // Sends one task to the worker; its future gives the answer (or fails with the worker's
-    // error). Fails at once without a worker port.
-    QFuture<std::any> createTask(PortMessage message);
+    // Sends one request to the worker and gives its reply. Fails with AssertionError "server
+    // manager not found" without a worker port, with WorkerTaskFailure when the worker raised
+    // an error or this client ended first. Await it in a statement of its own.
+    template <RequestIn<ServerManagerRequests> R>
+    QCoro::Task<typename R::Reply> ask(R request)
+    {
+        // This object is touched only here, before anything is awaited.
+        QFuture<AskResult<ServerManagerReplies>> answer = send(ServerManagerRequests(std::move(request)));
+        return replyOf<typename R::Reply>(std::move(answer));
+    }
 
     bool hasWorkerPort() const { return workerPort_.has_value(); }
-    std::size_t pendingTaskCount() const { return pendingTasks_.size(); }
+    std::size_t pendingTaskCount() const { return pending_.size(); }
 
 private:
     void onMessage(const PortMessage& message);
-    void onFinish(const PortMessage& message);
+    QFuture<AskResult<ServerManagerReplies>> send(ServerManagerRequests request);
     QCoro::Task<std::optional<QUrl>> askDirect();
 
+    template <class Reply>
+    static QCoro::Task<Reply> replyOf(QFuture<AskResult<ServerManagerReplies>> answer)
+    {
+        AskResult<ServerManagerReplies> outcome = co_await answer;
+        if (!outcome) {
+            throwAskError(outcome.error());
+        }
+        co_return std::get<Reply>(std::move(outcome).value());
+    }
+
     QString clientId_;
-    std::map<QString, std::shared_ptr<Completer<std::any>>> pendingTasks_;
+    PendingReplies<ServerManagerReplies, QString> pending_;
     ReceivePort receivePort_;
     std::optional<SendPort> workerPort_;
     Completer<void> ready_;

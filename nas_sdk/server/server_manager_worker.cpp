@@ -9,14 +9,14 @@
 #include "nas_sdk/server/server_user_refresh.h"
 #include "nas_sdk/util/uuid.h"
 #include "nas_sdk/util/worker_context.h"
-#include "nas_sdk/worker/error_text.h"
 #include "nas_sdk/worker/port_registry.h"
+#include "nas_sdk/worker/request_dispatch.h"
+#include "nas_sdk/worker/typed_port.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
-#include <exception>
 
 ServerManagerWorker::ServerManagerWorker(const SendPort& uiClientPort)
     : workerId_(Uuid::v4())
@@ -25,13 +25,15 @@ ServerManagerWorker::ServerManagerWorker(const SendPort& uiClientPort)
     PortRegistry::remove(ServerManagerPorts::serverManager);
     PortRegistry::registerPort(ServerManagerPorts::serverManager, receivePort_.sendPort());
     listeners_[workerId_] = uiClientPort;
-    uiClientPort.send(receivePort_.sendPort());
-    uiClientPort.send(CheckServerResultMessage {std::nullopt, ServerConnectivity::wan, ServerDisconnectType::none});
+    sendAs<ServerManagerClientMessage>(uiClientPort, receivePort_.sendPort());
+    sendAs<ServerManagerClientMessage>(
+        uiClientPort, CheckServerResultMessage {std::nullopt, ServerConnectivity::wan, ServerDisconnectType::none});
     initialize();
 }
 
 ServerManagerWorker::~ServerManagerWorker()
 {
+    inFlight_->failAll(QStringLiteral("the server manager worker has ended"));
     PortRegistry::removeIfRegistered(ServerManagerPorts::serverManager, receivePort_.sendPort());
 }
 
@@ -152,44 +154,48 @@ QCoro::Task<> ServerManagerWorker::updateUserInfo()
 
 void ServerManagerWorker::onMessage(const PortMessage& message)
 {
-    if (const auto* registration = std::any_cast<IsolateRegisterListener>(&message)) {
-        listeners_[registration->id] = registration->sendPort;
-        registration->sendPort.send(status());
-        return;
-    }
-    if (const auto* task = std::any_cast<WorkerTask>(&message)) {
-        answerTask(*task);
-    }
+    visitAs<ServerManagerWorkerMessage>(message, Overloaded {
+        [this](const IsolateRegisterListener& registration) {
+            listeners_[registration.id] = registration.sendPort;
+            sendAs<ServerManagerClientMessage>(registration.sendPort, status());
+        },
+        [this](const WorkerTask<ServerManagerRequests>& task) { answerTask(task); },
+    });
 }
 
-QCoro::Task<> ServerManagerWorker::answerTask(WorkerTask task)
+QCoro::Task<Nothing> ServerManagerWorker::handle(CheckServerConfigMessage)
+{
+    QCoro::Task<> probing = start();
+    co_await std::move(probing);
+    co_return Nothing();
+}
+
+QCoro::Task<std::optional<QUrl>> ServerManagerWorker::handle(GetDirect)
+{
+    QCoro::Task<std::optional<QUrl>> updating = updateServerStatus();
+    std::optional<QUrl> address = co_await std::move(updating);
+    co_return address;
+}
+
+QCoro::Task<> ServerManagerWorker::answerTask(WorkerTask<ServerManagerRequests> task)
 {
     const LifeGuard::Ticket alive = guard_.ticket();
     const ActivityCounter::Ticket busy = activity_.enter();
-    std::any result;
-    std::exception_ptr failure;
-    try {
-        if (std::any_cast<CheckServerConfigMessage>(&task.message) != nullptr) {
-            QCoro::Task<> probing = start();
-            co_await std::move(probing);
-        } else if (std::any_cast<GetDirect>(&task.message) != nullptr) {
-            QCoro::Task<std::optional<QUrl>> updating = updateServerStatus();
-            result = co_await std::move(updating);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<ServerManagerReplies> answering = dispatchRequest<ServerManagerRequests>(
+        [this](auto request) { return handle(std::move(request)); }, std::move(task.message));
+    QCoro::Task<WorkerAnswer<ServerManagerReplies>> outcome = answerOf<ServerManagerReplies>(
+        task.id, std::move(answering), QStringLiteral("ServerManagerWorker::answerTask"));
+    const quint64 key = inFlight_->begin([this, id = task.id](const QString& error) {
+        sendToAllListeners(WorkerTaskError {id, error, QStringLiteral("ServerManagerWorker::answerTask")});
+    });
+    const WorkerAnswer<ServerManagerReplies> answer = co_await std::move(outcome);
     if (!alive) {
+        // Answered with an error when the manager ended.
         co_return;
     }
+    inFlight_->finish(key);
     // Every listener hears every answer; each client keeps only its own task ids.
-    for (const auto& [id, port] : listeners_) {
-        if (failure) {
-            port.send(WorkerTaskError(task.id, errorText(failure), QStringLiteral("ServerManagerWorker::answerTask")));
-        } else {
-            port.send(WorkerTaskSuccess(task.id, result));
-        }
-    }
+    std::visit([this](const auto& message) { sendToAllListeners(message); }, answer);
 }
 
 CheckServerResultMessage ServerManagerWorker::status() const
@@ -199,8 +205,5 @@ CheckServerResultMessage ServerManagerWorker::status() const
 
 void ServerManagerWorker::sendStatusToAllListener() const
 {
-    const CheckServerResultMessage current = status();
-    for (const auto& [id, port] : listeners_) {
-        port.send(current);
-    }
+    sendToAllListeners(status());
 }

@@ -7,6 +7,8 @@
 #include "nas_sdk/server/server_manager_messages.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/worker/port.h"
+#include "nas_sdk/worker/tasks_in_flight.h"
+#include "nas_sdk/worker/typed_port.h"
 #include "nas_sdk/worker/worker_messages.h"
 
 #include <QCoro/QCoroTask>
@@ -18,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 
 // The server manager on its own worker: it keeps the probe sets, decides when a new one starts
 // and tells every listening client the current status.
@@ -59,9 +62,18 @@ public:
 private:
     void initialize();
     void onMessage(const PortMessage& message);
-    QCoro::Task<> answerTask(WorkerTask task);
+    QCoro::Task<> answerTask(WorkerTask<ServerManagerRequests> task);
+    QCoro::Task<Nothing> handle(CheckServerConfigMessage request);
+    QCoro::Task<std::optional<QUrl>> handle(GetDirect request);
     QCoro::Task<> startProbeSet();
     void sendStatusToAllListener() const;
+    template <class Message>
+    void sendToAllListeners(const Message& message) const
+    {
+        for (const auto& [id, port] : listeners_) {
+            sendAs<ServerManagerClientMessage>(port, message);
+        }
+    }
     CheckServerResultMessage status() const;
 
     QString workerId_;
@@ -73,4 +85,7 @@ private:
     NasEventSubscription stateChanges_;
     QMetaObject::Connection connectivityChanges_;
     std::unique_ptr<ClockTimer> refreshTimer_;
+    // The tasks being answered; those left when the worker's manager ends are answered with an
+    // error to every listener.
+    std::shared_ptr<TasksInFlight> inFlight_ = std::make_shared<TasksInFlight>();
 };

@@ -17,8 +17,8 @@ using ObjectStoreOutcome = StorageResult<std::shared_ptr<ObjectStore>, DatabaseE
 // Opens the object store of one worker, once. The UI worker opens it during start-up; the
 // service workers that open it later attach to the store already open in the process.
 //
-// A store that cannot be opened is deleted, folder and all, and created anew once (nothing
-// reads its contents, so nothing is lost that matters).
+// A store that fails to open is removed with its folder and recreated, once (nothing reads its
+// contents, so nothing of value is lost).
 class DatabaseImpl {
 public:
     // The application group the store is opened for.

@@ -20,9 +20,9 @@ struct RememberedLogin {
     bool operator==(const RememberedLogin&) const = default;
 };
 
-// The remembered local-network sign-ins of the sign-in pages: the entries live in the JSON map
-// "_internalLoginInfo" of LocalStorage (entry key = SdkLoginInfo::digest(), value = toJson(),
-// which has no password), the passwords in the secure key store under the same key.
+// The local-network sign-ins remembered for the sign-in pages: entries sit in the JSON map
+// "_internalLoginInfo" of LocalStorage (key SdkLoginInfo::digest(), value toJson(), which has no
+// password), passwords in the secure key store under the same key.
 //
 // Entries written by older versions still carry a `password` key. Listing moves such a
 // password into the key store and rewrites the entry without it; when the key store refuses,

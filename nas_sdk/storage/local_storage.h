@@ -12,10 +12,10 @@
 // (LocalStorageState) and fails, for the rest of the run, with the error of a store that could
 // not be opened.
 //
-// Reading never writes: a stored text that is not a JSON object reads as an empty map and
-// stays stored until the next putMap replaces it. Callers that change one entry read the whole
-// object, change it and write it back whole; of two overlapping read-change-write sequences on
-// one key the later write wins.
+// Reading never writes: stored text that is not a JSON object reads as an empty map and is kept
+// until a later putMap overwrites it. To change one entry, callers read the whole object, modify
+// it and write all of it back; when two such read-modify-write runs on one key overlap, the
+// later write wins.
 class LocalStorage {
 public:
     // The cookies of the last sign-in: {sid, nas}; an empty object after sign-out.
@@ -25,8 +25,8 @@ public:
 
     // Opens this worker's settings store once; later calls give the same outcome.
     static QCoro::Task<StorageResult<void>> ensureInitialized();
-    // The object stored under `key`, or an empty object when nothing, a text that is not JSON,
-    // or JSON that is not an object is stored there.
+    // The object under `key`; an empty object when the key holds nothing, non-JSON text, or JSON
+    // other than an object.
     static QCoro::Task<StorageResult<nlohmann::ordered_json>> getMap(QString key);
     // Stores the object's JSON text under `key`, replacing what was there; the store's success
     // flag. A value that is not a JSON object is refused (false, nothing written).

@@ -37,8 +37,8 @@ public:
     // True when a live-photo clip belongs to the picture.
     virtual bool livp() const = 0;
 
-    // The last part of absolutePath() after its final "/": the whole path when it holds no
-    // "/", the empty text when it ends with one. Records that carry a name override it.
+    // What follows the last "/" of absolutePath(): all of it when there is no "/", an empty text
+    // when it ends in one. Records with a name of their own override this.
     virtual QString fileName() const;
 
     // uname + absolutePath + "/index.list" with every empty part between slashes dropped and

@@ -7,10 +7,10 @@
 #include <QStringView>
 #include <QVariant>
 
-// The records of the account calls, the cloud device list, the verification-code calls and a
-// few device answers. Every getter reads the record's JSON on demand: a missing or mistyped
-// value reads "", -1 or false. `getterValue(name)` reads a getter by its name (a QString,
-// qint64 or bool; invalid for a name the record has no getter of), for generic page code.
+// Records for the account calls, the cloud's device list, the verification-code calls and some
+// other device answers. Getters read the record's JSON when called: a missing or mistyped value
+// gives "", -1 or false. `getterValue(name)` returns the getter of that name (a QString, qint64
+// or bool; invalid when the record has none), for generic page code.
 
 // One account of the device.
 class SdkUserMemberInfo : public SdkObject {
@@ -115,7 +115,7 @@ public:
     QVariant getterValue(QStringView name) const;
 };
 
-// The answer of the device's copy, move and remove calls.
+// What the device returns for copy, move and remove.
 class SdkMsgDetail : public SdkObject {
 public:
     using SdkObject::SdkObject;

@@ -128,7 +128,7 @@ class SdkAria2FileListItem : public SdkObject {
 public:
     using SdkObject::SdkObject;
 
-    // One record per element, in order; an element that is no map gives an empty record.
+    // A record for each element, in order; elements that are not maps give empty records.
     static QList<SdkAria2FileListItem> getFilesList(const Json& list);
 
     SDK_STRING(path, "path")
@@ -224,7 +224,7 @@ public:
     SDK_STRING(status, "status")
     SDK_INT(hadcount, "hadcount")
     SDK_INT(totalcount, "totalcount")
-    // The first element is the current rate in bits per second.
+    // Element 0 is the current rate, in bits per second.
     SDK_LIST(bitrate, "bitrate")
     SDK_INT(duration, "duration")
 
@@ -232,7 +232,7 @@ public:
     QString devicePath() const;
     // The decoded `dest` after its first "/" (the whole of it when it has none).
     QString taskName() const;
-    // hadcount / totalcount when both are at least 1, else 0.
+    // hadcount / totalcount if both are 1 or more, otherwise 0.
     double progress() const;
     // The first `bitrate` element divided by 8; 0 when it is no number or below 0, and while
     // the task is "stop" or "pending".

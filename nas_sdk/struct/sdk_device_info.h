@@ -12,8 +12,8 @@
 struct SdkSimpleSystemStatus;
 struct SdkDeviceInfoChanges;
 
-// A device found by local-network discovery or listed by the cloud as being on the same
-// network. Read leniently: texts default to "", integers to -1, flags to false.
+// A device seen by local-network discovery, or one the cloud lists as on the same network. Read
+// leniently: texts default to "", integers to -1, flags to false.
 struct SdkDeviceInfo {
     QString nasSN;          // device serial; the identity of a device everywhere
     QString adminPhone;     // "" when none

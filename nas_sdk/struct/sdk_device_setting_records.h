@@ -117,8 +117,8 @@ public:
 
 // ---- load, fan and unit settings ----------------------------------------------------------
 
-// The device's load, in percent and degrees Celsius. Each getter throws SdkFormatError for a
-// value that is neither null nor a number.
+// The device's load, in percent and degrees Celsius. Each getter throws SdkFormatError unless
+// the value is null or a number.
 class SdkPerformanceParameters : public SdkObject {
 public:
     using SdkObject::SdkObject;
@@ -215,7 +215,7 @@ public:
     SDK_STRING(action, "action")
     // "downloaded", "installing", "stopped" or "installed".
     SDK_STRING(status, "status")
-    // Percent done; throws SdkFormatError for a value that is neither null nor a number.
+    // Percent done; throws SdkFormatError unless the value is null or a number.
     SDK_DOUBLE(progress, "progress")
     SDK_STRING(speed, "speed")
 };

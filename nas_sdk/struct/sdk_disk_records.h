@@ -59,8 +59,8 @@ struct SdkHardwareLine {
     friend bool operator==(const SdkHardwareLine&, const SdkHardwareLine&) = default;
 };
 
-// The data of the hardware report: `list` holds [name, value] pairs whose value is a text or,
-// for the processor, a list of [name, value] pairs.
+// The hardware report's data: `list` holds [name, value] pairs; a value is text, except the
+// processor's, which is itself a list of [name, value] pairs.
 class SdkHardwareInfo : public SdkObject {
 public:
     using SdkObject::SdkObject;

@@ -8,10 +8,10 @@
 
 #include <cstddef>
 
-// The records in which the device lists files and folders: a folder page, a search hit, a
-// recycle-bin entry, a shared entry, a shortcut, a recent-history entry; and the answers of the
-// existence check and of the counted listing with exclusions. Every getter reads the record's
-// JSON on demand: a missing value reads "", -1 or false.
+// The records in which the device lists files and folders (folder pages, search hits,
+// recycle-bin, shared, shortcut and recent-history entries) and the answers of the existence
+// check and the counted listing with exclusions. Getters read the record's JSON when called: a
+// missing value gives "", -1 or false.
 
 // One entry of a device folder listing.
 class SdkFileItem : public SelectableItem {
@@ -52,7 +52,7 @@ public:
     SDK_SET_INT(setDownloadStatus, "status")
 };
 
-// A hit of the device's file search, and the answer of a single file's details.
+// One result of the device's file search; also the answer for one file's details.
 class SdkSearchFileItem : public SdkFileItem {
 public:
     using SdkFileItem::SdkFileItem;

@@ -12,8 +12,8 @@
 // or toString(): the remembered entry keeps it in the secure key store under digest().
 struct SdkLoginInfo {
     QString ip;             // IPv4 address of the device signed in to
-    QString account;        // account name typed on the account tab (international region), else ""
-    QString username;       // sign-in name used: account name, phone number or e-mail
+    QString account;        // account name from the account tab (international region), else ""
+    QString username;       // the name signed in with: account name, phone number or e-mail
     QString password;       // the password the user typed
     qint64 timestamp = 0;   // milliseconds since the epoch at the sign-in
     QString nasSn;          // serial of the device, "" when the screen had none

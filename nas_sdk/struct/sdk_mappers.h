@@ -18,7 +18,7 @@ using Json = nlohmann::ordered_json;
 // Each mapper is a function object, so that it can be handed to SdkResponse::fromJson as it is
 // (SdkMappers::totalList<SdkFileItem>) and take the data as an rvalue where that saves a copy.
 
-// One record built from the data (a non-map gives an empty record).
+// A record made from the data; an empty record for a non-map.
 template <class Record>
 struct RecordMapper {
     Record operator()(const Json& data) const { return Record(data); }

@@ -4,8 +4,8 @@
 
 #include <QList>
 
-// The records of the device's media library (the poster wall of films and series scraped from
-// its folders and bound cloud drives) and of its playback information.
+// Records of the device's media library (its poster wall of films and series, scraped from its
+// folders and bound cloud drives) and of playback information.
 
 // One picture of a library entry.
 class SdkFilmDetailImages : public SdkObject {
@@ -32,7 +32,7 @@ public:
     SDK_INT(tagType, "tagType") // 1 a content tag (a genre), 2 a picture-quality tag ("4K")
 };
 
-// One entry of the media library: a film, one episode, or a series.
+// A media library entry: a film, a single episode or a series.
 class SdkFilmsDetailList : public SdkObject {
 public:
     using SdkObject::SdkObject;
@@ -222,7 +222,7 @@ public:
     SDK_INT(total, "total")
 };
 
-// One source folder of the media library with the state of its scrape.
+// A media library source folder and how its scrape is going.
 class SdkScrapeListData : public SdkObject {
 public:
     using SdkObject::SdkObject;

@@ -10,7 +10,7 @@
 
 // One network interface of the device, as listed in the signed-in user's `networkL`.
 struct SdkNetworkInfo {
-    QString ipv4Addr; // host (and port, when the text carries one) of a candidate address
+    QString ipv4Addr; // a candidate address's host, plus its port when the text has one
     QString name;     // interface name; decides the interface kind
     QString type;
 

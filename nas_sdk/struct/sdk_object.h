@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-// The base of the map-backed device records (SdkFileItem, SdkMsgDetail ...). A record keeps the
-// JSON object it was built from and reads each field on demand through a typed getter that never
-// fails on a missing or mistyped value (getDouble excepted).
+// The base of the map-backed device records (SdkFileItem, SdkMsgDetail ...). A record holds the
+// JSON object it came from and reads fields lazily through typed getters, which never fail on a
+// missing or mistyped value (except getDouble).
 //
 // Copies of a record share one map: a `set` through any copy is seen by all of them. The map is
 // not guarded: a record belongs to the worker that built it (send its JSON across workers).

@@ -8,9 +8,9 @@
 
 #include <chrono>
 
-// A picture or video of the photo timeline. The device sends the whole collection as one
-// compact, column-wise index (getPhotoListFromSlimAll); each record holds the JSON object
-// {absolute_path, create_time, has_livp, file_type, duration, file_size} of one item.
+// One picture or video of the photo timeline. The device sends the whole collection as a single
+// compact column-wise index (getPhotoListFromSlimAll); each record holds one item's JSON object:
+// its absolute_path, file_type, file_size, duration, create_time and has_livp.
 class SdkPhotoRemote : public PlayableItem {
 public:
     using PlayableItem::PlayableItem;

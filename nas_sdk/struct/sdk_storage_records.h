@@ -6,11 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-// The records of USB disks attached to the device, of the device's long-running operation
-// tasks, and of the answers that start such tasks.
+// Records of the USB disks on the device, of its long-running operation tasks, and of the
+// answers that start those tasks.
 
-// One attached USB device. The USB page also reads `model` (text), `slot` (integer) and
-// `disk_type` (text).
+// One attached USB device. The USB page additionally reads `model` and `disk_type` (texts) and
+// `slot` (an integer).
 class SdkFileUsbDeviceInfo : public SdkObject {
 public:
     using SdkObject::SdkObject;
@@ -46,8 +46,7 @@ public:
     using SdkObject::SdkObject;
 };
 
-// The `usbInfo` object: one entry per attached device, keyed by the device, each value an
-// SdkFileUsbChildInfo.
+// The `usbInfo` object: an SdkFileUsbChildInfo for each attached device, keyed by device.
 class SdkFileUsbInfo : public SdkObject {
 public:
     using SdkObject::SdkObject;

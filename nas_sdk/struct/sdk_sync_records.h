@@ -6,9 +6,9 @@
 #include <QList>
 #include <QString>
 
-// The answers of the folder-sync service and of the chat assistant, and the folder entries the
-// client sends to the sync service. The sync page copies figures from one answer into the
-// records of another with `set`; those keys are the client's own and never go back.
+// Answers of the folder-sync service and of the chat assistant, and the folder entries the
+// client sends to the sync service. The sync page copies numbers between records of different
+// answers via `set`; those keys belong to the client and are never sent back.
 //
 // Records that carry a synchronisation secret (readOnlySecret, readWriteSecret) print it
 // masked, as every record's toString() does; json() still holds the full map for sending.
@@ -117,8 +117,8 @@ public:
     SDK_BOOL(connected, "connected")
 };
 
-// One peer device of one folder; the devices dialog copies in the figures of the matching
-// connection and sets `inBytes` and `outBytes` to the rates it computes.
+// A peer device of one folder; the devices dialog copies in the numbers of the matching
+// connection and fills `inBytes` and `outBytes` with the rates it works out.
 class SdkVerySyncOtherCompletionData : public SdkObject {
 public:
     using SdkObject::SdkObject;
@@ -131,9 +131,9 @@ public:
 
 // ---- keyed holders --------------------------------------------------------------------------
 //
-// Each holds one list of records read from a JSON object keyed by folder or device id: one
-// record per entry, in the object's order, built from the entry's value, with `id` set to the
-// entry's key. A value that is null or no object gives an empty list.
+// Each holds the records of a JSON object whose keys are folder or device ids, in the object's
+// order: each built from an entry's value, with `id` set to its key. A null or non-object value
+// gives an empty list.
 
 // Summaries keyed by folder id; an entry that is no object gives a record with only its `id`.
 struct SdkVerySyncSummaryData {
@@ -209,8 +209,8 @@ public:
 
 // ---- chat assistant -------------------------------------------------------------------------
 
-// The body of a chat message; which keys are present depends on the message type.
-// `absolute_path`, `file_name` and `address` are read by key.
+// A chat message's body; the keys present vary with the message type. `absolute_path`,
+// `file_name` and `address` are read by key.
 class SdkWxMsgData : public SdkObject {
 public:
     using SdkObject::SdkObject;
@@ -224,7 +224,7 @@ public:
     SDK_STRING(description, "description")
     SDK_STRING(image_url, "image_url")
     SDK_STRING(link_url, "link_url")
-    // Throw SdkFormatError for a value that is neither null nor a number.
+    // Throw SdkFormatError unless the value is null or a number.
     SDK_DOUBLE(latitude, "latitude")
     SDK_DOUBLE(longitude, "longitude")
 };
@@ -237,7 +237,7 @@ public:
     SDK_INT(itemid, "itemid")
     // "text", "image", "video", "file", "emotion", "link", "voice" or "location".
     SDK_STRING(msgtype, "msgtype")
-    // The object under `text` for a text message, under `image` for every other type.
+    // The object under `text` for text messages and under `image` for all other types.
     SdkWxMsgData data() const;
     // The body's `absolute_path`.
     QString absolutePath() const override;

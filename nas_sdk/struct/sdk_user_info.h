@@ -11,10 +11,10 @@
 
 #include <cstddef>
 
-// The signed-in account and the device it is signed in to, as the device answers a sign-in or
-// "/user/getInfo". Every value is copied into a typed field when the record is read: texts
-// default to "", integers to -1 and flags to false, so that no answer fails to read. The record
-// is written back in the same key layout for the local database.
+// The signed-in account and its device, as given by a sign-in answer or "/user/getInfo". Each
+// value is copied into a typed field on reading: texts default to "", integers to -1 and flags to
+// false, so no answer fails to read. The record writes back in the same key layout for the local
+// database.
 struct SdkUserInfo {
     QString sessionId;          // sent as `sid` with every device request; never logged in the clear
     QString webRemoteAddr;
@@ -45,7 +45,7 @@ struct SdkUserInfo {
     QString weixinDir;
     QString dcimDir;            // device folder that receives photo backups
     QString termType;
-    QString createTime;         // creation time of the account, as the device sends it
+    QString createTime;         // when the account was created, in the device's own format
     qint64 diskfreeMbytes = -1; // free disk space of the device, MB
     qint64 disksizeMbytes = -1; // disk size of the device, MB
     qint64 userNum = -1;
@@ -54,7 +54,7 @@ struct SdkUserInfo {
     QString photoAlbumDir;
     QString gender;
     QString nasModel;           // model of the device
-    QString nasSN;              // serial of the device; sent as `nas` with every device request
+    QString nasSN;              // device serial; goes as `nas` with every device request
     QString termUniqId;
     bool isAdmin = false;
     bool diskChanged = false;

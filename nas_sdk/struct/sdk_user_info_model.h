@@ -21,9 +21,9 @@ public:
     SdkUserInfoModel(SdkUserInfo info) : value_(std::move(info)) {}         // NOLINT(google-explicit-constructor)
     SdkUserInfoModel(SdkUserInfoError error) : value_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
 
-    // A JSON object reads as SdkUserInfo (whatever tag it carries); any other value (text,
-    // list, number, null) gives SdkUserInfoError with the value's text form. Throws
-    // SdkFormatError when an object's `runtimeType` is present but not text.
+    // A JSON object reads as SdkUserInfo, whatever its tag; other values (text, list, number, null)
+    // give an SdkUserInfoError carrying the value's text form. Throws SdkFormatError when an object
+    // has a `runtimeType` that is not text.
     static SdkUserInfoModel fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
     QString toString() const;

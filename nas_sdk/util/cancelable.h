@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QCoro/QCoroFuture>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
 
 #include <concepts>
+#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -57,6 +57,40 @@ void settle(QPromise<R>& promise, Produce&& produce)
     }
     promise.finish();
 }
+
+// Resumes the awaiting coroutine from the awaiting thread's event loop once `future` has
+// finished; gives its value or throws its error. A future cancelled without a result throws a
+// CanceledError, as there is nothing else to give.
+template <class T>
+class FutureAwaiter {
+public:
+    explicit FutureAwaiter(QFuture<T> future)
+        : future_(std::move(future))
+    {
+    }
+
+    bool await_ready() const noexcept { return future_.isFinished(); }
+
+    void await_suspend(std::coroutine_handle<> awaiting) const
+    {
+        whenFinished(future_, [awaiting](const QFuture<T>&) { awaiting.resume(); });
+    }
+
+    T await_resume()
+    {
+        // Throws the operation's error, if any; it does not block, the future has finished.
+        future_.waitForFinished();
+        if constexpr (!std::is_void_v<T>) {
+            if (future_.resultCount() == 0) {
+                throw CanceledError();
+            }
+            return future_.result();
+        }
+    }
+
+private:
+    QFuture<T> future_;
+};
 
 template <class T, class Function>
 struct ValueResult {
@@ -183,7 +217,7 @@ public:
     }
 
     // co_await gives the value, or throws the operation's error.
-    auto operator co_await() const noexcept { return QCoro::detail::awaiter_type_t<QFuture<T>> {future_}; }
+    auto operator co_await() const noexcept { return cancelable_detail::FutureAwaiter<T>(future_); }
 
 private:
     template <class R, class Continue>

@@ -34,7 +34,7 @@ private:
 };
 
 // The source of time and timers, so that time-driven behaviour can be tested without sleeping.
-// Production code asks the worker's clock (WorkerContext::clock()); tests install a ManualClock.
+// Production code asks the worker's clock (WorkerContext::clock()); tests install the manual clock of tests/support.
 class Clock {
 public:
     Clock() = default;

@@ -5,6 +5,7 @@
 #include "nas_sdk/worker/error_text.h"
 #include "nas_sdk/worker/port_registry.h"
 #include "nas_sdk/worker/type_name.h"
+#include "nas_sdk/worker/typed_port.h"
 #include "nas_sdk/worker/worker_errors.h"
 #include "nas_sdk/worker/worker_isolate.h"
 #include "nas_sdk/worker/worker_thread.h"
@@ -24,13 +25,6 @@ QString newRandomId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QFuture<std::any> failedAnswer(const QString& error)
-{
-    Completer<std::any> answer;
-    answer.completeError(std::make_exception_ptr(AssertionError(error)));
-    return answer.future();
-}
-
 // Runs on the new worker: binds the platform token, then builds the service, which the worker's
 // context keeps until the worker ends.
 void buildService(const WorkerInitMessage& init, const Worker::Entry& entry)
@@ -45,7 +39,7 @@ void buildService(const WorkerInitMessage& init, const Worker::Entry& entry)
     } catch (...) {
         const auto error = std::current_exception();
         logUncaughtError(error);
-        init.sendPort.sendPort.send(WorkerStartError {errorText(error)});
+        sendAs<WorkerClientMessage>(init.sendPort.sendPort, WorkerStartError {errorText(error)});
     }
 }
 
@@ -59,8 +53,7 @@ Worker::Worker(QString name)
 
 Worker::~Worker()
 {
-    // No answer reaches this client any more; then the service's worker ends. Unfinished futures
-    // fail with CompleterAbandonedError as their completers go.
+    // No answer reaches this client any more; then the service's worker ends.
     receivePort_.reset();
     serviceThread_.reset();
 }
@@ -110,59 +103,26 @@ void Worker::startService(Entry entry)
 
 void Worker::onMessage(const PortMessage& message)
 {
-    if (const auto* port = std::any_cast<SendPort>(&message)) {
-        if (sendPort_) {
-            Log::e(QStringLiteral("Worker %1: the service sent its port twice; the first one is kept").arg(name_));
-            return;
-        }
-        sendPort_ = *port;
-        if (initCompleter_) {
-            initCompleter_->complete();
-        }
-        return;
-    }
-    if (const auto* success = std::any_cast<WorkerTaskSuccess>(&message)) {
-        answerTask(success->id, [success](Completer<std::any>& completer) { completer.complete(success->result); });
-        return;
-    }
-    if (const auto* failure = std::any_cast<WorkerTaskError>(&message)) {
-        answerTask(failure->id, [failure](Completer<std::any>& completer) {
-            completer.completeError(std::make_exception_ptr(WorkerTaskFailure(failure->error, failure->stackTrace)));
-        });
-        return;
-    }
-    if (const auto* startError = std::any_cast<WorkerStartError>(&message)) {
-        if (initCompleter_) {
-            initCompleter_->completeError(std::make_exception_ptr(std::runtime_error(startError->error.toStdString())));
-        }
-    }
+    visitAs<WorkerClientMessage>(message, Overloaded {
+        [this](const SendPort& port) {
+            if (sendPort_) {
+                Log::e(QStringLiteral("Worker %1: the service sent its port twice; the first one is kept").arg(name_));
+                return;
+            }
+            sendPort_ = port;
+            if (initCompleter_) {
+                initCompleter_->complete();
+            }
+        },
+        [this](const WorkerStartError& startError) {
+            if (initCompleter_) {
+                initCompleter_->completeError(std::make_exception_ptr(std::runtime_error(startError.error.toStdString())));
+            }
+        },
+    });
 }
 
-void Worker::answerTask(const QString& id, const std::function<void(Completer<std::any>&)>& complete)
+SendPort Worker::replyPort() const
 {
-    const auto pending = pendingTasks_.find(id);
-    if (pending == pendingTasks_.end()) {
-        return;
-    }
-    complete(pending->second.completer);
-    // The answer is in the future now; the poster holds that future, not this record.
-    pendingTasks_.erase(pending);
-}
-
-QFuture<std::any> Worker::post(PortMessage request)
-{
-    if (!sendPort_ || !receivePort_) {
-        return failedAnswer(serviceNotStarted);
-    }
-    QString id = newRandomId();
-    while (pendingTasks_.contains(id)) {
-        id = newRandomId();
-    }
-    auto& task = pendingTasks_.try_emplace(id, id).first->second;
-    QFuture<std::any> answer = task.completer.future();
-    if (!sendPort_->send(WorkerTask(id, std::move(request), receivePort_->sendPort()))) {
-        pendingTasks_.erase(id);
-        return failedAnswer(QStringLiteral("the service has stopped"));
-    }
-    return answer;
+    return receivePort_ ? receivePort_->sendPort() : SendPort();
 }

@@ -7,17 +7,15 @@
 #include <QFuture>
 #include <QString>
 
-#include <any>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
 class WorkerIsolate;
 class WorkerThread;
 
-// The client side of a named background service: one object per service and per worker that
-// uses it, used on that worker only.
+// The client side of a named background service: one object per service in each worker that
+// uses it, and used only there.
 //
 // On the UI worker, initIsolate starts the service on a worker of its own, named after the
 // client's class (e.g. "UploadService"); on any other worker it joins the running service by
@@ -34,36 +32,33 @@ public:
     Worker& operator=(const Worker&) = delete;
     virtual ~Worker();
 
-    // Finishes when this client can talk to the service. Every call after the first returns the
-    // first call's future. Joining before the service exists fails with AssertionError
-    // "服务未启动"; failing to start or build the service fails it too.
+    // Completes once this client can reach the service; later calls return the future of the first
+    // call. Joining before the service exists fails with AssertionError "服务未启动", and so does a
+    // failure to start or build the service.
     QFuture<void> initIsolate(Entry entry);
 
-    // The handler of the client's port: the service's port (ready), WorkerTaskSuccess and
-    // WorkerTaskError (answers to pending tasks). Anything else is ignored.
+    // The handler of the client's port: the service's port (ready) and the failure to build
+    // the service (a WorkerClientMessage). Anything else is ignored; ServiceClient adds the
+    // answers to its tasks.
     virtual void onMessage(const PortMessage& message);
-
-    // Sends `request` (a value of a type derived from Message) to the service as a WorkerTask;
-    // the future gives the answer's result, or fails with WorkerTaskFailure. Fails at once with
-    // AssertionError when the service's port is not known yet, or when the service has ended.
-    QFuture<std::any> post(PortMessage request);
 
     const QString& name() const { return name_; }
     const QString& clientId() const { return clientId_; }
     // The service's port, once known.
     const std::optional<SendPort>& sendPort() const { return sendPort_; }
-    std::size_t pendingTaskCount() const { return pendingTasks_.size(); }
+
+protected:
+    // This client's own port, on which answers arrive; null before initIsolate.
+    SendPort replyPort() const;
 
 private:
     void joinRunningService();
     void startService(Entry entry);
-    void answerTask(const QString& id, const std::function<void(Completer<std::any>&)>& complete);
 
     QString name_;
     QString clientId_;
     std::optional<SendPort> sendPort_;
     std::optional<Completer<void>> initCompleter_;
-    std::map<QString, InternalTask> pendingTasks_;
     std::optional<ReceivePort> receivePort_;
     std::unique_ptr<WorkerThread> serviceThread_;
 };

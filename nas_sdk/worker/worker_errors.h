@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/worker/pending_replies.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -34,3 +36,13 @@ private:
     QString error_;
     QString stackTrace_;
 };
+
+// Raises the error of an ask that got no reply: AssertionError when the service could not be
+// reached, WorkerTaskFailure when it failed or the asker ended first.
+[[noreturn]] inline void throwAskError(const AskError& error)
+{
+    if (error.kind == AskError::Kind::unavailable) {
+        throw AssertionError(error.error);
+    }
+    throw WorkerTaskFailure(error.error, error.where);
+}

@@ -3,7 +3,9 @@
 #include "nas_sdk/util/worker_context.h"
 #include "nas_sdk/worker/error_text.h"
 #include "nas_sdk/worker/port_registry.h"
+#include "nas_sdk/worker/service_answer.h"
 #include "nas_sdk/worker/type_name.h"
+#include "nas_sdk/worker/typed_port.h"
 
 #include <exception>
 #include <typeinfo>
@@ -14,7 +16,7 @@ WorkerIsolate::WorkerIsolate(const WorkerSendPort& workerSendPort)
 {
     PortRegistry::registerPort(serviceName_, receivePort_.sendPort());
     clients_.insert_or_assign(workerSendPort.id, workerSendPort.sendPort);
-    workerSendPort.sendPort.send(receivePort_.sendPort());
+    sendAs<WorkerClientMessage>(workerSendPort.sendPort, receivePort_.sendPort());
 }
 
 WorkerIsolate::~WorkerIsolate()
@@ -30,41 +32,37 @@ void WorkerIsolate::onMessage(const PortMessage& message)
         runRegistrationHook();
         return;
     }
-    if (const auto* task = std::any_cast<WorkerTask>(&message)) {
-        answerTask(*task);
+    if (const auto* task = std::any_cast<WorkerTask<WorkerRequests>>(&message)) {
+        answerService(*this, *task, placeOf("onTask"), inFlight());
     }
 }
 
-QCoro::Task<std::any> WorkerIsolate::onTask()
+QCoro::Task<> WorkerIsolate::onTask()
 {
-    co_return std::any();
+    co_return;
 }
 
-// Neither coroutine touches the service after its first suspension: the hook is called before.
+QCoro::Task<Nothing> WorkerIsolate::handle(RunTask)
+{
+    QCoro::Task<> hook = onTask();
+    co_await std::move(hook);
+    co_return Nothing();
+}
+
+QString WorkerIsolate::placeOf(const char* what) const
+{
+    return QStringLiteral("at %1::%2 in worker %3")
+        .arg(typeName(typeid(*this)), QString::fromUtf8(what), WorkerContext::current().name());
+}
+
+// Called before the hook's first suspension; touches the service no more after it.
 QCoro::Task<> WorkerIsolate::runRegistrationHook()
 {
     try {
-        co_await onTask();
+        QCoro::Task<> hook = onTask();
+        co_await std::move(hook);
     } catch (...) {
         // Not a task: nobody waits for an answer, so the error is the worker's own.
         logUncaughtError(std::current_exception());
-    }
-}
-
-QCoro::Task<> WorkerIsolate::answerTask(WorkerTask task)
-{
-    const QString where = QStringLiteral("at %1::onTask in worker %2")
-                              .arg(typeName(typeid(*this)), WorkerContext::current().name());
-    std::any result;
-    std::exception_ptr failure;
-    try {
-        result = co_await onTask();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        task.replyPort.send(WorkerTaskError(task.id, errorText(failure), where));
-    } else {
-        task.replyPort.send(WorkerTaskSuccess(task.id, std::move(result)));
     }
 }

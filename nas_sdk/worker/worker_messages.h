@@ -1,71 +1,52 @@
 #pragma once
 
-#include "nas_sdk/util/completer.h"
+#include "nas_sdk/worker/message_traits.h"
 #include "nas_sdk/worker/platform_token.h"
 #include "nas_sdk/worker/port.h"
 
 #include <QString>
 
-#include <any>
+#include <variant>
 
 // The messages of the worker framework. All are plain values, copied from worker to worker.
 
-// The empty base of every request that travels inside a WorkerTask, and of the other messages
-// of the background services.
+// The empty base of the background services' own messages (requests need none: they are the
+// alternatives of their service's request set).
 struct Message {};
 
-// The common base of the task messages: the task id.
-struct WorkerTaskMessage {
+// A request from a client to a service, one of the service's closed set `Requests` (a
+// std::variant of request types, each naming its Reply); the answer goes to `replyPort`.
+template <class Requests>
+struct WorkerTask {
     QString id;
-};
-
-// A request from a client to a service; the answer goes to `replyPort`. `message` holds a value
-// of a type derived from Message.
-struct WorkerTask : WorkerTaskMessage {
-    WorkerTask(QString taskId, PortMessage request, SendPort reply)
-        : WorkerTaskMessage {std::move(taskId)}
-        , message(std::move(request))
-        , replyPort(std::move(reply))
-    {
-    }
-
-    PortMessage message;
+    Requests message;
     SendPort replyPort;
 };
 
-// A client's record of a task it posted and has not seen answered; never sent.
-struct InternalTask : WorkerTaskMessage {
-    explicit InternalTask(QString taskId)
-        : WorkerTaskMessage {std::move(taskId)}
-    {
-    }
-
-    Completer<std::any> completer;
-};
-
-// The answer to a task that succeeded; an empty `result` is an answer of nothing.
-struct WorkerTaskSuccess : WorkerTaskMessage {
-    WorkerTaskSuccess(QString taskId, std::any value)
-        : WorkerTaskMessage {std::move(taskId)}
-        , result(std::move(value))
-    {
-    }
-
-    std::any result;
+// The answer to a task that succeeded: the reply of the task's request, one of the service's
+// reply set (Nothing is an answer of nothing).
+template <class Replies>
+struct WorkerTaskSuccess {
+    QString id;
+    Replies result;
 };
 
 // The answer to a task that failed: the error's text and where it was raised.
-struct WorkerTaskError : WorkerTaskMessage {
-    WorkerTaskError(QString taskId, QString errorText, QString where)
-        : WorkerTaskMessage {std::move(taskId)}
-        , error(std::move(errorText))
-        , stackTrace(std::move(where))
-    {
-    }
-
+struct WorkerTaskError {
+    QString id;
     QString error;
     QString stackTrace;
 };
+
+// What a client's port receives for its tasks.
+template <class Replies>
+using WorkerAnswer = std::variant<WorkerTaskSuccess<Replies>, WorkerTaskError>;
+
+// The one request every service answers: run its hook (WorkerIsolate::onTask).
+struct RunTask {
+    using Reply = Nothing;
+};
+using WorkerRequests = std::variant<RunTask>;
 
 // The starting client of a service: its id, the service name and the client's reply port.
 struct WorkerSendPort {
@@ -109,3 +90,7 @@ struct IsolateRegisterListener {
 struct WorkerStartError {
     QString error;
 };
+
+// What a client's port receives from the framework: the service's port once it is up, or the
+// failure to build the service.
+using WorkerClientMessage = std::variant<SendPort, WorkerStartError>;

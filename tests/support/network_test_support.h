@@ -1,9 +1,10 @@
 #pragma once
 
 // Helpers of the shared HTTP client's tests: each test runs in a UI worker of its own, with a
-// temporary folder for its settings file, database and logs, a manual clock, a fixed server
-// manager client and connectivity, and fake devices on loopback: the device itself (plain
-// HTTP), and the portal and cloud service (HTTPS, trusted through a test authority).
+// temporary folder for its settings file, database and logs, a manual clock, a counting server
+// manager client and connectivity, the signed-in user read from the test's database, and fake
+// devices on loopback: the device itself (plain HTTP), and the portal and cloud service (HTTPS,
+// trusted through a test authority).
 
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/database/shared_database.h"
@@ -13,13 +14,17 @@
 #include "nas_sdk/network/nas_http.h"
 #include "nas_sdk/network/nas_http_client.h"
 #include "nas_sdk/network/network_connectivity.h"
-#include "nas_sdk/server/server_manager_client.h"
+#include "nas_sdk/network/server_manager_client.h"
+#include "nas_sdk/network/session_source.h"
+#include "nas_sdk/repository/stored_session_source.h"
 #include "nas_sdk/storage/local_storage_state.h"
 #include "nas_sdk/network/terminal_id.h"
 #include "nas_sdk/storage/memory_secure_key_store.h"
 #include "nas_sdk/storage/settings_store.h"
-#include "nas_sdk/util/manual_clock.h"
+#include "tests/support/manual_clock.h"
 #include "nas_sdk/util/worker_context.h"
+#include "tests/support/counting_server_manager_client.h"
+#include "tests/support/event_drain.h"
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
 
@@ -109,11 +114,13 @@ protected:
         writeSettings();
         trustTestAuthority(true);
 
+        // Every worker of the test reads the signed-in user from the test's database.
+        SessionSource::setDefaultFactory([]() -> std::shared_ptr<SessionSource> { return std::make_shared<StoredSessionSource>(); });
         worker.emplace(QStringLiteral("network-test"), true);
         worker->setClock(&clock);
         const QString settingsFile = settingsPath();
         worker->instances().put(std::make_shared<LocalStorageState>([settingsFile] { return SettingsStore::open(settingsFile); }));
-        serverManager = std::make_shared<FixedServerManagerClient>(QUrl(device.baseUrl()));
+        serverManager = std::make_shared<CountingServerManagerClient>(QUrl(device.baseUrl()));
         ServerManagerClient::install(serverManager);
         connectivity = std::make_shared<FixedNetworkConnectivity>(NetworkConnectivity::wifi);
         NetworkConnectivitySource::install(connectivity);
@@ -122,6 +129,7 @@ protected:
     void TearDown() override
     {
         endWorker();
+        SessionSource::setDefaultFactory({});
         NasHttpClient::setSslConfiguration(std::nullopt);
         DatabaseWorker::setPath({});
         LogImpl::setRootForTesting(runLogRoot().path());
@@ -207,7 +215,7 @@ protected:
     std::optional<FakeDevice> cloud;
     ManualClock clock;
     std::optional<WorkerContext> worker;
-    std::shared_ptr<FixedServerManagerClient> serverManager;
+    std::shared_ptr<CountingServerManagerClient> serverManager;
     std::shared_ptr<FixedNetworkConnectivity> connectivity;
 };
 

@@ -36,9 +36,9 @@ struct AppCenterErrorText {
 // "请求取消", anything else "Local_Msg_Network_Error" "未知网络错误".
 AppCenterErrorText errorTextOf(const AppCenterFailure& failure);
 
-// The business error that the logs name for a failure: the first of the failed answer's `msg`,
-// `error` and `message` (when its body is a map) and the failure's message that is present,
-// read by AuthErrors::fromString when it is text; otherwise CancelByUser for a cancelled request
-// and LocalNetworkError for any other.
+// The business error that logs show for a failure. Its reason is the body's first present `msg`,
+// `error` or `message` (map bodies only), else the failure's message; a text reason goes through
+// AuthErrors::fromString. Without one, a cancelled request maps to CancelByUser and the rest to
+// LocalNetworkError.
 std::shared_ptr<const AuthErrors> businessErrorOf(const AppCenterFailure& failure,
     const std::optional<nlohmann::ordered_json>& answerBody);

@@ -30,10 +30,10 @@ struct NasResponse {
     std::shared_ptr<const AuthErrors> error;
     T data;
 
-    // Reads a body. A map whose `status` is a boolean and whose `msg` is text gives its status,
-    // the error onError(msg) (the empty msg included), onData of its `data` (null when missing)
-    // and its `logid`, which must be text or null (SdkFormatError otherwise). Anything else gives
-    // status false, onError(dataFormatErrorCode) and onData of the whole body.
+    // Reads a body. For a map with a boolean `status` and a text `msg`: that status, onError(msg)
+    // (also for an empty msg), onData of `data` (null when absent) and `logid`, text or null or else
+    // SdkFormatError. For any other body: status false, onError(dataFormatErrorCode) and onData of
+    // the body itself.
     template <class OnData, class OnError>
     static NasResponse fromJson(const Json& json, const OnData& onData, const OnError& onError)
     {

@@ -3,15 +3,14 @@
 #include "nas_sdk/network/network_request.h"
 
 #include "nas_sdk/api/aria2/nas_m3u8_error.h"
-#include "nas_sdk/database/shared_database.h"
-#include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/log/redaction.h"
 #include "nas_sdk/network/answer_body.h"
 #include "nas_sdk/network/nas_endpoints.h"
 #include "nas_sdk/network/nas_http_client.h"
 #include "nas_sdk/network/request_url.h"
-#include "nas_sdk/server/server_manager_client.h"
+#include "nas_sdk/network/server_manager_client.h"
+#include "nas_sdk/network/session_source.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -37,17 +36,17 @@ struct Session {
 // The stored user's session; empty texts when nobody is signed in or the row cannot be read.
 QCoro::Task<Session> storedSession()
 {
-    QCoro::Task<DbResult<UserDao::CurrentUser>> reading = database().userDao().getUserInfo();
-    const DbResult<UserDao::CurrentUser> row = co_await std::move(reading);
-    if (!row) {
-        Log::e(QStringLiteral("m3u8: cannot read the stored user: ") + row.error().toString());
+    const std::shared_ptr<SessionSource> source = SessionSource::current();
+    QCoro::Task<Result<SessionSource::CurrentUser, QString>> reading = source->currentUser();
+    const Result<SessionSource::CurrentUser, QString> user = co_await std::move(reading);
+    if (!user) {
+        Log::e(QStringLiteral("m3u8: cannot read the stored user: ") + user.error());
         co_return Session {};
     }
-    if (!row.value()) {
+    if (!user.value()) {
         co_return Session {};
     }
-    const SdkUserInfo& user = row.value()->userInfo;
-    co_return Session {user.sessionId, user.nasSN};
+    co_return Session {user.value()->sessionId, user.value()->nasSN};
 }
 
 QCoro::Task<QUrl> deviceOrigin()

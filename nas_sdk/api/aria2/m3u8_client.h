@@ -9,11 +9,10 @@
 
 class QNetworkAccessManager;
 
-// The plain HTTP client of the m3u8 merge service, which is not part of the device API: it
-// lives at "/hlsvod/merge" on the root of the device's address and answers without the
-// envelope. One QNetworkAccessManager per worker, made on that worker at its first use; no
-// interceptor, no time-out, the TLS configuration of the shared client, and only answers with
-// a status of 200 to 299 are accepted.
+// HTTP client for the device's m3u8 merge service at "/hlsvod/merge" below the device's root
+// address. That service sits outside the device API and replies without the envelope. Each
+// worker gets one QNetworkAccessManager, created there on first use; there is no interceptor and
+// no time-out, TLS settings come from the shared client, and only 2xx answers count as success.
 class M3u8Client {
 public:
     using Json = nlohmann::ordered_json;

@@ -11,8 +11,8 @@
 
 #include <optional>
 
-// The device's offline downloads ("/aria2"): links through its aria2 downloader, magnet links
-// and torrent files through the PikPak service. Task ids are aria2's `gid`s.
+// Offline downloads on the device ("/aria2"). Plain links go to its aria2 downloader; magnet
+// links and torrent files are handed to the PikPak service. A task id is an aria2 `gid`.
 class NasAria2 {
 public:
     NasAria2() = delete;

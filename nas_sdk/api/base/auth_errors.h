@@ -17,7 +17,7 @@ public:
     // The class name, for logs ("NeedLoginError").
     virtual QString toString() const { return QStringLiteral("AuthErrors"); }
 
-    // "MSG_USER_NEED_LOGIN" gives a NeedLoginError; any other text NasErrors::fromString.
+    // NeedLoginError for "MSG_USER_NEED_LOGIN"; other texts are passed on to NasErrors::fromString.
     static std::shared_ptr<const AuthErrors> fromString(QStringView code);
 };
 
@@ -30,10 +30,11 @@ class NasErrors : public AuthErrors {
 public:
     QString toString() const override { return QStringLiteral("NasErrors"); }
 
-    // By exact code: "MSG_IS_INITING" NasIsInit, "MSG_NAS_CONNECTION_LOST" ConnectionLostError,
-    // "MSG_SID_NAS_INVALID" SidNasInvalidError, "MSG_INTERNAL_ERR" InternalError,
-    // "Local_Msg_Response_Data_Format_Error" ResponseDataFormatError, "Local_Msg_Network_Error"
-    // LocalNetworkError, "Local_Msg_Canceled_Error" CancelByUser; anything else UnknownError.
+    // Matched by exact code: NasIsInit for "MSG_IS_INITING", ConnectionLostError for
+    // "MSG_NAS_CONNECTION_LOST", SidNasInvalidError for "MSG_SID_NAS_INVALID", InternalError for
+    // "MSG_INTERNAL_ERR", ResponseDataFormatError for "Local_Msg_Response_Data_Format_Error",
+    // LocalNetworkError for "Local_Msg_Network_Error", CancelByUser for "Local_Msg_Canceled_Error";
+    // UnknownError for any other.
     static std::shared_ptr<const NasErrors> fromString(QStringView code);
 };
 

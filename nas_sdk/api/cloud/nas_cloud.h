@@ -17,8 +17,8 @@ struct PanInitCredentials {
     QString accessToken;
     QString uuid;
 };
-// The bulk flags of NasCloud::startTasks, stopTasks and removeTasks: a flag set asks the device
-// to act on every task of that state of the drive as well as on the listed ids.
+// Bulk flags for NasCloud::startTasks, stopTasks and removeTasks: each set flag makes the device
+// also apply the call to all of the drive's tasks in that state, besides the listed ids.
 struct PanStartTasksFlags {
     bool allStoppedTasks = false;
     bool allFailedTasks = false;
@@ -44,7 +44,7 @@ public:
 
     // Task counters of both drives for the device user `uname`.
     static QCoro::Task<SdkResponse<SdkPanGlobalData>> getGlobalInfo(const QString& uname);
-    // The bound account; "MSG_PAN_NEED_LOGIN" when the drive is not bound.
+    // The account bound to the drive, or "MSG_PAN_NEED_LOGIN" when none is.
     static QCoro::Task<SdkResponse<SdkPanUserInfoData>> getUserInfo(const QString& panType);
     // The drive's sign-in page (and, for the 139 cloud, the sign-in's uuid).
     static QCoro::Task<SdkResponse<SdkLoginData>> getLoginUrl(const QString& panType);

@@ -19,10 +19,10 @@ class QNetworkDatagram;
 class QUdpSocket;
 struct DeviceDiscoverySettings;
 
-// Finds devices on the local network before anybody is signed in: sends one probe datagram to
-// the discovery group and port (DeviceDiscoverySettings) and hands every answer that names a
-// device on a local network to the callback, until stopped. Answers are not de-duplicated: a
-// device that answers twice is reported twice, and callers key devices by nasSN.
+// Looks for devices on the local network, no sign-in needed: sends one probe datagram to the
+// discovery group and port (DeviceDiscoverySettings) and passes each answer naming a device on a
+// local network to the callback until stopped. Duplicate answers are not merged (a device that
+// answers twice is reported twice); callers key devices by nasSN.
 //
 // A discovery lives on the worker that creates it: start-up, the answer reader and the callback
 // run on that worker's event loop and never block it. It is used once (a new scan makes a new

@@ -3,11 +3,11 @@
 #include "nas_sdk/api/fs/exclude_action.h"
 #include "nas_sdk/network/nas_stream_get.h"
 #include "nas_sdk/network/stream_result.h"
-#include "nas_sdk/struct/file_operation.h"
 #include "nas_sdk/struct/sdk_account_records.h"
 #include "nas_sdk/struct/sdk_file_records.h"
 #include "nas_sdk/struct/sdk_response.h"
 #include "nas_sdk/struct/sdk_storage_records.h"
+#include "nas_sdk/transfer/file_operation.h"
 #include "nas_sdk/util/result.h"
 
 #include <QCoro/QCoroTask>
@@ -50,32 +50,31 @@ public:
     static QCoro::Task<SdkDummyResponse> createDir(QString path);
     // POST "/fs/rename" {path, new_name}.
     static QCoro::Task<SdkDummyResponse> rename(QString path, QString newName);
-    // POST "/fs/cp" {src_uname, dst_dir, pathL, duplication_op}; the source user and the answer
-    // to name clashes are left out when none is given.
+    // POST "/fs/cp" with dst_dir and pathL; src_uname and duplication_op are added only when given.
     static QCoro::Task<SdkResponse<SdkMsgDetail>> copy(QString dstDir, QStringList pathL,
         std::optional<FileOperation> duplicationOp = std::nullopt, std::optional<QString> srcUname = std::nullopt);
-    // POST "/fs/mv" {dst_dir, pathL, duplication_op}; duplication_op left out when none.
+    // POST "/fs/mv" with dst_dir and pathL, plus duplication_op when one is given.
     static QCoro::Task<SdkResponse<SdkMsgDetail>> move(QString dstDir, QStringList pathL,
         std::optional<FileOperation> duplicationOp = std::nullopt);
     // POST "/fs/rm" {pathL, force 0}.
     static QCoro::Task<SdkResponse<SdkMsgDetail>> remove(QStringList pathL);
-    // Copies, moves or deletes every entry of `dir` except those in `excludeL`: POST
-    // "/fs/handleDirWithExclude" {action, dir, excludeL, dst_dir, duplication_op}; dst_dir is
-    // sent as null when none is given (as for "del"), duplication_op left out when none.
+    // Copies, moves or deletes all of `dir` but the entries in `excludeL`: POST
+    // "/fs/handleDirWithExclude" with action, dir, excludeL and dst_dir (null when absent, as for
+    // "del"), plus duplication_op when one is given.
     static QCoro::Task<SdkResponse<SdkHandleDirWithExclude>> handleDirWithExclude(ExcludeAction action, QString dir,
         QStringList excludeL, std::optional<QString> dstDir, std::optional<FileOperation> duplicationOp = std::nullopt);
     // Counts the entries of `dir` except those in `excludeL`: POST "/fs/getFileListWithExclude"
     // {dir, excludeL, count_only true}.
     static QCoro::Task<SdkResponse<SdkFileListWidthExclude>> getFileListWithExclude(QString dir, QStringList excludeL);
-    // Unpacks an archive: POST "/fs/unzip" {path, dst_dir, passwd}; passwd left out when none.
+    // Unpacks an archive: POST "/fs/unzip" with path and dst_dir, plus passwd when one is given.
     static QCoro::Task<SdkResponse<SdkTaskCreate>> decompress(QString path, QString dstDir,
         std::optional<QString> pwd = std::nullopt);
     // Which of the paths exist: POST "/fs/fileListExist" {fileL}.
     static QCoro::Task<SdkResponse<SdkFileListExist>> fileListExist(QStringList fileL);
 
-    // A file's length on the device: HEAD "/fs/file/<uname>" + path. A 200 answer gives its
-    // Content-Length (none when the header is missing or no length), 404 gives 0, any other
-    // status and a transport failure give none.
+    // A file's length on the device: HEAD "/fs/file/<uname>" + path. 200 yields the Content-Length
+    // (none without a usable header), 404 yields 0, and other statuses or transport failures yield
+    // none.
     static QCoro::Task<std::optional<qint64>> getRemoteFileLength(QString path, std::optional<QString> uname);
 
     // Streams a device file: GET "/fs/download/<uname>" + path with the caller's query (the

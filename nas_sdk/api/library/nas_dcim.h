@@ -11,10 +11,10 @@
 
 #include <optional>
 
-// The device's photo index ("/dcim"): the whole collection in one compact answer, never paged.
-// `ftype` is "ALL", "PIC" or "VIDEO"; `model` is "ALL" or the name of one of the account's
-// mobile terminals; `size` limits the answer to that many items (the photo screen asks for 100
-// first, to fill its first screen, then for everything). Each is sent only when given.
+// The device's photo index ("/dcim"): the whole collection as one compact answer, never paged.
+// `ftype`: "ALL", "PIC" or "VIDEO". `model`: "ALL" or one of the account's mobile terminals by
+// name. `size` caps the number of items (the photo screen first asks for 100 to fill its first
+// screen, then for all). Each parameter is sent only when given.
 class NasDcim {
 public:
     NasDcim() = delete;

@@ -10,9 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
-// The device's streaming service ("/media/play/"): the qualities in which a video can be
-// played, and the release of its transcoding. Item paths are those of PlayableItem
-// (playInfoPath(), stopPath()).
+// The device's streaming service ("/media/play/"): which qualities a video can play in, and
+// ending its transcoding. Item paths come from PlayableItem (playInfoPath(), stopPath()).
 class NasMedia {
 public:
     NasMedia() = delete;

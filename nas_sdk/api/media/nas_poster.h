@@ -10,9 +10,9 @@
 
 #include <optional>
 
-// The device's media library ("/moviewall"): the films and series it has scraped, favourites,
-// tags, the scrape sources and their tasks, playback positions and technical metadata. Every
-// call sends one request with a JSON body (or none); failures come back as failed envelopes.
+// The device's media library ("/moviewall"): scraped films and series, favourites, tags, scrape
+// sources with their tasks, watch positions and technical metadata. Each call sends one request
+// with a JSON body or none; failures arrive as failed envelopes.
 class NasPoster {
 public:
     NasPoster() = delete;
@@ -38,10 +38,10 @@ public:
     static QCoro::Task<SdkDummyResponse> handleFavorite(QList<qint64> fileIds, FavoriteAction action);
     static QCoro::Task<SdkResponse<QList<SdkContentTagListData>>> getTagList();
     static QCoro::Task<SdkResponse<QList<SdkScrapeListData>>> getScrapeList();
-    // Starts scraping a source folder: `storageType` "local" for a device folder or "Mobile139"
-    // for a folder of the 139 cloud drive, for which the caller gives `storage_user` (the cloud
-    // account's phone number) and `name` (the folder's display name); `language` is the
-    // library's language switch. Never forced.
+    // Starts scraping a source folder. `storageType` is "local" (a folder on the device) or
+    // "Mobile139" (a folder on the 139 cloud drive; then the caller also passes `storage_user`, the
+    // phone number of that cloud account, and `name`, the label shown for the folder). `language` is
+    // the library's language setting. Never forced.
     static QCoro::Task<SdkResponse<SdkStartScrapeData>> startScrape(QString absolutePath, QString storageType,
         QString language, std::optional<QString> storage_user = std::nullopt, std::optional<QString> name = std::nullopt);
     // Asks the device to look at its scrape tasks again.

@@ -8,9 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-// The device's sharing services: the SMB file service ("/filesvr"), the DLNA media server
-// ("/dlna") and the Time Machine backup target ("/timemachine"). The SMB account is always the
-// signed-in device user's.
+// The device's sharing services: SMB file sharing ("/filesvr"), the DLNA media server ("/dlna")
+// and Time Machine backups ("/timemachine"). The SMB account is always that of the signed-in
+// device user.
 class NasFileSvr {
 public:
     NasFileSvr() = delete;

@@ -8,8 +8,8 @@
 #include <QList>
 #include <QString>
 
-// The signed tool calls of the maker's cloud, made before anybody is signed in: SMS codes for
-// the sign-in by phone, and the devices bound to a phone number or an e-mail address. Each
+// Signed tool calls to the maker's cloud, usable before sign-in: SMS codes for phone sign-in,
+// and the devices bound to a given phone number or e-mail address. Each
 // POSTs its parameter map as the JSON body to the cloud portal host with the query `sign`, the
 // signature of the map with the configured signing key (NasUtils::getSignValue). `timestamp` is
 // the worker clock's time in whole seconds.

@@ -14,10 +14,12 @@
 #include <QList>
 #include <QString>
 
-// The device's account endpoints ("/user"): sign-in on the local network or through the cloud
-// portal, switching to another device of the account, verification codes, password reset,
-// sign-out, the QR sign-in code, the reachability probe, the signed-in user's record, and the
-// administrator's management of the device's accounts.
+#include <chrono>
+
+// The device's account endpoints ("/user"): local-network and cloud-portal sign-in, changing to
+// another of the account's devices, verification codes, password reset, sign-out, the QR sign-in
+// code, the reachability probe, the signed-in user's record, and account management for the
+// administrator.
 //
 // Every call except switchLogin completes with a value, also when the device cannot be reached
 // (a failed envelope). Password arguments are MD5 digests made by the caller (md5sum for the
@@ -74,8 +76,11 @@ public:
     static QString md5sum(const QString& text);
 
     // ---- session --------------------------------------------------------------------------
-    // Signs out on the device with the current user's session, then locally (every user row
-    // loses its current flag, whatever the device answered). A failed local sign-out is logged.
+    // The longest sign-out waits for the device, connecting included.
+    static constexpr std::chrono::milliseconds logoutTimeout {10000};
+    // Signs out locally first, through the worker's SessionSource (a failure is logged), then on
+    // the device with the session the signed-in user had. Completes within logoutTimeout of
+    // silence also when the device cannot be reached (a failed envelope).
     static QCoro::Task<SdkDummyResponse> logout();
     // The reachability probe at `server` (an address followed by "/orvanas"; empty: the
     // current device address), with `t` = the time in microseconds. The HTTP answer as it came.

@@ -1,28 +1,59 @@
 // Sign-out, the reachability probe and the signed-in user's record.
 #include "nas_sdk/api/user/nas_user.h"
 
-#include "nas_sdk/database/shared_database.h"
-#include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_http.h"
+#include "nas_sdk/network/session_source.h"
 #include "nas_sdk/struct/sdk_mappers.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
 
+#include <optional>
+
 using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The session of the signed-in user, as the query entries that end it on the device; none when
+// nobody is signed in or the record cannot be read.
+QCoro::Task<std::optional<Json>> currentSession(std::shared_ptr<SessionSource> source)
+{
+    QCoro::Task<Result<SessionSource::CurrentUser, QString>> reading = source->currentUser();
+    const Result<SessionSource::CurrentUser, QString> user = co_await std::move(reading);
+    if (!user) {
+        Log::e(QStringLiteral("logout: cannot read the current user: ") + user.error());
+        co_return std::nullopt;
+    }
+    if (!user.value()) {
+        co_return std::nullopt;
+    }
+    co_return Json {{"sid", user.value()->sessionId.toStdString()}, {"nas", user.value()->nasSN.toStdString()}};
+}
+
+} // namespace
 
 QCoro::Task<SdkDummyResponse> NasUser::logout()
 {
-    // The device is told first, while the user row is still current, so that the request
-    // carries the session it ends; the local sign-out follows whatever the device answered.
-    QCoro::Task<SdkDummyResponse> sending = NasHttp::get(QStringLiteral("/user/logout"), Json::object(), SdkMappers::text);
-    SdkDummyResponse response = co_await std::move(sending);
+    // The session is taken before the rows change, so that the device still learns which one
+    // ends; the local sign-out does not wait for the device, which may never answer.
+    const std::shared_ptr<SessionSource> source = SessionSource::current();
+    QCoro::Task<std::optional<Json>> capturing = currentSession(source);
+    const std::optional<Json> session = co_await std::move(capturing);
 
-    QCoro::Task<DbResult<qint64>> signingOut = database().userDao().logout();
-    const DbResult<qint64> signedOut = co_await std::move(signingOut);
+    QCoro::Task<Result<void, QString>> signingOut = source->signOut();
+    const Result<void, QString> signedOut = co_await std::move(signingOut);
     if (!signedOut) {
-        Log::e(QStringLiteral("logout: the local sign-out failed: ") + signedOut.error().toString());
+        Log::e(QStringLiteral("logout: the local sign-out failed: ") + signedOut.error());
     }
+
+    NasOption option;
+    option.receiveTimeout = logoutTimeout;
+    if (session) {
+        option.extra[NasOption::authKey] = *session;
+    }
+    QCoro::Task<SdkDummyResponse> sending
+        = NasHttp::get(QStringLiteral("/user/logout"), Json::object(), SdkMappers::text, std::move(option));
+    SdkDummyResponse response = co_await std::move(sending);
     co_return response;
 }
 

@@ -4,7 +4,7 @@
 #include "nas_sdk/database/backup_progress.h"
 #include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/log/log.h"
-#include "nas_sdk/util/manual_clock.h"
+#include "tests/support/manual_clock.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QCoro/QCoroFuture>

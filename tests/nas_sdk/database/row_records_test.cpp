@@ -3,7 +3,7 @@
 #include "nas_sdk/database/database_file.h"
 #include "nas_sdk/database/row_records.h"
 #include "nas_sdk/database/row_writer.h"
-#include "nas_sdk/util/manual_clock.h"
+#include "tests/support/manual_clock.h"
 
 #include <cmath>
 #include <limits>

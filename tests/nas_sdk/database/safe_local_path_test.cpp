@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 
 namespace {
@@ -11,6 +13,12 @@ struct PathCase {
     QString name;
     std::optional<QString> path; // under the folder /home/me/Downloads
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const PathCase& testCase, std::ostream* out)
+{
+    *out << testCase.label;
+}
 
 class SafeLocalPathTest : public ::testing::TestWithParam<PathCase> { };
 

@@ -203,6 +203,12 @@ struct FailingStepCase {
     bool hasBackupStatusIndex; // only version 2 files have it
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const FailingStepCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class FailingStepTest : public SchemaMigrationTest, public ::testing::WithParamInterface<FailingStepCase> {};
 
 TEST_P(FailingStepTest, AFailingStepLeavesTheLastVersionReached)

@@ -97,6 +97,12 @@ struct RefusalCase {
     int code;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const RefusalCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class SchemaRefusalTest : public SchemaTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(SchemaRefusalTest, SqliteRefusesWithTheExtendedCode)

@@ -158,6 +158,12 @@ struct SqliteErrorCase {
     int expectedCode;    // the extended result code
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const SqliteErrorCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class SqliteErrorTest : public SharedDatabaseTest, public ::testing::WithParamInterface<SqliteErrorCase> {};
 
 TEST_P(SqliteErrorTest, AStatementErrorOfABackgroundWorkerReachesItAndTheUiCallback)
@@ -213,6 +219,12 @@ struct EarlyStartCase {
     const char* name;
     bool deadPortRegistered; // a port left by a database worker that has ended
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const EarlyStartCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class EarlyStartTest : public SharedDatabaseTest, public ::testing::WithParamInterface<EarlyStartCase> {};
 
@@ -299,6 +311,36 @@ TEST_F(SharedDatabaseTest, ATransactionThatThrowsIsRolledBackAndAnsweredWithAnEr
     EXPECT_EQ(thrown.error().kind, DatabaseError::Kind::internal);
     EXPECT_TRUE(thrown.error().message.contains(QStringLiteral("lost the plot")));
     EXPECT_EQ(integerOf("SELECT count(*) FROM server"), 0);
+}
+
+TEST_F(SharedDatabaseTest, ADatabaseObjectThatEndsAnswersItsWaitingTransactionsAsUnavailable)
+{
+    // A background worker that finds no database worker: its transactions wait to be sent.
+    WorkerThread service(QStringLiteral("TransferService"));
+    ASSERT_TRUE(service.start());
+
+    const QStringList outcomes = runOnWorker(service, [] {
+        std::vector<QCoro::Task<DbResult<qint64>>> waiting;
+        {
+            SharedDatabase own;
+            for (int index = 0; index < 2; ++index) {
+                waiting.push_back(own.read([](DatabaseSession&) -> DbResult<qint64> { return 1; }));
+            }
+            EXPECT_FALSE(own.isConnected());
+        }
+        QStringList texts;
+        for (QCoro::Task<DbResult<qint64>>& task : waiting) {
+            const DbResult<qint64> result = await(std::move(task));
+            texts << (result.ok() ? QStringLiteral("answered")
+                                  : QString::number(static_cast<int>(result.error().kind)) + QStringLiteral(" ")
+                                        + result.error().message);
+        }
+        return texts;
+    });
+
+    const QString unavailable = QString::number(static_cast<int>(DatabaseError::Kind::unavailable))
+        + QStringLiteral(" The database did not answer: its worker's database object has ended");
+    EXPECT_EQ(outcomes, QStringList({unavailable, unavailable}));
 }
 
 } // namespace

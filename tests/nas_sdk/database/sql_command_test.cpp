@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -11,6 +13,12 @@ struct LogTextCase {
     SqlCommand command;
     const char* expected;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const LogTextCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class SqlCommandLogTextTest : public ::testing::TestWithParam<LogTextCase> {};
 

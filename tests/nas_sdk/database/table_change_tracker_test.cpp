@@ -28,6 +28,12 @@ struct TrackerCase {
     QSet<QString> expected;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const TrackerCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class TableChangeTrackerTest : public DatabaseTest,
                                public ::testing::WithParamInterface<TrackerCase> {};
 

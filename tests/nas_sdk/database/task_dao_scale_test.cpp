@@ -7,15 +7,15 @@ namespace {
 
 using namespace task_dao_test;
 
-// 100 folders (100,000 files) take over ten seconds under the sanitizers, so the test builds a
-// fifth of that; bench/job_tree_bench runs the full size.
-constexpr int folderCount = 20;
-constexpr int filesPerFolder = 1000;
+// The sums come out the same at any size, so the test builds 2,000 files in 10 folders: 20,000
+// took most of two seconds under the sanitizers, and neither size crosses the parameter limit
+// of a statement. bench/job_tree_bench runs 100,000 files and prints the times.
+constexpr int folderCount = 10;
+constexpr int filesPerFolder = 200;
 constexpr qint64 fileCount = qint64 {folderCount} * filesPerFolder;
 
-// A download of 20,000 files in 20 folders, expanded as the folder download service does: the
-// root, then each folder with its files. Checks results only; the times are in
-// bench/job_tree_bench.
+// A download of 2,000 files in 10 folders, expanded as the folder download service does: the
+// root, then each folder with its files. Checks results only.
 TEST_F(TaskDaoTest, ALargeTreeKeepsItsSumsThroughProgressControlsAndDelete)
 {
     const qint64 root = createTask(JobAction::download, QStringLiteral("Big"), false, 0);

@@ -8,7 +8,7 @@
 
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/database/user_dao.h"
-#include "nas_sdk/util/manual_clock.h"
+#include "tests/support/manual_clock.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QTest>

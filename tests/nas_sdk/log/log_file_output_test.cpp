@@ -2,7 +2,7 @@
 
 #include "nas_sdk/log/log_file_output.h"
 #include "nas_sdk/log/log_folder.h"
-#include "nas_sdk/util/manual_clock.h"
+#include "tests/support/manual_clock.h"
 
 #include <QDate>
 #include <QDir>

@@ -15,6 +15,12 @@ struct CookieCase {
     std::optional<QString> nas;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const CookieCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class SetCookieTest : public ::testing::TestWithParam<CookieCase> {};
 
 TEST_P(SetCookieTest, ReadersTakeTheCookieValueProper)

@@ -19,6 +19,12 @@ struct DigestCase {
     QString md5sum;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const DigestCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class PasswordDigestTest : public ::testing::TestWithParam<DigestCase> {};
 
 TEST_P(PasswordDigestTest, SingleAndDoubleDigestsAreLowerCaseHex)
@@ -45,6 +51,12 @@ struct SignCase {
     Json params;
     QString signature;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const SignCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class SignValueTest : public ::testing::TestWithParam<SignCase> {};
 

@@ -44,4 +44,29 @@ TEST(NasEndpointsSettings, MissingOrBlankEntriesKeepTheDefaults)
     EXPECT_FALSE(settings.toString().contains(QStringLiteral("K3y")));
 }
 
+TEST(NasEndpointsSettings, ReceiveTimeoutIsAPositiveNumberOfMilliseconds)
+{
+    using std::chrono::milliseconds;
+    const std::pair<const char*, milliseconds> cases[] = {
+        {"1500", milliseconds(1500)},
+        {" 250 ", milliseconds(250)},
+        {"0", NasEndpointsSettings::defaultReceiveTimeout},
+        {"-5", NasEndpointsSettings::defaultReceiveTimeout},
+        {"2s", NasEndpointsSettings::defaultReceiveTimeout},
+        {"", NasEndpointsSettings::defaultReceiveTimeout},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        auto store = SettingsStore::open(folder.filePath(QStringLiteral("settings.conf")));
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(store.value()->writeText(NasEndpointsSettings::receiveTimeoutKey, QString::fromLatin1(text)));
+
+        const NasEndpointsSettings settings = NasEndpointsSettings::read(*store.value());
+
+        EXPECT_EQ(settings.receiveTimeout, expected);
+    }
+}
+
 } // namespace

@@ -20,6 +20,12 @@ struct StatusCase {
     QString data;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const StatusCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 // The data as text: a text as it is, anything else as its JSON.
 QString dataText(const Json& data)
 {

@@ -2,9 +2,14 @@
 #include "tests/support/network_test_support.h"
 
 #include "nas_sdk/network/nas_cancel_token.h"
+#include "nas_sdk/network/nas_stream_get.h"
 #include "nas_sdk/network/reprobe_runner.h"
 
+#include <QCoreApplication>
+
 #include <QTcpServer>
+
+#include <ostream>
 
 namespace {
 
@@ -25,7 +30,15 @@ struct FailureCase {
     Failure failure;
     NetworkConnectivity connectivity;
     NasError expected;
+    // A path with a "." segment, which goes over the client's own socket.
+    bool dotPath = false;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const FailureCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class FailureTest : public NetworkTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -33,7 +46,7 @@ TEST_P(FailureTest, FailureBecomesAFailedEnvelopeWithItsCode)
 {
     const FailureCase& testCase = GetParam();
     connectivity->set(testCase.connectivity);
-    NasRequest request = requestFor(QStringLiteral("/echo"));
+    NasRequest request = requestFor(testCase.dotPath ? QStringLiteral("/echo/.") : QStringLiteral("/echo"));
     request.option.cancelToken = std::make_shared<NasCancelToken>();
 
     switch (testCase.failure) {
@@ -92,23 +105,93 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureTest,
         FailureCase {"UnsupportedSchemeIsUnknown", Failure::unsupportedScheme, NetworkConnectivity::wifi, NasError::unknown},
         FailureCase {"OfflineRefusalIsADisconnect", Failure::refused, NetworkConnectivity::none, NasError::networkDisconnect},
         FailureCase {"OfflineTimeoutIsADisconnect", Failure::hangPastTimeout, NetworkConnectivity::none, NasError::networkDisconnect},
-        FailureCase {"CancelWinsOverOffline", Failure::cancelInFlight, NetworkConnectivity::none, NasError::cancelByUser}),
+        FailureCase {"CancelWinsOverOffline", Failure::cancelInFlight, NetworkConnectivity::none, NasError::cancelByUser},
+        FailureCase {"DotPathRefused", Failure::refused, NetworkConnectivity::wifi, NasError::networkError, true},
+        FailureCase {"DotPathReceiveTimeout", Failure::hangPastTimeout, NetworkConnectivity::wifi, NasError::networkError,
+            true},
+        FailureCase {"DotPathCancelledInFlight", Failure::cancelInFlight, NetworkConnectivity::wifi,
+            NasError::cancelByUser, true},
+        FailureCase {"DotPathBodyCutShort", Failure::cutShort, NetworkConnectivity::wifi, NasError::networkError, true}),
     [](const ::testing::TestParamInfo<FailureCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
-TEST_F(NetworkTest, HangingRequestHasNoReceiveTimeoutUnlessItAsksForOne)
+// Runs the event loop until nothing is left to do, so that a time-out that had fired would
+// have ended its request.
+void drainEvents()
 {
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+struct SilenceCase {
+    const char* name;
+    std::optional<qint64> settingMs; // the network setting; none: not set
+    std::optional<std::chrono::milliseconds> ownTimeout;
+    std::chrono::milliseconds endsAfter;
+    bool dotPath = false;
+};
+
+// Failure messages name the case.
+void PrintTo(const SilenceCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class SilenceTest : public NetworkTest, public ::testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(SilenceTest, EnvelopeCallToASilentDeviceEndsAsANetworkError)
+{
+    const SilenceCase& testCase = GetParam();
+    if (testCase.settingMs) {
+        auto store = SettingsStore::open(settingsPath());
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(store.value()->writeText(NasEndpointsSettings::receiveTimeoutKey, QString::number(*testCase.settingMs)));
+    }
+    device.misbehave(PathPattern::under("/orvanas/echo"), Misbehaviour::hangUntilStopped());
+    NasOption option;
+    option.receiveTimeout = testCase.ownTimeout;
+
+    QCoro::Task<SdkResponse<Json>> running = NasHttp::get(testCase.dotPath ? QStringLiteral("/echo/.") : QStringLiteral("/echo"),
+        Json::object(), [](const Json& data) { return data; }, std::move(option));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return device.requestCount() == 1; }));
+    clock.advance(testCase.endsAfter - 1ms);
+    drainEvents();
+    EXPECT_FALSE(running.isReady()) << "silence shorter than the bound keeps the request";
+
+    clock.advance(1ms);
+    const SdkResponse<Json> response = await(std::move(running));
+    EXPECT_FALSE(response.status);
+    EXPECT_EQ(response.err(), NasError::networkError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SilenceTest,
+    ::testing::Values(SilenceCase {"DefaultBound", std::nullopt, std::nullopt, NasEndpointsSettings::defaultReceiveTimeout},
+        SilenceCase {"SettingBound", 250, std::nullopt, 250ms},
+        SilenceCase {"OwnBoundWinsOverTheSetting", 250, 900ms, 900ms},
+        SilenceCase {"UnusableSettingKeepsTheDefault", 0, std::nullopt, NasEndpointsSettings::defaultReceiveTimeout},
+        SilenceCase {"SettingBoundOnADotPath", 250, std::nullopt, 250ms, true}),
+    [](const ::testing::TestParamInfo<SilenceCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(NetworkTest, StreamsKeepTheirOwnRulesOnSilence)
+{
+    {
+        auto store = SettingsStore::open(settingsPath());
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(store.value()->writeText(NasEndpointsSettings::receiveTimeoutKey, QStringLiteral("250")));
+    }
     device.misbehave(PathPattern::under("/orvanas/echo"), Misbehaviour::hangUntilStopped());
     NasRequest request = requestFor(QStringLiteral("/echo"));
     request.option.cancelToken = std::make_shared<NasCancelToken>();
 
-    QCoro::Task<NasAnswer> running = NasHttp::send(request);
+    QCoro::Task<StreamResult> running = NasStreamGet::get(request, [](const StreamChunk&) { return true; });
     ASSERT_TRUE(QTest::qWaitFor([this] { return device.requestCount() == 1; }));
-    clock.advance(NasHttpClient::connectTimeout + 60s);
-    QTest::qWait(20);
-    EXPECT_FALSE(running.isReady()) << "a connected request waits for its answer";
+    // Far past the setting, short of the stream's own wait for its first answer.
+    clock.advance(NasHttpClient::connectTimeout / 2);
+    drainEvents();
+    EXPECT_FALSE(running.isReady()) << "the silence setting does not cut a stream";
 
     request.option.cancelToken->cancel();
-    EXPECT_EQ(await(std::move(running)).body["msg"], nasErrorCode(NasError::cancelByUser).toStdString());
+    EXPECT_EQ(await(std::move(running)).end, StreamEnd::cancelled);
 }
 
 TEST_F(NetworkTest, BurstOfFailuresStartsOneMoreProbeAfterTheFirst)

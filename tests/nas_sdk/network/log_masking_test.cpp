@@ -15,6 +15,12 @@ struct TruncationCase {
     qsizetype kept;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const TruncationCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class TruncationTest : public ::testing::TestWithParam<TruncationCase> {};
 
 TEST_P(TruncationTest, LongTextsAreCutWithANote)

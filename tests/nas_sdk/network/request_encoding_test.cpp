@@ -14,6 +14,12 @@ struct TextCase {
     QString expected;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const TextCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 std::string nameOf(const ::testing::TestParamInfo<TextCase>& info)
 {
     return info.param.name;

@@ -30,6 +30,12 @@ struct SessionCase {
     std::optional<std::string> nas;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const SessionCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 const std::string userSid = "user-sid-1";
 const std::string userSerial = "USER-SN-1";
 const std::string cookieSid = "cookie-sid-1";

@@ -16,7 +16,7 @@ struct WorkerOutcome {
     const void* client = nullptr;
 };
 
-QCoro::Task<> requestOnWorker(std::shared_ptr<FixedServerManagerClient> serverManager, std::promise<WorkerOutcome>* done)
+QCoro::Task<> requestOnWorker(std::shared_ptr<CountingServerManagerClient> serverManager, std::promise<WorkerOutcome>* done)
 {
     WorkerOutcome outcome;
     outcome.client = NasHttpClient::current().get();
@@ -33,7 +33,7 @@ TEST_F(NetworkTest, BackgroundWorkerUsesItsOwnClientAndTheStoredSession)
     login(userOf(QStringLiteral("shared-sid"), QStringLiteral("SN-SHARED")));
     device.misbehave(PathPattern::under("/orvanas/echo/lost"),
         Misbehaviour::statusAnswer(200, R"({"status":false,"msg":"MSG_NAS_CONNECTION_LOST","data":{}})"));
-    const auto workerServerManager = std::make_shared<FixedServerManagerClient>(QUrl(device.baseUrl()));
+    const auto workerServerManager = std::make_shared<CountingServerManagerClient>(QUrl(device.baseUrl()));
     const QString settingsFile = settingsPath();
     WorkerThread background(QStringLiteral("transfer-test"), [workerServerManager, settingsFile] {
         WorkerContext::current().instances().put(

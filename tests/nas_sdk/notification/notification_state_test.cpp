@@ -2,56 +2,89 @@
 
 #include "nas_sdk/notification/app_locale_change_event.h"
 #include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/notification/network_change_event.h"
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QObject>
+
+#include <memory>
 #include <vector>
 
 namespace {
 
 struct ShareEvent final : NasEvent {};
 
-TEST(NotificationStateTest, RebuildsOnEveryLocaleChangeWhileActive)
-{
-    int rebuilds = 0;
-    int shareEvents = 0;
-    NotificationState state([&] { ++rebuilds; });
+// A page that counts the language changes it receives, as a widget's changeEvent() would.
+class Page : public QObject {
+public:
+    int languageChanges = 0;
 
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            ++languageChanges;
+        }
+        return QObject::event(event);
+    }
+};
+
+TEST(NotificationStateTest, LocaleChangesReachThePageAsLanguageChangeEventsWhileActive)
+{
+    Page page;
+    int shareEvents = 0;
     NasEventBus::fire(AppLocaleChangeEvent());
-    state.initState();
-    state.addSubscription(NasEventBus::on<ShareEvent>([&](const ShareEvent&) { ++shareEvents; }));
+    auto* state = new NotificationState(page);
+    EXPECT_EQ(state->parent(), &page) << "the page owns it";
+    state->addSubscription(NasEventBus::on<ShareEvent>([&](const ShareEvent&) { ++shareEvents; }));
+
     NasEventBus::fire(AppLocaleChangeEvent());
     NasEventBus::fire(ShareEvent());
     NasEventBus::fire(AppLocaleChangeEvent());
-    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(page.languageChanges, 2);
     EXPECT_EQ(shareEvents, 1);
 
-    state.deactivate();
+    state->cancel();
+    EXPECT_FALSE(state->isActive());
     NasEventBus::fire(AppLocaleChangeEvent());
     NasEventBus::fire(ShareEvent());
-
-    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(page.languageChanges, 2);
     EXPECT_EQ(shareEvents, 1);
 }
 
-TEST(NotificationStateTest, HandsConnectivityChangesToThePageOrRebuildsIt)
+TEST(NotificationStateTest, ConnectivityChangesAreSignalledToThePage)
 {
-    int rebuilds = 0;
+    Page page;
+    const auto* state = new NotificationState(page);
     std::vector<NetworkConnectivity> seen;
-    NotificationState handled([&] { ++rebuilds; }, [&](const NetworkChangeEvent& change) { seen.push_back(change.connectivity); });
-    NotificationState rebuilt([&] { ++rebuilds; });
-    handled.initState();
-    rebuilt.initState();
+    QObject::connect(state, &NotificationState::networkChanged, &page,
+        [&seen](NetworkConnectivity connectivity) { seen.push_back(connectivity); });
 
     NasEventBus::fire(NetworkChangeEvent(NetworkConnectivity::none));
-    EXPECT_EQ(seen, std::vector<NetworkConnectivity> {NetworkConnectivity::none});
-    EXPECT_EQ(rebuilds, 1) << "only the page without a handler rebuilds";
-
-    handled.deactivate();
-    rebuilt.deactivate();
     NasEventBus::fire(NetworkChangeEvent(NetworkConnectivity::wifi));
-    EXPECT_EQ(seen.size(), 1U);
-    EXPECT_EQ(rebuilds, 1);
+
+    EXPECT_EQ(seen, (std::vector<NetworkConnectivity> {NetworkConnectivity::none, NetworkConnectivity::wifi}));
+    EXPECT_EQ(page.languageChanges, 0) << "a connectivity change is no language change";
+}
+
+TEST(NotificationStateTest, SubscriptionsEndWithThePage)
+{
+    int shareEvents = 0;
+    auto page = std::make_unique<Page>();
+    auto* state = new NotificationState(*page);
+    state->addSubscription(NasEventBus::on<ShareEvent>([&](const ShareEvent&) { ++shareEvents; }));
+    NasEventBus::fire(ShareEvent());
+    ASSERT_EQ(shareEvents, 1);
+
+    page.reset();
+
+    // Nothing is left to call into the destroyed page.
+    NasEventBus::fire(AppLocaleChangeEvent());
+    NasEventBus::fire(NetworkChangeEvent(NetworkConnectivity::mobile));
+    NasEventBus::fire(ShareEvent());
+    EXPECT_EQ(shareEvents, 1);
 }
 
 } // namespace

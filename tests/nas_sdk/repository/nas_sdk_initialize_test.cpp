@@ -1,9 +1,11 @@
-// The device library's start-up: the connectivity manager, then the server manager and its
-// worker, then the user repository, with a fixed monitor, the test's settings on the server
-// manager worker and an in-memory key store.
+// The device library's start-up: the session source, the connectivity manager, then the server
+// manager and its worker, then the user repository, with a fixed monitor, the test's settings on
+// the server manager worker and an in-memory key store.
 #include "tests/nas_sdk/repository/repository_test_support.h"
 
+#include "nas_sdk/network/session_source.h"
 #include "nas_sdk/repository/nas_sdk.h"
+#include "nas_sdk/repository/stored_session_source.h"
 #include "nas_sdk/server/network_manager.h"
 #include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/server/server_manager_messages.h"
@@ -52,6 +54,7 @@ protected:
         gate->open();
         NetworkConnectivitySource::setDefaultFactory({});
         ServerManagerClient::setDefaultFactory({});
+        SessionSource::setDefaultFactory({});
         RepositoryTest::TearDown();
     }
 
@@ -79,12 +82,16 @@ protected:
 TEST_F(NasSdkInitializeTest, ConnectivityThenServerManagerThenTheRestoredRepository)
 {
     login(userOf(QStringLiteral("restored-sid"), QStringLiteral("SN-RESTORED")));
+    // Start-up replaces whatever session source the workers had with the one over the user table.
+    SessionSource::setDefaultFactory({});
+    SessionSource::install(std::make_shared<FixedSessionSource>());
     QCoro::Task<std::shared_ptr<UserRepository>> initializing = NasSdk::initialize(options());
     ASSERT_TRUE(waitUntil([this] { return gate->entered(); })) << "the server manager worker starts";
 
     EXPECT_TRUE(*connectivityFirst) << "the connectivity manager's port is registered before the worker starts";
     EXPECT_NE(std::dynamic_pointer_cast<NetworkManagerImpl>(NetworkManager::instance()), nullptr);
     EXPECT_EQ(worker->instances().find<SecureKeyStore>(), givenKeyStore);
+    EXPECT_NE(std::dynamic_pointer_cast<StoredSessionSource>(SessionSource::current()), nullptr);
     const auto uiServerManager = std::dynamic_pointer_cast<ServerManagerImpl>(ServerManager::instance());
     ASSERT_NE(uiServerManager, nullptr);
     EXPECT_FALSE(uiServerManager->isReady());
@@ -101,6 +108,7 @@ TEST_F(NasSdkInitializeTest, ConnectivityThenServerManagerThenTheRestoredReposit
     // Another worker makes its own clients, which join the UI worker's managers.
     std::atomic<bool> joinedConnectivity = false;
     std::atomic<bool> joinedServerManager = false;
+    std::atomic<bool> readsTheUserTable = false;
     std::atomic<bool> looked = false;
     {
         WorkerThread other(QStringLiteral("other"), [&] {
@@ -108,6 +116,7 @@ TEST_F(NasSdkInitializeTest, ConnectivityThenServerManagerThenTheRestoredReposit
             joinedConnectivity = networkManager != nullptr && networkManager->isRegistered();
             const auto client = std::dynamic_pointer_cast<ServerManagerImpl>(ServerManager::instance());
             joinedServerManager = client != nullptr && client->hasWorkerPort();
+            readsTheUserTable = std::dynamic_pointer_cast<StoredSessionSource>(SessionSource::current()) != nullptr;
             looked = true;
         });
         ASSERT_TRUE(other.start());
@@ -115,6 +124,7 @@ TEST_F(NasSdkInitializeTest, ConnectivityThenServerManagerThenTheRestoredReposit
     }
     EXPECT_TRUE(joinedConnectivity);
     EXPECT_TRUE(joinedServerManager);
+    EXPECT_TRUE(readsTheUserTable);
 
     // The worker probes the signed-in user's portal, found through the test's settings, and its
     // status reaches the UI worker's client.

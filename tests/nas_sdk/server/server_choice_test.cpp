@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +68,12 @@ struct ChoiceCase {
     ServerDisconnectType disconnectType;
     bool finished;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const ChoiceCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class ServerChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 

@@ -4,9 +4,12 @@
 
 #include "nas_sdk/network/nas_endpoints.h"
 #include "nas_sdk/server/server_manager.h"
+#include "nas_sdk/worker/worker_errors.h"
 #include "nas_sdk/worker/worker_thread.h"
+#include "tests/support/worker_test_helpers.h"
 
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -137,7 +140,7 @@ TEST_F(ServerManagerClientTest, AWorkerThatNeverReportsHoldsUpStartUpOnlyForAWhi
     markWhenReady(manager.get(), &ready);
 
     clock.advance(ServerManagerImpl::readyTimeout - 1ms);
-    QTest::qWait(50);
+    drainEvents();
     EXPECT_FALSE(ready);
     clock.advance(1ms);
     ASSERT_TRUE(waitUntil([&] { return ready; }));
@@ -157,7 +160,8 @@ TEST_F(ServerManagerClientTest, ResumingStartsAProbeSetAndPausingDoesNot)
 
     manager->didChangeAppLifecycleState(AppLifecycleState::paused);
     manager->didChangeAppLifecycleState(AppLifecycleState::inactive);
-    QTest::qWait(200);
+    drainEvents();
+    EXPECT_EQ(manager->pendingTaskCount(), 0U) << "nothing was asked of the worker";
     EXPECT_EQ(probesOf(device), probes);
 
     manager->didChangeAppLifecycleState(AppLifecycleState::resumed);
@@ -179,6 +183,42 @@ TEST_F(ServerManagerClientTest, EachStartCompletesWithItsOwnProbeSet)
     EXPECT_EQ(probesOf(device), probes + 1);
     await(manager->start());
     EXPECT_EQ(probesOf(device), probes + 2);
+    EXPECT_EQ(manager->pendingTaskCount(), 0U);
+}
+
+// The error text of a failed ask, or "answered".
+QCoro::Task<QString> failureOf(QCoro::Task<std::optional<QUrl>> asking)
+{
+    try {
+        co_await std::move(asking);
+    } catch (const WorkerTaskFailure& failure) {
+        co_return failure.error();
+    }
+    co_return QStringLiteral("answered");
+}
+
+TEST_F(ServerManagerClientTest, AClientThatEndsWithAnAskWaitingFailsThatAsk)
+{
+    startManager(prepareWorker());
+    await(manager->ensureInitialized());
+    WorkerThread other(QStringLiteral("other"));
+    ASSERT_TRUE(other.start());
+
+    const QString outcome = runOnWorker(other, [] {
+        std::optional<QCoro::Task<std::optional<QUrl>>> asking;
+        {
+            ServerManagerImpl joined;
+            EXPECT_TRUE(joined.hasWorkerPort());
+            asking.emplace(joined.ask(GetDirect {}));
+            EXPECT_EQ(joined.pendingTaskCount(), 1U);
+        }
+        QCoro::Task<QString> failing = failureOf(std::move(*asking));
+        return QCoro::waitFor(failing);
+    });
+
+    EXPECT_EQ(outcome, QStringLiteral("the asker ended before the reply"));
+    // The worker's answer to the ended client goes nowhere; the others are served on.
+    EXPECT_EQ(await(manager->currentAddress()), std::nullopt);
     EXPECT_EQ(manager->pendingTaskCount(), 0U);
 }
 

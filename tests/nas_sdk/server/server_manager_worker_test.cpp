@@ -2,6 +2,8 @@
 #include "server_test_support.h"
 
 #include "nas_sdk/server/server_manager_worker.h"
+#include "nas_sdk/worker/typed_port.h"
+#include "tests/support/event_drain.h"
 
 namespace {
 
@@ -29,6 +31,20 @@ protected:
         });
     }
 
+    // Lets every effect of what already happened run out: the posted events, the manager's
+    // running work, and the database's notices of changes (the database worker sends them
+    // ahead of the answer to a later read). True when the manager is idle afterwards.
+    bool settled()
+    {
+        drainEvents();
+        if (!waitUntil([this] { return manager->isIdle(); })) {
+            return false;
+        }
+        (void)await(database().userDao().getUserInfo());
+        drainEvents();
+        return manager->isIdle();
+    }
+
     PortInbox inbox;
     std::unique_ptr<ServerManagerWorker> manager;
 };
@@ -37,7 +53,9 @@ TEST_F(ServerManagerWorkerTest, SignInProbesEveryCandidateAndSettlesOnTheDirectA
 {
     startManager();
     ASSERT_TRUE(waitUntil([this] { return inbox.messages().size() >= 2; }));
-    EXPECT_NE(std::any_cast<SendPort>(&inbox.messages().front()), nullptr) << "the worker's port comes first";
+    const auto* first = std::any_cast<ServerManagerClientMessage>(&inbox.messages().front());
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(std::holds_alternative<SendPort>(*first)) << "the worker's port comes first";
     const auto initial = inbox.statuses().front();
     EXPECT_EQ(initial.direct, std::nullopt);
     EXPECT_EQ(initial.connectivity, ServerConnectivity::wan);
@@ -70,8 +88,9 @@ TEST_F(ServerManagerWorkerTest, TheRefreshStoresChangesAndAnUnchangedRecordStart
 
     clock.advance(ServerManagerWorker::userInfoRefreshInterval);
     ASSERT_TRUE(waitUntil([&] { return infoRequests() == 1; })) << "the refresh asks the current address";
-    QTest::qWait(300);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(probesOf(device), probesBefore) << "an unchanged record starts no probe set";
+    EXPECT_EQ(manager->configs().size(), 1U);
 
     device.setUserRecordEntries({{"flow_svr", cloud->hostAndPort().toStdString()}});
     clock.advance(ServerManagerWorker::userInfoRefreshInterval);
@@ -86,7 +105,7 @@ TEST_F(ServerManagerWorkerTest, NobodySignedInMeansNoProbeAndNoRefresh)
     startManager();
     await(manager->updateUserInfo());
     await(manager->start());
-    QTest::qWait(100);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(device.requestCount() + portal->requestCount(), 0U);
     EXPECT_TRUE(manager->configs().empty());
 }
@@ -98,7 +117,7 @@ TEST_F(ServerManagerWorkerTest, ProbeSetsFollowTheComputersConnectivity)
     ASSERT_TRUE(settledOnTheDevice());
 
     monitor->setLinks({LinkKind::ethernet});
-    QTest::qWait(200);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(manager->configs().size(), 1U) << "wifi to wired reads wifi both times";
 
     monitor->setLinks({LinkKind::mobile});
@@ -149,24 +168,26 @@ TEST_F(ServerManagerWorkerTest, ListenersHearTheStatusAndEveryTaskAnswer)
     ASSERT_TRUE(settledOnTheDevice());
 
     PortInbox other;
-    const auto workerPort = std::any_cast<SendPort>(inbox.messages().front());
-    workerPort.send(IsolateRegisterListener {QStringLiteral("other-client"), other.sendPort()});
+    const SendPort workerPort = inbox.received<SendPort>().front();
+    sendAs<ServerManagerWorkerMessage>(workerPort, IsolateRegisterListener {QStringLiteral("other-client"), other.sendPort()});
     ASSERT_TRUE(waitUntil([&] { return other.lastStatus().has_value(); }));
     EXPECT_EQ(other.lastStatus()->direct, deviceAddress()) << "a new listener hears the current status at once";
 
-    workerPort.send(WorkerTask(QStringLiteral("task-1"), GetDirect {}, inbox.sendPort()));
-    const auto answerIn = [](const PortInbox& box) -> const WorkerTaskSuccess* {
-        for (const PortMessage& message : box.messages()) {
-            if (const auto* success = std::any_cast<WorkerTaskSuccess>(&message); success && success->id == "task-1") {
+    sendAs<ServerManagerWorkerMessage>(workerPort,
+        WorkerTask<ServerManagerRequests> {QStringLiteral("task-1"), GetDirect {}, inbox.sendPort()});
+    using Success = WorkerTaskSuccess<ServerManagerReplies>;
+    const auto answerIn = [](const PortInbox& box) -> std::optional<Success> {
+        for (const Success& success : box.received<Success>()) {
+            if (success.id == "task-1") {
                 return success;
             }
         }
-        return nullptr;
+        return std::nullopt;
     };
-    ASSERT_TRUE(waitUntil([&] { return answerIn(inbox) != nullptr && answerIn(other) != nullptr; }));
-    const WorkerTaskSuccess* heard = answerIn(other);
-    ASSERT_NE(heard, nullptr);
-    const auto* address = std::any_cast<std::optional<QUrl>>(&heard->result);
+    ASSERT_TRUE(waitUntil([&] { return answerIn(inbox).has_value() && answerIn(other).has_value(); }));
+    const std::optional<Success> heard = answerIn(other);
+    ASSERT_TRUE(heard.has_value());
+    const auto* address = std::get_if<std::optional<QUrl>>(&heard->result);
     ASSERT_NE(address, nullptr);
     EXPECT_EQ(*address, deviceAddress());
 }

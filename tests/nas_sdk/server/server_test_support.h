@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <any>
+#include <variant>
 #include <vector>
 
 namespace server_test {
@@ -29,16 +30,21 @@ public:
     SendPort sendPort() const { return port_.sendPort(); }
     const std::vector<PortMessage>& messages() const { return messages_; }
 
-    std::vector<CheckServerResultMessage> statuses() const
+    // The messages of kind T (one of ServerManagerClientMessage), in arrival order.
+    template <class T>
+    std::vector<T> received() const
     {
-        std::vector<CheckServerResultMessage> found;
+        std::vector<T> found;
         for (const PortMessage& message : messages_) {
-            if (const auto* status = std::any_cast<CheckServerResultMessage>(&message)) {
-                found.push_back(*status);
+            if (const auto* typed = std::any_cast<ServerManagerClientMessage>(&message)) {
+                if (const auto* kind = std::get_if<T>(typed)) {
+                    found.push_back(*kind);
+                }
             }
         }
         return found;
     }
+    std::vector<CheckServerResultMessage> statuses() const { return received<CheckServerResultMessage>(); }
     std::optional<CheckServerResultMessage> lastStatus() const
     {
         const auto found = statuses();

@@ -1,4 +1,3 @@
-#include "nas_sdk/struct/file_operation.h"
 #include "nas_sdk/struct/path_info_l.h"
 #include "nas_sdk/struct/string_utils.h"
 
@@ -10,14 +9,6 @@ TEST(PathInfoLTest, ToJsonKeepsTheKeyOrderAndTypes)
 {
     const PathInfoL entry{QStringLiteral("123"), 1, QStringLiteral("/a/b"), QStringLiteral("b"), 42};
     EXPECT_EQ(entry.toJson().dump(), R"({"fs_id":"123","isdir":1,"path":"/a/b","file_name":"b","file_size":42})");
-}
-
-TEST(FileOperationTest, WireTexts)
-{
-    EXPECT_EQ(fileOperationValue(FileOperation::skip), QStringLiteral("SKIP"));
-    EXPECT_EQ(fileOperationValue(FileOperation::override), QStringLiteral("OVERRIDE"));
-    EXPECT_EQ(fileOperationValue(FileOperation::duplicate), QStringLiteral("DUPLICATE"));
-    EXPECT_EQ(toString(FileOperation::duplicate), QStringLiteral("duplicate"));
 }
 
 TEST(StringUtilsTest, IsNotEmpty)

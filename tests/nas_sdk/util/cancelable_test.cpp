@@ -139,6 +139,30 @@ TEST(CancelableTest, AwaitingGivesTheValueOrThrowsTheError)
     auto canceledResult = awaitResult(cancelled.cancelable);
     cancelled.cancelable.cancel();
     EXPECT_EQ(QCoro::waitFor(canceledResult), -1);
+
+    Wrapped completedBefore;
+    completedBefore.upload->completer.complete(7);
+    EXPECT_EQ(QCoro::waitFor(awaitResult(completedBefore.cancelable)), 7);
+}
+
+// An operation whose future can end without any value.
+struct BareOperation {
+    QPromise<int> promise;
+
+    QFuture<int> future() const { return promise.future(); }
+    bool isCompleted() const { return promise.future().isFinished(); }
+};
+
+TEST(CancelableTest, AnOperationEndedWithoutAValueAwaitsAsACancellation)
+{
+    const auto operation = std::make_shared<BareOperation>();
+    operation->promise.start();
+    const Cancelable<int> cancelable {operation, [] {}};
+    auto result = awaitResult(cancelable);
+
+    operation->promise.finish();
+
+    EXPECT_EQ(QCoro::waitFor(result), -1);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "nas_sdk/util/manual_clock.h"
+#include "tests/support/manual_clock.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "nas_sdk/worker/executor.h"
 
 #include "nas_sdk/util/completer.h"
-#include "nas_sdk/util/manual_clock.h"
+#include "tests/support/manual_clock.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include "tests/support/worker_test_helpers.h"

@@ -2,48 +2,94 @@
 
 #include "nas_sdk/util/worker_context.h"
 #include "nas_sdk/worker/port_registry.h"
+#include "nas_sdk/worker/service_client.h"
+#include "nas_sdk/worker/service_isolate.h"
 #include "nas_sdk/worker/worker_errors.h"
 #include "nas_sdk/worker/worker_isolate.h"
 #include "nas_sdk/worker/worker_thread.h"
 
+#include "tests/nas_sdk/worker/ask_outcome.h"
 #include "tests/support/worker_test_helpers.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 
-namespace {
+// A named namespace: g++ refuses coroutine frames of templates over types of an unnamed one.
+namespace worker_service_test {
 
 std::atomic<int> entryCalls = 0;
 std::atomic<int> onTaskCalls = 0;
 
 enum class TaskAnswer { nothing, workerName, error };
 
-class TestService final : public WorkerIsolate {
+// A request of the test service of its own, answered with the name of the service's worker.
+struct WhoRuns {
+    using Reply = QString;
+};
+// Answered once Release comes.
+struct Hold {
+    using Reply = Nothing;
+};
+struct Release {
+    using Reply = Nothing;
+};
+using TestRequests = std::variant<WhoRuns, Hold, Release>;
+
+class TestService final : public ServiceIsolate<TestService, TestRequests> {
 public:
     TestService(const WorkerSendPort& port, TaskAnswer answer)
-        : WorkerIsolate(port)
+        : ServiceIsolate(port)
         , answer_(answer)
     {
     }
 
-    QCoro::Task<std::any> onTask() override
+    QCoro::Task<> onTask() override
     {
         ++onTaskCalls;
         if (answer_ == TaskAnswer::error) {
             throw std::runtime_error("no space left");
         }
-        if (answer_ == TaskAnswer::workerName) {
-            co_return std::any(WorkerContext::current().name());
+        co_return;
+    }
+
+    using ServiceIsolate::handle;
+    QCoro::Task<QString> handle(WhoRuns)
+    {
+        ++onTaskCalls;
+        if (answer_ == TaskAnswer::error) {
+            throw std::runtime_error("no space left");
         }
-        co_return std::any();
+        QString name = WorkerContext::current().name();
+        co_return name;
+    }
+
+    QCoro::Task<Nothing> handle(Hold)
+    {
+        held_.emplace();
+        const QFuture<void> released = held_->future();
+        co_await released;
+        co_return Nothing();
+    }
+
+    QCoro::Task<Nothing> handle(Release)
+    {
+        if (held_) {
+            held_->complete();
+        }
+        co_return Nothing();
     }
 
 private:
     TaskAnswer answer_;
+    std::optional<Completer<void>> held_;
 };
 
 Worker::Entry serviceEntry(TaskAnswer answer = TaskAnswer::nothing)
@@ -55,15 +101,19 @@ Worker::Entry serviceEntry(TaskAnswer answer = TaskAnswer::nothing)
 }
 
 // A client class of its own: the service's worker is named after it.
-class UploadService final : public Worker {
+class UploadService final : public ServiceClient<TestRequests> {
 public:
     explicit UploadService(QString name)
-        : Worker(std::move(name))
+        : ServiceClient(std::move(name))
     {
     }
 };
 
-struct TestRequest : Message {};
+// The client of the framework's own request only.
+class HookClient final : public ServiceClient<> {
+public:
+    using ServiceClient::ServiceClient;
+};
 
 // The text of the error of a finished future, or an empty text when it has none.
 template <class T>
@@ -161,59 +211,100 @@ TEST_F(WorkerTest, AServiceThatCannotBeBuiltFailsTheStart)
 struct TaskCase {
     const char* name;
     TaskAnswer answer;
-    bool hasResult;
+    bool typedRequest; // WhoRuns, else the framework's RunTask
     QString expectedResult;
     QString expectedError;
+    const char* expectedPlace;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const TaskCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class WorkerTaskTest : public WorkerTest, public ::testing::WithParamInterface<TaskCase> {};
 
-TEST_P(WorkerTaskTest, APostedTaskIsAnsweredWithTheHooksOutcome)
+template <class Client, class Request>
+QString outcomeOf(Client& client, Request request)
+{
+    QCoro::Task<typename Request::Reply> asking = client.ask(std::move(request));
+    EXPECT_EQ(client.pendingTaskCount(), 1u);
+    return ask_outcome::waitForOutcome(std::move(asking));
+}
+
+TEST_P(WorkerTaskTest, AnAskIsAnsweredWithTheHandlersOutcome)
 {
     const TaskCase& row = GetParam();
-    UploadService client(QStringLiteral("test.service.task.") + QString::fromUtf8(row.name));
+    const QString name = QStringLiteral("test.service.task.") + QString::fromUtf8(row.name);
+    UploadService client(name);
     QFuture<void> started = client.initIsolate(serviceEntry(row.answer));
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.isFinished(); }));
+    WorkerThread background(QStringLiteral("background"));
+    ASSERT_TRUE(background.start());
 
-    QFuture<std::any> answer = client.post(TestRequest {});
-    EXPECT_EQ(client.pendingTaskCount(), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.isFinished(); }));
+    // The framework's own request comes from a client that joins from another worker.
+    const QString outcome = row.typedRequest ? outcomeOf(client, WhoRuns {}) : runOnWorker(background, [&] {
+        HookClient hookClient(name);
+        QFuture<void> joined = hookClient.initIsolate(serviceEntry(row.answer));
+        EXPECT_TRUE(joined.isFinished());
+        QString answer = outcomeOf(hookClient, RunTask {});
+        EXPECT_EQ(hookClient.pendingTaskCount(), 0u);
+        return answer;
+    });
 
     EXPECT_EQ(client.pendingTaskCount(), 0u);
-    EXPECT_EQ(onTaskCalls, 1);
     if (row.expectedError.isEmpty()) {
-        const std::any result = answer.result();
-        EXPECT_EQ(result.has_value(), row.hasResult);
-        if (row.hasResult) {
-            EXPECT_EQ(std::any_cast<QString>(result), row.expectedResult);
-        }
-        return;
-    }
-    try {
-        answer.waitForFinished();
-        ADD_FAILURE() << "the task did not fail";
-    } catch (const WorkerTaskFailure& failure) {
-        EXPECT_EQ(failure.error(), row.expectedError);
-        EXPECT_TRUE(failure.stackTrace().contains(QStringLiteral("TestService::onTask"))) << failure.stackTrace().toStdString();
+        EXPECT_EQ(outcome, row.expectedResult);
+    } else {
+        EXPECT_TRUE(outcome.startsWith(QStringLiteral("error: ") + row.expectedError)) << outcome.toStdString();
+        EXPECT_TRUE(outcome.contains(QString::fromUtf8(row.expectedPlace))) << outcome.toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, WorkerTaskTest,
     ::testing::Values(
-        TaskCase {"nothing", TaskAnswer::nothing, false, {}, {}},
+        TaskCase {"nothing", TaskAnswer::nothing, false, QStringLiteral("nothing"), {}, ""},
+        TaskCase {"hookError", TaskAnswer::error, false, {}, QStringLiteral("no space left"), "TestService::onTask"},
         // The service's worker carries the class name of the client that started it.
-        TaskCase {"workerName", TaskAnswer::workerName, true, QStringLiteral("UploadService"), {}},
-        TaskCase {"error", TaskAnswer::error, false, {}, QStringLiteral("no space left")}),
+        TaskCase {"workerName", TaskAnswer::workerName, true, QStringLiteral("UploadService"), {}, ""},
+        TaskCase {"handlerError", TaskAnswer::error, true, {}, QStringLiteral("no space left"), "TestService::handle"}),
     [](const ::testing::TestParamInfo<TaskCase>& test) { return std::string(test.param.name); });
 
-TEST_F(WorkerTest, PostingBeforeTheServiceIsKnownFails)
+TEST_F(WorkerTest, AClientThatEndsFailsItsAsksAndTheServiceDropsTheirLateAnswers)
 {
-    Worker client(QStringLiteral("test.service.unknown"));
+    const QString name = QStringLiteral("test.service.gone");
+    UploadService starter(name);
+    QFuture<void> started = starter.initIsolate(serviceEntry());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.isFinished(); }));
+    WorkerThread background(QStringLiteral("background"));
+    ASSERT_TRUE(background.start());
 
-    const QFuture<std::any> answer = client.post(TestRequest {});
+    const QString outcome = runOnWorker(background, [&] {
+        std::optional<QCoro::Task<Nothing>> held;
+        {
+            UploadService client(name);
+            client.initIsolate(serviceEntry());
+            held.emplace(client.ask(Hold {}));
+        }
+        // The client is gone, its ask is not left waiting.
+        return ask_outcome::waitForOutcome(std::move(*held));
+    });
+    EXPECT_EQ(outcome, QStringLiteral("error: the asker ended before the reply @ "));
 
-    ASSERT_TRUE(answer.isFinished());
-    EXPECT_EQ(errorOf(answer), QStringLiteral("服务未启动"));
+    // The held task is answered to a closed port; the service goes on serving.
+    EXPECT_EQ(outcomeOf(starter, Release {}), QStringLiteral("nothing"));
+    EXPECT_EQ(outcomeOf(starter, WhoRuns {}), QStringLiteral("UploadService"));
 }
 
-} // namespace
+TEST_F(WorkerTest, AskingBeforeTheServiceIsKnownFails)
+{
+    HookClient client(QStringLiteral("test.service.unknown"));
+
+    QCoro::Task<Nothing> asking = client.ask(RunTask {});
+    EXPECT_EQ(client.pendingTaskCount(), 0u);
+
+    EXPECT_EQ(ask_outcome::waitForOutcome(std::move(asking)), QStringLiteral("refused: 服务未启动"));
+}
+
+} // namespace worker_service_test

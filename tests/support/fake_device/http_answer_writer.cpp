@@ -114,7 +114,10 @@ void write(DeviceAnswer answer, const httplib::Request& request, httplib::Respon
     }
     ranges.clear();
     response.status = answer.status;
-    if (cutAfter.has_value()) {
+    if (cutAfter.has_value() || !answer.body.empty()) {
+        // Through a provider of known length, which cpp-httplib never compresses: with
+        // set_content it would compress every JSON answer, with brotli at its slowest setting
+        // when the client accepts that, which made a large answer take seconds.
         provide(streamOfText(std::move(answer.body)), cutAfter, answer.contentType, response);
     } else {
         response.set_content(answer.body, answer.contentType);

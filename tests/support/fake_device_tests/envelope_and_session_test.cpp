@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -45,6 +47,12 @@ struct SessionCase {
     const char* query; // "$SID" and "$SN" stand for the device's own values
     bool accepted;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const SessionCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class FakeDeviceSession : public testing::TestWithParam<SessionCase> {};
 

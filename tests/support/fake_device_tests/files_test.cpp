@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -167,6 +169,12 @@ struct EscapeCase {
     const char* name;
     const char* target;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const EscapeCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class FakeDevicePathEscape : public testing::TestWithParam<EscapeCase> {
 protected:

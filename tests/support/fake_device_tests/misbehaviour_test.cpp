@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <thread>
 
@@ -115,6 +117,12 @@ struct AnswerCase {
     const char* contentType;
     Json::value_t bodyKind; // discarded: not JSON at all
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const AnswerCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class FakeDeviceWrongAnswer : public FakeDeviceMisbehaviour, public testing::WithParamInterface<AnswerCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -60,6 +62,12 @@ struct QueryCase {
     const char* target;
     Pairs query;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const QueryCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class QueryTextParse : public testing::TestWithParam<QueryCase> {};
 

@@ -1,5 +1,6 @@
 // Each app-centre request sends one request of the device's shape, and reads its data.
 #include "tests/nas_sdk/api/app_center/app_center_test_support.h"
+#include "tests/support/request_shape.h"
 
 #include "nas_sdk/api/app_center/remove_empty_values.h"
 
@@ -23,57 +24,41 @@ Send sending(Call call)
     };
 }
 
-struct ShapeCase {
-    const char* name;
-    Send send;
-    std::string method;
-    std::string path;
-    // Query entries before the session.
-    RecordedRequest::Pairs query;
-    // The body exactly as sent; "" for none.
-    std::string body;
-};
+class AppCenterRequestShapeTest : public request_shape::RequestShapeTest {};
+
+TEST_P(AppCenterRequestShapeTest, SendsItsShape)
+{
+    expectTheRowsRequest();
+}
+
+// Sends the request of `call` and expects a success.
+template <class Call>
+std::function<void()> succeeding(Call call)
+{
+    return [call] { EXPECT_TRUE(await(sending(call)())); };
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, AppCenterRequestShapeTest,
+    ::testing::Values(
+        request_shape::ShapeCase {"GetAppList", succeeding(NasGetAppList(QStringLiteral("ovoffice"))), "GET",
+            "/orvanas/thirdApp/getAppData", {{"appName", "ovoffice"}}, ""},
+        request_shape::ShapeCase {"GetAppListWithoutName", succeeding(NasGetAppList(QString())), "GET",
+            "/orvanas/thirdApp/getAppData", {}, ""},
+        request_shape::ShapeCase {"AppStart", succeeding(NasAppStart(QStringLiteral("ovoffice"))), "POST",
+            "/orvanas/thirdApp/startApp", {}, R"({"appName":"ovoffice"})"},
+        request_shape::ShapeCase {"AppStartWithoutName", succeeding(NasAppStart(QString())), "POST",
+            "/orvanas/thirdApp/startApp", {}, "{}"},
+        request_shape::ShapeCase {"AppInstall", succeeding(NasAppInstall(QStringLiteral("ovoffice"))), "POST",
+            "/orvanas/thirdApp/startInstall", {}, R"({"appName":"ovoffice"})"},
+        request_shape::ShapeCase {"AppInstallWithoutNameStillSendsIt", succeeding(NasAppInstall(QString())), "POST",
+            "/orvanas/thirdApp/startInstall", {}, R"({"appName":""})"},
+        request_shape::ShapeCase {"AppDownload", succeeding(NasAppDownload(QStringLiteral("办公"))), "POST",
+            "/orvanas/thirdApp/startDownload", {}, R"({"appName":"办公"})"},
+        request_shape::ShapeCase {"AppDownloadWithoutName", succeeding(NasAppDownload(QString())), "POST",
+            "/orvanas/thirdApp/startDownload", {}, "{}"}),
+    request_shape::caseName);
 
 class AppCenterRequestsTest : public AppCenterTest {};
-
-TEST_F(AppCenterRequestsTest, EveryRequestSendsItsShape)
-{
-    const std::vector<ShapeCase> cases {
-        {"GetAppList", sending(NasGetAppList(QStringLiteral("ovoffice"))), "GET", "/orvanas/thirdApp/getAppData",
-            {{"appName", "ovoffice"}}, ""},
-        {"GetAppListWithoutName", sending(NasGetAppList(QString())), "GET", "/orvanas/thirdApp/getAppData", {}, ""},
-        {"AppStart", sending(NasAppStart(QStringLiteral("ovoffice"))), "POST", "/orvanas/thirdApp/startApp", {},
-            R"({"appName":"ovoffice"})"},
-        {"AppStartWithoutName", sending(NasAppStart(QString())), "POST", "/orvanas/thirdApp/startApp", {}, "{}"},
-        {"AppInstall", sending(NasAppInstall(QStringLiteral("ovoffice"))), "POST", "/orvanas/thirdApp/startInstall", {},
-            R"({"appName":"ovoffice"})"},
-        {"AppInstallWithoutNameStillSendsIt", sending(NasAppInstall(QString())), "POST", "/orvanas/thirdApp/startInstall",
-            {}, R"({"appName":""})"},
-        {"AppDownload", sending(NasAppDownload(QStringLiteral("办公"))), "POST", "/orvanas/thirdApp/startDownload", {},
-            R"({"appName":"办公"})"},
-        {"AppDownloadWithoutName", sending(NasAppDownload(QString())), "POST", "/orvanas/thirdApp/startDownload", {}, "{}"},
-    };
-    for (const ShapeCase& testCase : cases) {
-        SCOPED_TRACE(testCase.name);
-        device.clearRequests();
-
-        EXPECT_TRUE(await(testCase.send()));
-
-        const std::vector<RecordedRequest> requests = device.requests();
-        ASSERT_EQ(requests.size(), 1U);
-        const RecordedRequest& sent = requests.front();
-        EXPECT_EQ(sent.method, testCase.method);
-        EXPECT_EQ(sent.path, testCase.path);
-        RecordedRequest::Pairs query = testCase.query;
-        query.emplace_back("sid", device.options().sessionId.toStdString());
-        query.emplace_back("nas", device.options().serial.toStdString());
-        EXPECT_EQ(sent.query, query);
-        EXPECT_EQ(sent.body, testCase.body);
-        if (!testCase.body.empty()) {
-            EXPECT_EQ(sent.header("Content-Type"), std::optional<std::string>("application/json"));
-        }
-    }
-}
 
 TEST_F(AppCenterRequestsTest, AppNameCannotReachAnotherEndpointOrSession)
 {

@@ -1,24 +1,25 @@
 // Every call of the cloud-drive facade sends the method, path, query and body the device's
 // "/pan" service expects, JSON types and key order included.
-#include "tests/nas_sdk/api/library/request_shape.h"
+#include "tests/support/request_shape.h"
 
 #include "nas_sdk/api/cloud/nas_cloud.h"
 
 namespace {
 
 using network_test::await;
-using request_shape::RequestShape;
-using request_shape::RequestShapeTest;
+using namespace request_shape;
+
+class CloudRequestShapeTest : public RequestShapeTest {};
 
 const QString baidu = QStringLiteral("Baidu");
 const QString mobile139 = QStringLiteral("Mobile139");
 
-TEST_P(RequestShapeTest, SendsTheExpectedRequest)
+TEST_P(CloudRequestShapeTest, SendsTheExpectedRequest)
 {
-    expectShape();
+    expectTheRowsRequest();
 }
 
-const RequestShape shapes[] = {
+const ShapeCase shapes[] = {
     {"GlobalInfo", [] { await(NasCloud::getGlobalInfo(QStringLiteral("U1000"))); }, "GET", "/orvanas/pan/getGlobalInfo",
         {{"uname", "U1000"}}, ""},
     {"UserInfo", [] { await(NasCloud::getUserInfo(baidu)); }, "GET", "/orvanas/pan/getUserInfo", {{"panType", "Baidu"}},
@@ -69,6 +70,6 @@ const RequestShape shapes[] = {
         R"("allStoppedTasks":false,"allFailedTasks":false,"allFinishedTasks":true})"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cloud, RequestShapeTest, ::testing::ValuesIn(shapes), request_shape::nameOf);
+INSTANTIATE_TEST_SUITE_P(Cloud, CloudRequestShapeTest, ::testing::ValuesIn(shapes), caseName);
 
 } // namespace

@@ -23,6 +23,12 @@ struct SessionCase {
     RecordedRequest::Pairs query;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const SessionCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class SameNetNasListTest : public NetworkTest {
 protected:
     // The cloud answers the list call with `answer` for every request.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct JoinCase {
@@ -10,6 +12,12 @@ struct JoinCase {
     std::optional<QString> part;
     QString expected;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const JoinCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 std::string joinCaseName(const ::testing::TestParamInfo<JoinCase>& info)
 {
@@ -40,6 +48,12 @@ struct BelowCase {
     QString devicePath;
     QString expected;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const BelowCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 std::string belowCaseName(const ::testing::TestParamInfo<BelowCase>& info)
 {

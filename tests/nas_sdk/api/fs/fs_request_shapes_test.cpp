@@ -1,29 +1,13 @@
 // What each file endpoint call sends: method, path, query and body (key order and JSON types).
-#include "tests/nas_sdk/api/fs/fs_test_support.h"
+#include "tests/support/request_shape.h"
 
 #include "nas_sdk/api/fs/nas_fs.h"
 #include "nas_sdk/network/nas_cancel_token.h"
 
-#include <functional>
-
 namespace {
 
 using namespace network_test;
-using Pairs = RecordedRequest::Pairs;
-
-struct ShapeCase {
-    const char* name;
-    std::function<void()> call;
-    std::string method;
-    std::string path; // as the device decodes it
-    Pairs query;
-    std::string body; // the exact body text; empty: none
-};
-
-std::string nameOf(const ::testing::TestParamInfo<ShapeCase>& info)
-{
-    return info.param.name;
-}
+using namespace request_shape;
 
 const QString u1000 = QStringLiteral("U1000");
 
@@ -40,11 +24,13 @@ const ShapeCase shapeCases[] = {
         "/orvanas/fs/file/Photos", {{"page", "0"}, {"size", "100"}, {"ftype", "ALL"}}, ""},
     {"FileGetEmptyUserIsNone", [] { await(NasFS::fileGet(QStringLiteral("/Photos"), 100, 0, QString())); }, "GET",
         "/orvanas/fs/file/Photos", {{"page", "0"}, {"size", "100"}, {"ftype", "ALL"}}, ""},
-    // "/fs/file/." and "/fs/file/U1000//.": the address drops the final "." segment.
-    {"FileGetRootWithoutUser", [] { await(NasFS::fileGet(QStringLiteral("/"), 10)); }, "GET", "/orvanas/fs/file/",
+    // The root without a user reduces to "."; with a user the path follows as given.
+    {"FileGetRootWithoutUser", [] { await(NasFS::fileGet(QStringLiteral("/"), 10)); }, "GET", "/orvanas/fs/file/.",
         {{"page", "0"}, {"size", "10"}, {"ftype", "ALL"}}, ""},
-    {"FileGetRootWithUser", [] { await(NasFS::fileGet(QStringLiteral("/."), 10, 0, u1000)); }, "GET",
+    {"FileGetRootWithUser", [] { await(NasFS::fileGet(QStringLiteral("/"), 10, 0, u1000)); }, "GET",
         "/orvanas/fs/file/U1000//", {{"page", "0"}, {"size", "10"}, {"ftype", "ALL"}}, ""},
+    {"FileGetDotWithUser", [] { await(NasFS::fileGet(QStringLiteral("/."), 10, 0, u1000)); }, "GET",
+        "/orvanas/fs/file/U1000//.", {{"page", "0"}, {"size", "10"}, {"ftype", "ALL"}}, ""},
     {"FileInfo", [] { await(NasFS::fileInfo(QStringLiteral("/Photos/a.jpg"), u1000)); }, "GET",
         "/orvanas/fs/finfo/U1000/Photos/a.jpg", {{"uname", "U1000"}}, ""},
     {"FileInfoWithoutUser", [] { await(NasFS::fileInfo(QStringLiteral("/a.jpg"), std::nullopt)); }, "GET",
@@ -108,27 +94,32 @@ const ShapeCase shapeCases[] = {
         "/orvanas/fs/download/a.bin", {}, ""},
 };
 
-class FsRequestShapeTest : public NetworkTest, public ::testing::WithParamInterface<ShapeCase> {};
+// The file calls are tried without a signed-in user: their queries are their own.
+class FsRequestShapeTest : public RequestShapeTest {
+protected:
+    FsRequestShapeTest()
+        : RequestShapeTest(Session::none)
+    {
+    }
+};
 
 TEST_P(FsRequestShapeTest, SendsMethodPathQueryAndBody)
 {
-    const ShapeCase& shape = GetParam();
-    fs_test::answerUnder(device, "/orvanas/fs", DeviceEnvelope::make(true, "", Json::object()));
-
-    shape.call();
-
-    const auto received = device.requests();
-    ASSERT_EQ(received.size(), 1U);
-    const RecordedRequest& request = received.front();
-    EXPECT_EQ(request.method, shape.method);
-    EXPECT_EQ(request.path, shape.path) << request.target;
-    EXPECT_EQ(request.query, shape.query) << request.target;
-    EXPECT_EQ(request.body, shape.body);
-    if (!shape.body.empty()) {
-        EXPECT_EQ(request.header("Content-Type"), "application/json");
-    }
+    expectTheRowsRequest();
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, FsRequestShapeTest, ::testing::ValuesIn(shapeCases), nameOf);
+INSTANTIATE_TEST_SUITE_P(Calls, FsRequestShapeTest, ::testing::ValuesIn(shapeCases), caseName);
+
+TEST_F(NetworkTest, RootListingWithoutAUserSendsTheDotOnTheRequestLine)
+{
+    fs_test::answerUnder(device, "/orvanas/fs", DeviceEnvelope::make(true, "", Json::array()));
+
+    const auto listing = await(NasFS::fileGet(QStringLiteral("/"), 10));
+
+    EXPECT_TRUE(listing.status);
+    const auto received = device.requests();
+    ASSERT_EQ(received.size(), 1U);
+    EXPECT_EQ(received.front().target.rfind("/orvanas/fs/file/.?", 0), 0U) << received.front().target;
+}
 
 } // namespace

@@ -1,6 +1,6 @@
 // Every call of the search, recycle-bin, task, share, photo-index and USB facades sends the
 // method, path, query and body the device expects.
-#include "tests/nas_sdk/api/library/request_shape.h"
+#include "tests/support/request_shape.h"
 
 #include "nas_sdk/api/library/nas_dcim.h"
 #include "nas_sdk/api/library/nas_es.h"
@@ -12,15 +12,16 @@
 namespace {
 
 using network_test::await;
-using request_shape::RequestShape;
-using request_shape::RequestShapeTest;
+using namespace request_shape;
 
-TEST_P(RequestShapeTest, SendsTheExpectedRequest)
+class LibraryRequestShapeTest : public RequestShapeTest {};
+
+TEST_P(LibraryRequestShapeTest, SendsTheExpectedRequest)
 {
-    expectShape();
+    expectTheRowsRequest();
 }
 
-const RequestShape shapes[] = {
+const ShapeCase shapes[] = {
     {"EsFile", [] { await(NasES::file(QStringLiteral("cat pics"), 2)); }, "GET", "/orvanas/es/file",
         {{"format", ""}, {"page", "2"}, {"size", "50"}, {"dir", "/"}, {"expand", "1"}, {"ftype", "ALL"}, {"ext", ""},
             {"sort", ""}, {"order", "desc"}, {"merge", "1"}, {"q", "cat pics"}},
@@ -62,6 +63,6 @@ const RequestShape shapes[] = {
     {"UsbInfo", [] { await(NasUsb::getFileUsbInfo()); }, "GET", "/orvanas/usb/getUSBInfo", {}, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Library, RequestShapeTest, ::testing::ValuesIn(shapes), request_shape::nameOf);
+INSTANTIATE_TEST_SUITE_P(Library, LibraryRequestShapeTest, ::testing::ValuesIn(shapes), caseName);
 
 } // namespace

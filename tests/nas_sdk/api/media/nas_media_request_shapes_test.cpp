@@ -3,8 +3,7 @@
 #include "nas_sdk/api/media/nas_media.h"
 #include "nas_sdk/api/media/nas_poster.h"
 
-#include "tests/nas_sdk/api/misc/request_shape.h"
-#include "tests/support/network_test_support.h"
+#include "tests/support/request_shape.h"
 
 namespace {
 
@@ -14,38 +13,28 @@ using namespace request_shape;
 const std::string movieWall = "/orvanas/moviewall/";
 const std::string mediaPlay = "/orvanas/media/play/";
 
-RequestShape post(const std::string& endpoint, std::string body)
+Shape post(const std::string& endpoint, std::string body)
 {
-    return RequestShape {"POST", movieWall + endpoint, {}, std::move(body)};
+    return Shape {"POST", movieWall + endpoint, {}, std::move(body)};
 }
 
-RequestShape get(const std::string& endpoint)
+Shape get(const std::string& endpoint)
 {
-    return RequestShape {"GET", movieWall + endpoint, {}, std::nullopt};
+    return Shape {"GET", movieWall + endpoint, {}, std::nullopt};
 }
 
-class MediaRequestShapeTest : public NetworkTest, public ::testing::WithParamInterface<ShapeCase> {
+// Tried without a signed-in user: the queries are the calls' own.
+class MediaRequestShapeTest : public RequestShapeTest {
 protected:
-    void SetUp() override
+    MediaRequestShapeTest()
+        : RequestShapeTest(Session::none)
     {
-        NetworkTest::SetUp();
-        const RouteHandler answer = [](const DeviceRequest&) { return DeviceEnvelope::success(Json::object()); };
-        for (const HttpMethod method : {HttpMethod::get, HttpMethod::post}) {
-            device.addRoute(method, PathPattern::under(FakeDevice::apiPath("/moviewall")), answer,
-                RouteOptions {RouteAccess::open});
-        }
-        device.addRoute(HttpMethod::get, PathPattern::under(FakeDevice::apiPath("/media/play")), answer,
-            RouteOptions {RouteAccess::open});
     }
 };
 
 TEST_P(MediaRequestShapeTest, SendsWhatTheDeviceTakes)
 {
-    GetParam().call();
-
-    const auto received = device.requests();
-    ASSERT_EQ(received.size(), 1U);
-    expectShape(received.front(), GetParam().expected);
+    expectTheRowsRequest();
 }
 
 using Filters = NasPoster::FilmListFilters;
@@ -100,14 +89,14 @@ INSTANTIATE_TEST_SUITE_P(Calls, MediaRequestShapeTest,
                 const auto result = await(NasMedia::getPlayInfo(QStringLiteral("U1000/Movies/a.mp4/index.list")));
                 EXPECT_TRUE(result.ok());
             },
-            RequestShape {"GET", mediaPlay + "U1000/Movies/a.mp4/index.list", {{"caps", "demin10X"}, {"ffmode", "3"}},
+            Shape {"GET", mediaPlay + "U1000/Movies/a.mp4/index.list", {{"caps", "demin10X"}, {"ffmode", "3"}},
                 std::nullopt}},
         ShapeCase {"Stop",
             [] {
                 const auto result = await(NasMedia::stop(QStringLiteral("U1000/Movies/a.mp4/index.stop")));
                 EXPECT_TRUE(result.ok());
             },
-            RequestShape {"GET", mediaPlay + "U1000/Movies/a.mp4/index.stop", {}, std::nullopt}}),
-    shapeCaseName);
+            Shape {"GET", mediaPlay + "U1000/Movies/a.mp4/index.stop", {}, std::nullopt}}),
+    caseName);
 
 } // namespace

@@ -1,8 +1,7 @@
 // Every call of NasMisc puts its method, path, query and body on the wire as the device takes them.
 #include "nas_sdk/api/misc/nas_misc.h"
 
-#include "tests/nas_sdk/api/misc/request_shape.h"
-#include "tests/support/network_test_support.h"
+#include "tests/support/request_shape.h"
 
 #include <chrono>
 
@@ -16,35 +15,28 @@ using std::chrono::seconds;
 
 const std::string misc = "/orvanas/misc/";
 
-RequestShape get(const std::string& endpoint, RecordedRequest::Pairs query = {})
+Shape get(const std::string& endpoint, RecordedRequest::Pairs query = {})
 {
-    return RequestShape {"GET", misc + endpoint, std::move(query), std::nullopt};
+    return Shape {"GET", misc + endpoint, std::move(query), std::nullopt};
 }
 
-RequestShape post(const std::string& endpoint, std::optional<std::string> body)
+Shape post(const std::string& endpoint, Body body)
 {
-    return RequestShape {"POST", misc + endpoint, {}, std::move(body)};
+    return Shape {"POST", misc + endpoint, {}, std::move(body)};
 }
 
-class MiscRequestShapeTest : public NetworkTest, public ::testing::WithParamInterface<ShapeCase> {
+// Tried without a signed-in user: the queries are the calls' own.
+class MiscRequestShapeTest : public RequestShapeTest {
 protected:
-    void SetUp() override
+    MiscRequestShapeTest()
+        : RequestShapeTest(Session::none)
     {
-        NetworkTest::SetUp();
-        const RouteHandler answer = [](const DeviceRequest&) { return DeviceEnvelope::success(Json::object()); };
-        for (const HttpMethod method : {HttpMethod::get, HttpMethod::post}) {
-            device.addRoute(method, PathPattern::under(FakeDevice::apiPath("/misc")), answer, RouteOptions {RouteAccess::open});
-        }
     }
 };
 
 TEST_P(MiscRequestShapeTest, SendsWhatTheDeviceTakes)
 {
-    GetParam().call();
-
-    const auto received = device.requests();
-    ASSERT_EQ(received.size(), 1U);
-    expectShape(received.front(), GetParam().expected);
+    expectTheRowsRequest();
 }
 
 // A video 90.9 s long, left at 10.5 s, as the players measure it.
@@ -109,6 +101,6 @@ INSTANTIATE_TEST_SUITE_P(Calls, MiscRequestShapeTest,
             get("getPerformanceParameters")},
         ShapeCase {"GetMessageListAsksForEverythingInOnePage", [] { await(NasMisc::getMessageList()); },
             get("getMessageList", {{"page", "0"}, {"size", "99999"}})}),
-    shapeCaseName);
+    caseName);
 
 } // namespace

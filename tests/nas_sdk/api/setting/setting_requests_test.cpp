@@ -1,6 +1,6 @@
 // Each settings call sends one request of the device's shape: method, path, session query and
 // body text (key order and JSON types included).
-#include "tests/support/network_test_support.h"
+#include "tests/support/request_shape.h"
 
 #include "nas_sdk/api/setting/nas_disk.h"
 #include "nas_sdk/api/setting/nas_file_svr.h"
@@ -11,119 +11,81 @@
 namespace {
 
 using namespace network_test;
+using request_shape::ShapeCase;
 
-struct Outcome {
-    bool status = false;
-    QString msg;
-};
-
+// Runs the call to its end and expects a success.
 template <class T>
-QCoro::Task<Outcome> outcomeOf(QCoro::Task<SdkResponse<T>> running)
+void succeeds(QCoro::Task<SdkResponse<T>> running)
 {
-    const SdkResponse<T> response = co_await std::move(running);
-    co_return Outcome {response.status, response.msg};
+    const SdkResponse<T> response = await(std::move(running));
+    EXPECT_TRUE(response.status) << response.msg.toStdString();
 }
 
-struct RequestCase {
-    const char* name;
-    std::function<QCoro::Task<Outcome>()> call;
-    std::string method;
-    std::string path;
-    // The body exactly as sent; "" for none.
-    std::string body;
-};
-
-const std::vector<RequestCase>& requestCases()
+const std::vector<ShapeCase>& requestCases()
 {
-    static const std::vector<RequestCase> cases {
-        {"getSambaStatus", [] { return outcomeOf(NasFileSvr::getSambaStatus()); }, "GET", "/orvanas/filesvr/getSambaStatus", ""},
-        {"startSambaService", [] { return outcomeOf(NasFileSvr::startSambaService()); }, "GET",
-            "/orvanas/filesvr/startSambaService", ""},
-        {"stopSambaService", [] { return outcomeOf(NasFileSvr::stopSambaService()); }, "GET",
-            "/orvanas/filesvr/stopSambaService", ""},
-        {"addSambaAccount", [] { return outcomeOf(NasFileSvr::addSambaAccount(QStringLiteral("first \"pw\""))); }, "POST",
-            "/orvanas/filesvr/addSambaAccount", R"({"pwd":"first \"pw\""})"},
-        {"updateSambaPassword", [] { return outcomeOf(NasFileSvr::updateSambaPassword(QStringLiteral("next-pw"))); },
-            "POST", "/orvanas/filesvr/updateSambaPassword", R"({"pwd":"next-pw"})"},
-        {"delSambaAccount", [] { return outcomeOf(NasFileSvr::delSambaAccount()); }, "GET",
-            "/orvanas/filesvr/delSambaAccount", ""},
-        {"getDlna", [] { return outcomeOf(NasFileSvr::getDlna()); }, "GET", "/orvanas/dlna/getInfo", ""},
-        {"startDlnaService", [] { return outcomeOf(NasFileSvr::startDlnaService()); }, "POST", "/orvanas/dlna/start", ""},
-        {"stopDlnaService", [] { return outcomeOf(NasFileSvr::stopDlnaService()); }, "POST", "/orvanas/dlna/stop", ""},
-        {"addDlnaPathsOne", [] { return outcomeOf(NasFileSvr::addDlnaPaths({QStringLiteral("/share/电影")})); }, "POST",
-            "/orvanas/dlna/addPaths", R"({"paths":["/share/电影"]})"},
+    static const std::vector<ShapeCase> cases {
+        {"getSambaStatus", [] { succeeds(NasFileSvr::getSambaStatus()); }, "GET", "/orvanas/filesvr/getSambaStatus", {}, ""},
+        {"startSambaService", [] { succeeds(NasFileSvr::startSambaService()); }, "GET",
+            "/orvanas/filesvr/startSambaService", {}, ""},
+        {"stopSambaService", [] { succeeds(NasFileSvr::stopSambaService()); }, "GET",
+            "/orvanas/filesvr/stopSambaService", {}, ""},
+        {"addSambaAccount", [] { succeeds(NasFileSvr::addSambaAccount(QStringLiteral("first \"pw\""))); }, "POST",
+            "/orvanas/filesvr/addSambaAccount", {}, R"({"pwd":"first \"pw\""})"},
+        {"updateSambaPassword", [] { succeeds(NasFileSvr::updateSambaPassword(QStringLiteral("next-pw"))); },
+            "POST", "/orvanas/filesvr/updateSambaPassword", {}, R"({"pwd":"next-pw"})"},
+        {"delSambaAccount", [] { succeeds(NasFileSvr::delSambaAccount()); }, "GET",
+            "/orvanas/filesvr/delSambaAccount", {}, ""},
+        {"getDlna", [] { succeeds(NasFileSvr::getDlna()); }, "GET", "/orvanas/dlna/getInfo", {}, ""},
+        {"startDlnaService", [] { succeeds(NasFileSvr::startDlnaService()); }, "POST", "/orvanas/dlna/start", {}, ""},
+        {"stopDlnaService", [] { succeeds(NasFileSvr::stopDlnaService()); }, "POST", "/orvanas/dlna/stop", {}, ""},
+        {"addDlnaPathsOne", [] { succeeds(NasFileSvr::addDlnaPaths({QStringLiteral("/share/电影")})); }, "POST",
+            "/orvanas/dlna/addPaths", {}, R"({"paths":["/share/电影"]})"},
         {"removeDlnaPathTwo",
-            [] { return outcomeOf(NasFileSvr::removeDlnaPath({QStringLiteral("/a"), QStringLiteral("/b c")})); }, "POST",
-            "/orvanas/dlna/removePaths", R"({"paths":["/a","/b c"]})"},
-        {"getTimeMachine", [] { return outcomeOf(NasFileSvr::getTimeMachine()); }, "GET",
-            "/orvanas/timemachine/getOperation", ""},
+            [] { succeeds(NasFileSvr::removeDlnaPath({QStringLiteral("/a"), QStringLiteral("/b c")})); }, "POST",
+            "/orvanas/dlna/removePaths", {}, R"({"paths":["/a","/b c"]})"},
+        {"getTimeMachine", [] { succeeds(NasFileSvr::getTimeMachine()); }, "GET",
+            "/orvanas/timemachine/getOperation", {}, ""},
         {"setOperationOpen",
             [] {
-                return outcomeOf(NasFileSvr::setOperation(QStringLiteral("open"), QStringLiteral("500"),
+                succeeds(NasFileSvr::setOperation(QStringLiteral("open"), QStringLiteral("500"),
                     QStringLiteral("GB"), QStringLiteral("/share/tm"), 0));
             },
-            "POST", "/orvanas/timemachine/operation",
+            "POST", "/orvanas/timemachine/operation", {},
             R"({"operationType":"open","size":"500","sizeUnit":"GB","dir":"/share/tm","storageType":0})"},
         {"setOperationClose",
             [] {
-                return outcomeOf(NasFileSvr::setOperation(QStringLiteral("close"), QStringLiteral("-1"), QString(),
+                succeeds(NasFileSvr::setOperation(QStringLiteral("close"), QStringLiteral("-1"), QString(),
                     QString(), 2));
             },
-            "POST", "/orvanas/timemachine/operation",
+            "POST", "/orvanas/timemachine/operation", {},
             R"({"operationType":"close","size":"-1","sizeUnit":"","dir":"","storageType":2})"},
-        {"getNetworkConfig2", [] { return outcomeOf(NasNetwork::getNetworkConfig2()); }, "GET",
-            "/orvanas/network/getNetworkConfig2", ""},
-        {"enableBondMode6", [] { return outcomeOf(NasNetwork::enableBondMode6()); }, "GET",
-            "/orvanas/network/enableBondMode6", ""},
-        {"disableBondMode6", [] { return outcomeOf(NasNetwork::disableBondMode6()); }, "GET",
-            "/orvanas/network/disableBondMode6", ""},
-        {"getDiskList", [] { return outcomeOf(NasDisk::getDiskList()); }, "GET", "/orvanas/disk/getDiskList", ""},
+        {"getNetworkConfig2", [] { succeeds(NasNetwork::getNetworkConfig2()); }, "GET",
+            "/orvanas/network/getNetworkConfig2", {}, ""},
+        {"enableBondMode6", [] { succeeds(NasNetwork::enableBondMode6()); }, "GET",
+            "/orvanas/network/enableBondMode6", {}, ""},
+        {"disableBondMode6", [] { succeeds(NasNetwork::disableBondMode6()); }, "GET",
+            "/orvanas/network/disableBondMode6", {}, ""},
+        {"getDiskList", [] { succeeds(NasDisk::getDiskList()); }, "GET", "/orvanas/disk/getDiskList", {}, ""},
     };
     return cases;
 }
 
-class SettingRequestsTest : public NetworkTest {
-protected:
-    void SetUp() override
-    {
-        NetworkTest::SetUp();
-        const RouteHandler answer = [](const DeviceRequest&) { return DeviceEnvelope::success(Json::object()); };
-        for (const char* family : {"/orvanas/filesvr", "/orvanas/dlna", "/orvanas/timemachine", "/orvanas/network",
-                 "/orvanas/disk"}) {
-            device.addRoute(HttpMethod::get, PathPattern::under(std::string(family)), answer);
-            device.addRoute(HttpMethod::post, PathPattern::under(std::string(family)), answer);
-        }
-        login(userOf(device.options().sessionId, device.options().serial));
-    }
-};
+class SettingRequestShapeTest : public request_shape::RequestShapeTest {};
 
-TEST_F(SettingRequestsTest, EveryCallSendsItsRequest)
+TEST_P(SettingRequestShapeTest, SendsItsRequest)
 {
-    for (const RequestCase& testCase : requestCases()) {
-        SCOPED_TRACE(testCase.name);
-        device.clearRequests();
-
-        const Outcome outcome = await(testCase.call());
-
-        EXPECT_TRUE(outcome.status) << outcome.msg.toStdString();
-        const std::vector<RecordedRequest> requests = device.requests();
-        ASSERT_EQ(requests.size(), 1U);
-        const RecordedRequest& sent = requests.front();
-        EXPECT_EQ(sent.method, testCase.method);
-        EXPECT_EQ(sent.path, testCase.path);
-        EXPECT_EQ(sent.query, (RecordedRequest::Pairs {{"sid", device.options().sessionId.toStdString()},
-                                  {"nas", device.options().serial.toStdString()}}));
-        EXPECT_EQ(sent.body, testCase.body);
-        if (!testCase.body.empty()) {
-            EXPECT_EQ(sent.header("Content-Type"), std::optional<std::string>("application/json"));
-        }
-    }
+    expectTheRowsRequest();
 }
 
-TEST_F(SettingRequestsTest, SmbPasswordNeverReachesTheLog)
+INSTANTIATE_TEST_SUITE_P(Calls, SettingRequestShapeTest, ::testing::ValuesIn(requestCases()), request_shape::caseName);
+
+// The same fixture without table rows.
+class SettingLogTest : public request_shape::RequestShapeTest {};
+
+TEST_F(SettingLogTest, SmbPasswordNeverReachesTheLog)
 {
-    await(outcomeOf(NasFileSvr::addSambaAccount(QStringLiteral("smb-secret-3141"))));
-    await(outcomeOf(NasFileSvr::updateSambaPassword(QStringLiteral("smb-secret-2718"))));
+    succeeds(NasFileSvr::addSambaAccount(QStringLiteral("smb-secret-3141")));
+    succeeds(NasFileSvr::updateSambaPassword(QStringLiteral("smb-secret-2718")));
     endWorker();
 
     const QString logged = loggedText();

@@ -1,9 +1,7 @@
 // The strategy endpoints: what they send, and how the strategy answer reads.
-#include "tests/support/network_test_support.h"
+#include "tests/support/request_shape.h"
 
 #include "nas_sdk/api/strategy/nas_strategy.h"
-
-#include <functional>
 
 namespace {
 
@@ -33,39 +31,28 @@ Json languageStrategy()
         {"application", ""}, {"strategyId", 1}};
 }
 
-struct ShapeCase {
-    const char* name;
-    std::function<void()> call;
-    std::string method;
-    std::string path;
-    std::string body;
+class StrategyRequestShapeTest : public request_shape::RequestShapeTest {
+protected:
+    StrategyRequestShapeTest()
+        : RequestShapeTest(request_shape::Session::none)
+    {
+    }
 };
 
-TEST_F(NasStrategyTest, SendsMethodPathAndBody)
+TEST_P(StrategyRequestShapeTest, SendsMethodPathAndBody)
 {
-    answer(DeviceEnvelope::make(true, "", Json::object()));
-    const ShapeCase cases[] = {
-        {"getStrategy", [] { await(NasStrategy::getStrategy()); }, "GET", "/orvanas/strategy/getStrategy", ""},
-        {"setNasStrategy", [] { await(NasStrategy::setNasStrategy(languageStrategy())); }, "POST",
-            "/orvanas/strategy/setNasStrategy",
+    expectTheRowsRequest();
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, StrategyRequestShapeTest,
+    ::testing::Values(request_shape::ShapeCase {"getStrategy", [] { await(NasStrategy::getStrategy()); }, "GET",
+                          "/orvanas/strategy/getStrategy", {}, ""},
+        request_shape::ShapeCase {"setNasStrategy", [] { await(NasStrategy::setNasStrategy(languageStrategy())); }, "POST",
+            "/orvanas/strategy/setNasStrategy", {},
             R"({"desc":"修改刮削语言","sn":"FAKE00000000001","strategyUpdateTime":"2024-05-06 07:08:09.123",)"
             R"("channel":"","serverInfo":"","nasModuleStrategy":{"aria2":{"enabled":true},)"
-            R"("moviewall":{"enabled":true,"language":"EN"}},"application":"","strategyId":1})"},
-    };
-    for (const ShapeCase& shape : cases) {
-        SCOPED_TRACE(shape.name);
-        device.clearRequests();
-
-        shape.call();
-
-        const auto received = device.requests();
-        ASSERT_EQ(received.size(), 1U);
-        EXPECT_EQ(received.front().method, shape.method);
-        EXPECT_EQ(received.front().path, shape.path);
-        EXPECT_TRUE(received.front().query.empty()) << received.front().target;
-        EXPECT_EQ(received.front().body, shape.body);
-    }
-}
+            R"("moviewall":{"enabled":true,"language":"EN"}},"application":"","strategyId":1})"}),
+    request_shape::caseName);
 
 TEST_F(NasStrategyTest, StrategyAnswerReadsBothStrategies)
 {

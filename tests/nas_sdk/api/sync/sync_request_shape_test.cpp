@@ -1,37 +1,16 @@
 // Each sync and chat-assistant call sends one request of the device's shape: method, path,
 // query and body text, key order and JSON types included.
-#include "tests/support/network_test_support.h"
+#include "tests/support/request_shape.h"
 
 #include "nas_sdk/api/sync/nas_sync.h"
 #include "nas_sdk/api/sync/nas_wx_robot.h"
 
-#include <functional>
-#include <ostream>
-#include <string>
 #include <vector>
 
 namespace {
 
 using namespace network_test;
-
-struct ShapeCase {
-    const char* name;
-    std::function<void()> call;
-    std::string method;
-    std::string target; // path below the API base as sent, still encoded
-    RecordedRequest::Pairs query; // before the session entries
-    std::optional<std::string> body;
-};
-
-void PrintTo(const ShapeCase& shape, std::ostream* out)
-{
-    *out << shape.name;
-}
-
-std::string nameOf(const ::testing::TestParamInfo<ShapeCase>& info)
-{
-    return info.param.name;
-}
+using namespace request_shape;
 
 const QString folderId = QStringLiteral("bdwkl-3zuu7");
 
@@ -43,7 +22,7 @@ QList<SyncFolderItem> twoFolders()
 
 std::vector<ShapeCase> shapeCases()
 {
-    const std::string api = "/verysync/rest/localapi";
+    const std::string api = FakeDevice::apiPath("/verysync/rest/localapi");
     return {
         {"GetVerySyncFolders", [] { await(NasSync::getVerySyncFolders()); }, "GET", api + "/config/folders", {}, std::nullopt},
         {"GetVerySyncSummary", [] { await(NasSync::getVerySyncSummary()); }, "GET", api + "/folders/summary", {},
@@ -77,55 +56,24 @@ std::vector<ShapeCase> shapeCases()
         {"CreateSecret", [] { await(NasSync::createSecret()); }, "GET", api + "/secret", {}, std::nullopt},
         {"CheckSecret", [] { await(NasSync::checkSecret(QStringLiteral("A+B/C=="))); }, "GET", api + "/secret/check",
             {{"key", "A+B/C=="}}, std::nullopt},
-        {"GetWxMsgListFirstPage", [] { await(NasWxRobot::getWxMsgList(0, 30)); }, "GET", "/zuvevo/getList",
+        {"GetWxMsgListFirstPage", [] { await(NasWxRobot::getWxMsgList(0, 30)); }, "GET", "/orvanas/zuvevo/getList",
             {{"page", "0"}, {"size", "30"}, {"type", "all"}}, std::nullopt},
-        {"GetWxMsgListEverything", [] { await(NasWxRobot::getWxMsgList(0, 99999)); }, "GET", "/zuvevo/getList",
+        {"GetWxMsgListEverything", [] { await(NasWxRobot::getWxMsgList(0, 99999)); }, "GET", "/orvanas/zuvevo/getList",
             {{"page", "0"}, {"size", "99999"}, {"type", "all"}}, std::nullopt},
-        {"RemoveMsgWithNumbers", [] { await(NasWxRobot::removeMsg({5, 9})); }, "POST", "/zuvevo/removeMsg", {},
+        {"RemoveMsgWithNumbers", [] { await(NasWxRobot::removeMsg({5, 9})); }, "POST", "/orvanas/zuvevo/removeMsg", {},
             R"({"msg_idL":[5,9]})"},
-        {"RemoveMsgOfNone", [] { await(NasWxRobot::removeMsg({})); }, "POST", "/zuvevo/removeMsg", {},
+        {"RemoveMsgOfNone", [] { await(NasWxRobot::removeMsg({})); }, "POST", "/orvanas/zuvevo/removeMsg", {},
             R"({"msg_idL":[]})"},
     };
 }
 
-class SyncRequestShapeTest : public NetworkTest, public ::testing::WithParamInterface<ShapeCase> {
-protected:
-    void SetUp() override
-    {
-        NetworkTest::SetUp();
-        login(userOf(device.options().sessionId, device.options().serial));
-        for (const HttpMethod method : {HttpMethod::get, HttpMethod::post, HttpMethod::put, HttpMethod::patch, HttpMethod::del}) {
-            device.addRoute(method, PathPattern::under("/orvanas"), answer);
-        }
-    }
-
-    static DeviceAnswer answer(const DeviceRequest&) { return DeviceEnvelope::success(Json::object()); }
-};
+class SyncRequestShapeTest : public RequestShapeTest {};
 
 TEST_P(SyncRequestShapeTest, SendsTheDevicesShape)
 {
-    const ShapeCase& shape = GetParam();
-
-    shape.call();
-
-    const auto received = device.requests();
-    ASSERT_EQ(received.size(), 1U);
-    const RecordedRequest& request = received.front();
-    EXPECT_EQ(request.method, shape.method);
-    EXPECT_EQ(request.target.substr(0, request.target.find('?')), FakeDevice::apiPath(shape.target));
-    RecordedRequest::Pairs query = shape.query;
-    query.emplace_back("sid", device.options().sessionId.toStdString());
-    query.emplace_back("nas", device.options().serial.toStdString());
-    EXPECT_EQ(request.query, query);
-    if (shape.body) {
-        EXPECT_EQ(request.body, *shape.body);
-        EXPECT_EQ(request.header("Content-Type"), "application/json");
-    } else {
-        EXPECT_EQ(request.body, "");
-        EXPECT_EQ(request.header("Content-Type"), std::nullopt);
-    }
+    expectTheRowsRequest();
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, SyncRequestShapeTest, ::testing::ValuesIn(shapeCases()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Calls, SyncRequestShapeTest, ::testing::ValuesIn(shapeCases()), caseName);
 
 } // namespace

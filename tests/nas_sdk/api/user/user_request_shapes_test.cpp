@@ -1,6 +1,7 @@
 // What each account call sends: method, server, path, query and the body text, key order and
 // JSON types included.
 #include "tests/nas_sdk/api/user/user_api_test_support.h"
+#include "tests/support/request_shape.h"
 
 #include "nas_sdk/api/user/nas_tools.h"
 #include "nas_sdk/api/user/nas_user.h"
@@ -30,6 +31,7 @@ struct ShapeCase {
     std::string path;
     RecordedRequest::Pairs query;
     std::string body; // as sent; "" for none
+    std::string contentType = "application/json"; // of the body
 };
 
 void PrintTo(const ShapeCase& shape, std::ostream* out)
@@ -167,7 +169,8 @@ const std::vector<ShapeCase> shapeCases {
     {"ModifyUserMemo", [](const Addresses&) { run(NasUser::modifyUserMemo({}, "U1001"_q, "kid"_q)); },
         Server::device, "POST", "/orvanas/user/modifyUserMemo", {}, R"({"uname":"U1001","memo":"kid"})"},
     {"UploadPhotoSendsTheBytes", [](const Addresses&) { run(NasUser::uploadPhoto(QByteArray("\x89PNG\r\n\x1a\n\xff", 9))); },
-        Server::device, "POST", "/orvanas/user/uploadPhoto", {}, std::string("\x89PNG\r\n\x1a\n\xff", 9)},
+        Server::device, "POST", "/orvanas/user/uploadPhoto", {}, std::string("\x89PNG\r\n\x1a\n\xff", 9),
+        "application/octet-stream"},
     {"GetTerminalListOfMobiles", [](const Addresses&) { run(NasUser::getTerminalList()); }, Server::device, "GET",
         "/orvanas/user/getTerminalList", {{"type", "mobile"}}, ""},
     {"SwitchLoginDropsEmpties",
@@ -207,10 +210,9 @@ TEST_P(UserRequestShapes, SendsOneRequestOfItsShape)
         }
     }
     const RecordedRequest request = onlyRequest(serverOf(shape.server));
-    EXPECT_EQ(request.method, shape.method);
-    EXPECT_EQ(request.path, shape.path);
-    EXPECT_EQ(request.query, shape.query);
-    EXPECT_EQ(request.body, expanded(shape.body, portal->hostAndPort().toStdString()));
+    request_shape::expectShape(request,
+        request_shape::Shape {
+            shape.method, shape.path, shape.query, expanded(shape.body, portal->hostAndPort().toStdString()), shape.contentType});
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, UserRequestShapes, ::testing::ValuesIn(shapeCases),

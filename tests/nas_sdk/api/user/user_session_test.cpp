@@ -2,6 +2,7 @@
 #include "tests/nas_sdk/api/user/user_api_test_support.h"
 
 #include "nas_sdk/api/user/nas_user.h"
+#include "nas_sdk/network/session_source.h"
 
 #include <chrono>
 
@@ -15,7 +16,7 @@ void answerWith(FakeDevice& server, HttpMethod method, const std::string& path, 
         RouteOptions {RouteAccess::open});
 }
 
-TEST_F(UserApiTest, LogoutTellsTheDeviceWithTheSessionThenSignsOutLocally)
+TEST_F(UserApiTest, LogoutSignsOutLocallyAndTellsTheDeviceWithTheSessionItHad)
 {
     login(userOf(device.options().sessionId, device.options().serial));
     device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/user/logout"),
@@ -43,6 +44,43 @@ TEST_F(UserApiTest, LogoutSignsOutLocallyAlsoWhenTheDeviceIsGone)
     const auto current = await(database().userDao().getUserInfo());
     ASSERT_TRUE(current.ok());
     EXPECT_FALSE(current.value().has_value());
+}
+
+TEST_F(UserApiTest, LogoutSignsOutThroughTheWorkersSessionSource)
+{
+    const auto source = std::make_shared<FixedSessionSource>(userOf(QStringLiteral("source-sid"), device.options().serial));
+    SessionSource::install(source);
+    device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/user/logout"),
+        [](const DeviceRequest&) { return DeviceEnvelope::success(Json::object()); }, RouteOptions {RouteAccess::open});
+
+    const SdkDummyResponse response = await(NasUser::logout());
+
+    EXPECT_TRUE(response.status) << response.msg.toStdString();
+    EXPECT_EQ(onlyRequest(device).queryValue("sid"), "source-sid");
+    EXPECT_EQ(source->signOutCount(), 1);
+    const auto left = await(source->currentUser());
+    ASSERT_TRUE(left.ok());
+    EXPECT_FALSE(left.value().has_value());
+}
+
+TEST_F(UserApiTest, LogoutSignsOutFirstAndEndsAgainstADeviceThatNeverAnswers)
+{
+    login(userOf(device.options().sessionId, device.options().serial));
+    device.misbehave(PathPattern::exact("/orvanas/user/logout"), Misbehaviour::hangUntilStopped());
+
+    QCoro::Task<SdkDummyResponse> signingOut = NasUser::logout();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return device.requestCount() == 1; }));
+    const auto current = await(database().userDao().getUserInfo());
+    ASSERT_TRUE(current.ok());
+    EXPECT_FALSE(current.value().has_value()) << "the rows are signed out before the device answers";
+    const RecordedRequest request = onlyRequest(device);
+    EXPECT_EQ(request.queryValue("sid"), device.options().sessionId.toStdString()) << "the session the row had";
+    EXPECT_EQ(request.queryValue("nas"), device.options().serial.toStdString());
+
+    clock.advance(NasUser::logoutTimeout);
+    const SdkDummyResponse response = await(std::move(signingOut));
+    EXPECT_FALSE(response.status);
+    EXPECT_EQ(response.err(), NasError::networkError);
 }
 
 TEST_F(UserApiTest, IsHomeNasGivesTheHttpAnswerWithTheTimeInMicroseconds)

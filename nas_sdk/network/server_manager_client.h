@@ -13,8 +13,8 @@
 
 // What the shared HTTP client asks of the server manager in its worker: the device's current
 // address, and a new probe of the device's addresses. Every worker has one client
-// (ServerManagerClient::current()); the server manager worker's client implements it for real,
-// FixedServerManagerClient serves a configured address.
+// (ServerManagerClient::current()); the server manager (server/) implements it for real and
+// installs it at start-up, FixedServerManagerClient serves a configured address.
 class ServerManagerClient {
 public:
     ServerManagerClient() = default;
@@ -44,7 +44,7 @@ public:
     }
 };
 
-// A client that serves a configured address and whose probes end at once (they are counted).
+// A client that serves a configured address and whose probes end at once.
 class FixedServerManagerClient final : public ServerManagerClient {
 public:
     explicit FixedServerManagerClient(std::optional<QUrl> address = std::nullopt)
@@ -52,25 +52,16 @@ public:
     {
     }
 
-    void setAddress(std::optional<QUrl> address) { address_ = std::move(address); }
-    // How many probes were started.
-    int reprobeCount() const { return reprobeCount_; }
-
     QCoro::Task<std::optional<QUrl>> currentAddress() override
     {
         // A copy: g++ 12 moves from a member named in co_return.
         std::optional<QUrl> address = address_;
         co_return address;
     }
-    QCoro::Task<> reprobe() override
-    {
-        ++reprobeCount_;
-        co_return;
-    }
+    QCoro::Task<> reprobe() override { co_return; }
 
 private:
     std::optional<QUrl> address_;
-    int reprobeCount_ = 0;
 };
 
 inline std::shared_ptr<ServerManagerClient> ServerManagerClient::current()

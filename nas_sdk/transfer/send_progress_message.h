@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// A progress report of one transfer, sent by the upload and download code for every chunk.
+// One transfer's progress, reported by the upload and download code after each chunk.
 struct SendProgressMessage {
-    qint64 id = 0;          // the job id, or for a photo backup the backup row's id
+    qint64 id = 0;          // job id; for a photo backup, the id of its backup row
     qint64 deltaBytes = 0;  // bytes moved since the previous report for this row
     qint64 doneBytes = 0;   // bytes done so far: the new resume position
     qint64 totalBytes = 0;  // the file's size

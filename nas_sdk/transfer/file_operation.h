@@ -7,7 +7,7 @@
 enum class FileOperation {
     skip,      // the clashing files are left out
     override,  // the copied files replace the existing ones of the same name
-    duplicate, // the copied files are created beside the existing ones under new names
+    duplicate, // copies are added next to the existing files, under new names
 };
 
 // The wire text the device expects in `duplication_op`: "SKIP", "OVERRIDE" or "DUPLICATE".

@@ -1,4 +1,4 @@
-#include "nas_sdk/download/task_error.h"
+#include "nas_sdk/transfer/task_error.h"
 
 #include <array>
 #include <cstddef>

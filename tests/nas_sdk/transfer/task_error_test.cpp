@@ -1,5 +1,5 @@
-#include "nas_sdk/download/send_progress_message.h"
-#include "nas_sdk/download/task_error.h"
+#include "nas_sdk/transfer/send_progress_message.h"
+#include "nas_sdk/transfer/task_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "nas_sdk/network/nas_interceptor.h"
+#include "nas_sdk/network/transport_failure.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QNetworkReply>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+// What one exchange with the device gave, whichever way it was sent.
+struct ReplyOutcome {
+    std::optional<int> httpStatus;
+    QList<QNetworkReply::RawHeaderPair> headers;
+    QByteArray contentType;
+    QByteArray bytes;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
+    // Our own reason for stopping the exchange, when we stopped it.
+    StopReason stoppedBy = StopReason::none;
+};
+
+// Requests whose path holds "." segments. Qt's HTTP client removes such segments from the
+// request line, so the device's root folder "/fs/file/." would arrive as "/fs/file/". These
+// requests go over a socket of their own and reach the device exactly as built: HTTP/1.1, one
+// request per connection, redirects not followed (the answer is read as it is), and TLS
+// verified against the client's configuration.
+namespace RawPathTransfer {
+
+// True for an http or https address with a "." path segment and no ".." segment.
+bool needed(const QUrl& url);
+
+// Sends the request; fails once nothing has moved either way for `silence` (connecting
+// included), or connecting took the client's connect time-out, or the option's token is
+// cancelled.
+QCoro::Task<ReplyOutcome> send(PreparedRequest prepared, std::chrono::milliseconds silence);
+
+} // namespace RawPathTransfer
