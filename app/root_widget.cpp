@@ -1,6 +1,11 @@
 #include "app/root_widget.h"
 
-#include <QLabel>
+#include "app/my_app.h"
+#include "app/util/app_language.h"
+#include "nas_core/language/nas_language.h"
+#include "nas_core/state/controller_registry.h"
+#include "nas_sdk/repository/user_repository.h"
+
 #include <QVBoxLayout>
 
 RootWidget::RootWidget(QWidget* parent)
@@ -8,10 +13,9 @@ RootWidget::RootWidget(QWidget* parent)
 {
     setObjectName(QStringLiteral("appRoot"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("TarveloObrix"), this);
-    title->setAlignment(Qt::AlignCenter);
-    QFont font = title->font();
-    font.setPointSize(font.pointSize() * 2);
-    title->setFont(font);
-    layout->addWidget(title);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Without a started device library there is no user holder: every guarded route then
+    // leads to the sign-in.
+    auto* app = new MyApp(UserRepository::instance(), ControllerRegistry::global());
+    layout->addWidget(new NasLanguage(appTextProviders(), app, restoreAppLanguage));
 }

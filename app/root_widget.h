@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// The application's root widget inside the host's view. For now it only shows the product name.
+// The application's root widget inside the host's view: the language root around MyApp.
 class RootWidget : public QWidget {
     Q_OBJECT
 public:

@@ -1,0 +1,98 @@
+#include "app/routes/app_pages.h"
+
+#include "app/pages/not_found/not_found_page.h"
+#include "app/pages/placeholder/placeholder_page.h"
+#include "app/routes/home_binding.h"
+#include "app/routes/route_auth_middleware.h"
+
+namespace {
+using Middlewares = std::vector<std::shared_ptr<RouteMiddleware>>;
+
+RouteEntry page(const QString& path, const QString& pageName, RouteTransition transition = RouteTransition::fromRight,
+    Middlewares middlewares = {}, std::vector<RouteEntry> children = {})
+{
+    RouteEntry entry;
+    entry.path = path;
+    entry.page = PlaceholderPage::factory(pageName);
+    entry.transition = transition;
+    entry.middlewares = std::move(middlewares);
+    entry.children = std::move(children);
+    return entry;
+}
+
+// `Home` opened on one of its side entries (2 the file page, 6 offline downloads).
+RouteEntry home(const QString& path, int index, const std::shared_ptr<const UserRepository>& users,
+    std::vector<RouteEntry> children = {})
+{
+    RouteEntry entry = page(path, QStringLiteral("Home %1").arg(index), RouteTransition::none,
+        {std::make_shared<RouteAuthMiddleware>(users)}, std::move(children));
+    entry.page = [index](const RouteContext& context) -> QWidget* {
+        auto* widget = new PlaceholderPage(QStringLiteral("Home"), context);
+        widget->setProperty("homeIndex", index);
+        return widget;
+    };
+    entry.bindings = {std::make_shared<HomeBinding>()};
+    return entry;
+}
+} // namespace
+
+std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<const UserRepository>& users)
+{
+    const auto guard = [&users] { return Middlewares {std::make_shared<RouteAuthMiddleware>(users)}; };
+    const auto admin = [&users] { return Middlewares {std::make_shared<AdminRouteMiddleware>(users)}; };
+
+    std::vector<RouteEntry> cloudChildren {
+        page(QStringLiteral("/baiduCloud"), QStringLiteral("BaiduCloudPage"), RouteTransition::fromRight, guard()),
+        page(QStringLiteral("/mobileCloud"), QStringLiteral("MobileCloudPage"), RouteTransition::fromRight, guard()),
+    };
+    std::vector<RouteEntry> posterChildren {
+        page(QStringLiteral("/addScrape"), QStringLiteral("PosterAddScrapePage"), RouteTransition::fromRight, guard()),
+        page(QStringLiteral("/scrapeHelp"), QStringLiteral("HelpPage"), RouteTransition::fromRight, guard()),
+        page(QStringLiteral("/posterLanguage"), QStringLiteral("PosterLanguagePage"), RouteTransition::fromRight, guard()),
+        page(QStringLiteral("/filmDetail"), QStringLiteral("FilmDetailPage"), RouteTransition::fromRight, guard()),
+        page(QStringLiteral("/metaPage"), QStringLiteral("FilmMetaDataPage"), RouteTransition::fromRight, guard()),
+        page(QStringLiteral("/posterAll"), QStringLiteral("AllListPage"), RouteTransition::fromRight, guard()),
+        page(QStringLiteral("/contentPage"), QStringLiteral("DetailContentPage"), RouteTransition::fromRight, guard()),
+        page(QStringLiteral("/packListPage"), QStringLiteral("PackInfoListPage"), RouteTransition::fromRight, guard()),
+        page(QStringLiteral("/tagListPage"), QStringLiteral("TagsListPage"), RouteTransition::fromRight, guard()),
+    };
+    std::vector<RouteEntry> homeChildren {
+        page(QStringLiteral("/mineAccount"), QStringLiteral("MineAccountPage")),
+        page(QStringLiteral("/setting"), QStringLiteral("SettingHomePage")),
+        page(QStringLiteral("/userControl"), QStringLiteral("UserControlPage"), RouteTransition::fromRight, admin()),
+        page(QStringLiteral("/deviceManager"), QStringLiteral("DeviceManagerPage"), RouteTransition::fromRight, admin()),
+        page(QStringLiteral("/sambaPage"), QStringLiteral("SambaPage")),
+        page(QStringLiteral("/sharePage"), QStringLiteral("ShareTabPage")),
+        page(QStringLiteral("/mineMsg"), QStringLiteral("MineMessagePage")),
+        page(QStringLiteral("/wxRobot"), QStringLiteral("WxRobotPage")),
+        page(QStringLiteral("/browserExtension"), QStringLiteral("BrowserExtensionPage")),
+        page(QStringLiteral("/search"), QStringLiteral("SearchPage")),
+        page(QStringLiteral("/sync"), QStringLiteral("Sync")),
+        page(QStringLiteral("/cloud"), QStringLiteral("CloudPage"), RouteTransition::fromRight, {}, std::move(cloudChildren)),
+        page(QStringLiteral("/posterPage"), QStringLiteral("PosterPage"), RouteTransition::fromRight, {}, std::move(posterChildren)),
+        page(QStringLiteral("/musicPlayer"), QStringLiteral("MusicPlayerPage")),
+    };
+
+    std::vector<RouteEntry> table;
+    table.push_back(home(QStringLiteral("/home"), 2, users, std::move(homeChildren)));
+    table.push_back(home(QStringLiteral("/file"), 2, users));
+    table.push_back(home(QStringLiteral("/aria2"), 6, users));
+    table.push_back(home(QStringLiteral("/onlinedown"), 6, users));
+    table.push_back(page(QStringLiteral("/login"), QStringLiteral("Login"), RouteTransition::none, {},
+        {page(QStringLiteral("/nasList"), QStringLiteral("NasListPage"))}));
+    table.push_back(page(QStringLiteral("/loginInternal"), QStringLiteral("LoginInternalPage")));
+    table.push_back(page(QStringLiteral("/loginInternalScan"), QStringLiteral("LoginInternalScanPage")));
+    table.push_back(page(QStringLiteral("/loginInternalHistory"), QStringLiteral("LoginInternalHistory")));
+    table.push_back(page(QStringLiteral("/nasList"), QStringLiteral("NasListPage")));
+    table.push_back(page(QStringLiteral("/accountResetPwd"), QStringLiteral("AccountResetPwdWidget")));
+    return table;
+}
+
+RouteEntry AppPages::unknownRoute()
+{
+    RouteEntry entry;
+    entry.path = QStringLiteral("/404");
+    entry.page = [](const RouteContext& context) -> QWidget* { return new NotFoundPage(context); };
+    entry.middlewares = {std::make_shared<PageNotFound>()};
+    return entry;
+}

@@ -1,0 +1,18 @@
+#include "app/util/app_language.h"
+
+#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_i18n/language_choice.h"
+
+#include <optional>
+
+QList<NasLanguage::ProviderWrapper> appTextProviders()
+{
+    // The main table's provider. The other packages' tables join this list as they appear.
+    return {[](QWidget* child) -> QWidget* { return new nas_file_manager::TranslationProvider(child); }};
+}
+
+QCoro::Task<> restoreAppLanguage(QString savedTag)
+{
+    auto restoring = nas_i18n::restoreSavedLanguage<nas_file_manager::PackageTraits>(std::optional<QString>(savedTag));
+    co_await std::move(restoring);
+}

@@ -1,0 +1,216 @@
+#include "nas_core/assets/asset_loader.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QStringList>
+#include <QSvgRenderer>
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace {
+const QString glyphRoot = QStringLiteral(":/nas_core/glyphs/");
+
+QColor& storedDefaultTint()
+{
+    static QColor tint(0xFF606266);
+    return tint;
+}
+
+struct Rule {
+    const char* glyph;
+    std::array<const char*, 8> words;
+};
+
+// Checked in order: actions before the objects they act on, so "icon_cloud_download" is a
+// download and "icon_file_usb" a USB disk.
+const Rule rules[] = {
+    {"close", {"close", "cancel", "quit"}},
+    {"refresh", {"refresh", "retry", "reload"}},
+    {"delete", {"delete", "del", "trash", "recycle", "recycling", "remove", "unbeifen"}},
+    {"download", {"download", "down", "downloaded"}},
+    {"upload", {"upload", "up", "beifen", "baoxian"}},
+    {"search", {"search", "find", "scan"}},
+    {"copy", {"copy", "fuzhi"}},
+    {"move", {"move", "yidong"}},
+    {"share", {"share", "sharing", "fenxiang", "shared", "unshare"}},
+    {"edit", {"rename", "name", "edit", "register"}},
+    {"info", {"info", "detail", "content"}},
+    {"add", {"add", "create", "new"}},
+    {"play", {"play", "start"}},
+    {"pause", {"pause", "stop"}},
+    {"next", {"next"}},
+    {"previous", {"previous", "prev"}},
+    {"more", {"more", "mor", "each", "expanded"}},
+    {"sort", {"sort", "org"}},
+    {"list", {"list"}},
+    {"grid", {"grid", "extent"}},
+    {"zoom_in", {"zoom_in"}},
+    {"zoom_out", {"zoom_out"}},
+    {"rotate", {"rotate"}},
+    {"full_screen", {"full", "screen", "to_small", "origin"}},
+    {"check", {"check", "select", "selected", "success", "complete", "completion", "normal"}},
+    {"sync", {"sync", "dual"}},
+    {"translate", {"translate", "language"}},
+    {"help", {"help", "question"}},
+    {"tip", {"tip", "error", "warning"}},
+    {"message", {"message", "msg", "customer"}},
+    {"setting", {"setting", "config", "reset"}},
+    {"lock", {"pass", "privacy", "pwd", "lock", "verification"}},
+    {"usb", {"usb"}},
+    {"folder", {"folder", "folders", "summary"}},
+    {"image", {"photo", "pic", "image", "jpg", "raw", "livp"}},
+    {"video", {"video", "film", "poster", "movie", "tv", "series", "m3u8"}},
+    {"music", {"music", "cd", "mp3", "flac", "ogg", "song"}},
+    {"file", {"file", "doc", "docx", "pdf", "zip", "document", "t"}},
+    {"cloud", {"cloud", "baidu", "mobile", "pan"}},
+    {"user", {"user", "avatar", "mine", "account"}},
+    {"home", {"home", "docker", "app"}},
+    {"device", {"device", "devices", "nas", "terminal", "q7", "dravik", "disk", "16t"}},
+    {"network", {"network", "wlan", "online", "offline", "net"}},
+    {"history", {"history", "lately", "recent", "time", "ts", "wait"}},
+    {"task", {"task", "drawer", "bt"}},
+    {"favorite", {"favorite", "star"}},
+    {"tag", {"tag", "mark"}},
+    {"link", {"link", "address", "location", "kuaijie", "quickly", "crx", "chrome", "edge"}},
+};
+
+bool isColourWord(const QString& word)
+{
+    if (word.size() != 6) {
+        return false;
+    }
+    for (const QChar c : word) {
+        if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList wordsOf(const QString& name)
+{
+    const QString file = name.section(QLatin1Char('/'), -1).toLower();
+    return file.split(QLatin1Char('_'), Qt::SkipEmptyParts);
+}
+
+std::optional<QColor> tintOfName(const QString& name)
+{
+    for (const QString& word : wordsOf(name)) {
+        if (word == QLatin1String("white")) {
+            return QColor(Qt::white);
+        }
+        if (isColourWord(word)) {
+            return QColor(QStringLiteral("#") + word);
+        }
+    }
+    return std::nullopt;
+}
+
+QString arrowGlyph(const QStringList& words)
+{
+    for (const QString& word : words) {
+        if (word == QLatin1String("down") || word == QLatin1String("drop") || word == QLatin1String("expand")) {
+            return QStringLiteral("arrow_down");
+        }
+        if (word == QLatin1String("up") || word == QLatin1String("collapse")) {
+            return QStringLiteral("arrow_up");
+        }
+        if (word == QLatin1String("left") || word == QLatin1String("previous")) {
+            return QStringLiteral("arrow_left");
+        }
+    }
+    return QStringLiteral("arrow_right");
+}
+} // namespace
+
+QString AssetLoader::glyphOf(const QString& name)
+{
+    const QStringList words = wordsOf(name);
+    if (words.contains(QLatin1String("arrow")) || words.contains(QLatin1String("expand"))
+        || words.contains(QLatin1String("collapse"))) {
+        return arrowGlyph(words);
+    }
+    // Two-word glyphs first ("zoom_in", "to_small").
+    const QString joined = words.join(QLatin1Char('_'));
+    for (const Rule& rule : rules) {
+        for (const char* word : rule.words) {
+            if (word == nullptr) {
+                break;
+            }
+            const QString w = QString::fromLatin1(word);
+            if (w.contains(QLatin1Char('_')) ? joined.contains(w) : words.contains(w)) {
+                return QString::fromLatin1(rule.glyph);
+            }
+        }
+    }
+    return QStringLiteral("unknown");
+}
+
+AssetLoader::Resolved AssetLoader::resolve(const QString& name, ImageFormat format)
+{
+    const QString bitmap = QStringLiteral(":/") + ImageUtils::getImgPath(name, format);
+    if (QFile::exists(bitmap)) {
+        return Resolved {bitmap, false, std::nullopt};
+    }
+    if (name == QLatin1String("splash") || name == QLatin1String("login/launch_flash_device")) {
+        return Resolved {QStringLiteral(":/nas_core/splash.svg"), true, std::nullopt};
+    }
+    return Resolved {glyphRoot + glyphOf(name) + QStringLiteral(".svg"), true, tintOfName(name)};
+}
+
+QPixmap AssetLoader::pixmap(const QString& name, QSize size, qreal dpr, std::optional<QColor> tint, ImageFormat format)
+{
+    const Resolved found = resolve(name, format);
+    const bool isGlyph = found.resource.startsWith(glyphRoot);
+    const std::optional<QColor> colour = tint ? tint : (found.nameTint ? found.nameTint : (isGlyph ? std::optional<QColor>(defaultTint()) : std::nullopt));
+    const qreal ratio = dpr > 0 ? dpr : 1.0;
+    const QString key = QStringLiteral("nas_asset|%1|%2x%3|%4|%5")
+                            .arg(found.resource)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio)
+                            .arg(colour ? colour->name(QColor::HexArgb) : QString());
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) {
+        return cached;
+    }
+
+    QImage image;
+    if (found.vector) {
+        QSvgRenderer renderer(found.resource);
+        const QSize logical = size.isEmpty() ? renderer.defaultSize() : size;
+        const QSize device(static_cast<int>(std::ceil(logical.width() * ratio)), static_cast<int>(std::ceil(logical.height() * ratio)));
+        image = QImage(device, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+    } else {
+        image.load(found.resource);
+        if (!size.isEmpty()) {
+            image = image.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    if (colour && !image.isNull()) {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), *colour);
+    }
+    QPixmap result = QPixmap::fromImage(std::move(image));
+    result.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
+void AssetLoader::setDefaultTint(QColor color)
+{
+    storedDefaultTint() = color;
+}
+
+QColor AssetLoader::defaultTint()
+{
+    return storedDefaultTint();
+}

@@ -1,0 +1,50 @@
+// The first route of a start, against the real user holder filled from the local database as the
+// device library's start-up fills it: the guard reads only the stored record.
+#include "tests/nas_sdk/repository/repository_test_support.h"
+
+#include "app/my_app.h"
+#include "app/routes/router.h"
+#include "nas_core/state/controller_registry.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+using namespace repository_test;
+
+class StartRouteTest : public RepositoryTest {
+protected:
+    void TearDown() override
+    {
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        controllers.clear();
+        RepositoryTest::TearDown();
+    }
+
+    ControllerRegistry controllers;
+    std::unique_ptr<MyApp> app;
+};
+
+TEST_F(StartRouteTest, AFirstStartWithoutAStoredUserOpensTheSignIn)
+{
+    startRepository();
+    ASSERT_FALSE(repository->isLogin());
+    app = std::make_unique<MyApp>(repository, controllers);
+    EXPECT_EQ(app->router()->stackNames(), QStringList {QStringLiteral("/login")});
+}
+
+TEST_F(StartRouteTest, AStoredUserOpensHomeWithoutAskingTheDevice)
+{
+    login(userOf(QStringLiteral("stored-sid"), QStringLiteral("SN-STORED")));
+    startRepository();
+    ASSERT_TRUE(repository->isLogin());
+    const std::size_t before = device.requests().size();
+    app = std::make_unique<MyApp>(repository, controllers);
+    EXPECT_EQ(app->router()->stackNames(), QStringList {QStringLiteral("/home")});
+    EXPECT_EQ(app->router()->currentPage()->property("homeIndex").toInt(), 2);
+    EXPECT_EQ(device.requests().size(), before);
+}
+
+} // namespace
