@@ -91,6 +91,15 @@ QCoro::Task<Transfer> transfer(QNetworkAccessManager& manager, const PreparedReq
         answer.httpStatus = status;
         answer.url = prepared.url;
         answer.headers = reply->rawHeaderPairs();
+        if (prepared.option.keepBodyBytes && AnswerBody::isJsonContentType(contentType)) {
+            QCoro::Task<std::optional<nlohmann::ordered_json>> reading = AnswerBody::envelopeWithoutDataAsync(bytes);
+            std::optional<nlohmann::ordered_json> envelope = co_await std::move(reading);
+            if (envelope) {
+                answer.body = std::move(*envelope);
+                answer.bodyBytes = bytes;
+                co_return Transfer {std::move(answer), {}};
+            }
+        }
         QCoro::Task<nlohmann::ordered_json> decoding = AnswerBody::decodeAsync(contentType, bytes);
         nlohmann::ordered_json body = co_await std::move(decoding);
         answer.body = std::move(body);
