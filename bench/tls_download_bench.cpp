@@ -1,10 +1,9 @@
 // A streamed download over HTTPS from the fake device (a process of its own on 127.0.0.1),
 // against curl fetching the same file from the same device.
 //
-// Serves a 1 GiB file (sparse, so the disk is not the limit) and fetches it: with curl, with
-// the stream's former setting (Qt's 1 MiB read-ahead, every announced piece handed over) and
-// with its present one (NasStreamGet::Tuning's defaults: 4 MiB read-ahead, pieces of at least
-// 256 KiB). Prints each run's throughput and CPU time per GiB (user + system, of the client
+// Serves a 1 GiB file (sparse, so the disk is not the limit) and fetches it: with curl, and
+// with the stream under three settings of NasStreamGet::Tuning (the former 1 MiB read-ahead
+// with every announced piece handed over, the present default, and a larger one). Prints each run's throughput and CPU time per GiB (user + system, of the client
 // alone), then the best of each against curl's best. Runs alternate, so a busy machine spreads
 // over all of them alike.
 #include "nas_sdk/database/database_worker.h"
@@ -29,6 +28,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,7 +117,7 @@ std::optional<QString> startDevice(QProcess& device, const QString& folder, cons
 
 void printRun(const char* name, const Run& run)
 {
-    std::printf("  %-30s %8.1f MiB/s   %6.3f s CPU per GiB\n", name, run.mibPerSecond(), run.cpuPerGib());
+    std::printf("  %-36s %8.1f MiB/s   %6.3f s CPU per GiB\n", name, run.mibPerSecond(), run.cpuPerGib());
 }
 
 } // namespace
@@ -151,20 +151,25 @@ int main(int argc, char** argv)
     NasHttpClient::setSslConfiguration(tls);
     const QString url = *address + QStringLiteral("/orvanas/fs/download/big.bin?sid=fake-session-5f2c9a7e41d3&nas=FAKE00000000001");
 
-    const NasStreamGet::Tuning present;
-    const NasStreamGet::Tuning former {1024 * 1024, 0};
+    // The former setting, the present one, and a larger one.
+    const std::vector<std::pair<const char*, NasStreamGet::Tuning>> settings {
+        {"stream, 1 MiB ahead, every piece", {1024 * 1024, 0}},
+        {"stream, 4 MiB ahead, 256 KiB pieces", NasStreamGet::Tuning {}},
+        {"stream, 16 MiB ahead, 1 MiB pieces", {16 * 1024 * 1024, 1024 * 1024}},
+    };
     std::vector<Run> curls;
-    std::vector<Run> formers;
-    std::vector<Run> presents;
+    std::vector<std::vector<Run>> streams(settings.size());
     std::printf("a %lld MiB file over HTTPS on 127.0.0.1, %d rounds\n", static_cast<long long>(fileBytes >> 20), rounds);
     for (int round = 0; round < rounds; ++round) {
         curls.push_back(withCurl(url, caFile));
-        formers.push_back(withStream(*address, former));
-        presents.push_back(withStream(*address, present));
+        for (std::size_t k = 0; k < settings.size(); ++k) {
+            streams[k].push_back(withStream(*address, settings[k].second));
+        }
         std::printf("round %d\n", round + 1);
         printRun("curl", curls.back());
-        printRun("stream, former setting", formers.back());
-        printRun("stream, present setting", presents.back());
+        for (std::size_t k = 0; k < settings.size(); ++k) {
+            printRun(settings[k].first, streams[k].back());
+        }
     }
     device.terminate();
     device.waitForFinished(5000);
@@ -182,10 +187,10 @@ int main(int argc, char** argv)
     };
     const Run curl = best(curls);
     std::printf("best of %d: throughput against curl, CPU per GiB (least) against curl's\n", rounds);
-    for (const auto& [name, runs] : {std::pair {"stream, former setting", &formers}, std::pair {"stream, present setting", &presents}}) {
-        const Run top = best(*runs);
-        std::printf("  %-30s %.2f x throughput   %.2f x CPU\n", name, top.mibPerSecond() / curl.mibPerSecond(),
-                    leastCpu(*runs) / leastCpu(curls));
+    for (std::size_t k = 0; k < settings.size(); ++k) {
+        const Run top = best(streams[k]);
+        std::printf("  %-36s %.2f x throughput   %.2f x CPU\n", settings[k].first, top.mibPerSecond() / curl.mibPerSecond(),
+                    leastCpu(streams[k]) / leastCpu(curls));
     }
     DatabaseWorker::shutDownForTesting();
     return 0;

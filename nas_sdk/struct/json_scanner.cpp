@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -113,16 +114,22 @@ std::string_view JsonScanner::value(std::size_t* elements)
 
 std::size_t JsonScanner::textEnd(std::size_t open) const
 {
-    std::size_t i = open + 1;
+    // Quote by quote: a quote ends the text unless an odd run of backslashes stands before it.
+    std::size_t from = open + 1;
     for (;;) {
-        i = text_.find_first_of("\"\\", i);
-        if (i == std::string_view::npos) {
+        const void* found = std::memchr(text_.data() + from, '"', text_.size() - from);
+        if (found == nullptr) {
             throw Malformed {};
         }
-        if (text_[i] == '"') {
-            return i + 1;
+        const auto quote = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+        std::size_t backslashes = 0;
+        while (quote - backslashes > open + 1 && text_[quote - backslashes - 1] == '\\') {
+            ++backslashes;
         }
-        i += 2; // the escaped character
+        if (backslashes % 2 == 0) {
+            return quote + 1;
+        }
+        from = quote + 1;
     }
 }
 
@@ -222,12 +229,33 @@ std::optional<std::string_view> JsonScanner::plainText(std::string_view literal)
         return std::nullopt;
     }
     const std::string_view content = literal.substr(1, literal.size() - 2);
-    for (const char c : content) {
-        if (c == '\\' || c == '"' || static_cast<unsigned char>(c) < 0x20U) {
+    // Eight bytes at a time while they are plain ASCII: no control character, quote, backslash
+    // or byte above 0x7F; anything else is looked at byte by byte.
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    constexpr std::uint64_t highs = 0x8080808080808080U;
+    const auto hasByte = [](std::uint64_t word, unsigned char byte) {
+        const std::uint64_t matched = word ^ (ones * byte);
+        return ((matched - ones) & ~matched & highs) != 0;
+    };
+    std::size_t i = 0;
+    while (content.size() - i >= sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, content.data() + i, sizeof word);
+        const bool control = ((word - ones * 0x20U) & ~word & highs) != 0;
+        if ((word & highs) != 0 || control || hasByte(word, '"') || hasByte(word, '\\')) {
+            break;
+        }
+        i += sizeof word;
+    }
+    bool ascii = true;
+    for (const char c : content.substr(i)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"' || byte < 0x20U) {
             return std::nullopt;
         }
+        ascii = ascii && byte < 0x80U;
     }
-    if (!isWellFormedUtf8(content)) {
+    if (!ascii && !isWellFormedUtf8(content.substr(i))) {
         return std::nullopt;
     }
     return content;
@@ -235,18 +263,18 @@ std::optional<std::string_view> JsonScanner::plainText(std::string_view literal)
 
 std::optional<std::int64_t> JsonScanner::plainInteger(std::string_view literal)
 {
-    if (literal.empty() || numberEnd(literal, 0) != literal.size()
-        || literal.find_first_of(".eE") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    const bool negative = literal.front() == '-';
-    std::string_view digits = literal.substr(negative ? 1 : 0);
-    // Magnitudes up to 2^63 accumulate in an unsigned value without overflow checks past 19 digits.
-    if (digits.size() > 19) {
+    const bool negative = !literal.empty() && literal.front() == '-';
+    const std::string_view digits = literal.substr(negative ? 1 : 0);
+    // One to 19 digits, without a leading zero (but "0" itself): 19 digits fit an unsigned
+    // 64-bit value without overflow.
+    if (digits.empty() || digits.size() > 19 || (digits.size() > 1 && digits.front() == '0')) {
         return std::nullopt;
     }
     std::uint64_t magnitude = 0;
     for (const char c : digits) {
+        if (!isDigit(c)) {
+            return std::nullopt;
+        }
         magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
     }
     constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());

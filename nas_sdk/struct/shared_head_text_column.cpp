@@ -2,6 +2,8 @@
 
 #include "nas_sdk/struct/sdk_format_error.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 void SharedHeadTextColumn::reserve(std::size_t rows)
@@ -12,8 +14,14 @@ void SharedHeadTextColumn::reserve(std::size_t rows)
 
 void SharedHeadTextColumn::append(std::string_view value)
 {
-    const std::size_t cut = value.find_last_of(separators_);
-    const std::string_view head = cut == std::string_view::npos ? std::string_view() : value.substr(0, cut + 1);
+    // The head ends after the last separator.
+    std::size_t headLength = 0;
+    for (const char separator : separators_) {
+        if (const void* last = memrchr(value.data(), separator, value.size())) {
+            headLength = std::max(headLength, static_cast<std::size_t>(static_cast<const char*>(last) - value.data()) + 1);
+        }
+    }
+    const std::string_view head = value.substr(0, headLength);
     const std::string_view tail = value.substr(head.size());
 
     std::uint32_t id = 0;
