@@ -88,6 +88,10 @@ const AnswerCase answerCases[] = {
     {"Escapes", envelopeOf(R"({"absolute_pathL": ["\/caf\u00e9\/\ud83d\ude00 a.jpg", "6|b\"q\".jpg"],
         "create_timeL": ["2024-01-01T00:00:00", "\u0031\u0039|"], "file_typeL": ["P\u0049C", "VIDEO"],
         "has_livpL": [false, true], "durationL": [0, 5], "file_size": [1, 2]})")},
+    {"LongTextsAndBackslashes", envelopeOf(R"({"absolute_pathL": ["/abcdefghijklmnop/相册/旅行 😀.jpg",
+        "/abcdefghijklmnopqrstuvwx\\", "26|y\\\"z", "/abcdefghijklmnopqrstuvwxyz0123456789.jpg"],
+        "create_timeL": ["2024-01-01 00:00:00", "t", "t", "t"], "file_typeL": ["PIC", "PIC", "PIC", "PICTURE-LONG-KIND"],
+        "has_livpL": [true, true, false, false], "durationL": [0, 0, 0, 0], "file_size": [1, 2, 3, 4]})")},
     {"WhiteSpace", "\n { \"data\" :\t{ \"absolute_pathL\" : [ \"/a\" , \"2|b\" ] , \"create_timeL\" : [ \"t\" , \"t\" ] ,"
                    " \"file_typeL\" : [ \"PIC\" , \"PIC\" ] , \"has_livpL\" : [ true , false ] , \"durationL\" : [ 0 ,"
                    " 0 ] , \"file_size\" : [ 1 , 2 ] } , \"status\" : true , \"msg\" : \"\" } \r\n"},
@@ -132,7 +136,9 @@ TEST(PhotoIndexBytesRefusalTest, BytesThatAreNoJsonObjectAreLeftToTheUsualReadin
     for (const std::string& text : std::vector<std::string>{
              "", "[1]", "\"text\"", "{\"status\": true", "{} x", "{\"a\" 1}", "{\"a\": tru}",
              envelopeOf(R"({"absolute_pathL": ["/\u00"]})"), envelopeOf("{\"absolute_pathL\": [\"/\xff\"]}"),
-             envelopeOf("{\"absolute_pathL\": [\"/a\tb\"]}"), envelopeOf(R"({"durationL": [01]})"),
+             envelopeOf("{\"absolute_pathL\": [\"/a\tb\"]}"),
+             envelopeOf("{\"absolute_pathL\": [\"/abcdefghijklmnop\tq\"]}"),
+             envelopeOf("{\"absolute_pathL\": [\"/abcdefghijklmnop\xc3\"]}"), envelopeOf(R"({"durationL": [01]})"),
              envelopeOf(R"({"other": [1,]})"), envelopeOf(R"({"absolute_pathL": ["/a"] "x": 1})"), brokenLater}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(Json::accept(text) && Json::parse(text).is_object());
