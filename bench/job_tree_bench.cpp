@@ -1,11 +1,15 @@
-// The transfer queue at the scale of one big download: a task of 100,000 files in 100 folders.
+// The transfer queue at the scale of big downloads: 10,000, 100,000 and 300,000 jobs.
 //
-// Builds the tree through the path the folder download service takes (createTask, then one
-// appendTask per folder), flushes the progress of 1,000 running files in one write, pauses and
-// resumes the root, reads the task page and a page of its files, deletes the task, and prints
-// the time of each step. Then, on a second file of the same schema, inserts the same rows (jobs
-// and ancestry) with one prepared statement per table in one transaction, the floor that no
-// expansion can beat, and prints the expansion's ratio to it.
+// First a running task of 10,000 files; the status queries the pages and the badge watch make
+// (the watched count of unfinished jobs, the first page of getTaskList, getTaskStatus) are
+// timed with and without the per-task status index. Then a task of 100,000 files in 100 folders
+// is built through the path the folder download service takes (createTask, then one
+// appendTask per folder); its progress, pause, resume and pages are timed, it is marked
+// finished, and the status queries are timed again at 110,000 jobs; two more such finished
+// tasks bring the queue to 310,000 jobs for the last round. At the end the big task is deleted,
+// and on a second file of the same schema the same rows (jobs and ancestry) are inserted with
+// one prepared statement per table in one transaction, the floor that no expansion can beat,
+// and the expansion's ratio to it is printed.
 //
 // Every statement goes through the database worker, as in the application; the progress
 // writer runs on a manual clock so that its one-second pacing does not count.
@@ -29,6 +33,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,23 +115,23 @@ qint64 sizeOf(int folder, int file)
     return 1000 + (folder * filesPerFolder + file) % 5000;
 }
 
-Tree buildTree(TaskDao& dao, double& slowestFolder)
+Tree buildTree(TaskDao& dao, double& slowestFolder, int folders = folderCount)
 {
     Tree tree;
     check(await(dao.createTask({TaskCreate(JobAction::download, QStringLiteral("/tmp/downloads"),
               DuplicateOperation::override, false, QStringLiteral("Big"), 0, QStringLiteral("/share"))})),
         "createTask");
     tree.root = integerOf(R"(SELECT max("id") FROM "job")");
-    std::vector<JobCompanion> folders;
-    for (int folder = 0; folder < folderCount; ++folder) {
-        folders.push_back(JobCompanion::insert(QStringLiteral("Big/folder %1").arg(folder), false, 0));
+    std::vector<JobCompanion> folderJobs;
+    for (int folder = 0; folder < folders; ++folder) {
+        folderJobs.push_back(JobCompanion::insert(QStringLiteral("Big/folder %1").arg(folder), false, 0));
     }
     auto root = valueOf(await(dao.getJobById(tree.root)), "getJobById");
-    check(await(dao.appendTask(*root, folders)), "appendTask of the folders");
-    for (int folder = 0; folder < folderCount; ++folder) {
+    check(await(dao.appendTask(*root, folderJobs)), "appendTask of the folders");
+    for (int folder = 0; folder < folders; ++folder) {
         tree.folders.push_back(tree.root + 1 + folder);
     }
-    for (int folder = 0; folder < folderCount; ++folder) {
+    for (int folder = 0; folder < folders; ++folder) {
         std::vector<JobCompanion> files;
         files.reserve(filesPerFolder);
         for (int file = 0; file < filesPerFolder; ++file) {
@@ -218,6 +223,72 @@ BareFigures bareInsertAndDelete(const QString& path, const Tree& tree)
     return figures;
 }
 
+// The median of `runs` timings of `body`, in milliseconds.
+template <class Body> double medianMilliseconds(const Body& body, int runs = 7)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Steady::now();
+        body();
+        times.push_back(millisecondsSince(start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void runSql(const std::string& sql)
+{
+    check(await(database().transaction([sql](DatabaseSession& session) {
+        return session.custom(SqlCommand {sql, {}});
+    })),
+        sql.c_str());
+}
+
+// The status queries' costs at one size of the queue.
+struct StatusFigures {
+    double count = 0;
+    double firstPage = 0;
+    double status = 0;
+};
+
+StatusFigures statusFigures(TaskDao& dao)
+{
+    // The watch's own query, as it runs after each commit.
+    const char* const watchedCount = R"(SELECT count(*) FROM "job" JOIN "task" ON "task"."id" = "job"."task_id")"
+                                     R"( WHERE "task"."user_id" = (SELECT "id" FROM "user" WHERE "current" = 1)"
+                                     R"( LIMIT 1) AND "job"."r_status" < 8)";
+    StatusFigures figures;
+    figures.count = medianMilliseconds([watchedCount] { integerOf(watchedCount); });
+    figures.firstPage = medianMilliseconds(
+        [&dao] { valueOf(await(dao.getTaskList({JobAction::download}, {}, 20, 0)), "getTaskList"); });
+    figures.status = medianMilliseconds([&dao] { valueOf(await(dao.getTaskStatus()), "getTaskStatus"); });
+    return figures;
+}
+
+// The status queries with the per-task status index and without it (dropped for the round and
+// made again, as every opening does).
+std::pair<StatusFigures, StatusFigures> statusRound(TaskDao& dao, const char* label)
+{
+    const qint64 jobs = integerOf(R"(SELECT count(*) FROM "job")");
+    const qint64 unfinished = integerOf(R"(SELECT count(*) FROM "job" WHERE "r_status" < 8)");
+    const StatusFigures indexed = statusFigures(dao);
+    runSql("DROP INDEX job_task_status");
+    const StatusFigures scanning = statusFigures(dao);
+    runSql("CREATE INDEX IF NOT EXISTS job_task_status ON job (task_id, r_status)");
+    std::printf("%s: %lld jobs, %lld unfinished; median of 7, without the index -> with it\n", label,
+        static_cast<long long>(jobs), static_cast<long long>(unfinished));
+    std::printf("  %-40s %9.2f -> %9.2f ms\n", "watched count of unfinished jobs", scanning.count, indexed.count);
+    std::printf("  %-40s %9.2f -> %9.2f ms\n", "getTaskList, first page", scanning.firstPage, indexed.firstPage);
+    std::printf("  %-40s %9.2f -> %9.2f ms\n", "getTaskStatus", scanning.status, indexed.status);
+    return {scanning, indexed};
+}
+
+void markFinished(qint64 root)
+{
+    runSql(R"(UPDATE "job" SET "i_status" = 15 WHERE "task_id" = (SELECT "task_id" FROM "job" WHERE "id" = )"
+        + std::to_string(root) + ")");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -243,6 +314,13 @@ int main(int argc, char** argv)
     Tree tree;
     {
         TaskDao dao(database(), clock);
+        double ignored = 0;
+        const auto startRunning = Steady::now();
+        const Tree runningTask = buildTree(dao, ignored, 10);
+        print("createTask + appendTask of the running task (10,011 jobs)", millisecondsSince(startRunning));
+        const auto small = statusRound(dao, "10k");
+        static_cast<void>(runningTask);
+
         const auto start = Steady::now();
         tree = buildTree(dao, slowestFolder);
         expansion = millisecondsSince(start);
@@ -296,11 +374,24 @@ int main(int argc, char** argv)
             page.size(), static_cast<long long>(page.empty() ? -1 : page.front().minStatus.value_or(-1)), status.size(),
             files.size(), static_cast<long long>(next ? next->id() : -1), static_cast<long long>(running));
 
+        markFinished(tree.root);
+        statusRound(dao, "110k");
+        double more = 0;
+        markFinished(buildTree(dao, more).root);
+        markFinished(buildTree(dao, more).root);
+        const auto large = statusRound(dao, "310k");
+        std::printf("310k / 10k with the index: count %.2f, first page %.2f, getTaskStatus %.2f\n",
+            large.second.count / small.second.count, large.second.firstPage / small.second.firstPage,
+            large.second.status / small.second.status);
+        std::printf("310k / 10k without it:     count %.2f, first page %.2f, getTaskStatus %.2f\n",
+            large.first.count / small.first.count, large.first.firstPage / small.first.firstPage,
+            large.first.status / small.first.status);
+
         start2 = Steady::now();
         check(await(dao.deleteJob({tree.root})), "deleteJob");
         deleteTime = millisecondsSince(start2);
         print("deleteJob of the root", deleteTime);
-        std::printf("    jobs left %lld, references left %lld\n",
+        std::printf("    jobs left %lld (of the other tasks), references left %lld\n",
             static_cast<long long>(integerOf(R"(SELECT count(*) FROM "job")")),
             static_cast<long long>(integerOf(R"(SELECT count(*) FROM "job_reference")")));
         clock.advance(std::chrono::seconds(2));

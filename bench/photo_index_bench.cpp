@@ -1,12 +1,21 @@
-// Expanding the compact photo index of a large collection: how much the expansion into
-// SdkPhotoRemote records adds to parsing the answer, in time and in peak memory.
+// Reading the compact photo index of a large collection into SdkPhotoRemote records, in time
+// and in peak memory, against parsing the same answer.
 //
-// Prints, for a 200,000-item index wrapped in the device's envelope: the answer's size, the
-// time of the bare parse, the time of parse + expansion and their ratio, the peak memory that
-// each adds (VmHWM less VmRSS at the start) against the answer's size, and what the records
-// alone keep. Every run is a forked child of a process that holds only the answer's text.
+// Prints, for a 200,000-item index wrapped in the device's envelope: the answer's size; the
+// time of the bare parse with nlohmann-json and with simdjson (DOM); the previous reading (the
+// answer parsed into a tree, then one JSON object per item, kept here for comparison), the
+// parsed tree read into the shared columns, and the answer's bytes read straight into them;
+// the peak memory that each adds (VmHWM less VmRSS at the start) against the answer's size,
+// and what the records alone keep. Every run is a forked child of a process that holds only
+// the answer's text.
+#include "nas_sdk/api/library/photo_index_answer.h"
+#include "nas_sdk/struct/front_coded_column.h"
+#include "nas_sdk/struct/json_text.h"
+#include "nas_sdk/struct/sdk_format_error.h"
 #include "nas_sdk/struct/sdk_photo_remote.h"
 #include "nas_sdk/struct/sdk_response.h"
+
+#include <simdjson.h>
 
 #include <QString>
 
@@ -105,10 +114,63 @@ std::string slimIndexAnswer(int count)
     return answer.dump();
 }
 
-// What the facade does with the answer: the envelope with the expansion as its data mapper.
-SdkResponse<QList<SdkPhotoRemote>> readAnswer(const Json& answer)
+// The previous expansion, kept for comparison: one JSON object per item, reused from item to
+// item and moved into its record.
+QList<SdkPhotoRemote> previousExpansion(const Json& data)
+{
+    QList<SdkPhotoRemote> photos;
+    if (!data.is_object()) {
+        return photos;
+    }
+    static const Json empty = Json::array();
+    const auto column = [&data](std::string_view key) -> const Json& {
+        const Json* found = JsonText::find(data, key);
+        return found != nullptr && found->is_array() ? *found : empty;
+    };
+    const Json& paths = column("absolute_pathL");
+    const Json& times = column("create_timeL");
+    const Json& livps = column("has_livpL");
+    const Json& types = column("file_typeL");
+    const Json& durations = column("durationL");
+    const Json& sizes = column("file_size");
+    const std::size_t count = paths.size();
+    for (const Json* list : {&times, &livps, &types, &durations, &sizes}) {
+        if (list->size() < count) {
+            throw SdkFormatError("short column");
+        }
+    }
+    photos.reserve(static_cast<qsizetype>(count));
+    FrontCodedColumn pathColumn("absolute_pathL");
+    FrontCodedColumn timeColumn("create_timeL");
+    for (std::size_t i = 0; i < count; ++i) {
+        Json item = Json::object();
+        auto& entries = item.get_ref<Json::object_t&>();
+        entries.reserve(6);
+        entries.emplace_back("absolute_path", pathColumn.next(paths[i]));
+        entries.emplace_back("create_time", timeColumn.next(times[i]));
+        entries.emplace_back("has_livp", livps[i]);
+        entries.emplace_back("file_type", types[i]);
+        entries.emplace_back("duration", durations[i]);
+        entries.emplace_back("file_size", sizes[i]);
+        photos.emplaceBack(std::move(item));
+    }
+    return photos;
+}
+
+// The envelope read the previous way and the present way from a parsed answer.
+SdkResponse<QList<SdkPhotoRemote>> readPrevious(const Json& answer)
+{
+    return SdkResponse<QList<SdkPhotoRemote>>::fromJson(answer, &previousExpansion);
+}
+SdkResponse<QList<SdkPhotoRemote>> readTree(const Json& answer)
 {
     return SdkResponse<QList<SdkPhotoRemote>>::fromJson(answer, &SdkPhotoRemote::getPhotoListFromSlimAll);
+}
+// The present way from the answer's bytes.
+SdkResponse<QList<SdkPhotoRemote>> readBytes(const std::string& text)
+{
+    const QByteArray bytes = QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
+    return PhotoIndexAnswer::readBytes(QByteArrayLiteral("application/json"), bytes).response;
 }
 
 // A field of /proc/self/status in kB ("VmHWM", "VmRSS"), -1 when missing.
@@ -194,6 +256,12 @@ Figures best(const std::function<Figures()>& measure)
     return result;
 }
 
+// Nothing to prepare before the timed part.
+int nothing()
+{
+    return 0;
+}
+
 } // namespace
 
 int main()
@@ -202,61 +270,91 @@ int main()
     malloc_trim(0); // the generator's garbage must not be reused unseen by the children
     const double megabytes = static_cast<double>(text.size()) / 1e6;
 
-    // Check the expansion once before timing it.
+    // Check the readings once before timing them: all three give the same records.
     const Figures checked = inChild([&text, megabytes] {
-        const QList<SdkPhotoRemote> photos = readAnswer(Json::parse(text)).data;
-        const bool sound = photos.size() == itemCount && photos.back().createtime().isValid();
+        const Json answer = Json::parse(text);
+        const QList<SdkPhotoRemote> previous = readPrevious(answer).data;
+        const QList<SdkPhotoRemote> tree = readTree(answer).data;
+        const QList<SdkPhotoRemote> bytes = readBytes(text).data;
+        bool sound = previous.size() == itemCount && tree.size() == itemCount && bytes.size() == itemCount
+                     && bytes.back().createtime().isValid();
+        for (qsizetype i = 0; sound && i < previous.size(); i += 997) {
+            sound = previous[i].json() == tree[i].json() && previous[i].json() == bytes[i].json();
+        }
         std::printf("items: %d, answer: %.2f MB, e.g. %s\n", itemCount, megabytes,
-                    photos.isEmpty() ? "" : photos[itemCount / 2 + 39].absolutePath().toStdString().c_str());
+                    bytes.isEmpty() ? "" : bytes[itemCount / 2 + 39].absolutePath().toStdString().c_str());
         std::fflush(stdout);
         return sound ? Figures{0.0, 0, 0} : Figures{};
     });
     if (checked.milliseconds < 0) {
-        std::fprintf(stderr, "the expansion failed\n");
+        std::fprintf(stderr, "the readings failed or differ\n");
         return 1;
     }
 
-    const auto nothing = [] { return 0; };
     const Figures parse = best([&] { return run(nothing, [&text](int) { return Json::parse(text); }); });
-    const Figures read = best([&] {
-        return run(nothing, [&text](int) {
-            // The answer is returned too: like (a), the run does not time its destruction.
-            Json answer = Json::parse(text);
-            auto response = readAnswer(answer);
-            return std::make_pair(std::move(answer), std::move(response));
-        });
+    const Figures simd = best([&] {
+        return run([&text] { return std::make_unique<simdjson::padded_string>(text); },
+                   [](const std::unique_ptr<simdjson::padded_string>& padded) {
+                       auto parser = std::make_unique<simdjson::dom::parser>();
+                       const simdjson::dom::element root = parser->parse(*padded);
+                       static_cast<void>(root);
+                       return parser;
+                   });
     });
-    const Figures expand = best([&] {
-        return run([&text] { return Json::parse(text); }, [](const Json& answer) { return readAnswer(answer); });
-    });
-    const Figures kept = best([&text] {
-        const long start = statusKilobytes("VmRSS");
-        const QList<SdkPhotoRemote> photos = readAnswer(Json::parse(text)).data;
-        malloc_trim(0);
-        Figures figures{0.0, -1, statusKilobytes("VmRSS") - start};
-        static_cast<void>(photos);
-        return figures;
-    });
+    // Each reading keeps the parsed answer alive too where it has one: the run does not time
+    // its destruction.
+    const auto treeRun = [&text](auto reading) {
+        return [&text, reading] {
+            return run(nothing, [&text, reading](int) {
+                Json answer = Json::parse(text);
+                auto response = reading(answer);
+                return std::make_pair(std::move(answer), std::move(response));
+            });
+        };
+    };
+    const Figures previous = best(treeRun(&readPrevious));
+    const Figures tree = best(treeRun(&readTree));
+    const Figures bytes = best([&text] { return run(nothing, [&text](int) { return readBytes(text); }); });
+    const auto keptBy = [&text](auto reading) {
+        return [&text, reading] {
+            const long start = statusKilobytes("VmRSS");
+            const QList<SdkPhotoRemote> photos = reading(text);
+            malloc_trim(0);
+            Figures figures{0.0, -1, statusKilobytes("VmRSS") - start};
+            static_cast<void>(photos);
+            return figures;
+        };
+    };
+    const Figures previousKept
+        = best(keptBy([](const std::string& answer) { return readPrevious(Json::parse(answer)).data; }));
+    const Figures bytesKept = best(keptBy([](const std::string& answer) { return readBytes(answer).data; }));
 
     const auto share = [megabytes](long kilobytes) { return static_cast<double>(kilobytes) / 1e3 / megabytes; };
     const auto megabytesOf = [](long kilobytes) { return static_cast<double>(kilobytes) / 1e3; };
     std::printf("time, best of %d runs, each in a fresh process:\n", timedRuns);
-    std::printf("  (a) bare parse:          %8.1f ms\n", parse.milliseconds);
-    std::printf("  (b) parse + expansion:   %8.1f ms   b/a %.3f (+%.1f %%)\n", read.milliseconds,
-                read.milliseconds / parse.milliseconds, (read.milliseconds / parse.milliseconds - 1.0) * 100.0);
-    std::printf("      expansion alone:     %8.1f ms   %.0f ns per item\n", expand.milliseconds,
-                expand.milliseconds * 1e6 / itemCount);
+    std::printf("  (a) bare parse, nlohmann-json:        %8.1f ms\n", parse.milliseconds);
+    std::printf("  (s) bare parse, simdjson DOM:         %8.1f ms\n", simd.milliseconds);
+    const auto timeLine = [&](const char* name, const Figures& figures) {
+        std::printf("  %-36s %8.1f ms   /a %.2f   /s %.2f\n", name, figures.milliseconds,
+                    figures.milliseconds / parse.milliseconds, figures.milliseconds / simd.milliseconds);
+    };
+    timeLine("(p) previous: tree, object per item:", previous);
+    timeLine("(t) tree into columns:", tree);
+    timeLine("(b) bytes into columns:", bytes);
     std::printf("peak memory added (VmHWM less the start), against the answer's size:\n");
-    std::printf("  (a) bare parse:          %8.1f MB   %.2f x\n", megabytesOf(parse.addedPeakKilobytes),
-                share(parse.addedPeakKilobytes));
-    std::printf("  (b) parse + expansion:   %8.1f MB   %.2f x\n", megabytesOf(read.addedPeakKilobytes),
-                share(read.addedPeakKilobytes));
-    std::printf("      of which expansion:  %8.1f MB   %.2f x, %.0f bytes per item\n",
-                megabytesOf(read.addedPeakKilobytes - parse.addedPeakKilobytes),
-                share(read.addedPeakKilobytes - parse.addedPeakKilobytes),
-                static_cast<double>(read.addedPeakKilobytes - parse.addedPeakKilobytes) * 1e3 / itemCount);
-    std::printf("  records alone, the answer dropped: %6.1f MB   %.2f x, %.0f bytes per item\n",
-                megabytesOf(kept.keptKilobytes), share(kept.keptKilobytes),
-                static_cast<double>(kept.keptKilobytes) * 1e3 / itemCount);
+    const auto memoryLine = [&](const char* name, const Figures& figures) {
+        std::printf("  %-36s %8.1f MB   %.2f x\n", name, megabytesOf(figures.addedPeakKilobytes),
+                    share(figures.addedPeakKilobytes));
+    };
+    memoryLine("(a) bare parse, nlohmann-json:", parse);
+    memoryLine("(s) bare parse, simdjson DOM:", simd);
+    memoryLine("(p) previous: tree, object per item:", previous);
+    memoryLine("(t) tree into columns:", tree);
+    memoryLine("(b) bytes into columns:", bytes);
+    std::printf("records alone, the answer dropped:\n");
+    for (const auto& [name, figures] : {std::pair {"(p) previous", previousKept}, std::pair {"(b) columns", bytesKept}}) {
+        std::printf("  %-36s %8.1f MB   %.2f x, %.0f bytes per item\n", name, megabytesOf(figures.keptKilobytes),
+                    share(figures.keptKilobytes), static_cast<double>(figures.keptKilobytes) * 1e3 / itemCount);
+    }
     return 0;
 }

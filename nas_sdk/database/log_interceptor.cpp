@@ -20,13 +20,14 @@ QString kindText(std::string_view kind)
     return QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size()));
 }
 
-SqliteResult<SqliteStatement> prepared(SqliteConnection& connection, const SqlCommand& command)
+// The statement of the command from the connection's cache, its arguments bound.
+SqliteResult<CachedStatement> prepared(SqliteConnection& connection, const SqlCommand& command)
 {
-    auto statement = connection.prepare(command.sql);
+    auto statement = connection.prepareCached(command.sql);
     if (!statement) {
         return std::move(statement).error();
     }
-    if (auto bound = statement->bindAll(command.arguments); !bound) {
+    if (auto bound = statement.value()->bindAll(command.arguments); !bound) {
         return std::move(bound).error();
     }
     return statement;
@@ -39,7 +40,7 @@ DbResult<qint64> runChanging(SqliteConnection& connection, const SqlCommand& com
     if (!statement) {
         return std::move(statement).error();
     }
-    if (auto done = statement->run(); !done) {
+    if (auto done = statement.value()->run(); !done) {
         return std::move(done).error();
     }
     return connection.changes();
@@ -89,14 +90,14 @@ DbResult<void> LogInterceptor::select(SqliteConnection& connection, const SqlCom
             return std::move(statement).error();
         }
         while (true) {
-            auto row = statement->step();
+            auto row = statement.value()->step();
             if (!row) {
                 return std::move(row).error();
             }
             if (!row.value()) {
                 return {};
             }
-            if (auto visited = visitor(statement.value()); !visited) {
+            if (auto visited = visitor(*statement.value()); !visited) {
                 return visited;
             }
         }
@@ -110,7 +111,7 @@ DbResult<qint64> LogInterceptor::insert(SqliteConnection& connection, const SqlC
         if (!statement) {
             return std::move(statement).error();
         }
-        if (auto done = statement->run(); !done) {
+        if (auto done = statement.value()->run(); !done) {
             return std::move(done).error();
         }
         return connection.lastInsertRowId();
@@ -134,7 +135,7 @@ DbResult<void> LogInterceptor::custom(SqliteConnection& connection, const SqlCom
         if (!statement) {
             return std::move(statement).error();
         }
-        return statement->run();
+        return statement.value()->run();
     });
 }
 
@@ -146,7 +147,7 @@ DbResult<void> LogInterceptor::batch(SqliteConnection& connection, std::span<con
             if (!statement) {
                 return std::move(statement).error();
             }
-            return statement->run();
+            return statement.value()->run();
         });
         if (!done) {
             return done;

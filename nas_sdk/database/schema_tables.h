@@ -120,10 +120,13 @@ inline constexpr std::array<SchemaEntity, 10> allSchemaEntities {
 
 // Lookup indexes for the job tree's joins and the cascades of deleted jobs and tasks. They are
 // not part of a schema version: every opening adds them when missing.
-inline constexpr std::array<IndexDefinition, 3> lookupIndexes {{
+// job_task_status serves the per-task status lookups (lowest status, unfinished count) from the
+// index instead of every job row; SQLite indexes the generated r_status.
+inline constexpr std::array<IndexDefinition, 4> lookupIndexes {{
     {"job_reference_parent", "CREATE INDEX IF NOT EXISTS job_reference_parent ON job_reference (parent)"},
     {"job_reference_child", "CREATE INDEX IF NOT EXISTS job_reference_child ON job_reference (child)"},
     {"job_task_id", "CREATE INDEX IF NOT EXISTS job_task_id ON job (task_id)"},
+    {"job_task_status", "CREATE INDEX IF NOT EXISTS job_task_status ON job (task_id, r_status)"},
 }};
 
 } // namespace Schema

@@ -62,6 +62,7 @@ SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept
         if (handle_) {
             TableChangeTracker::uninstall(handle_.get());
         }
+        statements_ = std::move(other.statements_);
         handle_ = std::move(other.handle_);
         tracker_ = std::move(other.tracker_);
     }
@@ -108,9 +109,27 @@ SqliteResult<void> SqliteConnection::execute(std::string_view sql)
 
 SqliteResult<SqliteStatement> SqliteConnection::prepare(std::string_view sql)
 {
+    return prepare(sql, 0);
+}
+
+SqliteResult<CachedStatement> SqliteConnection::prepareCached(std::string_view sql)
+{
+    if (std::optional<StatementCache::Entry> kept = statements_->take(sql)) {
+        return CachedStatement(*statements_, std::move(*kept));
+    }
+    auto prepared = prepare(sql, SQLITE_PREPARE_PERSISTENT);
+    if (!prepared) {
+        return std::move(prepared).error();
+    }
+    return CachedStatement(*statements_, StatementCache::Entry {std::string(sql), std::move(prepared).value()});
+}
+
+SqliteResult<SqliteStatement> SqliteConnection::prepare(std::string_view sql, unsigned int flags)
+{
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    const int resultCode = sqlite3_prepare_v3(handle_.get(), sql.data(), static_cast<int>(sql.size()), 0, &raw, &tail);
+    const int resultCode
+        = sqlite3_prepare_v3(handle_.get(), sql.data(), static_cast<int>(sql.size()), flags, &raw, &tail);
     SqliteStatement statement(handle_.get(), raw);
     if (resultCode != SQLITE_OK) {
         return errorOf(resultCode);

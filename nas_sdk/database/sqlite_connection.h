@@ -3,6 +3,7 @@
 #include "nas_sdk/database/sql_value.h"
 #include "nas_sdk/database/sqlite_error.h"
 #include "nas_sdk/database/sqlite_statement.h"
+#include "nas_sdk/database/statement_cache.h"
 #include "nas_sdk/database/table_change_tracker.h"
 
 #include <QString>
@@ -47,6 +48,11 @@ public:
     SqliteResult<void> execute(std::string_view sql);
     // Prepares exactly one statement; SQL after it other than white space and ';' is refused.
     SqliteResult<SqliteStatement> prepare(std::string_view sql);
+    // The same, kept in the connection's cache for the next run of the same text (prepared
+    // once, as a long-lived statement): the statement comes back reset and unbound.
+    SqliteResult<CachedStatement> prepareCached(std::string_view sql);
+    // How many statements the cache keeps at most.
+    static constexpr std::size_t statementCacheCapacity = 64;
     // Prepares one statement, binds `arguments` and runs it to the end.
     SqliteResult<void> run(std::string_view sql, std::span<const SqlValue> arguments = {});
     SqliteResult<void> run(std::string_view sql, std::initializer_list<SqlValue> arguments)
@@ -88,8 +94,11 @@ private:
     SqliteConnection(std::unique_ptr<sqlite3, Closer> handle, std::unique_ptr<TableChangeTracker> tracker);
     SqliteResult<void> configure(const SqliteOpenOptions& options);
     SqliteError errorOf(int resultCode) const;
+    SqliteResult<SqliteStatement> prepare(std::string_view sql, unsigned int flags);
 
     // Declared first so that it is destroyed after the connection is closed.
     std::unique_ptr<TableChangeTracker> tracker_;
     std::unique_ptr<sqlite3, Closer> handle_;
+    // Its own allocation, so that the statements lent out keep it when the connection moves.
+    std::unique_ptr<StatementCache> statements_ = std::make_unique<StatementCache>(statementCacheCapacity);
 };

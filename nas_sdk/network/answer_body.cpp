@@ -1,8 +1,12 @@
 #include "nas_sdk/network/answer_body.h"
 
+#include "nas_sdk/struct/envelope_bytes.h"
+
 #include <QCoro/QCoroFuture>
 #include <QString>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <string_view>
 
 using Json = nlohmann::ordered_json;
 
@@ -37,6 +41,19 @@ QCoro::Task<Json> decodeAsync(QByteArray contentType, QByteArray bytes)
     QFuture<Json> parsing = QtConcurrent::run(parse);
     Json parsed = co_await parsing;
     co_return parsed;
+}
+
+QCoro::Task<std::optional<Json>> envelopeWithoutDataAsync(QByteArray bytes)
+{
+    const auto read = [bytes] {
+        return EnvelopeBytes::withoutData(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    };
+    if (bytes.size() <= backgroundParseThreshold) {
+        co_return read();
+    }
+    QFuture<std::optional<Json>> reading = QtConcurrent::run(read);
+    std::optional<Json> envelope = co_await reading;
+    co_return envelope;
 }
 
 } // namespace AnswerBody

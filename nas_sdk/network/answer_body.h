@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 
+#include <optional>
+
 // How the shared client turns the bytes of an answer into the body the facade reads.
 namespace AnswerBody {
 
@@ -22,5 +24,9 @@ nlohmann::ordered_json decode(const QByteArray& contentType, const QByteArray& b
 
 // decode(), on a pool thread for bodies above backgroundParseThreshold.
 QCoro::Task<nlohmann::ordered_json> decodeAsync(QByteArray contentType, QByteArray bytes);
+
+// The envelope without `data` of a body that is a JSON object (EnvelopeBytes), on a pool thread
+// for bodies above backgroundParseThreshold; nothing for any other body.
+QCoro::Task<std::optional<nlohmann::ordered_json>> envelopeWithoutDataAsync(QByteArray bytes);
 
 } // namespace AnswerBody

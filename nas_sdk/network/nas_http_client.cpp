@@ -101,7 +101,7 @@ QCoro::Task<ReplyOutcome> exchange(QNetworkAccessManager& manager, const Prepare
 }
 
 // The answer or the failure of an exchange.
-QCoro::Task<Transfer> transferOf(ReplyOutcome outcome, QUrl url)
+QCoro::Task<Transfer> transferOf(ReplyOutcome outcome, QUrl url, bool keepBodyBytes)
 {
     const std::optional<int> status = outcome.httpStatus;
     const QNetworkReply::NetworkError error = outcome.error;
@@ -110,6 +110,15 @@ QCoro::Task<Transfer> transferOf(ReplyOutcome outcome, QUrl url)
         answer.httpStatus = status;
         answer.url = std::move(url);
         answer.headers = std::move(outcome.headers);
+        if (keepBodyBytes && AnswerBody::isJsonContentType(outcome.contentType)) {
+            QCoro::Task<std::optional<nlohmann::ordered_json>> reading = AnswerBody::envelopeWithoutDataAsync(outcome.bytes);
+            std::optional<nlohmann::ordered_json> envelope = co_await std::move(reading);
+            if (envelope) {
+                answer.body = std::move(*envelope);
+                answer.bodyBytes = std::move(outcome.bytes);
+                co_return Transfer {std::move(answer), {}};
+            }
+        }
         QCoro::Task<nlohmann::ordered_json> decoding = AnswerBody::decodeAsync(outcome.contentType, outcome.bytes);
         nlohmann::ordered_json body = co_await std::move(decoding);
         answer.body = std::move(body);
@@ -132,7 +141,7 @@ QCoro::Task<Transfer> transfer(QNetworkAccessManager& manager, const PreparedReq
                                                ? RawPathTransfer::send(prepared, silence)
                                                : exchange(manager, prepared, silence);
     ReplyOutcome outcome = co_await std::move(exchanging);
-    QCoro::Task<Transfer> reading = transferOf(std::move(outcome), prepared.url);
+    QCoro::Task<Transfer> reading = transferOf(std::move(outcome), prepared.url, prepared.option.keepBodyBytes);
     Transfer transferred = co_await std::move(reading);
     co_return transferred;
 }

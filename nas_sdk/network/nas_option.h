@@ -52,4 +52,7 @@ struct NasOption {
     // False for the server manager's own probes: their failures are the probe's result, and a
     // failed probe starting the next probe would probe an unreachable address for ever.
     bool reprobeOnFailure = true;
+    // For answers the caller reads from their bytes (a whole photo index): a JSON body is handed
+    // over as it came (NasAnswer::bodyBytes), and only its envelope without `data` is parsed.
+    bool keepBodyBytes = false;
 };

@@ -36,6 +36,9 @@ struct NasAnswer {
     // The body decoded from JSON when the device marked it so (and it parsed), otherwise the
     // body's text as a JSON text value; null for an empty body of a HEAD request.
     Json body;
+    // With NasOption::keepBodyBytes and a JSON object as the answer: the body as it came, and
+    // `body` is its envelope without `data`. Empty otherwise.
+    QByteArray bodyBytes;
     // The address as sent, session included.
     QUrl url;
     // The answer's headers, in order; Set-Cookie values one per line.

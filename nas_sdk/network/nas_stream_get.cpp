@@ -17,6 +17,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -24,8 +26,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Qt reads no further ahead than this while the receiver is busy.
-constexpr qint64 readBufferBytes = 1024 * 1024;
+std::atomic<qint64> readAheadBytes = NasStreamGet::Tuning {}.readAheadBytes;
+std::atomic<qint64> handOffBytes = NasStreamGet::Tuning {}.handOffBytes;
 // The most of an error answer's body that is kept (device envelopes are far smaller).
 constexpr qsizetype errorBodyLimit = 64 * 1024;
 
@@ -97,7 +99,10 @@ QCoro::Task<StreamResult> stream(QNetworkAccessManager& manager, const PreparedR
     NasStreamGet::ChunkReceiver receiver)
 {
     const ReplyHolder reply(manager.get(NetworkRequest::of(prepared)));
-    reply->setReadBufferSize(readBufferBytes);
+    const qint64 readAhead = readAheadBytes.load();
+    // Never wait for more than Qt reads ahead: it would stop reading before the piece is whole.
+    const qint64 handOff = std::min(handOffBytes.load(), readAhead / 2);
+    reply->setReadBufferSize(readAhead);
     // The context of every connection and deferred call below: they end with this frame.
     QObject watch;
 
@@ -115,8 +120,8 @@ QCoro::Task<StreamResult> stream(QNetworkAccessManager& manager, const PreparedR
     };
 
     QByteArray errorBytes;
-    const auto pump = [&] {
-        if (reason != StopReason::none) {
+    const auto pump = [&](bool whole) {
+        if (reason != StopReason::none || (!whole && reply->bytesAvailable() < handOff)) {
             return;
         }
         const QByteArray bytes = reply->readAll();
@@ -141,13 +146,13 @@ QCoro::Task<StreamResult> stream(QNetworkAccessManager& manager, const PreparedR
     const auto connected = [&connectTimer] { connectTimer->stop(); };
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &watch, connected);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, connected);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, pump);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, [&pump] { pump(false); });
     if (const auto& token = prepared.option.cancelToken) {
         QObject::connect(token.get(), &NasCancelToken::cancelled, &watch, [&stop] { stop(StopReason::cancelled); });
     }
 
     co_await reply.get();
-    pump();
+    pump(true);
 
     result.httpStatus = statusOf(*reply);
     result.headers = reply->rawHeaderPairs();
@@ -243,3 +248,14 @@ QCoro::Task<StreamResult> get(NasRequest request, ChunkReceiver receiver)
 }
 
 } // namespace NasStreamGet
+
+void NasStreamGet::setTuning(Tuning tuning)
+{
+    readAheadBytes = std::max<qint64>(tuning.readAheadBytes, 64 * 1024);
+    handOffBytes = std::max<qint64>(tuning.handOffBytes, 0);
+}
+
+NasStreamGet::Tuning NasStreamGet::tuning()
+{
+    return Tuning {readAheadBytes.load(), handOffBytes.load()};
+}

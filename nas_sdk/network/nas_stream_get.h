@@ -35,6 +35,17 @@ namespace NasStreamGet {
 
 using ChunkReceiver = std::function<bool(const StreamChunk& chunk)>;
 
+// How a stream takes its body from Qt: how far Qt reads ahead while the receiver is busy, and
+// how much has to be waiting before it is handed over (less only at the end). Over TLS, Qt
+// announces every few kilobytes decrypted; taking them in bigger pieces saves a hand-off and a
+// receiver call for each. Settable for measurements; applies to the streams started after.
+struct Tuning {
+    qint64 readAheadBytes = 4 * 1024 * 1024;
+    qint64 handOffBytes = 256 * 1024;
+};
+void setTuning(Tuning tuning);
+Tuning tuning();
+
 // The request's method and body are ignored: it is always a GET without a body. A full
 // address that is not http or https is not fetched (transportFailed).
 QCoro::Task<StreamResult> get(NasRequest request, ChunkReceiver receiver);

@@ -97,14 +97,23 @@ std::optional<std::size_t> FrontCodedColumn::utf8PrefixBytes(std::string_view te
 
 const std::string& FrontCodedColumn::next(const Json& element)
 {
+    return next(element.is_string() ? std::optional<std::string_view>(element.get_ref<const std::string&>())
+                                    : std::nullopt);
+}
+
+const std::string& FrontCodedColumn::next(std::optional<std::string_view> element)
+{
     ++index_;
-    if (!element.is_string()) {
+    if (!element) {
         previous_.clear();
         return previous_;
     }
-    const std::string_view text = element.get_ref<const std::string&>();
+    const std::string_view text = *element;
     const std::size_t bar = text.find(separator);
     if (bar == std::string_view::npos) {
+        if (text.size() > maxValueBytes) {
+            fail(text.substr(0, 64), "the value is longer than " + std::to_string(maxValueBytes) + " bytes");
+        }
         previous_.assign(text);
         return previous_;
     }
@@ -123,6 +132,9 @@ const std::string& FrontCodedColumn::next(const Json& element)
     }
     std::string_view suffix = text.substr(bar + 1);
     suffix = suffix.substr(0, suffix.find(separator));
+    if (*prefixBytes + suffix.size() > maxValueBytes) {
+        fail(text.substr(0, 64), "the value would be longer than " + std::to_string(maxValueBytes) + " bytes");
+    }
     scratch_.assign(previous_, 0, *prefixBytes);
     scratch_.append(suffix);
     std::swap(previous_, scratch_);

@@ -14,6 +14,8 @@
 // - a text without "|" is the value itself;
 // - "N|suffix" is the first N characters of the previous value followed by suffix, where N is
 //   a decimal integer and the suffix ends at the next "|" (or the element's end).
+// A decoded value is at most maxValueBytes long (the longest device path), so that a short
+// element cannot stand for a huge text.
 // Characters are counted as UTF-16 code units, as the device counts them; the values are kept
 // in UTF-8 as the JSON holds them, so a character outside the basic plane (four UTF-8 bytes)
 // counts two.
@@ -21,13 +23,18 @@ class FrontCodedColumn {
 public:
     using Json = nlohmann::ordered_json;
 
+    static constexpr std::size_t maxValueBytes = 4096;
+
     // `column` names the column in error messages.
     explicit FrontCodedColumn(std::string_view column) : column_(column) {}
 
     // Decodes the next element against the previous value, which it then replaces. Throws
     // SdkFormatError when N is no decimal integer, is negative, exceeds the previous value's
-    // length, or ends inside a character. The reference stays valid until the next call.
+    // length, ends inside a character, or when the value would be longer than maxValueBytes.
+    // The reference stays valid until the next call.
     const std::string& next(const Json& element);
+    // The same for an element given as its text, nothing for an element that is no text.
+    const std::string& next(std::optional<std::string_view> element);
 
     // The number of UTF-8 bytes that make up the first `units` UTF-16 code units of `text`.
     // Nothing when the text is shorter, when the count ends between the two halves of a

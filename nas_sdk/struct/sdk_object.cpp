@@ -66,11 +66,27 @@ SdkObject::SdkObject(const SharedNode& shared)
 
 const Json* SdkObject::find(std::string_view key) const
 {
-    return JsonText::find(*storage_->map, key);
+    return storage_ != nullptr ? JsonText::find(*storage_->map, key) : nullptr;
+}
+
+const Json& SdkObject::json() const
+{
+    static const Json empty = Json::object();
+    return storage_ != nullptr ? *storage_->map : empty;
+}
+
+void SdkObject::adopt(Json&& map) const
+{
+    auto tree = std::make_shared<Json>(map.is_object() ? std::move(map) : Json::object());
+    Json* target = tree.get();
+    storage_ = std::make_shared<Storage>(Storage {std::move(tree), target});
 }
 
 SdkObject::SharedNode SdkObject::share(const Json& element) const
 {
+    if (storage_ == nullptr) {
+        adopt(Json::object());
+    }
     storage_->shared = true;
     // The element lives in this record's tree, which the caller may not change but through a
     // record; every record copies a shared map before it writes (mutableMap).
@@ -79,6 +95,9 @@ SdkObject::SharedNode SdkObject::share(const Json& element) const
 
 Json& SdkObject::mutableMap()
 {
+    if (storage_ == nullptr) {
+        adopt(Json::object());
+    }
     Storage& storage = *storage_;
     if (storage.shared) {
         storage.tree = std::make_shared<Json>(*storage.map);

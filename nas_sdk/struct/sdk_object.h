@@ -76,7 +76,7 @@ public:
     // sync secrets ...) masked, since text forms go to logs.
     QString toString() const;
     // The map itself, for sending or storing the record.
-    const Json& json() const { return *storage_->map; }
+    const Json& json() const;
 
 protected:
     // The records of the map elements of the list under `key`, in order; other elements are
@@ -112,6 +112,14 @@ protected:
 
     const Json* find(std::string_view key) const;
 
+    // For records that answer their getters from elsewhere until they need a map: no map is
+    // made (a record without one reads as empty) until adopt() gives it one.
+    struct Unmapped {};
+    explicit SdkObject(Unmapped) noexcept {}
+    bool hasMap() const { return storage_ != nullptr; }
+    // Gives a record without a map its own one; const, since reading json() may need it.
+    void adopt(Json&& map) const;
+
     // The node of the map element `element` of this record's map, shared with the caller. From
     // now on this record copies its map before its next write.
     SharedNode share(const Json& element) const;
@@ -124,8 +132,9 @@ private:
         Json* map;                  // this record's object, inside `tree`
         bool shared = false;        // nodes of `map` are shared with other records
     };
-    // Copies of a record share one Storage, so that they see each other's writes.
-    std::shared_ptr<Storage> storage_;
+    // Copies of a record share one Storage, so that they see each other's writes. Null for an
+    // Unmapped record until adopt().
+    mutable std::shared_ptr<Storage> storage_;
 };
 
 // Declaring the fields of a record class. Inside the class body (after `using SdkObject::SdkObject;`

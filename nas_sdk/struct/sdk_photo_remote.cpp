@@ -1,11 +1,12 @@
 #include "nas_sdk/struct/sdk_photo_remote.h"
 
-#include "nas_sdk/struct/front_coded_column.h"
+#include "nas_sdk/struct/photo_index_assembly.h"
 #include "nas_sdk/struct/iso_date_time.h"
 #include "nas_sdk/struct/json_text.h"
 #include "nas_sdk/struct/sdk_format_error.h"
 
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,55 +24,26 @@ const Json& column(const Json& data, std::string_view key)
     return found != nullptr && found->is_array() ? *found : empty;
 }
 
-// The keys of a record's object, in their order.
-constexpr std::array<std::string_view, 6> itemKeys{"absolute_path", "create_time", "has_livp",
-                                                  "file_type",     "duration",    "file_size"};
-
-// The object of one item, reused from item to item: a record built from it by move takes its
-// values, and its keys and storage are kept for the next item when the record leaves them.
-class ItemObject {
-public:
-    // The first of the six entries in key order, values to be filled in.
-    Json::object_t::iterator entries()
-    {
-        if (!hasItemShape()) {
-            item_ = Json::object();
-            auto& fresh = item_.get_ref<Json::object_t&>();
-            fresh.reserve(itemKeys.size());
-            for (const std::string_view key : itemKeys) {
-                fresh.emplace_back(std::string(key), Json());
-            }
-        }
-        return item_.get_ref<Json::object_t&>().begin();
+// A list element as the front-coded columns take it: its text, nothing when it is no text.
+std::optional<std::string_view> textElement(const Json& element)
+{
+    if (!element.is_string()) {
+        return std::nullopt;
     }
-    Json&& take() { return std::move(item_); }
-
-private:
-    bool hasItemShape() const
-    {
-        if (!item_.is_object() || item_.size() != itemKeys.size()) {
-            return false;
-        }
-        auto entry = item_.get_ref<const Json::object_t&>().begin();
-        for (const std::string_view key : itemKeys) {
-            if (entry->first != key) {
-                return false;
-            }
-            ++entry;
-        }
-        return true;
-    }
-
-    Json item_;
-};
+    return element.get_ref<const std::string&>();
+}
 
 } // namespace
 
+SdkPhotoRemote::SdkPhotoRemote(PhotoIndexColumns::Pointer columns, std::uint32_t row)
+    : PlayableItem(SdkObject::Unmapped {}), columns_(std::move(columns)), row_(row)
+{
+}
+
 QList<SdkPhotoRemote> SdkPhotoRemote::getPhotoListFromSlimAll(const Json& data)
 {
-    QList<SdkPhotoRemote> photos;
     if (!data.is_object()) {
-        return photos;
+        return {};
     }
     const Json& paths = column(data, "absolute_pathL");
     const Json& times = column(data, "create_timeL");
@@ -94,21 +66,148 @@ QList<SdkPhotoRemote> SdkPhotoRemote::getPhotoListFromSlimAll(const Json& data)
         }
     }
 
-    photos.reserve(static_cast<qsizetype>(count));
-    FrontCodedColumn pathColumn("absolute_pathL");
-    FrontCodedColumn timeColumn("create_timeL");
-    ItemObject item;
+    PhotoIndexAssembly assembly(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto entries = item.entries();
-        entries[0].second = pathColumn.next(paths[i]);
-        entries[1].second = timeColumn.next(times[i]);
-        entries[2].second = livps[i];
-        entries[3].second = types[i];
-        entries[4].second = durations[i];
-        entries[5].second = sizes[i];
-        photos.emplaceBack(item.take());
+        assembly.path(textElement(paths[i]));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        assembly.time(textElement(times[i]));
+    }
+    const std::array<std::pair<JsonValueColumn*, const Json*>, 4> values{{
+        {&assembly.livps(), &livps},
+        {&assembly.types(), &types},
+        {&assembly.durations(), &durations},
+        {&assembly.sizes(), &sizes},
+    }};
+    for (const auto& [target, list] : values) {
+        for (std::size_t i = 0; i < count; ++i) {
+            target->append((*list)[i]);
+        }
+    }
+    return fromColumns(assembly.finish());
+}
+
+QList<SdkPhotoRemote> SdkPhotoRemote::fromColumns(const PhotoIndexColumns::Pointer& columns)
+{
+    QList<SdkPhotoRemote> photos;
+    const std::size_t count = columns ? columns->size() : 0;
+    photos.reserve(static_cast<qsizetype>(count));
+    for (std::size_t row = 0; row < count; ++row) {
+        photos.emplaceBack(columns, static_cast<std::uint32_t>(row));
     }
     return photos;
+}
+
+const SdkObject& SdkPhotoRemote::asMap() const
+{
+    if (viewsRow()) {
+        adopt(columns_->object(row_));
+    }
+    return *this;
+}
+
+QString SdkPhotoRemote::getString(std::string_view key) const
+{
+    if (!viewsRow()) {
+        return SdkObject::getString(key);
+    }
+    if (key == PhotoIndexColumns::itemKeys[0]) {
+        return QString::fromStdString(columns_->paths.value(row_));
+    }
+    if (key == PhotoIndexColumns::itemKeys[3]) {
+        if (const std::string* text = columns_->types.text(row_)) {
+            return QString::fromStdString(*text);
+        }
+    }
+    const Json value = columns_->field(row_, key);
+    return value.is_null() ? QString() : JsonText::stringOf(value);
+}
+
+qint64 SdkPhotoRemote::getInt(std::string_view key) const
+{
+    if (!viewsRow()) {
+        return SdkObject::getInt(key);
+    }
+    const Json value = columns_->field(row_, key);
+    return value.is_null() ? -1 : JsonText::intOf(value);
+}
+
+bool SdkPhotoRemote::getBool(std::string_view key) const
+{
+    if (!viewsRow()) {
+        return SdkObject::getBool(key);
+    }
+    const Json value = columns_->field(row_, key);
+    return !value.is_null() && JsonText::boolOf(value);
+}
+
+double SdkPhotoRemote::getDouble(std::string_view key) const
+{
+    if (!viewsRow()) {
+        return SdkObject::getDouble(key);
+    }
+    const Json value = columns_->field(row_, key);
+    if (value.is_null()) {
+        return 0.0;
+    }
+    if (value.is_number()) {
+        return value.get<double>();
+    }
+    throw SdkFormatError(std::string(key) + " is no number: " + std::string(value.type_name()));
+}
+
+Json SdkPhotoRemote::getMap(std::string_view key) const
+{
+    if (!viewsRow()) {
+        return SdkObject::getMap(key);
+    }
+    Json value = columns_->field(row_, key);
+    return value.is_object() ? value : Json::object();
+}
+
+Json SdkPhotoRemote::getList(std::string_view key) const
+{
+    if (!viewsRow()) {
+        return SdkObject::getList(key);
+    }
+    Json value = columns_->field(row_, key);
+    return value.is_array() ? value : Json::array();
+}
+
+Json SdkPhotoRemote::get(std::string_view key) const
+{
+    return viewsRow() ? columns_->field(row_, key) : SdkObject::get(key);
+}
+
+Json SdkPhotoRemote::set(std::string_view key, Json value)
+{
+    asMap();
+    return SdkObject::set(key, std::move(value));
+}
+
+QString SdkPhotoRemote::toString() const
+{
+    return asMap().SdkObject::toString();
+}
+
+const Json& SdkPhotoRemote::json() const
+{
+    return asMap().SdkObject::json();
+}
+
+QString SdkPhotoRemote::absolutePath() const
+{
+    return getString("absolute_path");
+}
+
+bool SdkPhotoRemote::livp() const
+{
+    if (viewsRow()) {
+        if (const std::optional<bool> value = columns_->livps.boolean(row_)) {
+            return *value;
+        }
+    }
+    return getBool("has_livp");
 }
 
 QString SdkPhotoRemote::title() const

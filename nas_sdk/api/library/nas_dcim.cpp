@@ -31,9 +31,14 @@ NasRequest albumSlimAllRequest(const std::optional<QString>& ftype, const std::o
 QCoro::Task<SdkResponse<QList<SdkPhotoRemote>>> NasDcim::getAlbumSlimAll(std::optional<QString> ftype,
     std::optional<QString> model, std::optional<int> size)
 {
-    QCoro::Task<nlohmann::ordered_json> fetching = getAlbumSlimAllRaw(std::move(ftype), std::move(model), size);
-    nlohmann::ordered_json body = co_await std::move(fetching);
-    QCoro::Task<PhotoIndexAnswer::Response> reading = PhotoIndexAnswer::readInBackground(std::move(body));
+    // The index is read from the answer's bytes: no JSON tree of its lists is built.
+    NasRequest request = albumSlimAllRequest(ftype, model, size);
+    request.option.keepBodyBytes = true;
+    QCoro::Task<NasAnswer> sending = NasHttp::send(std::move(request));
+    NasAnswer answer = co_await std::move(sending);
+    QCoro::Task<PhotoIndexAnswer::Response> reading = answer.bodyBytes.isEmpty()
+        ? PhotoIndexAnswer::readInBackground(std::move(answer.body))
+        : PhotoIndexAnswer::readBytesInBackground(std::move(answer.bodyBytes));
     PhotoIndexAnswer::Response response = co_await std::move(reading);
     co_return response;
 }

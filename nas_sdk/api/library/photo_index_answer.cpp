@@ -1,12 +1,15 @@
 #include "nas_sdk/api/library/photo_index_answer.h"
 
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/network/answer_body.h"
+#include "nas_sdk/struct/photo_index_bytes.h"
 #include "nas_sdk/network/nas_http.h"
 #include "nas_sdk/struct/sdk_format_error.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <string_view>
 #include <utility>
 
 namespace PhotoIndexAnswer {
@@ -28,11 +31,44 @@ Reading read(Json body)
     }
 }
 
+Reading readBytes(const QByteArray& contentType, const QByteArray& bytes)
+{
+    if (!AnswerBody::isJsonContentType(contentType)) {
+        return read(AnswerBody::decode(contentType, bytes));
+    }
+    try {
+        std::optional<PhotoIndexBytes::Answer> answer
+            = PhotoIndexBytes::read(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!answer) {
+            return read(AnswerBody::decode(contentType, bytes));
+        }
+        const PhotoIndexColumns::Pointer columns = std::move(answer->columns);
+        const auto fromColumns = [&columns](const Json& data) {
+            return columns ? SdkPhotoRemote::fromColumns(columns) : SdkPhotoRemote::getPhotoListFromSlimAll(data);
+        };
+        return Reading {Response::fromJson(answer->envelope, fromColumns), std::nullopt};
+    } catch (const SdkFormatError& error) {
+        return Reading {Response {false, NasHttp::dataFormatErrorCode, {}}, QString::fromUtf8(error.what())};
+    }
+}
+
 QCoro::Task<Response> readInBackground(Json body)
 {
     // The body is moved into the pool thread's call, so that it is also freed there.
     QFuture<Reading> reading
         = QtConcurrent::run([answer = std::move(body)]() mutable { return read(std::move(answer)); });
+    Reading done = co_await reading;
+    if (done.formatError) {
+        Log::e(QStringLiteral("answer format error: ") + *done.formatError);
+    }
+    Response response = std::move(done.response);
+    co_return response;
+}
+
+QCoro::Task<Response> readBytesInBackground(QByteArray bytes)
+{
+    QFuture<Reading> reading = QtConcurrent::run(
+        [answer = std::move(bytes)] { return readBytes(QByteArrayLiteral("application/json"), answer); });
     Reading done = co_await reading;
     if (done.formatError) {
         Log::e(QStringLiteral("answer format error: ") + *done.formatError);

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <nlohmann/json.hpp>
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -30,7 +31,13 @@ struct Reading {
 // and no records.
 Reading read(Json body);
 
+// The same from the answer's bytes (PhotoIndexBytes): the index is decoded without a JSON tree
+// of its lists. Bytes that are no JSON object are read as the shared client reads any body.
+Reading readBytes(const QByteArray& contentType, const QByteArray& bytes);
+
 // read() on a pool thread, awaited on the calling worker, which logs a format error.
 QCoro::Task<Response> readInBackground(Json body);
+// readBytes() of a JSON body the same way.
+QCoro::Task<Response> readBytesInBackground(QByteArray bytes);
 
 } // namespace PhotoIndexAnswer

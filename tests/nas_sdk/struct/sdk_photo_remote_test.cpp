@@ -184,4 +184,53 @@ TEST(SdkPhotoRemoteTest, RecordGetters)
     EXPECT_THROW(static_cast<void>(SdkPhotoRemote(Json{{"create_time", "yesterday"}}).createtime()), SdkFormatError);
 }
 
+TEST(SdkPhotoRemoteTest, RowRecordsReadAsMapRecordsAndTakeTheirOwnMapOnWrite)
+{
+    const Json index = Json::parse(R"({
+        "absolute_pathL": ["/DCIM/2024/clip.mov", "11|a.jpg"],
+        "create_timeL": ["2024-02-29T23:59:58", "2024-03-01 08:00:00"],
+        "file_typeL": ["VIDEO", 3], "has_livpL": [false, "True"], "durationL": [75, 2.5], "file_size": [1, null]})");
+    const QList<SdkPhotoRemote> rows = SdkPhotoRemote::getPhotoListFromSlimAll(index);
+    const QList<SdkPhotoRemote> mapped = SdkPhotoRemote::getPhotoListFromSlimAll(index);
+    ASSERT_EQ(rows.size(), 2);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SdkPhotoRemote& fresh = rows[i];
+        const SdkPhotoRemote map(mapped[i].json()); // json() gives mapped[i] a map of its own
+        for (const SdkPhotoRemote* record : {&fresh, &map}) {
+            EXPECT_EQ(record->absolutePath(), map.getString("absolute_path"));
+            EXPECT_EQ(record->title(), map.title());
+            EXPECT_EQ(record->fileType(), map.fileType());
+            EXPECT_EQ(record->livp(), map.livp());
+            EXPECT_EQ(record->duration(), map.duration());
+            EXPECT_EQ(record->uname(), QString());
+            EXPECT_EQ(record->playInfoPath(), map.playInfoPath());
+            EXPECT_EQ(record->createtime(), map.createtime());
+            for (const std::string_view key : PhotoIndexColumns::itemKeys) {
+                EXPECT_EQ(record->getString(key), map.getString(key));
+                EXPECT_EQ(record->getInt(key), map.getInt(key));
+                EXPECT_EQ(record->getBool(key), map.getBool(key));
+                EXPECT_EQ(record->get(key), map.get(key));
+                EXPECT_EQ(record->getMap(key), map.getMap(key));
+                EXPECT_EQ(record->getList(key), map.getList(key));
+            }
+            EXPECT_EQ(record->get("absent"), Json());
+            EXPECT_EQ(record->getInt("absent"), -1);
+        }
+        EXPECT_EQ(fresh.toString(), map.toString());
+    }
+    EXPECT_DOUBLE_EQ(SdkPhotoRemote::getPhotoListFromSlimAll(index)[1].getDouble("duration"), 2.5);
+    EXPECT_THROW(static_cast<void>(SdkPhotoRemote::getPhotoListFromSlimAll(index)[0].getDouble("file_type")),
+                 SdkFormatError);
+
+    // A write gives the written record a map of its own; the copies made before keep the row.
+    QList<SdkPhotoRemote> photos = SdkPhotoRemote::getPhotoListFromSlimAll(index);
+    const SdkPhotoRemote before = photos[0];
+    photos[0].set("absolute_path", "/moved.mov");
+    EXPECT_EQ(photos[0].absolutePath(), QStringLiteral("/moved.mov"));
+    EXPECT_EQ(photos[0].getInt("duration"), 75);
+    EXPECT_EQ(before.absolutePath(), QStringLiteral("/DCIM/2024/clip.mov"));
+    EXPECT_EQ(photos[1].absolutePath(), QStringLiteral("/DCIM/2024/a.jpg"));
+}
+
 } // namespace

@@ -119,6 +119,26 @@ TEST_F(PhotoIndex, MalformedIndexFailsAsAWhole)
     EXPECT_TRUE(photos.data.isEmpty());
 }
 
+TEST_F(PhotoIndex, AnIndexThatWouldDecodeIntoFarMoreThanItsAnswerIsRefusedWhole)
+{
+    // A path of 3,000 bytes, then 20,000 elements of a few bytes that each copy it whole: 60 MB
+    // from an answer of about 200 kB.
+    constexpr int copies = 20000;
+    Json paths = Json::array({"/" + std::string(2999, 'a')});
+    for (int i = 0; i < copies; ++i) {
+        paths.push_back("3000|");
+    }
+    const Json others(std::vector<Json>(copies + 1, Json(0)));
+    answerIndex(Json {{"absolute_pathL", paths}, {"create_timeL", others}, {"file_typeL", others},
+        {"has_livpL", others}, {"durationL", others}, {"file_size", others}});
+
+    const auto photos = await(NasDcim::getAlbumSlimAll());
+
+    EXPECT_FALSE(photos.status);
+    EXPECT_EQ(photos.msg, NasHttp::dataFormatErrorCode);
+    EXPECT_TRUE(photos.data.isEmpty());
+}
+
 TEST_F(PhotoIndex, DataThatIsNoIndexGivesNoItems)
 {
     answerIndex(Json::array({1, 2}));

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// A cursor over JSON text that finds where values begin and end without building them, for
+// reading large answers straight from their bytes. It checks the structure it walks and the
+// texts and numbers it is asked about; what it skips whole is only delimited, so callers check
+// it (JsonScanner::isValid) before relying on it. Throws JsonScanner::Malformed when the text
+// is no JSON. Nesting is walked by counting, never by recursion.
+class JsonScanner {
+public:
+    struct Malformed {};
+
+    explicit JsonScanner(std::string_view text) : text_(text) {}
+
+    // True when only white space is left.
+    bool atEnd();
+    // Consumes `c` (after white space) when it comes next.
+    bool take(char c);
+    // Consumes `c` (after white space), or throws Malformed.
+    void expect(char c);
+    // The next character after white space, '\0' at the end.
+    char peek();
+    // Consumes the next value and gives its text as it stands in the answer; for a list,
+    // `elements` (when given) receives the number of its elements.
+    std::string_view value(std::size_t* elements = nullptr);
+
+    // The content of a JSON text literal (quotes included in `literal`) when it has no escapes,
+    // no control characters and is well-formed UTF-8: then it is the text itself.
+    static std::optional<std::string_view> plainText(std::string_view literal);
+    // The value of an integer literal that fits 64 bits; nothing for any other value.
+    static std::optional<std::int64_t> plainInteger(std::string_view literal);
+    // True when `literal` is one complete, valid JSON value.
+    static bool isValid(std::string_view literal);
+    static bool isWellFormedUtf8(std::string_view text);
+
+private:
+    void skipSpace();
+    std::size_t textEnd(std::size_t open) const;
+    std::size_t containerEnd(std::size_t open, std::size_t* elements) const;
+    std::size_t scalarEnd(std::size_t start) const;
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// A column of texts that share long heads (folders of paths, days of times). Each value is
+// split after its last separator into a head, kept once for all values that share it, and a
+// tail of its own. Append-only while building; read-only once built.
+class SharedHeadTextColumn {
+public:
+    // `separators`: the characters after whose last occurrence a value is split.
+    explicit SharedHeadTextColumn(std::string_view separators) : separators_(separators) {}
+
+    void reserve(std::size_t rows);
+    // Throws SdkFormatError when the tails outgrow what the column can address.
+    void append(std::string_view value);
+    // Drops what only building needs.
+    void finish();
+
+    std::size_t size() const { return headOf_.size(); }
+    std::string value(std::size_t row) const;
+    // The total of the values' lengths, in bytes.
+    std::uint64_t decodedBytes() const { return decodedBytes_; }
+
+private:
+    std::string_view separators_;
+    std::deque<std::string> heads_; // a deque: its texts never move, so the map may view them
+    std::unordered_map<std::string_view, std::uint32_t> headIds_;
+    std::vector<std::uint32_t> headOf_;
+    std::vector<std::uint32_t> tailEnd_;
+    std::string tails_;
+    std::uint64_t decodedBytes_ = 0;
+};
