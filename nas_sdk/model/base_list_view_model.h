@@ -10,10 +10,9 @@
 #include <concepts>
 #include <utility>
 
-// The base of the page controllers that show a device list page by page (recent files,
-// shares, recycle bin, chat assistant, DLNA folders, USB disks, ...). It holds the entries
-// loaded so far as an observable value, so the widgets that show them rebuild on every load,
-// and the paging state that its subclasses advance as their requests complete.
+// Base of the controllers of paged device lists (recent files, shares, recycle bin, chat
+// assistant, DLNA folders, USB disks, ...): the entries loaded so far, observable so that views
+// follow each load, and the paging state that subclasses move on as their requests end.
 // A page size of 0 marks a list that is loaded with one request, without paging.
 // PagedListModel shows one in a Qt item view.
 template <class T>

@@ -12,7 +12,7 @@
 
 // The messages between the server manager worker and its clients (plain values).
 
-// Client to worker, inside a WorkerTask: start a probe set; answered with nothing when it ends.
+// Client to worker: probe the candidates again; the empty reply comes when the set is done.
 struct CheckServerConfigMessage {
     using Reply = Nothing;
 };

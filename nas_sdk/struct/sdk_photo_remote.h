@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
-// A picture or video of the photo timeline. The device sends the whole collection as one
-// compact, column-wise index (getPhotoListFromSlimAll). Its records are light: each one views
+// A picture or video of the photo timeline, read from the device's compact index of the whole
+// collection (getPhotoListFromSlimAll). Records are light: each one views
 // a row of the shared, read-only columns of the decoded index (PhotoIndexColumns) and reads as
 // the JSON object {absolute_path, create_time, has_livp, file_type, duration, file_size} of
 // that item. The first write (set) or json() gives the record a map of its own, made from its

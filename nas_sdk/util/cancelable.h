@@ -103,9 +103,9 @@ struct ValueResult<void, Function> {
 
 } // namespace cancelable_detail
 
-// A future over a running operation that can also be cancelled. It keeps the operation alive and
-// behaves as the future of the operation's completer: then / catchError / whenComplete give new
-// futures derived from it, and a Cancelable can be co_awaited. Each continuation runs on the
+// A running operation's result that can be awaited, chained and cancelled. It keeps the operation
+// alive; `then`, `catchError` and `whenComplete` make futures that follow it, and co_await waits
+// for it. Each continuation runs on the
 // worker that attached it, from its event loop, once the operation has completed (also when it
 // had completed already); any number may be attached. cancel() only calls the cancel action
 // given by the creator (for an upload: completing it with a CanceledError); the Cancelable
