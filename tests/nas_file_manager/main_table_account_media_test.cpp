@@ -23,6 +23,12 @@ struct ExactCase {
     const char16_t* chinese;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const ExactCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class AccountAndMediaText : public ::testing::TestWithParam<ExactCase> { };
 
 TEST_P(AccountAndMediaText, IsExact)

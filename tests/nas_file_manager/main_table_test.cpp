@@ -23,6 +23,12 @@ struct ExactCase {
     const char16_t* chinese;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const ExactCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class MainTableText : public ::testing::TestWithParam<ExactCase> { };
 
 TEST_P(MainTableText, IsExact)

@@ -14,6 +14,12 @@ struct ParseCase {
     AppLocale expected;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const ParseCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class LocaleParse : public ::testing::TestWithParam<ParseCase> { };
 
 TEST_P(LocaleParse, GivesTheSupportedLocale)
@@ -55,6 +61,12 @@ struct SavedCase {
     std::optional<QString> saved;
     AppLocale expected;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const SavedCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class SavedLanguageValue : public ::testing::TestWithParam<SavedCase> { };
 

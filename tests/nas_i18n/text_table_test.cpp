@@ -38,6 +38,12 @@ struct ExactCase {
     const char16_t* expected;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const ExactCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class ExactText : public ::testing::TestWithParam<ExactCase> { };
 
 TEST_P(ExactText, KeepsPunctuationBlanksAndLineBreaks)
@@ -83,6 +89,12 @@ struct MissingCase {
     const char* name;
     const char16_t* keyPath;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const MissingCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class FlatLookupMiss : public ::testing::TestWithParam<MissingCase> { };
 

@@ -21,6 +21,12 @@ struct ParameterCase {
     const char16_t* chinese;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const ParameterCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class TextWithParameters : public ::testing::TestWithParam<ParameterCase> { };
 
 TEST_P(TextWithParameters, JoinsPiecesAndArguments)

@@ -14,6 +14,12 @@ struct SharedCase {
     const char* keyPath;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const SharedCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class SharedWithMainTable : public ::testing::TestWithParam<SharedCase> { };
 
 TEST_P(SharedWithMainTable, GivesTheMainTablesTexts)
@@ -61,6 +67,12 @@ struct OwnCase {
     const char16_t* english;
     const char16_t* chinese;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const OwnCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class OwnText : public ::testing::TestWithParam<OwnCase> { };
 
@@ -132,6 +144,12 @@ struct AbsentCase {
     TableLookups table;
     const char* keyPath;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const AbsentCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class AbsentKeyPath : public ::testing::TestWithParam<AbsentCase> { };
 

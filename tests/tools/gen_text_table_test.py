@@ -98,6 +98,11 @@ class Refusals(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(sorted(os.listdir(out)), ["strings.g.cpp", "strings.g.h", "strings_en.g.cpp",
                                                        "strings_test.g.cpp", "strings_zh_cn.g.cpp"])
+            # The locale parameter of the generated test prints its name, found next to the type.
+            with open(os.path.join(out, "strings_test.g.cpp"), encoding="utf-8") as f:
+                test_source = f.read()
+            self.assertIn("namespace sample {\n\n// The locale's name where a test prints its parameter.\n"
+                          "static void PrintTo(const AppLocale& locale, std::ostream* out)", test_source)
 
     def test_bad_tables_are_refused(self):
         for name, en, zh, message in CASES:

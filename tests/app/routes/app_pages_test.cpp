@@ -78,6 +78,12 @@ struct GuardCase {
     QString shown;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const GuardCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class AppPagesGuardTest : public AppPagesTest, public ::testing::WithParamInterface<GuardCase> { };
 
 TEST_P(AppPagesGuardTest, OpensWhereTheStoredUserAllows)

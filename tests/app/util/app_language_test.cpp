@@ -23,6 +23,12 @@ struct RestoreCase {
     nas_file_manager::AppLocale expected;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const RestoreCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class AppLanguageRestoreTest : public ::testing::TestWithParam<RestoreCase> {
 protected:
     void SetUp() override

@@ -107,6 +107,12 @@ struct ReloadCase {
     bool noMore;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const ReloadCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class PageStateTableTest : public ::testing::TestWithParam<ReloadCase> { };
 
 TEST_P(PageStateTableTest, PublishesThePagesHeld)

@@ -24,6 +24,12 @@ struct GlyphCase {
     QString glyph;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const GlyphCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class AssetGlyphTest : public ::testing::TestWithParam<GlyphCase> { };
 
 TEST_P(AssetGlyphTest, ANameFindsItsGlyph)

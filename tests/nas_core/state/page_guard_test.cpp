@@ -48,6 +48,12 @@ struct GuardCase {
     int expectedTouches;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const GuardCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class PageGuardFlowTest : public ::testing::TestWithParam<GuardCase> { };
 
 TEST_P(PageGuardFlowTest, AFlowTouchesNothingThatIsGone)

@@ -53,6 +53,12 @@ struct TypedCase {
     QVariant written; // through the matching put
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const TypedCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class SpUtilTypesTest : public SpUtilTest, public ::testing::WithParamInterface<TypedCase> { };
 
 TEST_P(SpUtilTypesTest, AValueReadsBackAfterAReload)

@@ -13,6 +13,12 @@ struct LayoutCase {
     double cardHeight;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const LayoutCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class GridLayoutTest : public ::testing::TestWithParam<LayoutCase> { };
 
 TEST_P(GridLayoutTest, ColumnsMarginAndCardSizeFollowTheWidth)
@@ -61,6 +67,12 @@ struct ExtentCase {
     double maxScroll;
 };
 
+// The case's name where a test prints its parameter.
+void PrintTo(const ExtentCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class GridExtentTest : public ::testing::TestWithParam<ExtentCase> { };
 
 TEST_P(GridExtentTest, ScrollableHeight)
@@ -83,6 +95,12 @@ struct IndexCase {
     int first;
     int last;
 };
+
+// The case's name where a test prints its parameter.
+void PrintTo(const IndexCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class GridIndexTest : public ::testing::TestWithParam<IndexCase> { };
 
