@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <utility>
+
 namespace nas_i18n {
 
 LocaleState& LocaleState::instance()
@@ -68,8 +70,8 @@ void LocaleState::retranslate()
         // The outermost changed provider reaches all of them below it: QWidget passes a
         // LanguageChange on to its children.
         bool coveredAbove = false;
-        for (const QWidget* above = provider->parentWidget(); above; above = above->parentWidget()) {
-            if (changed.contains(above)) {
+        for (const QWidget* other : std::as_const(changed)) {
+            if (other != provider.data() && other->isAncestorOf(provider.data())) {
                 coveredAbove = true;
                 break;
             }

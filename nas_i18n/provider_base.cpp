@@ -8,6 +8,11 @@
 
 namespace nas_i18n {
 
+const QWidget* parentWidgetOf(const QWidget* widget)
+{
+    return widget == nullptr ? nullptr : widget->parentWidget();
+}
+
 ProviderBase::ProviderBase(const QString& package, QWidget* child, QWidget* parent)
     : QWidget(parent)
     , child_(child)

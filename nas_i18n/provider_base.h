@@ -7,6 +7,10 @@
 
 namespace nas_i18n {
 
+// The parent widget of `widget` (null for none), out of line: the inlined form trips GCC's
+// null-dereference check in loops.
+const QWidget* parentWidgetOf(const QWidget* widget);
+
 // The part of every package's TranslationProvider that does not depend on the package: a widget
 // that holds its child filling it, and passes one LanguageChange to the widgets below it when
 // the package's table it holds changed.

@@ -47,7 +47,7 @@ public:
     // The nearest provider of this package at or above `context`; null when there is none.
     static const TranslationProviderOf* find(const QWidget* context)
     {
-        for (const QWidget* w = context; w != nullptr; w = w->parentWidget()) {
+        for (const QWidget* w = context; w != nullptr; w = parentWidgetOf(w)) {
             if (const auto* provider = dynamic_cast<const TranslationProviderOf*>(w)) {
                 return provider;
             }

@@ -16,6 +16,21 @@ TEST(TextTable, SectionObjectIsMadeOnceAndKept)
     EXPECT_EQ(table->meta().flatLookup, &sample_core::flatLookupZhCn);
 }
 
+TEST(TextTable, ConstantTextsPointAtStaticData)
+{
+    // No heap block behind a constant text: reading it allocated nothing.
+    const auto table = sample_core::buildSync(AppLocale::zhCn);
+    QString typed = table->common().ok();
+    EXPECT_EQ(typed.data_ptr().d_ptr(), nullptr);
+    QString topLevel = table->appName();
+    EXPECT_EQ(topLevel.data_ptr().d_ptr(), nullptr);
+    std::optional<QString> flat = (*table)[u"errorCode.loginExpired"].text();
+    ASSERT_TRUE(flat.has_value());
+    EXPECT_EQ(flat->data_ptr().d_ptr(), nullptr);
+    QString composed = table->common().secondRemaining({ .second = 1 });
+    EXPECT_NE(composed.data_ptr().d_ptr(), nullptr);
+}
+
 struct ExactCase {
     const char* name;
     AppLocale locale;
