@@ -1,0 +1,148 @@
+#include "nas_core/dialog/toast_layer.h"
+
+#include "nas_core/style/nas_palette.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/worker_context.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+QLabel* toastLabel(QWidget* parent, const QString& message, const QString& style)
+{
+    auto* label = new QLabel(message, parent);
+    label->setFont(NasTextStyles::font(14));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setStyleSheet(style);
+    label->setAccessibleName(message);
+    return label;
+}
+} // namespace
+
+ToastLayer::ToastLayer(QWidget* window)
+    : QWidget(window)
+{
+    setObjectName(QStringLiteral("toastLayer"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    if (window != nullptr) {
+        setGeometry(window->rect());
+    }
+    hide();
+}
+
+ToastLayer::~ToastLayer() = default;
+
+void ToastLayer::enqueue(const QString& message, std::chrono::milliseconds time)
+{
+    queue_.push_back(Queued {message, time});
+    if (current_ == nullptr && !pausing_) {
+        showNext();
+    }
+}
+
+void ToastLayer::showNext()
+{
+    pausing_ = false;
+    if (queue_.empty()) {
+        return;
+    }
+    const Queued next = queue_.front();
+    queue_.pop_front();
+    const QColor fill = NasPalette::fromDesktop().dark ? QColor(0xFF606060) : QColor(Qt::black);
+    current_ = toastLabel(this,
+        next.message,
+        QStringLiteral("QLabel { background: %1; color: white; border-radius: 20px; padding: 10px 25px; }")
+            .arg(fill.name()));
+    current_->setObjectName(QStringLiteral("toast"));
+    placeCurrent();
+    current_->show();
+    show();
+    raise();
+    timer_ = WorkerContext::current().clock().singleShot(next.time, [this] { finishCurrent(); });
+}
+
+void ToastLayer::finishCurrent()
+{
+    if (current_ != nullptr) {
+        current_->hide();
+        current_->deleteLater();
+        current_ = nullptr;
+    }
+    timer_->stop();
+    pausing_ = true;
+    // A new timer for the pause; the finished one is released here, outside its own callback.
+    auto pause = WorkerContext::current().clock().singleShot(gap, [this] { showNext(); });
+    std::swap(timer_, pause);
+    // `pause` now holds the timer whose callback is running; it is released after the call.
+    QMetaObject::invokeMethod(this, [finished = std::shared_ptr<ClockTimer>(std::move(pause))] {}, Qt::QueuedConnection);
+}
+
+void ToastLayer::showPlain(const QString& message)
+{
+    QLabel* label = toastLabel(this, message,
+        QStringLiteral("QLabel { background: black; color: white; border-radius: 17px; padding: 8px 15px; }"));
+    label->setObjectName(QStringLiteral("plainToast"));
+    placePlain(label);
+    label->show();
+    show();
+    raise();
+    const QPointer<QLabel> guarded(label);
+    auto timer = WorkerContext::current().clock().singleShot(defaultTime, [guarded] {
+        if (guarded != nullptr) {
+            guarded->hide();
+            guarded->deleteLater();
+        }
+    });
+    // Finished plain toasts are swept out as new ones arrive.
+    std::erase_if(plain_, [](const Plain& p) { return p.label.isNull() || p.label->isHidden(); });
+    plain_.push_back(Plain {guarded, std::move(timer)});
+}
+
+QList<QLabel*> ToastLayer::plainToasts() const
+{
+    QList<QLabel*> shown;
+    for (const Plain& p : plain_) {
+        if (p.label != nullptr && !p.label->isHidden()) {
+            shown.append(p.label.data());
+        }
+    }
+    return shown;
+}
+
+void ToastLayer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeCurrent();
+    for (const Plain& p : plain_) {
+        if (p.label != nullptr) {
+            placePlain(p.label);
+        }
+    }
+}
+
+void ToastLayer::placeCurrent()
+{
+    if (current_ == nullptr) {
+        return;
+    }
+    // 30 from the sides, 50 from the bottom.
+    const int maxWidth = qMax(0, width() - 60);
+    current_->setMaximumWidth(maxWidth);
+    const QSize hint = current_->sizeHint().boundedTo(QSize(maxWidth, height()));
+    const int h = current_->heightForWidth(hint.width()) > 0 ? current_->heightForWidth(hint.width()) : hint.height();
+    current_->setGeometry((width() - hint.width()) / 2, height() - 50 - h, hint.width(), h);
+}
+
+void ToastLayer::placePlain(QLabel* label) const
+{
+    const int maxWidth = qMax(0, width() - 40);
+    const QSize hint = label->sizeHint().boundedTo(QSize(maxWidth, height()));
+    label->setGeometry((width() - hint.width()) / 2, height() - 20 - hint.height(), hint.width(), hint.height());
+}
