@@ -25,7 +25,7 @@ CommonNormalDialog::CommonNormalDialog(const QString& title, const QString& cont
     auto* closeIcon = dialog_parts::iconButton(QStringLiteral("login/icon_close_forgot_pwd"), 22,
         QCoreApplication::translate("QPlatformTheme", "Close"), [close] { close(std::nullopt); }, this);
     closeIcon->setObjectName(QStringLiteral("close"));
-    header->addWidget(closeIcon, 0, Qt::AlignTop);
+    header->addWidget(closeIcon, 0, Qt::AlignVCenter);
     column->addLayout(header);
 
     auto* bodyRow = new QHBoxLayout();

@@ -299,7 +299,11 @@ void DialogLayer::placeContent()
                            .expandedTo(content_->minimumSizeHint())
                            .expandedTo(content_->minimumSize())
                            .boundedTo(content_->maximumSize());
-    const QSize size = hint.boundedTo(this->size().isEmpty() ? hint : this->size());
+    QSize size = hint.boundedTo(this->size().isEmpty() ? hint : this->size());
+    if (content_->hasHeightForWidth()) {
+        // Wrapped texts: the height that the final width needs, not the one of the hint's width.
+        size.setHeight(qMax(content_->heightForWidth(size.width()), content_->minimumHeight()));
+    }
     QRect target;
     if (options_.anchor != nullptr && parentWidget() != nullptr) {
         const QWidget* anchor = options_.anchor;

@@ -5,6 +5,7 @@
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <algorithm>
@@ -21,6 +22,16 @@ QLabel* toastLabel(QWidget* parent, const QString& message, const QString& style
     label->setStyleSheet(style);
     label->setAccessibleName(message);
     return label;
+}
+// The box of a toast: as wide as its text on one line, wrapping only beyond `maxWidth`.
+QSize fitted(const QLabel* label, int maxWidth, int padX, int padY)
+{
+    const QFontMetrics metrics(label->font());
+    const int textWidth = metrics.horizontalAdvance(label->text()) + 1;
+    const int width = qMin(maxWidth, textWidth + 2 * padX);
+    const int inner = qMax(1, width - 2 * padX);
+    const QRect text = metrics.boundingRect(QRect(0, 0, inner, 10000), Qt::TextWordWrap | Qt::AlignCenter, label->text());
+    return {width, qMax(text.height(), metrics.height()) + 2 * padY};
 }
 } // namespace
 
@@ -56,10 +67,8 @@ void ToastLayer::showNext()
     const Queued next = queue_.front();
     queue_.pop_front();
     const QColor fill = NasPalette::fromDesktop().dark ? QColor(0xFF606060) : QColor(Qt::black);
-    current_ = toastLabel(this,
-        next.message,
-        QStringLiteral("QLabel { background: %1; color: white; border-radius: 20px; padding: 10px 25px; }")
-            .arg(fill.name()));
+    current_ = toastLabel(this, next.message, QString());
+    current_->setProperty("fill", fill.name());
     current_->setObjectName(QStringLiteral("toast"));
     placeCurrent();
     current_->show();
@@ -86,8 +95,7 @@ void ToastLayer::finishCurrent()
 
 void ToastLayer::showPlain(const QString& message)
 {
-    QLabel* label = toastLabel(this, message,
-        QStringLiteral("QLabel { background: black; color: white; border-radius: 17px; padding: 8px 15px; }"));
+    QLabel* label = toastLabel(this, message, QString());
     label->setObjectName(QStringLiteral("plainToast"));
     placePlain(label);
     label->show();
@@ -133,16 +141,19 @@ void ToastLayer::placeCurrent()
         return;
     }
     // 30 from the sides, 50 from the bottom.
-    const int maxWidth = qMax(0, width() - 60);
-    current_->setMaximumWidth(maxWidth);
-    const QSize hint = current_->sizeHint().boundedTo(QSize(maxWidth, height()));
-    const int h = current_->heightForWidth(hint.width()) > 0 ? current_->heightForWidth(hint.width()) : hint.height();
-    current_->setGeometry((width() - hint.width()) / 2, height() - 50 - h, hint.width(), h);
+    const QSize box = fitted(current_, qMax(0, width() - 60), 25, 10);
+    // A corner radius of 20, or less where the box is too low for it.
+    current_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: %2px; padding: 10px 25px; }")
+                                .arg(current_->property("fill").toString())
+                                .arg(qMin(20, box.height() / 2)));
+    current_->setGeometry((width() - box.width()) / 2, height() - 50 - box.height(), box.width(), box.height());
 }
 
 void ToastLayer::placePlain(QLabel* label) const
 {
-    const int maxWidth = qMax(0, width() - 40);
-    const QSize hint = label->sizeHint().boundedTo(QSize(maxWidth, height()));
-    label->setGeometry((width() - hint.width()) / 2, height() - 20 - hint.height(), hint.width(), hint.height());
+    const QSize box = fitted(label, qMax(0, width() - 40), 15, 8);
+    // A pill: the corners as round as the box allows.
+    label->setStyleSheet(QStringLiteral("QLabel { background: black; color: white; border-radius: %1px; padding: 8px 15px; }")
+                             .arg(box.height() / 2));
+    label->setGeometry((width() - box.width()) / 2, height() - 20 - box.height(), box.width(), box.height());
 }
