@@ -64,11 +64,12 @@ DialogHost::DialogHost(QWidget* window)
 
 DialogHost::~DialogHost()
 {
-    // Every waiting request is answered before the layers go with this widget.
+    // Every waiting request gets no answer before the layers go with this widget. The close
+    // callbacks are not run: the window around them is being torn down.
     const auto open = layers_;
     layers_.clear();
     for (DialogLayer* layer : open) {
-        layer->complete(std::nullopt);
+        layer->abandon();
     }
 }
 
@@ -243,6 +244,12 @@ DialogLayer::DialogLayer(DialogHost* host, QString tag, DialogOptions options)
 
 DialogLayer::~DialogLayer()
 {
+    abandon();
+}
+
+void DialogLayer::abandon()
+{
+    options_.onClosed = nullptr;
     complete(std::nullopt);
 }
 
@@ -362,6 +369,24 @@ void DialogLayer::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+bool DialogLayer::focusNextPrevChild(bool next)
+{
+    QList<QWidget*> chain;
+    for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0) {
+            chain.append(w);
+        }
+    }
+    if (chain.isEmpty()) {
+        return true;
+    }
+    const qsizetype at = chain.indexOf(focusWidget());
+    const qsizetype count = chain.size();
+    const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    chain.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool DialogLayer::eventFilter(QObject* watched, QEvent* event)

@@ -93,6 +93,8 @@ public:
     // Puts new content (and a new request) in place; the earlier request gets no answer.
     void replaceContent(QWidget* content, DialogOptions options);
     void complete(DialogResult result);
+    // Answers the waiting request with no answer, without the close callback.
+    void abandon();
     void placeContent();
 
     // What a click on the backdrop does (tests click through it).
@@ -103,6 +105,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Backtab go round the dialog's own controls, never to the page under it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     DialogHost* host_;

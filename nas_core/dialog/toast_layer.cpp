@@ -6,6 +6,8 @@
 #include "nas_sdk/util/worker_context.h"
 
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QLabel>
 
 #include <algorithm>
@@ -23,6 +25,23 @@ QLabel* toastLabel(QWidget* parent, const QString& message, const QString& style
     label->setAccessibleName(message);
     return label;
 }
+constexpr std::chrono::milliseconds fadeTime {150};
+
+// Fades a toast in or out; the overlay's own animation, on the event loop's time.
+void fade(QLabel* label, qreal from, qreal to)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
+    if (effect == nullptr) {
+        effect = new QGraphicsOpacityEffect(label);
+        label->setGraphicsEffect(effect);
+    }
+    auto* animation = new QPropertyAnimation(effect, "opacity", label);
+    animation->setDuration(static_cast<int>(fadeTime.count()));
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 // The box of a toast: as wide as its text on one line, wrapping only beyond `maxWidth`.
 QSize fitted(const QLabel* label, int maxWidth, int padX, int padY)
 {
@@ -74,7 +93,15 @@ void ToastLayer::showNext()
     current_->show();
     show();
     raise();
-    timer_ = WorkerContext::current().clock().singleShot(next.time, [this] { finishCurrent(); });
+    fade(current_, 0.0, 1.0);
+    Clock& clock = WorkerContext::current().clock();
+    timer_ = clock.singleShot(next.time, [this] { finishCurrent(); });
+    // The fade out ends as the time is up.
+    fadeTimer_ = clock.singleShot(std::max(std::chrono::milliseconds(0), next.time - fadeTime), [this] {
+        if (current_ != nullptr) {
+            fade(current_, 1.0, 0.0);
+        }
+    });
 }
 
 void ToastLayer::finishCurrent()
@@ -85,6 +112,7 @@ void ToastLayer::finishCurrent()
         current_ = nullptr;
     }
     timer_->stop();
+    fadeTimer_.reset();
     pausing_ = true;
     // A new timer for the pause; the finished one is released here, outside its own callback.
     auto pause = WorkerContext::current().clock().singleShot(gap, [this] { showNext(); });

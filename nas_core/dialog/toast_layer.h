@@ -58,5 +58,6 @@ private:
     QLabel* current_ = nullptr;
     bool pausing_ = false;
     std::unique_ptr<ClockTimer> timer_;
+    std::unique_ptr<ClockTimer> fadeTimer_;
     std::vector<Plain> plain_;
 };

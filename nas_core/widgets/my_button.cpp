@@ -72,8 +72,7 @@ void MyButton::applyStyle()
         : QStringLiteral("none");
     setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: %3; border-radius: %4px;"
                                  " padding: %5px %6px %7px %8px; }"
-                                 "QPushButton:disabled { color: %9; background: %10; }"
-                                 "QPushButton:focus { outline: none; }")
+                                 "QPushButton:disabled { color: %9; background: %10; }")
                       .arg(rgba(options_.textColor), rgba(options_.backgroundColor), border)
                       .arg(options_.radius)
                       .arg(options_.padding.top())

@@ -5,7 +5,9 @@
 #include "nas_core/i18n/strings.g.h"
 
 #include <QCoro/QCoroFuture>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 
 #include <optional>
 
@@ -198,4 +200,20 @@ TEST_F(KitFixture, AHostThatGoesAnswersItsWaitingRequests)
     window_.reset();
     EXPECT_EQ(QCoro::waitFor(std::move(asking)), std::nullopt);
     EXPECT_EQ(DialogHost::instance(), nullptr);
+}
+
+TEST_F(KitFixture, TabGoesRoundTheDialogsOwnControls)
+{
+    auto* pageButton = new QPushButton(QStringLiteral("page"), window_.get());
+    pageButton->show();
+    QApplication::setActiveWindow(window_.get());
+    auto asking = DialogUtil::showCommonNormalDialog(QStringLiteral("t"), QStringLiteral("c"));
+    QWidget* dialog = host_->content(DialogUtil::normalDialogTag);
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : host_->topLayer(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget())) << i;
+        EXPECT_NE(QApplication::focusWidget(), pageButton);
+    }
+    host_->close(DialogUtil::normalDialogTag);
 }
