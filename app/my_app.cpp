@@ -3,6 +3,7 @@
 #include "app/routes/app_pages.h"
 #include "app/routes/router.h"
 #include "nas_core/assets/asset_loader.h"
+#include "nas_core/dialog/dialog_host.h"
 #include "nas_core/style/nas_palette.h"
 
 #include <QVBoxLayout>
@@ -23,4 +24,6 @@ MyApp::MyApp(std::shared_ptr<const UserRepository> users, ControllerRegistry& co
     router_->addRoutes(AppPages::pages(users));
     router_->setUnknownRoute(AppPages::unknownRoute());
     router_->openInitial(initialRoute);
+    // Dialogs and toasts of every page, above the navigation.
+    DialogHost::install(this);
 }

@@ -2,6 +2,7 @@
 
 #include "app/my_app.h"
 #include "app/util/app_language.h"
+#include "nas_core/i18n/strings.g.h"
 #include "nas_core/language/nas_language.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -17,5 +18,6 @@ RootWidget::RootWidget(QWidget* parent)
     // Without a started device library there is no user holder: every guarded route then
     // leads to the sign-in.
     auto* app = new MyApp(UserRepository::instance(), ControllerRegistry::global());
-    layout->addWidget(new NasLanguage(appTextProviders(), app, restoreAppLanguage));
+    layout->addWidget(new NasLanguage(appTextProviders(), app, restoreAppLanguage,
+        [](QWidget* child) -> QWidget* { return new nas_core::TranslationProvider(child); }));
 }

@@ -1,6 +1,7 @@
 #include "nas_core/assets/asset_loader.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
@@ -129,6 +130,17 @@ QString arrowGlyph(const QStringList& words)
 
 QString AssetLoader::glyphOf(const QString& name)
 {
+    // Names whose words would point at the wrong glyph.
+    static const QHash<QString, QString> exact {
+        {QStringLiteral("login/zek_shop_icon_delete"), QStringLiteral("clear")},
+        {QStringLiteral("login/zek_shop_icon_display"), QStringLiteral("eye")},
+        {QStringLiteral("login/zek_shop_icon_hide"), QStringLiteral("eye_off")},
+        {QStringLiteral("login/icon_round_normal"), QStringLiteral("circle")},
+        {QStringLiteral("mine/icon_download_app_arrow"), QStringLiteral("arrow_down")},
+    };
+    if (const auto found = exact.constFind(name); found != exact.constEnd()) {
+        return *found;
+    }
     const QStringList words = wordsOf(name);
     if (words.contains(QLatin1String("arrow")) || words.contains(QLatin1String("expand"))
         || words.contains(QLatin1String("collapse"))) {

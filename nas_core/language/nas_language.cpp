@@ -1,5 +1,6 @@
 #include "nas_core/language/nas_language.h"
 
+#include "nas_core/language/qt_translations.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/util/sp_util.h"
 
@@ -16,6 +17,7 @@ NasLanguage::NasLanguage(QList<ProviderWrapper> providers, QWidget* child, Langu
     , placeholder_(new QStackedWidget)
 {
     setObjectName(QStringLiteral("nasLanguage"));
+    new QtTranslations(this); // Qt's own texts follow the language too
     auto* emptyBox = new QWidget(placeholder_);
     emptyBox->setObjectName(QStringLiteral("languageEmptyBox"));
     placeholder_->addWidget(emptyBox);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+// What a dialog closes with: a value, or no answer (backdrop, back action, close without one).
+using DialogResult = std::optional<QVariant>;
+
+// How the overlay shows one dialog.
+struct DialogOptions {
+    // A second request under an open tag takes over the open dialog instead of stacking another.
+    bool keepSingle = false;
+    // A click on the backdrop closes the dialog without an answer.
+    bool clickMaskDismiss = true;
+    // The back action (Escape) closes the dialog without an answer.
+    bool backDismiss = true;
+    Qt::Alignment alignment = Qt::AlignCenter;
+    // A pop-up attached below this widget, centred under it (the backdrop is then clear).
+    QPointer<QWidget> anchor;
+    // Called once when the dialog closes, for any reason, with what it closed with.
+    std::function<void(const DialogResult&)> onClosed;
+};

@@ -1,0 +1,110 @@
+#include "nas_core/dialog/dialog_parts.h"
+
+#include "nas_core/assets/load_asset_image.h"
+#include "nas_core/style/nas_palette.h"
+#include "nas_core/style/text_styles.h"
+
+#include <QLabel>
+
+#include <utility>
+
+DialogCard::DialogCard(int width, std::optional<int> height, int radius, QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("dialogCard"));
+    const NasPalette palette = NasPalette::fromDesktop();
+    setStyleSheet(QStringLiteral("QFrame#dialogCard { background: %1; border-radius: %2px; }")
+                      .arg(palette.surface.name())
+                      .arg(radius));
+    setFixedWidth(width);
+    if (height) {
+        setFixedHeight(*height);
+    }
+}
+
+namespace dialog_parts {
+
+QLabel* title(const QString& text, QWidget* parent, int size)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("title"));
+    NasTextStyles::style(NasPalette::fromDesktop().text, size, 500).applyTo(label);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* body(const QString& text, QWidget* parent, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("content"));
+    NasTextStyles::style(NasPalette::fromDesktop().text, 14).applyTo(label);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+MyButton* filledButton(const QString& text, std::function<void()> onPressed, QWidget* parent, int minWidth,
+    int minHeight, bool isDefault)
+{
+    MyButton::Options o;
+    o.text = text;
+    o.textColor = Qt::white;
+    o.disabledTextColor = Qt::white;
+    o.backgroundColor = primaryBlue;
+    o.disabledBackgroundColor = primaryBlue.lighter(140);
+    o.onPressed = std::move(onPressed);
+    o.minWidth = minWidth;
+    o.minHeight = minHeight;
+    auto* button = new MyButton(std::move(o), parent);
+    button->setObjectName(QStringLiteral("confirm"));
+    button->setProperty("nasDefault", isDefault);
+    return button;
+}
+
+MyButton* outlinedButton(const QString& text, std::function<void()> onPressed, QWidget* parent, int minWidth,
+    int minHeight)
+{
+    MyButton::Options o;
+    o.text = text;
+    o.textColor = primaryBlue;
+    o.backgroundColor = Qt::white;
+    o.side = ButtonSide {primaryBlue, 1};
+    o.onPressed = std::move(onPressed);
+    o.minWidth = minWidth;
+    o.minHeight = minHeight;
+    auto* button = new MyButton(std::move(o), parent);
+    button->setObjectName(QStringLiteral("cancel"));
+    return button;
+}
+
+MyButton* greyOutlinedButton(const QString& text, std::function<void()> onPressed, QWidget* parent)
+{
+    MyButton::Options o;
+    o.text = text;
+    o.textColor = NasPalette::fromDesktop().text;
+    o.backgroundColor = Qt::transparent;
+    o.side = ButtonSide {QColor(0xFFDCDFE6), 1};
+    o.onPressed = std::move(onPressed);
+    auto* button = new MyButton(std::move(o), parent);
+    button->setObjectName(QStringLiteral("cancel"));
+    return button;
+}
+
+MyButton* iconButton(const QString& asset, int size, const QString& accessibleName, std::function<void()> onPressed,
+    QWidget* parent)
+{
+    MyButton::Options o;
+    o.child = new LoadAssetImage(asset, size, size);
+    o.onPressed = std::move(onPressed);
+    o.minWidth = size;
+    o.minHeight = size;
+    o.padding = QMargins();
+    auto* button = new MyButton(std::move(o), parent);
+    button->setAccessibleName(accessibleName);
+    button->setToolTip(accessibleName);
+    button->setFixedSize(size, size);
+    return button;
+}
+
+} // namespace dialog_parts

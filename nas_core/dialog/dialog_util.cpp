@@ -1,0 +1,257 @@
+#include "nas_core/dialog/dialog_util.h"
+
+#include "nas_core/dialog/common_normal_dialog.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/input_dialog.h"
+#include "nas_core/utils/toast.h"
+#include "nas_core/widgets/my_text_field.h"
+#include "nas_core/widgets/text_controller.h"
+#include "nas_file_manager/i18n/strings.g.h"
+
+#include <QCoro/QCoroFuture>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+DialogHost* host()
+{
+    return DialogHost::instance();
+}
+
+void closeTag(const QString& tag, DialogResult result = std::nullopt)
+{
+    if (DialogHost* h = host()) {
+        h->close(tag, std::move(result));
+    }
+}
+
+std::optional<bool> asAnswer(const DialogResult& result)
+{
+    if (!result || !result->canConvert<bool>()) {
+        return std::nullopt;
+    }
+    return result->toBool();
+}
+
+QFuture<DialogResult> openConfirmation(const QString& title, const QString& content,
+    const DialogUtil::ConfirmLabels& labels, DialogOptions options)
+{
+    const auto& common = nas_file_manager::t().common();
+    const QString cancel = labels.cancel.value_or(common.cancel());
+    const QString commit = labels.commit.value_or(common.ok());
+    options.keepSingle = true;
+    return host()->show(DialogUtil::normalDialogTag, [&] {
+        return new CommonNormalDialog(title, content, cancel, commit, [](std::optional<bool> answer) {
+            closeTag(DialogUtil::normalDialogTag, answer ? DialogResult(QVariant(*answer)) : std::nullopt);
+        });
+    }, std::move(options));
+}
+} // namespace
+
+QCoro::Task<std::optional<bool>> DialogUtil::showCommonNormalDialog(QString title, QString content, ConfirmLabels labels)
+{
+    if (host() == nullptr) {
+        co_return std::nullopt;
+    }
+    const QFuture<DialogResult> answer = openConfirmation(title, content, labels, {});
+    const DialogResult result = co_await answer;
+    co_return asAnswer(result);
+}
+
+void DialogUtil::showCommonNormalDialog(const QString& title, const QString& content, const ConfirmLabels& labels,
+    const QObject* context, std::function<void(std::optional<bool>)> done)
+{
+    if (host() == nullptr) {
+        if (done) {
+            done(std::nullopt);
+        }
+        return;
+    }
+    DialogOptions options;
+    options.onClosed = [guard = QPointer<const QObject>(context), done = std::move(done)](const DialogResult& result) {
+        if (guard != nullptr && done) {
+            done(asAnswer(result));
+        }
+    };
+    openConfirmation(title, content, labels, std::move(options));
+}
+
+void DialogUtil::commonNormalDialog(const QString& title, const QString& content, std::function<void()> onConfirm)
+{
+    if (host() == nullptr) {
+        return;
+    }
+    const auto& common = nas_file_manager::t().common();
+    host()->show(commonDialogTag, [&] {
+        return new CommonDialogBox(title, content, common.cancel(), common.ok(), [onConfirm](bool ok) {
+            closeTag(commonDialogTag);
+            if (ok && onConfirm) {
+                onConfirm();
+            }
+        });
+    });
+}
+
+void DialogUtil::showDialog(const QString& title, const QString& content, std::function<void()> onOk)
+{
+    if (host() == nullptr) {
+        return;
+    }
+    const auto& common = nas_file_manager::t().common();
+    host()->show(alertDialogTag, [&] {
+        return new CommonDialogBox(title, content, common.cancel(), common.ok(), [onOk](bool ok) {
+            closeTag(alertDialogTag);
+            if (ok && onOk) {
+                onOk();
+            }
+        }, nullptr, 360, 180, 100, 40);
+    });
+}
+
+void DialogUtil::showCustomLoadingDialog(const QString& message)
+{
+    if (host() == nullptr) {
+        return;
+    }
+    DialogOptions options;
+    options.clickMaskDismiss = false;
+    options.backDismiss = false;
+    host()->show(customLoadingTag, [&] { return new CustomLoadingBox(message); }, std::move(options));
+}
+
+void DialogUtil::dismissCustomLoadingDialog()
+{
+    closeTag(customLoadingTag);
+}
+
+void DialogUtil::showInputDialog(const QString& message, std::function<void(QString)> onConfirm, const QString& title,
+    std::optional<QString> confirmText)
+{
+    if (host() == nullptr) {
+        return;
+    }
+    InputDialog::Params params;
+    params.title = title;
+    params.message = message;
+    params.hint = nas_file_manager::t().mine().enterPassword();
+    params.confirmText = std::move(confirmText);
+    params.onCancel = [](QWidget*) { closeTag(inputDialogTag); };
+    params.onConfirm = [onConfirm = std::move(onConfirm)](QWidget* context, const QString& password, const QString&) {
+        if (password.isEmpty()) {
+            showToast(context, nas_file_manager::t().mine().enterPassword());
+            return;
+        }
+        if (onConfirm) {
+            onConfirm(password);
+        }
+        closeTag(inputDialogTag);
+    };
+    DialogOptions options;
+    options.clickMaskDismiss = false;
+    host()->show(inputDialogTag, [&] { return new InputDialog(std::move(params)); }, std::move(options));
+}
+
+void DialogUtil::showDoubleInputDialog(const QString& message, std::function<void(QString)> onConfirm,
+    const QString& title)
+{
+    if (host() == nullptr) {
+        return;
+    }
+    const auto& t = nas_file_manager::t();
+    InputDialog::Params params;
+    params.title = title;
+    params.message = message;
+    params.hint = t.mine().enterPassword();
+    params.confirmHint = t.mine().enterConfirmPwd();
+    params.doubleInput = true;
+    params.onCancel = [](QWidget*) { closeTag(inputDialogTag); };
+    params.onConfirm = [onConfirm = std::move(onConfirm)](QWidget*, const QString& password, const QString& again) {
+        const auto& texts = nas_file_manager::t();
+        if (password.isEmpty()) {
+            showQueuedToast(texts.mine().enterPassword());
+            return;
+        }
+        if (password != again) {
+            showQueuedToast(texts.login().twoPasswordDoNotMatch());
+            return;
+        }
+        if (onConfirm) {
+            onConfirm(password);
+        }
+        closeTag(inputDialogTag);
+    };
+    DialogOptions options;
+    options.clickMaskDismiss = false;
+    host()->show(inputDialogTag, [&] { return new InputDialog(std::move(params)); }, std::move(options));
+}
+
+bool DialogUtil::isEmail(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)+$)"));
+    return pattern.match(text).hasMatch();
+}
+
+void DialogUtil::showCaptchaCodeDialog(const QString& account, std::function<void(QString)> onConfirm, const QString& sn,
+    const QString& title, GetCode getCode)
+{
+    if (host() == nullptr) {
+        return;
+    }
+    DialogOptions options;
+    options.clickMaskDismiss = false;
+    host()->show(captchaDialogTag, [&]() -> QWidget* {
+        const auto& t = nas_file_manager::t();
+        auto* card = new DialogCard(500);
+        card->setObjectName(QStringLiteral("captchaDialog"));
+        auto* code = new TextController({}, card);
+        auto* column = new QVBoxLayout(card);
+        column->setContentsMargins(24, 20, 24, 20);
+        column->setSpacing(14);
+        auto* heading = dialog_parts::title(title, card);
+        heading->setAlignment(Qt::AlignCenter);
+        column->addWidget(heading);
+        column->addWidget(dialog_parts::body(t.login().smsReceivedPhone({.phone = account}), card));
+
+        MyTextField::Options field;
+        field.controller = code;
+        field.maxLength = 6;
+        field.keyboardType = KeyboardType::number;
+        field.hintText = t.login().pleaseEnterVerificationCode();
+        field.height = 40;
+        field.keyName = QStringLiteral("code");
+        field.getVCode = [account, sn, getCode]() -> QCoro::Task<bool> {
+            if (!getCode) {
+                co_return false;
+            }
+            const bool byEmail = DialogUtil::isEmail(account);
+            auto sending = getCode(byEmail ? QString() : account, byEmail ? account : QString(), sn);
+            const bool sent = co_await std::move(sending);
+            co_return sent;
+        };
+        auto* box = new MyTextField(std::move(field), card);
+        box->setObjectName(QStringLiteral("code"));
+        column->addWidget(box);
+
+        auto* row = new QHBoxLayout();
+        row->setSpacing(16);
+        row->addWidget(dialog_parts::outlinedButton(t.common().cancel(), [] { closeTag(captchaDialogTag); }, card, 80, 50), 1);
+        row->addWidget(dialog_parts::filledButton(t.common().complete(), [code, onConfirm] {
+            const QString entered = code->text();
+            if (entered.isEmpty()) {
+                showQueuedToast(nas_file_manager::t().login().pleaseEnterVerificationCode());
+                return;
+            }
+            if (onConfirm) {
+                onConfirm(entered);
+            }
+            closeTag(captchaDialogTag);
+        }, card, 80, 50), 1);
+        column->addLayout(row);
+        return card;
+    }, std::move(options));
+}

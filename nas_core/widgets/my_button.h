@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QMargins>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The outline of a MyButton.
+struct ButtonSide {
+    QColor color;
+    qreal width = 1.0;
+};
+
+// The kit's text button: enabled exactly while it has an action, with its own label and fill
+// colours for the enabled and the disabled state.
+class MyButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    struct Options {
+        QString text;
+        int fontSize = 14;
+        QColor textColor = QColor(0xFF4887F8);
+        QColor disabledTextColor = QColor(0xFFC0C4CC);
+        QColor backgroundColor = Qt::transparent;
+        QColor disabledBackgroundColor = Qt::transparent;
+        // Shown instead of the label text when given (the button takes it as its child).
+        QPointer<QWidget> child;
+        std::function<void()> onPressed;
+        int radius = 4;
+        std::optional<ButtonSide> side;
+        int minWidth = 80;
+        int minHeight = 48;
+        QMargins padding {8, 0, 8, 0};
+    };
+
+    explicit MyButton(Options options, QWidget* parent = nullptr);
+
+    const Options& options() const { return options_; }
+    // A null action disables the button.
+    void setOnPressed(std::function<void()> onPressed);
+    void setLabel(const QString& text);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    void applyStyle();
+
+    Options options_;
+};

@@ -1,0 +1,166 @@
+#include "nas_core/widgets/translation_select.h"
+
+#include "nas_core/assets/load_asset_image.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_parts.h"
+#include "nas_core/util/sp_util.h"
+#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_i18n/saved_language.h"
+
+#include <QCoro/QCoroTask>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+QCoro::Task<> chooseLanguage(QString tag)
+{
+    auto setting = nas_file_manager::LocaleSettings::setLocaleRaw(tag);
+    co_await std::move(setting);
+    SpUtil::putString(QString::fromLatin1(nas_i18n::kLanguageKey), tag);
+}
+
+QWidget* languageRow(const nas_i18n::LocaleCodes& codes, bool current, QWidget* parent)
+{
+    const QString tag = nas_i18n::tagOf(codes);
+    QString name = TranslationSelect::languageName(tag);
+    if (name.isEmpty()) {
+        name = nas_file_manager::t().common().unknown();
+    }
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("language_") + tag);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* mark = new LoadAssetImage(current ? QStringLiteral("login/icon_terminal_verification_success")
+                                            : QStringLiteral("login/icon_round_normal"),
+        16, 16, row);
+    mark->setObjectName(QStringLiteral("mark"));
+    mark->setProperty("selected", current);
+    line->addWidget(mark);
+    line->addWidget(new QLabel(name, row), 1);
+
+    MyButton::Options o;
+    o.child = row;
+    o.textColor = QColor(0xFF2B2929);
+    o.minHeight = 40;
+    o.minWidth = 148;
+    o.padding = QMargins(12, 0, 12, 0);
+    o.onPressed = [tag] {
+        auto choosing = chooseLanguage(tag);
+        Q_UNUSED(choosing) // runs on by itself; it touches no widget
+        if (DialogHost* host = DialogHost::instance()) {
+            host->close(TranslationSelect::popupTag);
+        }
+    };
+    auto* button = new MyButton(std::move(o), parent);
+    button->setObjectName(QStringLiteral("row_") + tag);
+    button->setAccessibleName(name);
+    return button;
+}
+} // namespace
+
+TranslationSelect::TranslationSelect(std::optional<QString> iconTranslate, QWidget* parent)
+    : QWidget(parent)
+    , arrow_(new LoadAssetImage(QStringLiteral("mine/icon_download_app_arrow"), 10, 10, this))
+{
+    setObjectName(QStringLiteral("translationSelect"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(nas_file_manager::t().mine().language());
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(4);
+    row->addWidget(new LoadAssetImage(iconTranslate.value_or(QStringLiteral("login/translate")), 20, 20, this));
+    row->addWidget(arrow_);
+}
+
+QString TranslationSelect::languageName(const QString& tag)
+{
+    if (tag == QLatin1String("en")) {
+        return QStringLiteral("English");
+    }
+    if (tag == QLatin1String("zh_CN")) {
+        return QStringLiteral("简体中文");
+    }
+    return {};
+}
+
+void TranslationSelect::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    toggle();
+}
+
+void TranslationSelect::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        toggle();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TranslationSelect::toggle()
+{
+    if (open_) {
+        if (DialogHost* host = DialogHost::instance()) {
+            host->close(popupTag);
+        }
+        setOpen(false);
+        return;
+    }
+    showDialog();
+}
+
+void TranslationSelect::showDialog(std::function<void()> onClosed)
+{
+    DialogHost* host = DialogHost::instance();
+    if (host == nullptr) {
+        return;
+    }
+    setOpen(true);
+    DialogOptions options;
+    options.anchor = this;
+    options.onClosed = [self = QPointer<TranslationSelect>(this), onClosed = std::move(onClosed)](const DialogResult&) {
+        if (self != nullptr) {
+            self->setOpen(false);
+        }
+        if (onClosed) {
+            onClosed();
+        }
+    };
+    host->show(popupTag, [] {
+        auto* card = new DialogCard(180, std::nullopt, 8);
+        card->setObjectName(QStringLiteral("translationPopup"));
+        auto* shadow = new QGraphicsDropShadowEffect(card);
+        shadow->setBlurRadius(16);
+        shadow->setOffset(0, 2);
+        shadow->setColor(QColor(0, 0, 0, 40));
+        card->setGraphicsEffect(shadow);
+        auto* column = new QVBoxLayout(card);
+        column->setContentsMargins(8, 8, 8, 8);
+        column->setSpacing(0);
+        const auto current = nas_file_manager::LocaleSettings::currentLocale();
+        const auto codes = nas_file_manager::AppLocaleUtils::supportedCodes();
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const bool isCurrent = static_cast<std::size_t>(current) == i;
+            column->addWidget(languageRow(codes[i], isCurrent, card));
+        }
+        return card;
+    }, std::move(options));
+}
+
+void TranslationSelect::setOpen(bool open)
+{
+    open_ = open;
+    arrow_->setProperty("turned", open);
+    // Half a turn while open: the arrow's glyph points down when closed and up when open.
+    arrow_->setImage(open ? QStringLiteral("mine/icon_download_app_arrow_up") : QStringLiteral("mine/icon_download_app_arrow"));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class LoadAssetImage;
+class QToolButton;
+
+// The language icon with its pop-up list of the main table's languages. A row switches the main
+// table to its language and stores the tag under "language".
+class TranslationSelect : public QWidget {
+    Q_OBJECT
+
+public:
+    static inline const QString popupTag = QStringLiteral("TranslationSelect");
+
+    explicit TranslationSelect(std::optional<QString> iconTranslate = std::nullopt, QWidget* parent = nullptr);
+
+    // Opens the pop-up below this view; `onClosed` runs when it closes for any reason.
+    void showDialog(std::function<void()> onClosed = {});
+    bool isOpen() const { return open_; }
+
+    // The fixed name of a locale tag, "" when it has none.
+    static QString languageName(const QString& tag);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void toggle();
+    void setOpen(bool open);
+
+    LoadAssetImage* arrow_;
+    bool open_ = false;
+};
