@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QScreen>
 
 HostWindow::HostWindow(bool withOpacity, QWidget* parent)
     : QMainWindow(parent)
@@ -16,6 +17,11 @@ HostWindow::HostWindow(bool withOpacity, QWidget* parent)
     view_->setObjectName(QStringLiteral("appView"));
     setCentralWidget(view_);
     resize(1250, 720);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
     if (withOpacity_) {
         setWindowOpacity(0.0);
     }
@@ -31,13 +37,14 @@ bool HostWindow::supportsOpacity()
 void HostWindow::showSplashScreen()
 {
     splash_ = std::make_unique<SplashWindow>(SplashWindow::loadSplashImage());
+    connect(splash_.get(), &SplashWindow::firstPainted, this, &HostWindow::splashShown);
     splash_->centre();
     splash_->show();
 }
 
 void HostWindow::showRequested()
 {
-    if (!withOpacity_ && splash_ != nullptr) {
+    if (splash_ != nullptr) {
         showPending_ = true;
         return;
     }

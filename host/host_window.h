@@ -13,8 +13,9 @@ class SplashWindow;
 // central widget is the view into which the application library puts its root widget. The
 // cross-fade to it runs when the application asks for it (transitionToMainWindow).
 //
-// Where the platform cannot make a window transparent (Wayland), the window stays hidden until
-// the hand-over instead, and the splash simply closes when it is shown.
+// The window is mapped at the hand-over, at opacity 0, and fades in while the splash fades out.
+// Where the platform cannot make a window transparent (Wayland), it is shown at once instead
+// and the splash simply closes.
 class HostWindow : public QMainWindow {
     Q_OBJECT
 
@@ -40,11 +41,14 @@ public:
     // window to the front with the focus. Nothing happens without a splash.
     void transitionToMainWindow();
 
-    // The window-control service's "show": shows the window (still transparent while the splash
-    // is up); without opacity it is deferred until the hand-over.
+    // The window-control service's "show": while the splash is up the window waits, hidden, for
+    // the hand-over (a transparent window shows through where no compositor runs, and a window
+    // manager may stack it above the splash); afterwards it is shown and raised at once.
     void showRequested();
 
 Q_SIGNALS:
+    // The splash's first frame was drawn.
+    void splashShown();
     // The splash is closed and this window is in front.
     void handedOver();
 

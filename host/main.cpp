@@ -2,8 +2,6 @@
 #include "host/host_program.h"
 #include "host/platform/single_instance.h"
 
-#include "host/splash_window.h"
-
 #include <QApplication>
 #include <QLabel>
 
@@ -18,9 +16,7 @@ void traceStartup(HostProgram& program)
     if (trace.isEmpty()) {
         return;
     }
-    if (SplashWindow* splash = program.window().splash()) {
-        QObject::connect(splash, &SplashWindow::firstPainted, [] { std::fputs("nas-startup: splash-shown\n", stderr); });
-    }
+    QObject::connect(&program.window(), &HostWindow::splashShown, [] { std::fputs("nas-startup: splash-shown\n", stderr); });
     const bool quit = trace == "quit";
     QObject::connect(&program.window(), &HostWindow::handedOver, [quit] {
         std::fputs("nas-startup: window-shown\n", stderr);
@@ -50,8 +46,8 @@ int main(int argc, char** argv)
 
     HostProgram program(&instance);
     AppLoader loader;
-    const QString error = program.start(loader);
     traceStartup(program);
+    const QString error = program.start(loader);
     if (!error.isEmpty()) {
         // No dialog with an event loop of its own: the text goes into the window, which quits
         // the program when closed.

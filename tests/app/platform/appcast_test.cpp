@@ -57,7 +57,7 @@ TEST_P(VersionCompareTest, ComparesNumberByNumber)
 INSTANTIATE_TEST_SUITE_P(Versions, VersionCompareTest,
     ::testing::Values(VersionCase {"tenAboveNine", "1.10", "1.9", 1}, VersionCase {"trailingZero", "1.2", "1.2.0", 0},
         VersionCase {"older", "0.1.0", "0.2", -1}, VersionCase {"same", "2.0.1", "2.0.1", 0}),
-    [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<VersionCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(AppcastTest, TheNewestReleaseAboveTheRunningOneIsOffered)
 {

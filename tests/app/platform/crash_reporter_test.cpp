@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
@@ -79,8 +82,9 @@ TEST(CrashReporterTest, WithoutAnEndpointTheReportStaysAndNothingIsSent)
 TEST(CrashReporterDeathTest, AFatalSignalWritesTheReport)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("crash_report.txt"));
+    // The dying child runs this body again from its start: the path must be the same there.
+    const QString path = QDir::temp().filePath(QStringLiteral("nas-crash-report-test-%1.txt").arg(::getuid()));
+    QFile::remove(path);
     EXPECT_EXIT(
         {
             CrashReporter::instance().start(QUrl(), path);
@@ -90,6 +94,8 @@ TEST(CrashReporterDeathTest, AFatalSignalWritesTheReport)
     QFile report(path);
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(report.readAll().startsWith("signal " + QByteArray::number(SIGABRT) + " at "));
+    report.close();
+    QFile::remove(path);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST_P(DatabaseErrorHookTest, OnlyAFullDiskShowsOneNotice)
 INSTANTIATE_TEST_SUITE_P(Codes, DatabaseErrorHookTest,
     ::testing::Values(HookCase {"full", 13, 1, 1}, HookCase {"fullThreeTimes", 13, 3, 1},
         HookCase {"extendedFull", 13 | (1 << 8), 1, 1}, HookCase {"busy", 5, 3, 0}, HookCase {"constraint", 2067, 1, 0}),
-    [](const ::testing::TestParamInfo<HookCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HookCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(RefusedDatabaseNoticeTest, NewerSchemaAndNotADatabaseAreExplained)
 {

@@ -23,7 +23,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, RegionTableTest,
     ::testing::Values(RegionCase {"zh_CN", AppRegion::domestic}, RegionCase {"zh_TW", AppRegion::domestic},
         RegionCase {"zh_Hant_HK", AppRegion::domestic}, RegionCase {"en_US", AppRegion::international},
         RegionCase {"ja_JP", AppRegion::international}, RegionCase {"iw_IL", AppRegion::international}),
-    [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.locale); });
+    [](const ::testing::TestParamInfo<RegionCase>& testCase) { return std::string(testCase.param.locale); });
 
 TEST(RegionManagerTest, BeforeInitialisationTheRegionIsInternational)
 {
