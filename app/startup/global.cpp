@@ -6,6 +6,7 @@
 #include "app/startup/region_manager.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_i18n/locale_change_forwarder.h"
+#include "nas_sdk/database/database_file.h"
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/log/log.h"
@@ -112,7 +113,8 @@ QCoro::Task<StepOutcome> checkDatabase(NoticePresenter notice)
     auto reading = database().read([](DatabaseSession&) { return DbResult<int>(0); });
     const DbResult<int> opened = co_await std::move(reading);
     if (!opened && notice) {
-        if (auto refused = refusedDatabaseNotice(opened.error(), DatabaseWorker::path())) {
+        const QString path = DatabaseWorker::path().isEmpty() ? DatabaseFile::defaultPath() : DatabaseWorker::path();
+        if (auto refused = refusedDatabaseNotice(opened.error(), path)) {
             notice(*refused);
         }
     }

@@ -85,6 +85,10 @@ bool NoticeOverlay::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
     }
+    // A widget added to the host later (the root view after a notice at start) stays below.
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded && !closing_) {
+        QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -55,3 +55,19 @@ TEST(RefusedDatabaseNoticeTest, NewerSchemaAndNotADatabaseAreExplained)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NoticeOverlayTest, StaysAboveWidgetsAddedToItsHostLater)
+{
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    NoticeOverlay* overlay = NoticeOverlay::show(&host, StartupNotice {QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("k")});
+    auto* later = new QWidget(&host);
+    later->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.children().last(), overlay);
+}
+
+} // namespace
