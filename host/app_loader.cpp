@@ -4,10 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-using StartFunction = int (*)(QWidget*);
-
-QString libraryPath()
+QString AppLoader::defaultLibraryPath()
 {
     const QString besideHost = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libApp.so"));
     if (QFileInfo::exists(besideHost)) {
@@ -15,22 +12,26 @@ QString libraryPath()
     }
     return QDir(QStringLiteral(NAS_APP_LIBRARY_DIR)).filePath(QStringLiteral("libApp.so"));
 }
-} // namespace
 
 AppLoader::AppLoader()
-    : library_(libraryPath())
+    : AppLoader(defaultLibraryPath())
 {
 }
 
-QString AppLoader::start(QWidget* view)
+AppLoader::AppLoader(QString libraryPath)
+    : library_(std::move(libraryPath))
+{
+}
+
+QString AppLoader::start(QWidget* view, const NasMessengerEndpoint& host, NasMessengerEndpoint& app)
 {
     if (!library_.load()) {
         return library_.errorString();
     }
-    const auto entry = reinterpret_cast<StartFunction>(library_.resolve("nasAppStart"));
+    const auto entry = reinterpret_cast<StartFunction>(library_.resolve(entryName));
     if (entry == nullptr) {
         return library_.errorString();
     }
-    const int rc = entry(view);
+    const int rc = entry(view, &host, &app);
     return rc == 0 ? QString() : QStringLiteral("the application did not start (code %1)").arg(rc);
 }

@@ -1,21 +1,64 @@
 #include "host/app_loader.h"
-#include "host/main_window.h"
+#include "host/host_program.h"
+#include "host/platform/single_instance.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QLabel>
+
+#include <cstdio>
+
+namespace {
+// With NAS_STARTUP_TRACE set, the moments of the start go to the standard error (for the
+// start-up benchmark); "quit" also ends the program once the main window is shown.
+void traceStartup(HostProgram& program)
+{
+    const QByteArray trace = qgetenv("NAS_STARTUP_TRACE");
+    if (trace.isEmpty()) {
+        return;
+    }
+    QObject::connect(&program.window(), &HostWindow::splashShown, [] { std::fputs("nas-startup: splash-shown\n", stderr); });
+    const bool quit = trace == "quit";
+    QObject::connect(&program.window(), &HostWindow::handedOver, [quit] {
+        std::fputs("nas-startup: window-shown\n", stderr);
+        if (quit) {
+            QCoreApplication::quit();
+        }
+    });
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TarveloObrix"));
     QApplication::setOrganizationName(QStringLiteral("TarveloObrix"));
+    QApplication::setApplicationVersion(QStringLiteral(NAS_APP_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("tarveloobrix"));
 
-    MainWindow window;
-    AppLoader loader;
-    if (const QString error = loader.start(window.view()); !error.isEmpty()) {
-        QMessageBox::critical(nullptr, QStringLiteral("TarveloObrix"), error);
-        return 1;
+    const QList<QUrl> links = SingleInstance::linksIn(QApplication::arguments().mid(1));
+    SingleInstance instance;
+    if (instance.forwardToRunning(links)) {
+        return 0;
     }
-    window.show();
+    if (!instance.listen()) {
+        qWarning("Links of the URL scheme cannot reach this instance: its local socket did not open");
+    }
+
+    HostProgram program(&instance);
+    AppLoader loader;
+    traceStartup(program);
+    const QString error = program.start(loader);
+    if (!error.isEmpty()) {
+        // No dialog with an event loop of its own: the text goes into the window, which quits
+        // the program when closed.
+        auto* label = new QLabel(QStringLiteral("TarveloObrix could not start: %1").arg(error), program.window().view());
+        label->setWordWrap(true);
+        label->setMargin(24);
+        program.window().setCentralWidget(label);
+        program.window().show();
+    }
+    for (const QUrl& link : links) {
+        Q_EMIT instance.linkReceived(link);
+    }
     return QApplication::exec();
 }

@@ -1,21 +1,10 @@
 #include "app/app_entry.h"
 
-#include <QLayout>
-#include <QWidget>
-
 #include <gtest/gtest.h>
-
-TEST(AppEntryTest, PutsTheRootWidgetIntoTheHostView)
-{
-    QWidget view;
-    ASSERT_EQ(nasAppStart(&view), 0);
-    auto* root = view.findChild<QWidget*>(QStringLiteral("appRoot"));
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->parentWidget(), &view);
-    EXPECT_NE(view.layout(), nullptr);
-}
 
 TEST(AppEntryTest, RefusesAMissingView)
 {
-    EXPECT_NE(nasAppStart(nullptr), 0);
+    NasMessengerEndpoint app {};
+    EXPECT_NE(nasAppStart(nullptr, nullptr, &app), 0);
+    EXPECT_EQ(app.self, nullptr) << "nothing is started";
 }

@@ -1,0 +1,137 @@
+#include "app/platform/crash_reporter.h"
+
+#include "nas_core/util/sp_util.h"
+#include "nas_sdk/log/log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <array>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// Written before any signal can come; the handler only reads it.
+std::array<char, 4096> reportFile {};
+
+// Writes `value` in decimal; async-signal-safe.
+void writeNumber(int fd, long long value)
+{
+    std::array<char, 24> digits {};
+    std::size_t n = 0;
+    const bool negative = value < 0;
+    unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0 && n < digits.size());
+    if (negative) {
+        [[maybe_unused]] const auto written = ::write(fd, "-", 1);
+    }
+    while (n > 0) {
+        [[maybe_unused]] const auto written = ::write(fd, &digits[--n], 1);
+    }
+}
+
+extern "C" void onFatalSignal(int signal)
+{
+    const int fd = ::open(reportFile.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        [[maybe_unused]] auto written = ::write(fd, "signal ", 7);
+        writeNumber(fd, signal);
+        written = ::write(fd, " at ", 4);
+        writeNumber(fd, static_cast<long long>(std::time(nullptr)));
+        ::close(fd);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+} // namespace
+
+CrashReporter& CrashReporter::instance()
+{
+    static QPointer<CrashReporter> reporter;
+    if (reporter == nullptr) {
+        reporter = new CrashReporter;
+        reporter->setParent(QCoreApplication::instance());
+    }
+    return *reporter;
+}
+
+CrashReporter::CrashReporter()
+    : network_(new QNetworkAccessManager(this))
+{
+}
+
+QUrl CrashReporter::configuredEndpoint()
+{
+    return QUrl(SpUtil::getString(endpointSettingKey), QUrl::StrictMode);
+}
+
+QString CrashReporter::defaultReportPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("crash_report.txt"));
+}
+
+QByteArray CrashReporter::reportFor(int signal, long long epochSeconds)
+{
+    return QByteArrayLiteral("signal ") + QByteArray::number(signal) + QByteArrayLiteral(" at ") + QByteArray::number(epochSeconds);
+}
+
+void CrashReporter::start(const QUrl& endpoint, const QString& reportPath)
+{
+    installHandlers(reportPath);
+    sendWaitingReport(endpoint, reportPath);
+}
+
+void CrashReporter::installHandlers(const QString& reportPath)
+{
+    QDir().mkpath(QFileInfo(reportPath).absolutePath());
+    const QByteArray path = QFile::encodeName(reportPath);
+    if (static_cast<std::size_t>(path.size()) < reportFile.size()) {
+        std::memcpy(reportFile.data(), path.constData(), static_cast<std::size_t>(path.size()));
+        reportFile[static_cast<std::size_t>(path.size())] = '\0';
+        for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+            std::signal(signal, onFatalSignal);
+        }
+    }
+}
+
+void CrashReporter::sendWaitingReport(const QUrl& endpoint, const QString& reportPath)
+{
+    reportPath_ = reportPath;
+    QFile report(reportPath_);
+    if (!report.exists()) {
+        return;
+    }
+    const QString scheme = endpoint.scheme().toLower();
+    if (!endpoint.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+        Log::i(QStringLiteral("CrashReporter: a report waits; no endpoint is configured, nothing is sent"));
+        return;
+    }
+    if (!report.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    QNetworkRequest request(endpoint);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
+    request.setTransferTimeout(30000);
+    QNetworkReply* reply = network_->post(request, report.readAll());
+    connect(reply, &QNetworkReply::finished, this, [this, reply, path = reportPath_] {
+        reply->deleteLater();
+        const bool delivered = reply->error() == QNetworkReply::NoError;
+        if (delivered) {
+            QFile::remove(path);
+        }
+        Q_EMIT reportSent(delivered);
+    });
+}

@@ -1,0 +1,180 @@
+#include "app/startup/global.h"
+
+#include "app/startup/app_channels.h"
+#include "app/startup/database_error_hook.h"
+#include "app/startup/download_folder.h"
+#include "app/startup/region_manager.h"
+#include "nas_core/util/sp_util.h"
+#include "nas_i18n/locale_change_forwarder.h"
+#include "nas_sdk/database/database_file.h"
+#include "nas_sdk/database/database_worker.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/model/strategy_model.h"
+#include "nas_sdk/repository/nas_sdk.h"
+#include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/storage/task_opt.h"
+#include "nas_sdk/util/worker_context.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+namespace {
+
+QCoro::Task<StepOutcome> done()
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<StepOutcome> keepAwake()
+{
+    auto asking = AppChannels::invoke(QStringLiteral("wake_lock"), QStringLiteral("enable"));
+    const MethodResult result = co_await std::move(asking);
+    if (result.kind() == MethodResult::Kind::error) {
+        co_return QStringLiteral("the wake lock failed: ") + result.toString();
+    }
+    if (!result.isSuccess()) {
+        Log::i(QStringLiteral("Global.init: no wake lock on this host"));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<StepOutcome> openObjectStore()
+{
+    auto opening = TaskOpt::init();
+    const auto opened = co_await std::move(opening);
+    if (!opened) {
+        co_return QStringLiteral("the object store did not open: ") + opened.error().toString();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<StepOutcome> loadSettings()
+{
+    auto loading = SpUtil::getInstance();
+    co_await std::move(loading);
+    co_return std::nullopt;
+}
+
+QCoro::Task<StepOutcome> startDeviceLibrary()
+{
+    auto starting = NasSdk::initialize();
+    const std::shared_ptr<UserRepository> users = co_await std::move(starting);
+    if (!users) {
+        co_return QStringLiteral("the device library did not start");
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> loadSwitches(std::shared_ptr<StrategyModel> model)
+{
+    try {
+        auto loading = model->loadData();
+        co_await std::move(loading);
+    } catch (const std::exception& error) {
+        Log::e(QStringLiteral("StrategyModel.loadData failed: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<StepOutcome> registerSwitches()
+{
+    auto model = WorkerContext::current().instances().put(std::make_shared<StrategyModel>());
+    loadSwitches(std::move(model));
+    co_return std::nullopt;
+}
+
+QCoro::Task<StepOutcome> runHook(std::function<QCoro::Task<>()> hook, QString missing)
+{
+    if (!hook) {
+        Log::i(missing);
+        co_return std::nullopt;
+    }
+    try {
+        auto running = hook();
+        co_await std::move(running);
+    } catch (const std::exception& error) {
+        co_return QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<StepOutcome> loadPlayerLibrary()
+{
+    // The players report themselves unavailable without it; start-up goes on.
+    QLibrary mpv(QStringLiteral("mpv"), 2);
+    if (!mpv.load()) {
+        Log::e(QStringLiteral("Global.init: the video player library did not load: ") + mpv.errorString());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<StepOutcome> checkDatabase(NoticePresenter notice)
+{
+    auto reading = database().read([](DatabaseSession&) { return DbResult<int>(0); });
+    const DbResult<int> opened = co_await std::move(reading);
+    if (!opened && notice) {
+        const QString path = DatabaseWorker::path().isEmpty() ? DatabaseFile::defaultPath() : DatabaseWorker::path();
+        if (auto refused = refusedDatabaseNotice(opened.error(), path)) {
+            notice(*refused);
+        }
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
+std::vector<StartupStep> Global::defaultSteps(StartupHooks hooks)
+{
+    return {
+        {QStringLiteral("wakeLock"), true, keepAwake},
+        {QStringLiteral("region"), true, [] { RegionManager::instance().initialize(); return done(); }},
+        {QStringLiteral("objectStore"), true, openObjectStore},
+        {QStringLiteral("localeEvents"), true, [] {
+             // Lives for the run, as a child of the application object.
+             new nas_i18n::LocaleChangeForwarder(QCoreApplication::instance());
+             return done();
+         }},
+        // No list with pull-to-refresh exists yet; its look is set where it is built.
+        {QStringLiteral("refreshHeader"), false, done},
+        {QStringLiteral("settings"), true, loadSettings},
+        {QStringLiteral("downloadFolder"), false, [] {
+             nas_app::LocalStorage::init();
+             return done();
+         }},
+        {QStringLiteral("deviceLibrary"), true, startDeviceLibrary},
+        {QStringLiteral("featureSwitches"), false, registerSwitches},
+        {QStringLiteral("contentPartner"), false, [hook = hooks.startContentPartner] {
+             return runHook(hook, QStringLiteral("Global.init: no content partner state yet"));
+         }},
+        {QStringLiteral("transfers"), true, [hook = hooks.startTransfers] {
+             return runHook(hook, QStringLiteral("Global.init: no transfer services yet"));
+         }},
+        {QStringLiteral("playerLibrary"), true, loadPlayerLibrary},
+        {QStringLiteral("databaseErrorHook"), true, [notice = hooks.notice] {
+             database().onSqliteError = DatabaseErrorHook(notice);
+             return done();
+         }},
+        {QStringLiteral("databaseCheck"), true, [notice = hooks.notice] { return checkDatabase(notice); }},
+    };
+}
+
+QCoro::Task<StepOutcome> Global::init(std::vector<StartupStep> steps)
+{
+    for (const StartupStep& step : steps) {
+        StepOutcome outcome;
+        try {
+            auto running = step.run();
+            if (!step.awaited) {
+                continue; // started; it runs on by itself
+            }
+            outcome = co_await std::move(running);
+        } catch (const std::exception& error) {
+            outcome = QString::fromUtf8(error.what());
+        }
+        if (outcome) {
+            Log::e(QStringLiteral("Global.init: ") + step.name + QStringLiteral(" failed: ") + *outcome);
+            co_return QStringLiteral("%1: %2").arg(step.name, *outcome);
+        }
+    }
+    co_return std::nullopt;
+}

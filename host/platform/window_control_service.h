@@ -1,0 +1,13 @@
+#pragma once
+
+struct ServiceRegistrar;
+
+// Channel "window_control" over the main window:
+// - "ensureInitialized": answers at once.
+// - "waitUntilReadyToShow" {minimumWidth, minimumHeight}: leaves full-screen, maximised and
+//   minimised states, sets the minimum size. The native title bar is kept: a hidden title bar
+//   with floating buttons is not a Linux desktop's way.
+// - "show": shows the window (see HostWindow::showRequested); "focus": gives it the focus.
+namespace WindowControlService {
+void registerWith(ServiceRegistrar& registrar);
+}
