@@ -72,22 +72,29 @@ QCoro::Task<> NasSocket::init()
 void NasSocket::open(const QByteArray& head)
 {
     head_ = head;
-    socket_ = std::make_unique<QSslSocket>();
-    QSslSocket* socket = socket_.get();
-    connect(socket, &QSslSocket::readyRead, this, &NasSocket::onData);
-    connect(socket, &QSslSocket::disconnected, this, &NasSocket::onClosedByDevice);
-    connect(socket, &QSslSocket::errorOccurred, this, &NasSocket::onSocketError);
-    connect(socket, &QSslSocket::bytesWritten, this, &NasSocket::writable);
-    connectTimer_ = workerClock().singleShot(settings_.connectTimeout, [this] { failConnect(QStringLiteral("connect timed out")); });
-    const quint16 defaultPort = isHttps(address_) ? 443 : 80;
-    const auto port = static_cast<quint16>(address_.port(defaultPort));
-    if (isHttps(address_)) {
-        // The platform's checks, with the authorities the HTTP client trusts.
-        socket->setSslConfiguration(NasHttpClient::sslConfiguration());
-        connect(socket, &QSslSocket::encrypted, this, &NasSocket::onOpened);
-        socket->connectToHostEncrypted(address_.host(), port);
+    const bool https = isHttps(address_);
+    if (https) {
+        auto tls = std::make_unique<QSslSocket>();
+        tls_ = tls.get();
+        socket_ = std::move(tls);
     } else {
-        connect(socket, &QSslSocket::connected, this, &NasSocket::onOpened);
+        socket_ = std::make_unique<QTcpSocket>();
+    }
+    QTcpSocket* socket = socket_.get();
+    connect(socket, &QTcpSocket::readyRead, this, &NasSocket::onData);
+    connect(socket, &QTcpSocket::disconnected, this, &NasSocket::onClosedByDevice);
+    connect(socket, &QTcpSocket::errorOccurred, this, &NasSocket::onSocketError);
+    connect(socket, &QTcpSocket::bytesWritten, this, &NasSocket::writable);
+    connectTimer_ = workerClock().singleShot(settings_.connectTimeout, [this] { failConnect(QStringLiteral("connect timed out")); });
+    const auto port = static_cast<quint16>(address_.port(https ? 443 : 80));
+    if (https) {
+        // The platform's checks, with the authorities the HTTP client trusts.
+        tls_->setSslConfiguration(NasHttpClient::sslConfiguration());
+        connect(tls_, &QSslSocket::encrypted, this, &NasSocket::onOpened);
+        connect(tls_, &QSslSocket::encryptedBytesWritten, this, &NasSocket::writable);
+        tls_->connectToHostEncrypted(address_.host(), port);
+    } else {
+        connect(socket, &QTcpSocket::connected, this, &NasSocket::onOpened);
         socket->connectToHost(address_.host(), port);
     }
 }
@@ -124,12 +131,18 @@ bool NasSocket::write(const QByteArray& bytes)
     if (!isOpen()) {
         return false;
     }
-    return socket_->write(bytes) == bytes.size();
+    const bool whole = socket_->write(bytes) == bytes.size();
+    // Hands what the kernel takes now, instead of a block per event-loop turn.
+    socket_->flush();
+    return whole;
 }
 
 qint64 NasSocket::bytesToWrite() const
 {
-    return socket_ ? socket_->bytesToWrite() + socket_->encryptedBytesToWrite() : 0;
+    if (!socket_) {
+        return 0;
+    }
+    return socket_->bytesToWrite() + (tls_ ? tls_->encryptedBytesToWrite() : 0);
 }
 
 void NasSocket::onData()
@@ -235,7 +248,8 @@ bool NasSocket::teardown()
     if (!socket_) {
         return false;
     }
-    QSslSocket* socket = socket_.release();
+    QTcpSocket* socket = socket_.release();
+    tls_ = nullptr;
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();

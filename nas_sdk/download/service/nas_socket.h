@@ -20,6 +20,7 @@
 
 class ClockTimer;
 class QSslSocket;
+class QTcpSocket;
 
 // One upload session: a TCP or TLS connection to the device that carries a single open-ended
 // multipart POST. Uploads write their parts into it one after another; the device answers each
@@ -83,7 +84,9 @@ private:
     UploadStreamSettings settings_;
     MessageHandler onMessage_;
     Completer<void> connected_;
-    std::unique_ptr<QSslSocket> socket_;
+    // A plain TCP socket, or a QSslSocket for https (then also `tls_`).
+    std::unique_ptr<QTcpSocket> socket_;
+    QSslSocket* tls_ = nullptr;
     std::unique_ptr<ClockTimer> watchdog_;
     std::unique_ptr<ClockTimer> connectTimer_;
     qint64 lastReceivedMs_ = 0;

@@ -135,18 +135,20 @@ QCoro::Task<> Upload::uploadFile(QString path, QString dst, qint64 start, std::o
     if (!file.seek(from)) {
         throw TaskException(TaskError::unknown);
     }
+    // One buffer for the whole file; the socket copies what it keeps.
+    QByteArray buffer(static_cast<qsizetype>(std::max<qint64>(settings_.chunkSize, 1)), Qt::Uninitialized);
     while (done < size) {
         if (!socket->isOpen()) {
             throw NasSocketException(NasSocketException::Kind::closed, QStringLiteral("the session ended during the upload"));
         }
-        const QByteArray chunk = file.read(std::min(settings_.chunkSize, size - done));
-        if (chunk.isEmpty()) {
+        const qint64 read = file.read(buffer.data(), std::min<qint64>(buffer.size(), size - done));
+        if (read <= 0) {
             Log::e(QStringLiteral("upload %1: cannot read %2: %3").arg(uniq).arg(path, file.errorString()));
             throw TaskException(TaskError::unknown);
         }
-        socket->write(chunk);
-        done += chunk.size();
-        onProgress_(SendProgressMessage {uniq, chunk.size(), done, size});
+        socket->write(QByteArray::fromRawData(buffer.constData(), read));
+        done += read;
+        onProgress_(SendProgressMessage {uniq, read, done, size});
         if (!self || isCompleted()) {
             co_return;
         }

@@ -13,7 +13,7 @@ struct UploadStreamSettings {
     std::chrono::seconds silenceLimit {30};
     std::chrono::milliseconds connectTimeout {10000};
     // Bytes read from the file at a time.
-    qint64 chunkSize = 256 * 1024;
+    qint64 chunkSize = 1024 * 1024;
     // The sender waits while more than this many bytes wait in the socket.
     qint64 writeHighWater = 4 * 1024 * 1024;
 };
