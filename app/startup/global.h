@@ -23,7 +23,8 @@ struct StartupStep {
 
 // The seams of start-up that other parts of the application fill in.
 struct StartupHooks {
-    // Starts the five transfer services; awaited. Empty: none yet, the step only logs.
+    // Starts the five transfer services; awaited (AppMain: DownloadManager::ensureInitialized).
+    // Empty: the step only logs.
     std::function<QCoro::Task<>()> startTransfers;
     // The content partner's state; started, never awaited (it asks the device).
     std::function<QCoro::Task<>()> startContentPartner;

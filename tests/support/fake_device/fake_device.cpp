@@ -92,6 +92,11 @@ bool FakeDevice::start()
     if (!makeServer()) {
         return false;
     }
+    uploadStream_ = std::make_unique<UploadStreamServer>(*folder_, options_.sessionId, options_.serial,
+        options_.tls ? authority_ : nullptr);
+    if (!uploadStream_->start()) {
+        return false;
+    }
     auto& server = *server_;
     const auto* dispatcher = dispatcher_.get();
     const auto whole = [dispatcher](const httplib::Request& request, httplib::Response& response) {
@@ -146,6 +151,9 @@ void FakeDevice::stop()
     }
     if (serverThread_.joinable()) {
         serverThread_.join();
+    }
+    if (uploadStream_ != nullptr) {
+        uploadStream_->stop();
     }
 }
 

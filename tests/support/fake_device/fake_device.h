@@ -8,6 +8,7 @@
 #include "tests/support/fake_device/route_table.h"
 #include "tests/support/fake_device/served_folder.h"
 #include "tests/support/fake_device/stop_signal.h"
+#include "tests/support/fake_device/upload_stream_server.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,6 +75,13 @@ public:
     // TLS or before start().
     QByteArray caCertificatePem() const;
 
+    // The upload stream ("POST /orvanas/fs/uploadMulti" on a connection of its own), served
+    // from start() on a port of its own, with the same folder, session and TLS as the API.
+    UploadStreamServer& uploadStream() { return *uploadStream_; }
+    const UploadStreamServer& uploadStream() const { return *uploadStream_; }
+    // "http://127.0.0.1:<upload stream port>", or https.
+    QString uploadStreamUrl() const { return uploadStream_->url(); }
+
     // Adds an endpoint; it takes precedence over earlier ones for the same method and path.
     void addRoute(HttpMethod method, PathPattern pattern, RouteHandler handler, RouteOptions routeOptions = {});
 
@@ -109,6 +117,7 @@ private:
     mutable std::mutex recordMutex_;
     nlohmann::ordered_json recordEntries_;
 
+    std::unique_ptr<UploadStreamServer> uploadStream_;
     std::unique_ptr<httplib::Server> server_;
     std::thread serverThread_;
     std::atomic<bool> listenEnded_{false};

@@ -107,6 +107,7 @@ int main(int argc, char** argv)
     }
     out << "fake device serving " << device.rootPath() << '\n'
         << "address: " << device.baseUrl() << '\n'
+        << "upload stream: " << device.uploadStreamUrl() << '\n'
         << "session id: " << device.options().sessionId << '\n'
         << "device serial: " << device.options().serial << '\n';
     if (arguments->options.tls) {
