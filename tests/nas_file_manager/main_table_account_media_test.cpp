@@ -1,33 +1,12 @@
 // The main table's account, device and media-library texts: exact blanks, line breaks and
 // full-width punctuation, and the texts with parameters.
-#include "nas_file_manager/i18n/strings.g.h"
+#include "tests/nas_file_manager/main_table_test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using nas_file_manager::AppLocale;
-using nas_file_manager::Translations;
-
-const Translations& table(AppLocale locale)
-{
-    static const std::unique_ptr<Translations> en = nas_file_manager::buildSync(AppLocale::en);
-    static const std::unique_ptr<Translations> zh = nas_file_manager::buildSync(AppLocale::zhCn);
-    return locale == AppLocale::en ? *en : *zh;
-}
-
-struct ExactCase {
-    const char* name;
-    const char* keyPath;
-    const char16_t* english;
-    const char16_t* chinese;
-};
-
-// The case's name where a test prints its parameter.
-void PrintTo(const ExactCase& testCase, std::ostream* out)
-{
-    *out << testCase.name;
-}
+using namespace main_table_test;
 
 class AccountAndMediaText : public ::testing::TestWithParam<ExactCase> { };
 
