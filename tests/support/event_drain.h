@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QThread>
 
@@ -15,6 +16,7 @@ inline void drainEvents()
     int quietPasses = 0;
     for (int pass = 0; pass < 10'000 && quietPasses < 3; ++pass) {
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const bool busy = dispatcher != nullptr && dispatcher->processEvents(QEventLoop::AllEvents);
         quietPasses = busy ? 0 : quietPasses + 1;
     }

@@ -2,6 +2,8 @@
 
 // Helpers of tests that drive event loops and background workers.
 
+#include "tests/support/event_drain.h"
+
 #include "nas_sdk/worker/worker_thread.h"
 
 #include <QCoreApplication>
@@ -9,16 +11,6 @@
 
 #include <exception>
 #include <future>
-
-// Handles every event already queued on the calling thread, and the ones those post in turn.
-inline void drainEvents()
-{
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 // Runs `function` on `worker` and waits for its result (the calling thread blocks meanwhile).
 template <class Function>

@@ -1,4 +1,5 @@
 // What each file endpoint call sends: method, path, query and body (key order and JSON types).
+#include "tests/nas_sdk/api/fs/fs_test_support.h"
 #include "tests/support/request_shape.h"
 
 #include "nas_sdk/api/fs/nas_fs.h"
