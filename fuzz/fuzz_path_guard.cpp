@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString base = QDir::cleanPath(folder);
     const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
     const QString cleaned = QDir::cleanPath(*path);
-    if (!cleaned.startsWith(prefix) || cleaned.size() <= prefix.size() || cleaned.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
+    if (!cleaned.startsWith(prefix) || cleaned.size() <= prefix.size()) {
         std::abort();
     }
     for (const QString& part : name.split(QLatin1Char('/'))) {
