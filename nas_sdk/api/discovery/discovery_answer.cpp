@@ -30,7 +30,7 @@ DiscoveryAnswer DiscoveryAnswer::read(const QByteArray& payload)
     if (json.is_discarded()) {
         try {
             // Only for the reason: a datagram is small.
-            static_cast<void>(Json::parse(payload.cbegin(), payload.cend()));
+            [[maybe_unused]] const Json reparsed = Json::parse(payload.cbegin(), payload.cend());
         } catch (const Json::exception& error) {
             return malformed(QString::fromUtf8(error.what()));
         }
