@@ -7,7 +7,7 @@ WERROR     ?= OFF
 RELEASE    := build/release
 SANITIZE   := build/sanitize
 
-.PHONY: run test deps build-release build-tests bench fake-device clean
+.PHONY: run test deps build-release build-tests bench fake-device fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -38,6 +38,23 @@ fake-device: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS) --target fake_device
 	@$(RELEASE)/tests/support/fake_device/fake_device "$(FOLDER)" --port $(PORT)
+
+# The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its
+# seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.
+FUZZ       := build/fuzz
+FUZZ_SECONDS ?= 15
+FUZZ_HARNESSES := envelope redaction set_cookie path_guard discovery
+fuzz: deps
+	@CXX=clang++ cmake -S fuzz -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(FUZZ) -j $(JOBS)
+	@for name in $(FUZZ_HARNESSES); do \
+	  h=$(FUZZ)/fuzz_$$name; corpus=$(FUZZ)/corpus/$$name; mkdir -p $$corpus $(FUZZ)/crashes; \
+	  cp -n fuzz/corpus/$$name/* $$corpus/ 2>/dev/null || true; \
+	  echo "== fuzz_$$name: $(FUZZ_SECONDS) s"; \
+	  $$h -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ)/crashes/$$name- $$corpus \
+	    2>$(FUZZ)/$$name.log || { tail -40 $(FUZZ)/$$name.log; exit 1; }; \
+	  grep -E '^stat::number_of_executed_units' $(FUZZ)/$$name.log; \
+	done
 
 clean:
 	@rm -rf build

@@ -2,6 +2,7 @@
 
 #include "nas_sdk/struct/json_text.h"
 #include "nas_sdk/struct/sdk_format_error.h"
+#include "nas_sdk/util/json_depth.h"
 
 #include <nlohmann/json.hpp>
 
@@ -134,7 +135,7 @@ bool fromSql(const SqlValue& stored, SdkUserInfo& value)
     if (text == nullptr) {
         return false;
     }
-    const Json json = Json::parse(text->toStdString(), nullptr, false);
+    const Json json = JsonDepth::parse(text->toStdString());
     if (!json.is_object()) {
         return false;
     }

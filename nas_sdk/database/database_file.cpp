@@ -3,6 +3,7 @@
 #include "nas_sdk/database/schema_migration.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
@@ -37,10 +38,43 @@ DbResult<void> ensureFolder(const QString& filePath)
     return {};
 }
 
+namespace {
+
+constexpr auto ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The file and its write-ahead log and shared-memory index readable by the owner only, whatever
+// the folder allows: the user table holds the session. A missing main file is created so;
+// SQLite gives its side files the main file's permissions.
+DbResult<void> restrictToOwner(const QString& filePath)
+{
+    if (!QFileInfo::exists(filePath)) {
+        QFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerReadWrite) && !QFileInfo::exists(filePath)) {
+            return DatabaseError(DatabaseError::Kind::fileSystem,
+                                 QStringLiteral("The database file could not be created: ") + filePath);
+        }
+    }
+    for (const QString& path : {filePath, filePath + QStringLiteral("-wal"), filePath + QStringLiteral("-shm")}) {
+        // Qt adds the current user's flags to the owner's: compare the rest.
+        constexpr auto userFlags = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        if (QFileInfo::exists(path) && (QFile::permissions(path) & ~userFlags) != ownerReadWrite
+            && !QFile::setPermissions(path, ownerReadWrite)) {
+            return DatabaseError(DatabaseError::Kind::fileSystem,
+                                 QStringLiteral("The database file could not be made private: ") + path);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 DbResult<SqliteConnection> open(const QString& filePath)
 {
     if (auto folder = ensureFolder(filePath); !folder) {
         return std::move(folder).error();
+    }
+    if (auto privateFile = restrictToOwner(filePath); !privateFile) {
+        return std::move(privateFile).error();
     }
     auto connection = SqliteConnection::open(filePath);
     if (!connection) {
@@ -53,6 +87,10 @@ DbResult<SqliteConnection> open(const QString& filePath)
     }
     if (auto journal = connection->useWriteAheadLog(); !journal) {
         return std::move(journal).error();
+    }
+    // Side files left by an earlier run may predate the rule.
+    if (auto privateFiles = restrictToOwner(filePath); !privateFiles) {
+        return std::move(privateFiles).error();
     }
     if (auto prepared = SchemaMigration::prepare(connection.value(), version.value()); !prepared) {
         return std::move(prepared).error();

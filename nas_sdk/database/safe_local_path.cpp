@@ -14,6 +14,9 @@ bool isSeparator(QChar character)
 #endif
 }
 
+// The longest name of one folder entry that local file systems take, in bytes.
+constexpr qsizetype maxNameBytes = 255;
+
 bool holdsNul(QStringView text)
 {
     return text.contains(QChar(u'\0'));
@@ -56,7 +59,7 @@ bool isSafeRelativeName(QStringView name)
     }
     bool namesSomething = false;
     for (const QStringView part : partsOf(name)) {
-        if (part == QLatin1String("..")) {
+        if (part == QLatin1String("..") || part.toUtf8().size() > maxNameBytes) {
             return false;
         }
         if (!part.isEmpty() && part != QLatin1String(".")) {

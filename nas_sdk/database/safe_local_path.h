@@ -12,7 +12,8 @@
 // opens it.
 
 // True when `name` is a relative path that stays inside any folder it is joined to: not empty,
-// no NUL character, not absolute, no ".." part, and not the folder itself ("." or "./.").
+// no NUL character, not absolute, no ".." part, no part longer than 255 bytes of UTF-8 (what
+// local file systems allow), and not the folder itself ("." or "./.").
 // Separators are '/' (and '\' where the platform also takes it).
 bool isSafeRelativeName(QStringView name);
 

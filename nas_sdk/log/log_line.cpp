@@ -1,5 +1,7 @@
 #include "nas_sdk/log/log_line.h"
 
+#include "nas_sdk/util/visible_name.h"
+
 QString logLevelLabel(LogLevel level)
 {
     switch (level) {
@@ -22,5 +24,5 @@ QString logLevelLabel(LogLevel level)
 QString formatLogLine(const LogMsg& message)
 {
     const QString time = message.time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    return logLevelLabel(message.level) + QStringLiteral(" TIME: ") + time + QLatin1Char(' ') + message.message.text();
+    return logLevelLabel(message.level) + QStringLiteral(" TIME: ") + time + QLatin1Char(' ') + VisibleName::of(message.message.text());
 }

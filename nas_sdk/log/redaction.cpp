@@ -1,5 +1,8 @@
 #include "nas_sdk/log/redaction.h"
 
+#include "nas_sdk/log/json_member_value.h"
+#include "nas_sdk/util/json_depth.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -31,37 +34,76 @@ QString keyAlternation()
     return keys.join(QLatin1Char('|'));
 }
 
-// key=value in a query string, a form body or a cookie header; the key must not continue a
-// longer word (design=, nas_sid_count=), and the value ends at & ; # blanks or quotes.
-const QRegularExpression& queryPairPattern()
+// key= in a query string, a form body or a cookie header; the key must not continue a longer
+// word (design=, nas_sid_count=). Where its value ends is found by queryValueAt.
+const QRegularExpression& queryKeyPattern()
 {
     thread_local const QRegularExpression pattern(
-        QStringLiteral(R"((?<![\w.\-])(%1)=([^&;#\s"']*))").arg(keyAlternation()),
-        QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral(R"((?<![\w.\-])(%1)=)").arg(keyAlternation()), QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
-// "key": "value" or "key": 123 in a JSON text, and the escaped form \"key\":\"value\" of JSON
-// carried inside a JSON string.
-const QRegularExpression& jsonMemberPattern()
+// The backslashes right before `position`.
+qsizetype backslashesBefore(QStringView text, qsizetype position)
 {
-    thread_local const QRegularExpression pattern(
-        QStringLiteral(R"((\\?")(%1)\1(\s*:\s*)(?:\1((?:(?!\1)[^\\]|\\.)*?)\1|(-?\d[\d.eE+\-]*)))").arg(keyAlternation()),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+    qsizetype count = 0;
+    while (position - count > 0 && text[position - count - 1] == QLatin1Char('\\')) {
+        ++count;
+    }
+    return count;
 }
 
-template <class Replace>
-QString replaceMatches(const QString& text, const QRegularExpression& pattern, Replace replace)
+// Where a query value lies: the value itself, the end of all it takes (closing quote
+// included), and its opening quote with the backslashes before it ("" for a bare value).
+struct QueryValue {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype takenUpTo = 0;
+    QString quote;
+};
+
+// A query value from `start`: quoted ("...", or \"...\" and deeper inside JSON text) up to the
+// quote escaped as the opening one was, or the text's end; bare up to & ; # blanks or quotes.
+QueryValue queryValueAt(QStringView text, qsizetype start)
+{
+    qsizetype position = start;
+    while (position < text.size() && text[position] == QLatin1Char('\\')) {
+        ++position;
+    }
+    if (position < text.size() && text[position] == QLatin1Char('"')) {
+        const qsizetype level = position - start;
+        QueryValue value {position + 1, text.size(), text.size(), text.mid(start, level + 1).toString()};
+        for (qsizetype close = position + 1; close < text.size(); ++close) {
+            if (text[close] == QLatin1Char('"') && backslashesBefore(text, close) == level) {
+                value.end = close - level;
+                value.takenUpTo = close + 1;
+                break;
+            }
+        }
+        return value;
+    }
+    position = start;
+    while (position < text.size() && !QStringView(u"&;#\"'").contains(text[position]) && !text[position].isSpace()) {
+        ++position;
+    }
+    return {start, position, position, QString()};
+}
+
+// The text with the value of every secret query pair masked.
+QString maskQueryPairs(const QString& text)
 {
     QString result;
     qsizetype copiedUpTo = 0;
-    auto matches = pattern.globalMatch(text);
+    auto matches = queryKeyPattern().globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        result += QStringView(text).mid(copiedUpTo, match.capturedStart() - copiedUpTo);
-        result += replace(match);
-        copiedUpTo = match.capturedEnd();
+        if (match.capturedStart() < copiedUpTo) {
+            continue; // inside a value already masked
+        }
+        const QueryValue value = queryValueAt(text, match.capturedEnd());
+        result += QStringView(text).mid(copiedUpTo, match.capturedEnd() - copiedUpTo);
+        result += value.quote + Redaction::mask(QStringView(text).mid(value.start, value.end - value.start)) + value.quote;
+        copiedUpTo = value.takenUpTo;
     }
     if (copiedUpTo == 0) {
         return text;
@@ -70,15 +112,44 @@ QString replaceMatches(const QString& text, const QRegularExpression& pattern, R
     return result;
 }
 
-// The mask of a value as it stands, escaped, inside a JSON text: a tail that would carry a quote
-// or part of an escape is left out, so the text stays readable as JSON.
-QString maskInJsonText(const QString& escapedSecret)
+// "key": or \"key\": (JSON carried inside a JSON string) in a JSON text; its value is found by
+// JsonMemberValue.
+const QRegularExpression& jsonMemberKeyPattern()
 {
-    QString masked = Redaction::mask(escapedSecret);
-    if (masked.contains(QLatin1Char('"')) || masked.contains(QLatin1Char('\\'))) {
-        return fixedMask;
+    thread_local const QRegularExpression pattern(
+        QStringLiteral(R"((\\?")(%1)\1(\s*:\s*))").arg(keyAlternation()), QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// The text with the value of every secret member replaced by the quoted mask: texts, numbers,
+// and lists or maps whole.
+QString maskJsonMembers(const QString& text)
+{
+    QString result;
+    qsizetype copiedUpTo = 0;
+    qsizetype searchFrom = 0;
+    const QRegularExpression& pattern = jsonMemberKeyPattern();
+    while (searchFrom < text.size()) {
+        const QRegularExpressionMatch match = pattern.match(text, searchFrom);
+        if (!match.hasMatch()) {
+            break;
+        }
+        const QString quote = match.captured(1);
+        const auto extent = JsonMemberValue::extentAt(text, match.capturedEnd(), quote.size() == 2);
+        if (!extent) {
+            searchFrom = match.capturedEnd();
+            continue;
+        }
+        result += QStringView(text).mid(copiedUpTo, match.capturedEnd() - copiedUpTo);
+        result += quote + (extent->emptyText ? QString() : fixedMask) + quote;
+        copiedUpTo = extent->end;
+        searchFrom = extent->end;
     }
-    return masked;
+    if (copiedUpTo == 0) {
+        return text;
+    }
+    result += QStringView(text).mid(copiedUpTo);
+    return result;
 }
 
 } // namespace
@@ -130,19 +201,25 @@ bool isSecretKey(std::string_view key)
     return false;
 }
 
-nlohmann::ordered_json redact(const nlohmann::ordered_json& value)
+namespace {
+
+// Past the depth limit of parsed JSON (a tree built in code) a structure is hidden whole.
+nlohmann::ordered_json redactAt(const nlohmann::ordered_json& value, int depth)
 {
+    if (depth >= JsonDepth::maxDepth && value.is_structured()) {
+        return fixedMask.toStdString();
+    }
     if (value.is_object()) {
         auto result = nlohmann::ordered_json::object();
         for (const auto& [key, member] : value.items()) {
-            result[key] = isSecretKey(std::string_view(key)) ? maskedValue(member) : redact(member);
+            result[key] = isSecretKey(std::string_view(key)) ? maskedValue(member) : redactAt(member, depth + 1);
         }
         return result;
     }
     if (value.is_array()) {
         auto result = nlohmann::ordered_json::array();
         for (const auto& element : value) {
-            result.push_back(redact(element));
+            result.push_back(redactAt(element, depth + 1));
         }
         return result;
     }
@@ -159,19 +236,19 @@ nlohmann::ordered_json redact(const nlohmann::ordered_json& value)
     return value;
 }
 
+} // namespace
+
+nlohmann::ordered_json redact(const nlohmann::ordered_json& value)
+{
+    return redactAt(value, 0);
+}
+
 QString redactText(const QString& text)
 {
     if (!text.contains(QLatin1Char('=')) && !text.contains(QLatin1Char('"'))) {
         return text;
     }
-    const QString withoutJsonSecrets = replaceMatches(text, jsonMemberPattern(), [](const QRegularExpressionMatch& match) {
-        const QString quote = match.captured(1);
-        const QString secret = match.hasCaptured(4) ? match.captured(4) : match.captured(5);
-        return quote + match.captured(2) + quote + match.captured(3) + quote + maskInJsonText(secret) + quote;
-    });
-    return replaceMatches(withoutJsonSecrets, queryPairPattern(), [](const QRegularExpressionMatch& match) {
-        return match.captured(1) + QLatin1Char('=') + mask(match.captured(2));
-    });
+    return maskQueryPairs(maskJsonMembers(text));
 }
 
 } // namespace Redaction

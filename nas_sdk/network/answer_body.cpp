@@ -1,6 +1,7 @@
 #include "nas_sdk/network/answer_body.h"
 
 #include "nas_sdk/struct/envelope_bytes.h"
+#include "nas_sdk/util/json_depth.h"
 
 #include <QCoro/QCoroFuture>
 #include <QString>
@@ -21,7 +22,7 @@ bool isJsonContentType(const QByteArray& contentType)
 Json decode(const QByteArray& contentType, const QByteArray& bytes)
 {
     if (isJsonContentType(contentType)) {
-        Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, /*allow_exceptions=*/false);
+        Json parsed = JsonDepth::parse(bytes);
         if (!parsed.is_discarded()) {
             return parsed;
         }

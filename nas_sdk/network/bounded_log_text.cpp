@@ -2,6 +2,7 @@
 
 #include "nas_sdk/log/redaction.h"
 #include "nas_sdk/network/log_form.h"
+#include "nas_sdk/util/json_depth.h"
 
 #include <string>
 #include <string_view>
@@ -51,7 +52,11 @@ public:
         units_ += utf16Length(value) + 2;
     }
 
+    // Units of text that is left out of the line but counted in its length.
+    void count(qsizetype units) { units_ += units; }
+
     bool full() const { return text_.size() >= byteBudget_; }
+    std::size_t byteBudget() const { return byteBudget_; }
     const std::string& text() const { return text_; }
     qsizetype units() const { return units_; }
 
@@ -107,20 +112,53 @@ private:
     qsizetype units_ = 0;
 };
 
-void write(const Json& value, Writer& out);
+void write(const Json& value, Writer& out, int depth);
+
+// The first `bytes` bytes of UTF-8 text or a little less, never half a character.
+std::string_view headOf(std::string_view text, std::size_t bytes)
+{
+    if (text.size() <= bytes) {
+        return text;
+    }
+    std::size_t cut = bytes;
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U; ++back) {
+        --cut;
+    }
+    return text.substr(0, cut);
+}
+
+QString redactedText(std::string_view text)
+{
+    const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // As Redaction::redact: a text holds a secret only where it has "=" or a quote.
+    if (text.find_first_of("=\"") == std::string_view::npos) {
+        return decoded;
+    }
+    return Redaction::redactText(decoded);
+}
 
 void writeText(const std::string& text, Writer& out)
 {
-    // As Redaction::redact: a text holds a secret only where it has "=" or a quote.
-    if (text.find_first_of("=\"") == std::string::npos) {
-        out.appendString(text);
-        return;
+    // A text longer than the whole line is cut before anything else is done with it: the rest
+    // is only counted. A secret cut in two is masked to the end of the head.
+    const std::string_view head = headOf(text, out.byteBudget());
+    const std::string_view rest = std::string_view(text).substr(head.size());
+    if (head.find_first_of("=\"") == std::string_view::npos) {
+        out.appendString(std::string(head));
+    } else {
+        out.appendString(Redaction::redactText(QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()))).toStdString());
     }
-    out.appendString(Redaction::redactText(QString::fromStdString(text)).toStdString());
+    out.count(utf16Length(rest));
 }
 
-void write(const Json& value, Writer& out)
+// `depth` counts the lists and maps around the value: past the parse limit, which only a tree
+// built in code can reach, a structure is written as a fixed text instead of walked.
+void write(const Json& value, Writer& out, int depth)
 {
+    if (depth >= JsonDepth::maxDepth && value.is_structured()) {
+        out.append("\"[too deep]\"");
+        return;
+    }
     switch (value.type()) {
     case Json::value_t::object: {
         out.append("{");
@@ -133,9 +171,9 @@ void write(const Json& value, Writer& out)
             out.appendString(key);
             out.append(":");
             if (Redaction::isSecretKey(std::string_view(key))) {
-                write(Redaction::maskedValue(member), out);
+                write(Redaction::maskedValue(member), out, depth + 1);
             } else {
-                write(member, out);
+                write(member, out, depth + 1);
             }
         }
         out.append("}");
@@ -149,7 +187,7 @@ void write(const Json& value, Writer& out)
                 out.append(",");
             }
             first = false;
-            write(element, out);
+            write(element, out, depth + 1);
         }
         out.append("]");
         return;
@@ -177,12 +215,19 @@ void write(const Json& value, Writer& out)
 
 } // namespace
 
+QString ofText(std::string_view text, qsizetype maxLength)
+{
+    const std::string_view head = headOf(text, static_cast<std::size_t>(maxLength + 1) * 3);
+    const QString redacted = redactedText(head);
+    return LogForm::truncated(redacted, redacted.size() + utf16Length(text.substr(head.size())), maxLength);
+}
+
 QString of(const nlohmann::ordered_json& value, qsizetype maxLength)
 {
     // Three bytes at most per UTF-16 unit (four per surrogate pair): writing this many bytes
     // keeps more than the cut whenever the text is longer than it.
     Writer out(static_cast<std::size_t>(maxLength + 1) * 3);
-    write(value, out);
+    write(value, out, 0);
     const QString head = QString::fromUtf8(out.text().data(), static_cast<qsizetype>(out.text().size()));
     return LogForm::truncated(head, out.units(), maxLength);
 }

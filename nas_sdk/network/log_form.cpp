@@ -4,6 +4,10 @@
 #include "nas_sdk/log/redaction.h"
 #include "nas_sdk/network/bounded_log_text.h"
 
+#include <QUrlQuery>
+
+#include <algorithm>
+
 using Json = nlohmann::ordered_json;
 
 namespace LogForm {
@@ -18,8 +22,9 @@ QString truncated(const QString& head, qsizetype totalLength, qsizetype maxLengt
     if (totalLength <= maxLength) {
         return head;
     }
-    qsizetype kept = maxLength;
-    if (head.at(kept - 1).isHighSurrogate()) {
+    // A masked head may be shorter than the cut: it is then kept whole.
+    qsizetype kept = std::min(maxLength, head.size());
+    if (kept > 0 && head.at(kept - 1).isHighSurrogate()) {
         --kept; // never half a character
     }
     return head.left(kept) + QStringLiteral("... [TRUNCATED ") + QString::number(totalLength - kept)
@@ -32,7 +37,7 @@ QString body(const Json& body)
         return QStringLiteral("null");
     }
     if (body.is_string()) {
-        return truncated(Redaction::redactText(QString::fromStdString(body.get_ref<const std::string&>())));
+        return BoundedLogText::ofText(body.get_ref<const std::string&>(), maxBodyLength);
     }
     return BoundedLogText::of(body, maxBodyLength);
 }
@@ -44,7 +49,26 @@ QString map(const Json& map)
 
 QString address(const QUrl& url)
 {
-    return Redaction::redactText(url.toString(QUrl::FullyEncoded));
+    // A query value may carry an address of its own (?next=...%3Fsid%3D...), whose secrets only
+    // show once the value is decoded.
+    QUrlQuery query(url);
+    QList<QPair<QString, QString>> items = query.queryItems(QUrl::FullyDecoded);
+    bool changed = false;
+    for (auto& [key, value] : items) {
+        const QString redacted = Redaction::isSecretKey(key) ? value : Redaction::redactText(value);
+        if (redacted != value) {
+            value = redacted;
+            changed = true;
+        }
+    }
+    if (!changed) {
+        return Redaction::redactText(url.toString(QUrl::FullyEncoded));
+    }
+    QUrl masked(url);
+    QUrlQuery maskedQuery;
+    maskedQuery.setQueryItems(items);
+    masked.setQuery(maskedQuery);
+    return Redaction::redactText(masked.toString(QUrl::FullyEncoded));
 }
 
 } // namespace LogForm

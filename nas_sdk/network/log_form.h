@@ -14,7 +14,8 @@ inline constexpr qsizetype maxBodyLength = 2000;
 // end with "... [TRUNCATED " + the count of removed characters + " characters]".
 QString truncated(const QString& text);
 // The same for the first part of a longer text whose whole length is `totalLength`: `head`
-// holds at least maxLength characters of it when the text is longer than that.
+// holds at least maxLength characters of it when the text is longer than that, or is kept whole
+// when masking made it shorter.
 QString truncated(const QString& head, qsizetype totalLength, qsizetype maxLength = maxBodyLength);
 
 // A body in log form, secrets masked: null gives "null", a map or list compact JSON, a text

@@ -30,6 +30,9 @@ NasEndpointsSettings NasEndpointsSettings::read(const SettingsStore& store)
     settings.cloudServiceHost = readOr(store, cloudServiceHostKey, defaultCloudServiceHost);
     settings.signingKey = readOr(store, signingKeyKey, QString());
     settings.receiveTimeout = durationOr(store, receiveTimeoutKey, defaultReceiveTimeout);
+    bool parsed = false;
+    const qint64 maxBytes = readOr(store, maxAnswerBytesKey, QString()).toLongLong(&parsed);
+    settings.maxAnswerBytes = parsed && maxBytes > 0 ? maxBytes : defaultMaxAnswerBytes;
     return settings;
 }
 
@@ -37,6 +40,7 @@ QString NasEndpointsSettings::toString() const
 {
     return QStringLiteral("NasEndpointsSettings(portalHost: ") + portalHost + QStringLiteral(", cloudServiceHost: ")
            + cloudServiceHost + QStringLiteral(", receiveTimeout: ") + QString::number(receiveTimeout.count())
-           + QStringLiteral("ms, signingKey: ")
+           + QStringLiteral("ms, maxAnswerBytes: ")
+           + QString::number(maxAnswerBytes) + QStringLiteral(", signingKey: ")
            + (signingKey.isEmpty() ? QStringLiteral("not set") : QStringLiteral("set")) + QLatin1Char(')');
 }

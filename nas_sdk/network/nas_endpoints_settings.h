@@ -16,11 +16,15 @@ struct NasEndpointsSettings {
     static inline const QString signingKeyKey = QStringLiteral("network/signingKey");
     // Milliseconds, a positive whole number.
     static inline const QString receiveTimeoutKey = QStringLiteral("network/receiveTimeoutMs");
+    // Bytes, a positive whole number.
+    static inline const QString maxAnswerBytesKey = QStringLiteral("network/maxAnswerBytes");
 
     static inline const QString defaultPortalHost = QStringLiteral("portal.tarvelo.invalid");
     static inline const QString defaultCloudServiceHost = QStringLiteral("tools.tarvelo.invalid");
     // As long as the connect time-out, which it therefore never cuts short.
     static constexpr std::chrono::milliseconds defaultReceiveTimeout {60000};
+    // Far above the biggest listing a device sends.
+    static constexpr qint64 defaultMaxAnswerBytes = qint64 {256} * 1024 * 1024;
 
     // The cloud portal host (`originServer`): default portal of every device.
     QString portalHost = defaultPortalHost;
@@ -31,9 +35,12 @@ struct NasEndpointsSettings {
     // How long a request of the shared client may go without a byte moving either way before
     // it fails, unless the request sets its own bound. Streams keep their own rules.
     std::chrono::milliseconds receiveTimeout = defaultReceiveTimeout;
+    // The largest answer of a call of the shared client: a bigger one fails as a network error
+    // and is not read on. Streamed downloads have no such bound.
+    qint64 maxAnswerBytes = defaultMaxAnswerBytes;
 
-    // The settings stored in `store`; a missing or blank entry, or a time-out that is not a
-    // positive whole number of milliseconds, keeps its default.
+    // The settings stored in `store`; a missing or blank entry, or a time-out or size that is not a
+    // positive whole number (of milliseconds, of bytes), keeps its default.
     static NasEndpointsSettings read(const SettingsStore& store);
 
     // For logs: the hosts, the time-out, and whether a signing key is set (never the key).

@@ -44,7 +44,7 @@ TransportFailure failureBeforeSending(TransportFailureKind kind, QString message
 // One exchange on the manager. `silence`: how long it may go without a byte moving either
 // way, counted from the start (connecting included).
 QCoro::Task<ReplyOutcome> exchange(QNetworkAccessManager& manager, const PreparedRequest& prepared,
-    std::chrono::milliseconds silence)
+    std::chrono::milliseconds silence, qint64 maxBytes)
 {
     const ReplyHolder reply(NetworkRequest::sendOn(manager, prepared));
     // The context of every connection and deferred call below: they end with this frame.
@@ -81,6 +81,16 @@ QCoro::Task<ReplyOutcome> exchange(QNetworkAccessManager& manager, const Prepare
             moved();
         }
     });
+    // An answer announced or grown past the limit is stopped at once; what arrived is dropped.
+    const auto checkSize = [&stop, &reply, maxBytes](qint64 received) {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (received > maxBytes || (announced.isValid() && announced.toLongLong() > maxBytes)) {
+            stop(StopReason::tooLarge);
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &watch, [checkSize] { checkSize(0); });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &watch,
+        [checkSize](qint64 received, qint64) { checkSize(received); });
     if (const auto& token = prepared.option.cancelToken) {
         QObject::connect(token.get(), &NasCancelToken::cancelled, &watch, [&stop] { stop(StopReason::cancelled); });
     }
@@ -93,10 +103,16 @@ QCoro::Task<ReplyOutcome> exchange(QNetworkAccessManager& manager, const Prepare
     outcome.error = reply->error();
     outcome.errorString = reply->errorString();
     outcome.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    outcome.bytes = reply->readAll();
     outcome.headers = reply->rawHeaderPairs();
     // Our own stop reasons count only for the abort they caused.
     outcome.stoppedBy = outcome.error == QNetworkReply::OperationCanceledError ? reason : StopReason::none;
+    // A small answer may have arrived whole before the deferred abort ran.
+    if (reason == StopReason::tooLarge || reply->bytesAvailable() > maxBytes) {
+        outcome.error = QNetworkReply::OperationCanceledError;
+        outcome.stoppedBy = StopReason::tooLarge;
+    } else {
+        outcome.bytes = reply->readAll();
+    }
     co_return outcome;
 }
 
@@ -134,12 +150,12 @@ QCoro::Task<Transfer> transferOf(ReplyOutcome outcome, QUrl url, bool keepBodyBy
 }
 
 QCoro::Task<Transfer> transfer(QNetworkAccessManager& manager, const PreparedRequest& prepared,
-    std::chrono::milliseconds silence)
+    std::chrono::milliseconds silence, qint64 maxBytes)
 {
     // Qt's client would drop "." segments from the request line: such paths go their own way.
     QCoro::Task<ReplyOutcome> exchanging = RawPathTransfer::needed(prepared.url)
-                                               ? RawPathTransfer::send(prepared, silence)
-                                               : exchange(manager, prepared, silence);
+                                               ? RawPathTransfer::send(prepared, silence, maxBytes)
+                                               : exchange(manager, prepared, silence, maxBytes);
     ReplyOutcome outcome = co_await std::move(exchanging);
     QCoro::Task<Transfer> reading = transferOf(std::move(outcome), prepared.url, prepared.option.keepBodyBytes);
     Transfer transferred = co_await std::move(reading);
@@ -197,7 +213,8 @@ QCoro::Task<NasAnswer> NasHttpClient::fetch(std::shared_ptr<NasHttpClient> clien
         // The interceptor has loaded this worker's settings.
         const std::chrono::milliseconds silence
             = prepared.option.receiveTimeout.value_or(NasEndpoints::current()->settings().receiveTimeout);
-        QCoro::Task<Transfer> transferring = transfer(*client->manager_, prepared, silence);
+        const qint64 maxBytes = NasEndpoints::current()->settings().maxAnswerBytes;
+        QCoro::Task<Transfer> transferring = transfer(*client->manager_, prepared, silence, maxBytes);
         Transfer transferred = co_await std::move(transferring);
         outcome = std::move(transferred);
     }

@@ -69,9 +69,10 @@ class RawExchange : public QObject {
     Q_OBJECT
 
 public:
-    RawExchange(PreparedRequest prepared, std::chrono::milliseconds silence)
+    RawExchange(PreparedRequest prepared, std::chrono::milliseconds silence, qint64 maxBytes)
         : prepared_(std::move(prepared))
         , silence_(silence)
+        , maxBytes_(maxBytes)
         , socket_(new QSslSocket(this))
     {
     }
@@ -161,6 +162,12 @@ private:
             return;
         }
         received_ += socket_->readAll();
+        // Head and body together: a little more than the body's bound, never unbounded.
+        if (received_.size() > maxBytes_) {
+            received_.clear();
+            stop(StopReason::tooLarge);
+            return;
+        }
         moved();
         RawHttpAnswer::Reading reading = RawHttpAnswer::read(received_, closed, prepared_.method == "HEAD");
         switch (reading.state) {
@@ -205,6 +212,7 @@ private:
 
     const PreparedRequest prepared_;
     const std::chrono::milliseconds silence_;
+    const qint64 maxBytes_;
     QSslSocket* const socket_; // a child of this object
     std::unique_ptr<ClockTimer> connectTimer_;
     std::unique_ptr<ClockTimer> silenceTimer_;
@@ -228,11 +236,11 @@ bool needed(const QUrl& url)
     return segments.contains(QStringLiteral(".")) && !segments.contains(QStringLiteral(".."));
 }
 
-QCoro::Task<ReplyOutcome> send(PreparedRequest prepared, std::chrono::milliseconds silence)
+QCoro::Task<ReplyOutcome> send(PreparedRequest prepared, std::chrono::milliseconds silence, qint64 maxBytes)
 {
     // Deleted from the event loop: the last thing it does is announce its end.
     const std::unique_ptr<RawExchange, NetworkRequest::LaterDeleter> exchange(
-        new RawExchange(std::move(prepared), silence));
+        new RawExchange(std::move(prepared), silence, maxBytes));
     exchange->start();
     if (!exchange->isEnded()) {
         co_await qCoro(exchange.get(), &RawExchange::ended);

@@ -37,7 +37,7 @@ bool needed(const QUrl& url);
 
 // Sends the request; fails once nothing has moved either way for `silence` (connecting
 // included), or connecting took the client's connect time-out, or the option's token is
-// cancelled.
-QCoro::Task<ReplyOutcome> send(PreparedRequest prepared, std::chrono::milliseconds silence);
+// cancelled, or the answer grew past `maxBytes` (StopReason::tooLarge).
+QCoro::Task<ReplyOutcome> send(PreparedRequest prepared, std::chrono::milliseconds silence, qint64 maxBytes);
 
 } // namespace RawPathTransfer

@@ -36,6 +36,11 @@ TransportFailure classifyFailure(QNetworkReply::NetworkError error, StopReason r
     case StopReason::receiveTimedOut:
         failure.kind = TransportFailureKind::receiveTimeout;
         return failure;
+    case StopReason::tooLarge:
+        failure.kind = TransportFailureKind::unknown;
+        failure.networkCause = true;
+        failure.message = QStringLiteral("the answer is larger than the client accepts");
+        return failure;
     case StopReason::none:
         break;
     }

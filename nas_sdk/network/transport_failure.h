@@ -36,7 +36,8 @@ struct TransportFailure {
 };
 
 // Why the caller's own action stopped a request, besides what Qt reports.
-enum class StopReason { none, cancelled, connectTimedOut, receiveTimedOut };
+// tooLarge: the answer outgrew the client's limit (a network failure; nothing more is read).
+enum class StopReason { none, cancelled, connectTimedOut, receiveTimedOut, tooLarge };
 
 // The failure of a reply that ended with `error` (not an HTTP status of an answer).
 TransportFailure classifyFailure(QNetworkReply::NetworkError error, StopReason reason, QString message);

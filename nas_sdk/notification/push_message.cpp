@@ -6,6 +6,7 @@
 #include "nas_sdk/notification/nas_event_bus.h"
 #include "nas_sdk/notification/other_message_event.h"
 #include "nas_sdk/notification/usb_changed_event.h"
+#include "nas_sdk/util/json_depth.h"
 
 namespace PushMessage {
 
@@ -24,7 +25,7 @@ const Json* member(const Json& object, const char* key)
 
 Result<Decoded, QString> decode(const QString& text)
 {
-    Json object = Json::parse(text.toStdString(), nullptr, false);
+    Json object = JsonDepth::parse(text.toStdString());
     if (object.is_discarded()) {
         return QStringLiteral("not JSON");
     }

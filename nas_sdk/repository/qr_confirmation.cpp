@@ -1,6 +1,7 @@
 #include "nas_sdk/repository/qr_confirmation.h"
 
 #include "nas_sdk/log/redaction.h"
+#include "nas_sdk/util/json_depth.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +13,7 @@ using Json = nlohmann::ordered_json;
 
 std::optional<Json> parsed(const QString& message)
 {
-    Json json = Json::parse(message.toStdString(), nullptr, false);
+    Json json = JsonDepth::parse(message.toStdString());
     if (json.is_discarded()) {
         return std::nullopt;
     }

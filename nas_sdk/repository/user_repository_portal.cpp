@@ -1,4 +1,6 @@
 // The repository's own socket to the cloud portal, which reports USB changes of the signed-in
+
+#include "nas_sdk/util/json_depth.h"
 // device. It lives from the home window's building until sign-out; building it again closes the
 // earlier one first. There is no reconnect.
 #include "nas_sdk/repository/user_repository.h"
@@ -66,7 +68,7 @@ QCoro::Task<> UserRepository::openPortalSocket(QString sessionId)
 
 void UserRepository::onPortalMessage(const QString& message)
 {
-    const Json json = Json::parse(message.toStdString(), nullptr, false);
+    const Json json = JsonDepth::parse(message.toStdString());
     if (json.is_discarded() || !json.is_object()) {
         Log::e(QStringLiteral("initWebSocket error :the message is no JSON object"));
         return;

@@ -1,6 +1,7 @@
 #include "nas_sdk/storage/local_storage.h"
 
 #include "nas_sdk/storage/local_storage_state.h"
+#include "nas_sdk/util/json_depth.h"
 
 #include <QCoro/QCoroFuture>
 
@@ -25,7 +26,7 @@ QCoro::Task<StorageResult<Json>> LocalStorage::getMap(QString key)
     if (!text) {
         co_return Json::object();
     }
-    Json decoded = Json::parse(text->toStdString(), nullptr, /*allow_exceptions=*/false);
+    Json decoded = JsonDepth::parse(text->toStdString());
     if (!decoded.is_object()) {
         co_return Json::object();
     }

@@ -1,5 +1,7 @@
 #include "nas_sdk/storage/object_store_metadata.h"
 
+#include "nas_sdk/util/json_depth.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -52,7 +54,7 @@ StorageResult<void> check(const QString& folder, const ObjectBoxModel& model)
         return failure(QStringLiteral("store metadata too large"), file.fileName());
     }
     const QByteArray text = file.readAll();
-    const Json metadata = Json::parse(text.constBegin(), text.constEnd(), nullptr, /*allow_exceptions=*/false);
+    const Json metadata = JsonDepth::parse(text);
     if (!metadata.is_object()) {
         return failure(QStringLiteral("store metadata is not a JSON object"), file.fileName());
     }

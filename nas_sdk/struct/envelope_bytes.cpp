@@ -1,6 +1,7 @@
 #include "nas_sdk/struct/envelope_bytes.h"
 
 #include "nas_sdk/struct/json_scanner.h"
+#include "nas_sdk/util/json_depth.h"
 
 #include <string>
 
@@ -10,7 +11,7 @@ std::optional<nlohmann::ordered_json> withoutData(std::string_view bytes)
 {
     using Json = nlohmann::ordered_json;
     const auto parsed = [](std::string_view literal) {
-        Json value = Json::parse(literal.begin(), literal.end(), nullptr, false);
+        Json value = JsonDepth::parse(literal);
         if (value.is_discarded()) {
             throw JsonScanner::Malformed {};
         }

@@ -1,5 +1,7 @@
 #include "nas_sdk/struct/json_text.h"
 
+#include "nas_sdk/util/json_depth.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -144,8 +146,15 @@ std::string realText(double value)
     return out;
 }
 
-void appendText(std::string& out, const Json& value)
+namespace {
+
+// Past the depth limit of parsed JSON (a tree built in code) a structure is not walked.
+void appendTextAt(std::string& out, const Json& value, int depth)
 {
+    if (depth >= JsonDepth::maxDepth && value.is_structured()) {
+        out += "[too deep]";
+        return;
+    }
     switch (value.type()) {
     case Json::value_t::null:
     case Json::value_t::discarded:
@@ -177,7 +186,7 @@ void appendText(std::string& out, const Json& value)
                 out += ", ";
             }
             first = false;
-            appendText(out, element);
+            appendTextAt(out, element, depth + 1);
         }
         out += ']';
         return;
@@ -192,12 +201,19 @@ void appendText(std::string& out, const Json& value)
             first = false;
             out += key;
             out += ": ";
-            appendText(out, element);
+            appendTextAt(out, element, depth + 1);
         }
         out += '}';
         return;
     }
     }
+}
+
+} // namespace
+
+void appendText(std::string& out, const Json& value)
+{
+    appendTextAt(out, value, 0);
 }
 
 QString textOf(const Json& value)

@@ -1,6 +1,7 @@
 #include "nas_sdk/struct/photo_index_bytes.h"
 
 #include "nas_sdk/struct/json_scanner.h"
+#include "nas_sdk/util/json_depth.h"
 #include "nas_sdk/struct/photo_index_assembly.h"
 #include "nas_sdk/struct/sdk_format_error.h"
 
@@ -20,7 +21,7 @@ constexpr std::array<std::string_view, columnCount> columnKeys{"absolute_pathL",
 
 Json parsed(std::string_view literal)
 {
-    Json value = Json::parse(literal.begin(), literal.end(), nullptr, false);
+    Json value = JsonDepth::parse(literal);
     if (value.is_discarded()) {
         throw JsonScanner::Malformed {};
     }

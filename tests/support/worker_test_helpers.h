@@ -2,6 +2,8 @@
 
 // Helpers of tests that drive event loops and background workers.
 
+#include "tests/support/event_drain.h"
+
 #include "nas_sdk/worker/worker_thread.h"
 #include "tests/support/event_drain.h"
 

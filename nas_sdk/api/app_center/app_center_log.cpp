@@ -87,7 +87,7 @@ QString requestBlock(const AppCenterCall& call, const QUrl& url, const QDateTime
     if (!query.isEmpty()) {
         lines << indent + QStringLiteral("查询参数:");
         for (const auto& [key, value] : query) {
-            lines << entryIndent + key + QStringLiteral(": ") + (Redaction::isSecretKey(key) ? Redaction::mask(value) : value);
+            lines << entryIndent + key + QStringLiteral(": ") + (Redaction::isSecretKey(key) ? Redaction::mask(value) : Redaction::redactText(value));
         }
     }
     if (call.body) {

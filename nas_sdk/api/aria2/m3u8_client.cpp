@@ -1,6 +1,7 @@
 #include "nas_sdk/api/aria2/m3u8_client.h"
 
 #include "nas_sdk/network/network_request.h"
+#include "nas_sdk/util/json_depth.h"
 
 #include "nas_sdk/api/aria2/nas_m3u8_error.h"
 #include "nas_sdk/log/log.h"
@@ -78,7 +79,7 @@ Json decodedAnswer(const QByteArray& contentType, const QByteArray& bytes)
     if (!AnswerBody::isJsonContentType(contentType)) {
         return AnswerBody::decode(contentType, bytes);
     }
-    Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, /*allow_exceptions=*/false);
+    Json parsed = JsonDepth::parse(bytes);
     if (parsed.is_discarded()) {
         throw NasM3u8Error(NasM3u8Error::Kind::undecodable, std::nullopt, QStringLiteral("the answer is no JSON"));
     }

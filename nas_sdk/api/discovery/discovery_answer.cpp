@@ -3,6 +3,7 @@
 #include "nas_sdk/api/discovery/local_network_address.h"
 #include "nas_sdk/struct/json_text.h"
 #include "nas_sdk/struct/sdk_format_error.h"
+#include "nas_sdk/util/json_depth.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,12 +25,16 @@ DiscoveryAnswer malformed(QString error)
 
 DiscoveryAnswer DiscoveryAnswer::read(const QByteArray& payload)
 {
-    Json json;
-    try {
-        // The parser rejects malformed UTF-8 as well as malformed JSON.
-        json = Json::parse(payload.cbegin(), payload.cend());
-    } catch (const Json::exception& error) {
-        return malformed(QString::fromUtf8(error.what()));
+    // The parser rejects malformed UTF-8 as well as malformed JSON, and nesting past the limit.
+    const Json json = JsonDepth::parse(payload);
+    if (json.is_discarded()) {
+        try {
+            // Only for the reason: a datagram is small.
+            [[maybe_unused]] const Json reparsed = Json::parse(payload.cbegin(), payload.cend());
+        } catch (const Json::exception& error) {
+            return malformed(QString::fromUtf8(error.what()));
+        }
+        return malformed(QStringLiteral("the answer nests deeper than %1 levels").arg(JsonDepth::maxDepth));
     }
     if (!json.is_object()) {
         return malformed(QStringLiteral("the answer is no JSON object but ") + QString::fromUtf8(json.type_name()));

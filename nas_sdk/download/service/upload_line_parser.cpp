@@ -1,6 +1,7 @@
 #include "nas_sdk/download/service/upload_line_parser.h"
 
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/util/json_depth.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +15,7 @@ namespace {
 std::optional<Json> parseObject(const QString& text)
 {
     const std::string utf8 = text.toStdString();
-    Json parsed = Json::parse(utf8, nullptr, false);
+    Json parsed = JsonDepth::parse(std::string_view(utf8));
     if (parsed.is_discarded() || !parsed.is_object()) {
         return std::nullopt;
     }

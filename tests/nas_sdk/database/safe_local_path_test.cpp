@@ -1,5 +1,7 @@
 #include "nas_sdk/database/safe_local_path.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -47,7 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Names, SafeLocalPathTest,
         PathCase {"parentInside", QStringLiteral("Photos/../../a"), std::nullopt},
         PathCase {"parentHarmlessButRefused", QStringLiteral("Photos/../a"), std::nullopt},
         PathCase {"parentLast", QStringLiteral("Photos/.."), std::nullopt},
-        PathCase {"nul", QString::fromUtf16(u"a\0b", 3), std::nullopt}),
+        PathCase {"nul", QString::fromUtf16(u"a\0b", 3), std::nullopt},
+        PathCase {"longestName", QString(255, QLatin1Char('a')), folder + QString(255, QLatin1Char('a'))},
+        PathCase {"nameOverTheFileSystemLimit", QStringLiteral("Photos/") + QString(256, QLatin1Char('a')), std::nullopt},
+        // 86 characters of three bytes each: 258 bytes, though only 86 characters.
+        PathCase {"wideNameOverTheLimit", QString(86, QChar(u'\u6587')), std::nullopt},
+        PathCase {"longPathOfShortNames", QStringList(40, QString(200, QLatin1Char('b'))).join(QLatin1Char('/')),
+            folder + QStringList(40, QString(200, QLatin1Char('b'))).join(QLatin1Char('/'))}),
     [](const ::testing::TestParamInfo<PathCase>& param) { return std::string(param.param.label); });
 
 TEST(SafeLocalPath, NeedsAFolder)

@@ -29,6 +29,12 @@ TEST(LogLineTest, LabelTimeAndText)
     }
 }
 
+TEST(LogLineTest, ReorderingCharactersOfANameAreWrittenOut)
+{
+    const QString line = formatLogLine(LogMsg {LogLevel::info, QString::fromUtf16(u"file \u202Etxt.exe"), sampleTime});
+    EXPECT_EQ(line, QStringLiteral("[I] TIME: 2026-12-21T08:00:00.123 file <U+202E>txt.exe"));
+}
+
 TEST(LogLineTest, WorkerFolderNames)
 {
     struct Case {

@@ -64,6 +64,44 @@ TEST(RedactionTest, QueryAndJsonTexts)
     }
 }
 
+TEST(RedactionTest, SecretsInEveryShapeOfText)
+{
+    struct Case {
+        const char* text;
+        const char* redacted;
+    };
+    const Case cases[] = {
+        {R"(sId="SECRET"; Path=/)", R"(sId="***"; Path=/)"},
+        {R"(sessionid="SE\"CRET"; HttpOnly)", R"(sessionid="***"; HttpOnly)"},
+        {R"(sid="SECRET)", R"(sid="***")"},
+        {R"(note: "{\"x\":\"sid=\\\"SECRET\\\"\"}")", R"(note: "{\"x\":\"sid=\\\"***\\\"\"}")"},
+        {R"(cookie in JSON: "sid=\"SECRET\"; Path=/")", R"(cookie in JSON: "sid=\"***\"; Path=/")"},
+        {R"({"readWriteSecret":["SECRET"],"a":1})", R"({"readWriteSecret":"***","a":1})"},
+        {R"({"sign": {"v": ["]", "SECRET"]}, "a": 1})", R"({"sign": "***", "a": 1})"},
+        {R"(x "{\"token\":[\"SE]CRET\",\"SECRET\"],\"b\":2}")", R"(x "{\"token\":\"***\",\"b\":2}")"},
+        {R"({"sid":"SECRET)", R"({"sid":"***")"},
+        {R"({"key":[1,2)", R"({"key":"***")"},
+        {R"({"sid":true,"pwd":null})", R"({"sid":true,"pwd":null})"},
+    };
+    for (const Case& textCase : cases) {
+        EXPECT_EQ(Redaction::redactText(QString::fromUtf8(textCase.text)), QString::fromUtf8(textCase.redacted)) << textCase.text;
+    }
+}
+
+TEST(RedactionTest, TreeDeeperThanParsedJsonIsHiddenNotWalked)
+{
+    // Built in place, so that no copy of the tree recurses.
+    nlohmann::ordered_json root;
+    nlohmann::ordered_json* level = &root;
+    for (int depth = 0; depth < 100000; ++depth) {
+        *level = nlohmann::ordered_json::array({nullptr});
+        level = &(*level)[0];
+    }
+    *level = nlohmann::ordered_json {{"sid", "SECRET"}};
+    const nlohmann::ordered_json redacted = Redaction::redact(root);
+    EXPECT_EQ(redacted.dump().find("SECRET"), std::string::npos);
+}
+
 TEST(RedactionTest, JsonAtAnyDepth)
 {
     const Json request = {

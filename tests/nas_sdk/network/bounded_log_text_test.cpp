@@ -57,4 +57,41 @@ TEST(BoundedLogTextTest, EqualsTheMaskedTextWrittenWholeThenCut)
     }
 }
 
+TEST(BoundedLogTextTest, OneHugeTextIsCutBeforeItIsWritten)
+{
+    const std::string huge(50 * 1024 * 1024, 'x');
+    const qsizetype removed = static_cast<qsizetype>(huge.size()) - LogForm::maxBodyLength;
+    const QString expectedBare
+        = QString(LogForm::maxBodyLength, QLatin1Char('x')) + QStringLiteral("... [TRUNCATED %1 characters]").arg(removed);
+    EXPECT_EQ(LogForm::body(huge), expectedBare);
+
+    // In a map: {"data":" and the text's quotes count too.
+    const QString inMap = BoundedLogText::of(Json {{"data", huge}}, LogForm::maxBodyLength);
+    EXPECT_EQ(inMap, QStringLiteral(R"({"data":")") + QString(LogForm::maxBodyLength - 9, QLatin1Char('x'))
+                         + QStringLiteral("... [TRUNCATED %1 characters]").arg(removed + 11));
+}
+
+TEST(BoundedLogTextTest, SecretCutByTheHeadIsStillMasked)
+{
+    // The secret's value starts inside the part that is written and runs far past it.
+    const std::string text = std::string(1900, 'a') + R"( {"sid":")" + std::string(10 * 1024 * 1024, 'S') + R"("})";
+    for (const QString& line : {LogForm::body(text), BoundedLogText::of(Json {{"msg", text}}, LogForm::maxBodyLength)}) {
+        EXPECT_FALSE(line.contains(QStringLiteral("SSSS")));
+        EXPECT_TRUE(line.contains(QStringLiteral("TRUNCATED")));
+    }
+}
+
+TEST(BoundedLogTextTest, TreeDeeperThanParsedJsonIsWrittenUpToTheLimit)
+{
+    Json root;
+    Json* level = &root;
+    for (int depth = 0; depth < 100000; ++depth) {
+        *level = Json::array({nullptr});
+        level = &(*level)[0];
+    }
+    const QString line = BoundedLogText::of(root, 100000);
+    EXPECT_TRUE(line.contains(QStringLiteral("[too deep]")));
+    EXPECT_EQ(line.count(QLatin1Char('[')), 512 + 1);
+}
+
 } // namespace

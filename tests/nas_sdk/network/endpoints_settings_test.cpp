@@ -69,4 +69,26 @@ TEST(NasEndpointsSettings, ReceiveTimeoutIsAPositiveNumberOfMilliseconds)
     }
 }
 
+TEST(NasEndpointsSettings, AnswerLimitIsAPositiveNumberOfBytes)
+{
+    const std::pair<const char*, qint64> cases[] = {
+        {"1048576", 1048576},
+        {" 4096 ", 4096},
+        {"0", NasEndpointsSettings::defaultMaxAnswerBytes},
+        {"-1", NasEndpointsSettings::defaultMaxAnswerBytes},
+        {"1MB", NasEndpointsSettings::defaultMaxAnswerBytes},
+        {"", NasEndpointsSettings::defaultMaxAnswerBytes},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        auto store = SettingsStore::open(folder.filePath(QStringLiteral("settings.conf")));
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(store.value()->writeText(NasEndpointsSettings::maxAnswerBytesKey, QString::fromLatin1(text)));
+
+        EXPECT_EQ(NasEndpointsSettings::read(*store.value()).maxAnswerBytes, expected);
+    }
+}
+
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QByteArray>
+
+#include <string_view>
+
+// JSON from outside (the device, the portal, the local network) is parsed only up to a fixed
+// nesting depth. Every walk over a JSON tree may then recurse this deep and no deeper.
+namespace JsonDepth {
+
+// Lists and maps inside each other: a deeper text is refused like malformed JSON.
+inline constexpr int maxDepth = 512;
+
+// The parsed value, or a discarded one (is_discarded()) when the text is not JSON or nests
+// deeper than maxDepth. Never throws; the parse itself uses no recursion.
+nlohmann::ordered_json parse(std::string_view text);
+nlohmann::ordered_json parse(const QByteArray& text);
+
+} // namespace JsonDepth

@@ -1,0 +1,90 @@
+#include "tests/support/network_test_support.h"
+
+#include "nas_sdk/network/answer_body.h"
+#include "nas_sdk/network/nas_endpoints_settings.h"
+#include "nas_sdk/storage/settings_store.h"
+#include "nas_sdk/struct/sdk_mappers.h"
+#include "nas_sdk/struct/sdk_object.h"
+#include "nas_sdk/util/json_depth.h"
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+using namespace network_test;
+
+std::string nestedLists(int depth)
+{
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+std::string envelopeOfSize(std::size_t bytes)
+{
+    const std::string head = R"({"status":true,"msg":"","data":")";
+    const std::string tail = R"("})";
+    return head + std::string(bytes - head.size() - tail.size(), 'x') + tail;
+}
+
+TEST(AnswerBodyDepthTest, NestingUpToTheLimitParsesAndDeeperIsNoJson)
+{
+    const QByteArray json("application/json");
+    EXPECT_TRUE(AnswerBody::decode(json, QByteArray::fromStdString(nestedLists(JsonDepth::maxDepth))).is_array());
+    const Json tooDeep = AnswerBody::decode(json, QByteArray::fromStdString(nestedLists(JsonDepth::maxDepth + 1)));
+    EXPECT_TRUE(tooDeep.is_string()) << "read as text, like any body that is no JSON";
+}
+
+TEST_F(NetworkTest, DeeplyNestedAnswerIsAFormatFailure)
+{
+    // 2 MB of nested lists: once enough to overflow the stack when the parsed tree was copied.
+    device.misbehave(PathPattern::under("/orvanas/echo"), Misbehaviour::statusAnswer(200, nestedLists(1000000)));
+
+    const auto response = await(NasHttp::get(QStringLiteral("/echo"), Json::object(), SdkMappers::record<SdkObject>));
+
+    // Refused like any body that is no JSON: a failed envelope, never a parsed tree.
+    EXPECT_FALSE(response.status);
+}
+
+struct SizeCase {
+    const char* name;
+    qint64 limit;
+    std::size_t bodyBytes;
+    bool dotPath;
+    bool accepted;
+};
+
+void PrintTo(const SizeCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class AnswerSizeTest : public NetworkTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(AnswerSizeTest, AnswerAboveTheLimitIsANetworkError)
+{
+    const SizeCase& testCase = GetParam();
+    {
+        auto store = SettingsStore::open(settingsPath());
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(store.value()->writeText(NasEndpointsSettings::maxAnswerBytesKey, QString::number(testCase.limit)));
+    }
+    device.misbehave(PathPattern::under("/orvanas/echo"), Misbehaviour::statusAnswer(200, envelopeOfSize(testCase.bodyBytes)));
+
+    const auto response = await(NasHttp::get(testCase.dotPath ? QStringLiteral("/echo/.") : QStringLiteral("/echo"),
+        Json::object(), [](const Json& data) { return data; }));
+
+    EXPECT_EQ(response.status, testCase.accepted);
+    if (!testCase.accepted) {
+        EXPECT_EQ(response.err(), NasError::networkError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnswerSizeTest,
+    ::testing::Values(SizeCase {"AtTheLimit", 4096, 4096, false, true},
+        SizeCase {"OneByteOver", 4096, 4097, false, false},
+        SizeCase {"FarOver", 4096, 3 * 1024 * 1024, false, false},
+        SizeCase {"DotPathBelow", 100000, 4096, true, true},
+        SizeCase {"DotPathFarOver", 100000, 3 * 1024 * 1024, true, false}),
+    [](const ::testing::TestParamInfo<SizeCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+} // namespace
