@@ -156,6 +156,9 @@ TEST_F(PhotoIndex, DataThatIsNoIndexGivesNoItems)
 
 TEST_F(PhotoIndex, TransportFailureIsAFailedEnvelope)
 {
+    // A real answer cut short: without the route the cut would fall on a 404 answer, which Qt
+    // reports as that status or as the closed connection depending on timing.
+    answerIndex(compactIndexOf(generatedItems(3)));
     device.misbehave(PathPattern::exact("/orvanas/dcim/getAlbumSlimAll"), Misbehaviour::cutBodyAfter(3));
 
     const auto photos = await(NasDcim::getAlbumSlimAll());
