@@ -6,6 +6,10 @@
 #include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/log/log.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <utility>
 
 TransferServiceIsolate::TransferServiceIsolate(const WorkerSendPort& workerSendPort, Reset reset, bool withUploadManager)
@@ -18,7 +22,28 @@ TransferServiceIsolate::TransferServiceIsolate(const WorkerSendPort& workerSendP
     initialize();
 }
 
-TransferServiceIsolate::~TransferServiceIsolate() = default;
+TransferServiceIsolate::~TransferServiceIsolate()
+{
+    userWatch_.cancel();
+    // A reset still waiting for the database when the worker ends would stay suspended for good
+    // (its frame never freed): let it finish first, for a bounded time, in a loop of its own.
+    if (activity_.isIdle()) {
+        return;
+    }
+    const QDeadlineTimer deadline(drainLimit);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (activity_.isIdle() || deadline.hasExpired()) {
+            loop.quit();
+        }
+    });
+    poll.start(5);
+    loop.exec();
+    if (!activity_.isIdle()) {
+        Log::i(serviceName() + QStringLiteral(": a reset still running at the end of its worker"));
+    }
+}
 
 void TransferServiceIsolate::onUploadMessage(const UploadStreamMessage& message)
 {
@@ -67,6 +92,7 @@ void TransferServiceIsolate::onUserRow(bool signedIn)
 
 QCoro::Task<> TransferServiceIsolate::resetRunning()
 {
+    const ActivityCounter::Ticket busy = activity_.enter();
     const QString name = serviceName();
     if (reset_ == Reset::backupRows) {
         QCoro::Task<DbResult<void>> resetting = database().dao<BackupDao>().runningStatusReset();

@@ -3,12 +3,14 @@
 #include "nas_sdk/database/job_enumerations.h"
 #include "nas_sdk/database/watch_subscription.h"
 #include "nas_sdk/download/service/upload_manager.h"
+#include "nas_sdk/util/activity_counter.h"
 #include "nas_sdk/util/life_guard.h"
 #include "nas_sdk/worker/worker_isolate.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -29,6 +31,9 @@ public:
     TransferServiceIsolate(const WorkerSendPort& workerSendPort, Reset reset, bool withUploadManager);
     ~TransferServiceIsolate() override;
 
+    // How long the end of the worker waits for a reset still running.
+    static constexpr std::chrono::milliseconds drainLimit {3000};
+
     // The upload connection of the upload and photo backup services; null for the others.
     UploadManager* uploadManager() const { return uploadManager_.get(); }
     // Completes when the start-up reset has been written (or failed, which is logged).
@@ -48,6 +53,8 @@ private:
     WatchSubscription userWatch_;
     std::optional<bool> signedIn_;
     bool initialized_ = false;
+    // The resets still running; the service waits for them before its worker ends.
+    ActivityCounter activity_;
     LifeGuard guard_;
 };
 

@@ -1,5 +1,10 @@
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/download/download_manager.h"
+#include "nas_sdk/util/worker_context.h"
+
+#include <QDeadlineTimer>
+
+#include <chrono>
 #include "nas_sdk/worker/port_registry.h"
 #include "tests/nas_sdk/download/upload_stream_test_support.h"
 
@@ -24,6 +29,17 @@ protected:
         if (!HasFatalFailure()) {
             login(userOf(device.options().sessionId, device.options().serial));
         }
+    }
+
+    void TearDown() override
+    {
+        // The services' start-up resets reach the database through connections this worker helps
+        // to make: it keeps handling its events for a moment, then the services end first, while
+        // the database still answers.
+        const QDeadlineTimer settle(std::chrono::milliseconds(500));
+        runUntil([&settle] { return settle.hasExpired(); });
+        WorkerContext::current().instances().remove<DownloadManager>();
+        NetworkTest::TearDown();
     }
 
     // A task of `action` with its root job, taken up by a service (running).
