@@ -8,6 +8,10 @@
 #include "nas_sdk/worker/worker_thread.h"
 #include "tests/support/worker_test_helpers.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -51,6 +55,12 @@ protected:
 
     void TearDown() override
     {
+        // The worker's last database reads may still need this worker's events: handle them for
+        // a moment before the manager ends and this thread waits for its worker.
+        const QDeadlineTimer settle(std::chrono::milliseconds(300));
+        while (!settle.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
         others.clear();
         ServerManagerClient::install(std::make_shared<FixedServerManagerClient>());
         manager.reset();
