@@ -4,7 +4,10 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUuid>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,8 @@ TEST(SingleInstanceTest, ASecondProcessHandsItsLinkToTheRunningOne)
     QEventLoop loop;
     QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&second, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    // A second process that hangs fails the test instead of holding it.
+    QTimer::singleShot(std::chrono::seconds(30), &loop, &QEventLoop::quit);
     second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SingleInstanceSecondProcess.*")});
     loop.exec();
     // The last bytes may still wait in the socket after the process ended.
