@@ -5,20 +5,17 @@
 //
 //   bench_raw_answer_bench [entries] [repetitions]
 #include "nas_sdk/network/raw_http_answer.h"
+#include "bench/support/best_time.h"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Clock = std::chrono::steady_clock;
 
 constexpr qsizetype pieceBytes = 64 * 1024;
 
@@ -64,19 +61,9 @@ qsizetype readInPieces(const QByteArray& answer)
     return -1;
 }
 
-template <class Work>
-double bestMs(int repetitions, Work work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
-}
-
 } // namespace
+
+using bench::bestMs;
 
 int main(int argc, char** argv)
 {

@@ -4,20 +4,17 @@
 //
 //   bench_response_log_bench [entries] [repetitions]
 #include "nas_sdk/network/log_form.h"
+#include "bench/support/best_time.h"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Clock = std::chrono::steady_clock;
 
 Json folderListing(int count)
 {
@@ -30,19 +27,9 @@ Json folderListing(int count)
     return Json {{"status", true}, {"msg", ""}, {"data", {{"total", count}, {"list", std::move(list)}}}};
 }
 
-template <class Work>
-double bestMs(int repetitions, Work work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
-}
-
 } // namespace
+
+using bench::bestMs;
 
 int main(int argc, char** argv)
 {

@@ -50,6 +50,41 @@ QFuture<DialogResult> openConfirmation(const QString& title, const QString& cont
         });
     }, std::move(options));
 }
+struct BoxSize {
+    int width = 388;
+    int height = 214;
+    int buttonWidth = 118;
+    int buttonHeight = 48;
+};
+
+// An OK/cancel box under its own tag that runs onOk only when confirmed.
+void openOkCancelBox(const QString& tag, const QString& title, const QString& content, std::function<void()> onOk,
+    const BoxSize& size)
+{
+    if (host() == nullptr) {
+        return;
+    }
+    const auto& common = nas_file_manager::t().common();
+    host()->show(tag, [&] {
+        return new CommonDialogBox(title, content, common.cancel(), common.ok(), [tag, onOk = std::move(onOk)](bool ok) {
+            closeTag(tag);
+            if (ok && onOk) {
+                onOk();
+            }
+        }, nullptr, size.width, size.height, size.buttonWidth, size.buttonHeight);
+    });
+}
+// The password input dialog under its tag; cancel closes it, the mask does not.
+void openInputDialog(InputDialog::Params params)
+{
+    if (host() == nullptr) {
+        return;
+    }
+    params.onCancel = [](QWidget*) { closeTag(DialogUtil::inputDialogTag); };
+    DialogOptions options;
+    options.clickMaskDismiss = false;
+    host()->show(DialogUtil::inputDialogTag, [&] { return new InputDialog(std::move(params)); }, std::move(options));
+}
 } // namespace
 
 QCoro::Task<std::optional<bool>> DialogUtil::showCommonNormalDialog(QString title, QString content, ConfirmLabels labels)
@@ -82,34 +117,12 @@ void DialogUtil::showCommonNormalDialog(const QString& title, const QString& con
 
 void DialogUtil::commonNormalDialog(const QString& title, const QString& content, std::function<void()> onConfirm)
 {
-    if (host() == nullptr) {
-        return;
-    }
-    const auto& common = nas_file_manager::t().common();
-    host()->show(commonDialogTag, [&] {
-        return new CommonDialogBox(title, content, common.cancel(), common.ok(), [onConfirm](bool ok) {
-            closeTag(commonDialogTag);
-            if (ok && onConfirm) {
-                onConfirm();
-            }
-        });
-    });
+    openOkCancelBox(commonDialogTag, title, content, std::move(onConfirm), {});
 }
 
 void DialogUtil::showDialog(const QString& title, const QString& content, std::function<void()> onOk)
 {
-    if (host() == nullptr) {
-        return;
-    }
-    const auto& common = nas_file_manager::t().common();
-    host()->show(alertDialogTag, [&] {
-        return new CommonDialogBox(title, content, common.cancel(), common.ok(), [onOk](bool ok) {
-            closeTag(alertDialogTag);
-            if (ok && onOk) {
-                onOk();
-            }
-        }, nullptr, 360, 180, 100, 40);
-    });
+    openOkCancelBox(alertDialogTag, title, content, std::move(onOk), {360, 180, 100, 40});
 }
 
 void DialogUtil::showCustomLoadingDialog(const QString& message)
@@ -131,15 +144,11 @@ void DialogUtil::dismissCustomLoadingDialog()
 void DialogUtil::showInputDialog(const QString& message, std::function<void(QString)> onConfirm, const QString& title,
     std::optional<QString> confirmText)
 {
-    if (host() == nullptr) {
-        return;
-    }
     InputDialog::Params params;
     params.title = title;
     params.message = message;
     params.hint = nas_file_manager::t().mine().enterPassword();
     params.confirmText = std::move(confirmText);
-    params.onCancel = [](QWidget*) { closeTag(inputDialogTag); };
     params.onConfirm = [onConfirm = std::move(onConfirm)](QWidget* context, const QString& password, const QString&) {
         if (password.isEmpty()) {
             showToast(context, nas_file_manager::t().mine().enterPassword());
@@ -150,17 +159,12 @@ void DialogUtil::showInputDialog(const QString& message, std::function<void(QStr
         }
         closeTag(inputDialogTag);
     };
-    DialogOptions options;
-    options.clickMaskDismiss = false;
-    host()->show(inputDialogTag, [&] { return new InputDialog(std::move(params)); }, std::move(options));
+    openInputDialog(std::move(params));
 }
 
 void DialogUtil::showDoubleInputDialog(const QString& message, std::function<void(QString)> onConfirm,
     const QString& title)
 {
-    if (host() == nullptr) {
-        return;
-    }
     const auto& t = nas_file_manager::t();
     InputDialog::Params params;
     params.title = title;
@@ -168,7 +172,6 @@ void DialogUtil::showDoubleInputDialog(const QString& message, std::function<voi
     params.hint = t.mine().enterPassword();
     params.confirmHint = t.mine().enterConfirmPwd();
     params.doubleInput = true;
-    params.onCancel = [](QWidget*) { closeTag(inputDialogTag); };
     params.onConfirm = [onConfirm = std::move(onConfirm)](QWidget*, const QString& password, const QString& again) {
         const auto& texts = nas_file_manager::t();
         if (password.isEmpty()) {
@@ -184,9 +187,7 @@ void DialogUtil::showDoubleInputDialog(const QString& message, std::function<voi
         }
         closeTag(inputDialogTag);
     };
-    DialogOptions options;
-    options.clickMaskDismiss = false;
-    host()->show(inputDialogTag, [&] { return new InputDialog(std::move(params)); }, std::move(options));
+    openInputDialog(std::move(params));
 }
 
 bool DialogUtil::isEmail(const QString& text)
