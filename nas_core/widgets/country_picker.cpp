@@ -76,6 +76,9 @@ CountryPicker::CountryPicker(QString languageCode, QString current, QWidget* par
     connect(list_, &QListWidget::itemActivated, this,
         [this](const QListWidgetItem* item) { Q_EMIT chosen(item->data(codeRole).toString()); });
     search_->setFocus();
+    if (QListWidgetItem* chosenNow = list_->currentItem()) {
+        list_->scrollToItem(chosenNow, QAbstractItemView::PositionAtCenter);
+    }
 }
 
 QStringList CountryPicker::shownCodes() const
