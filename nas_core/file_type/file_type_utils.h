@@ -35,5 +35,4 @@ struct FileTypeUtils {
     static bool isGif(QStringView name);
 };
 
-// The kind of a file as the device reports it ("PIC", "VIDEO", anything else).
-enum class FileTypes { pic, video, unknown };
+// The kind of a file as the device reports it is FileTypes of nas_sdk/struct/playable_item.h.
