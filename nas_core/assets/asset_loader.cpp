@@ -1,5 +1,6 @@
 #include "nas_core/assets/asset_loader.h"
 
+#include "nas_core/file_action/action_icon_glyph.h"
 #include "nas_core/file_type/file_logo_glyph.h"
 
 #include <QFile>
@@ -153,6 +154,9 @@ QString AssetLoader::glyphOf(const QString& name)
     // File icons go by the kind of their extension.
     if (QString fileGlyph = fileLogoGlyph(name); !fileGlyph.isEmpty()) {
         return fileGlyph;
+    }
+    if (QString actionGlyph = actionIconGlyph(name); !actionGlyph.isEmpty()) {
+        return actionGlyph;
     }
     const QStringList words = wordsOf(name);
     if (words.contains(QLatin1String("arrow")) || words.contains(QLatin1String("expand"))
