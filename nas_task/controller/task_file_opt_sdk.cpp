@@ -91,7 +91,11 @@ QCoro::Task<> TaskFileOptSdk::reload()
     const quint64 number = ++reloadsStarted_;
     auto asking = NasTask::getOperationTaskList();
     const auto answer = co_await std::move(asking);
-    if (alive.isNull() || !answer.status || number < lastApplied_) {
+    if (alive.isNull()) {
+        co_return;
+    }
+    if (!answer.status || number < lastApplied_) {
+        Q_EMIT reloaded(false);
         co_return;
     }
     lastApplied_ = number;
@@ -104,6 +108,7 @@ QCoro::Task<> TaskFileOptSdk::reload()
     intervalSeconds_ = kept.isEmpty() ? idleIntervalSeconds : busyIntervalSeconds;
     Log::i(QStringLiteral("operationTaskList :") + listText(kept));
     taskList.assign(std::move(kept));
+    Q_EMIT reloaded(true);
 }
 
 QCoro::Task<> TaskFileOptSdk::cancelTask(QString taskId)

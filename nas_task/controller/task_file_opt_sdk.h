@@ -65,6 +65,10 @@ public:
     FileOptType operationType = FileOptType::copying;
     bool stopWatching = false;
 
+Q_SIGNALS:
+    // A reload's answer came: `applied` is false when it failed or was older than one applied.
+    void reloaded(bool applied);
+
 private:
     void arm();
     void refreshStep();
