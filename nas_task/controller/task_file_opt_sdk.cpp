@@ -6,7 +6,8 @@
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
-#include "nas_task/controller/task_formats.h"
+#include "nas_core/format/file_size.h"
+#include "nas_core/format/time_left.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -132,5 +133,5 @@ QString TaskFileOptSdk::formatBytes(double rateKilo)
     if (rateKilo == 0.0 || !std::isfinite(rateKilo)) {
         return {};
     }
-    return task_formats::fileSize(static_cast<qint64>(rateKilo * 1000.0)) + QStringLiteral("/s");
+    return filesize(static_cast<qint64>(rateKilo * 1000.0)) + QStringLiteral("/s");
 }

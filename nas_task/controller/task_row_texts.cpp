@@ -2,7 +2,8 @@
 
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_task/controller/task_error_description.h"
-#include "nas_task/controller/task_formats.h"
+#include "nas_core/format/file_size.h"
+#include "nas_core/format/time_left.h"
 
 #include <QHash>
 
@@ -39,7 +40,7 @@ QString statusText(const JobDetail& job, RowKind kind)
 
 QString sizeText(qint64 done, qint64 size)
 {
-    return task_formats::fileSize(done) + QLatin1Char('/') + task_formats::fileSize(size);
+    return filesize(done) + QLatin1Char('/') + filesize(size);
 }
 
 bool isFinished(TaskletStatus status)
@@ -53,10 +54,10 @@ std::optional<SpeedLine> speedLineOf(const JobDetail& job)
         return std::nullopt;
     }
     const qint64 speed = job.job.speed;
-    SpeedLine line {task_formats::fileSize(speed) + QStringLiteral("/s"), {}};
+    SpeedLine line {filesize(speed) + QStringLiteral("/s"), {}};
     if (speed >= 1) {
         line.remaining = nas_file_manager::t().task().remaining(
-            {.time = task_formats::timeLeft(job.job.size - job.job.done, speed)});
+            {.time = timeLeft(job.job.size - job.job.done, speed)});
     }
     return line;
 }

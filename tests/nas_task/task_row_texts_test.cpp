@@ -3,7 +3,8 @@
 #include "tests/nas_task/task_test_fixture.h"
 
 #include "nas_task/controller/task_error_description.h"
-#include "nas_task/controller/task_formats.h"
+#include "nas_core/format/file_size.h"
+#include "nas_core/format/time_left.h"
 #include "nas_task/controller/task_row_texts.h"
 
 #include <gtest/gtest.h>
@@ -87,10 +88,10 @@ TEST_F(RowTexts, SpeedLineWhileActive)
 
 TEST_F(RowTexts, TimeLeftSteps)
 {
-    EXPECT_EQ(task_formats::timeLeft(100, 0), QString());
-    EXPECT_EQ(task_formats::timeLeft(65, 1), QStringLiteral("01:05"));
-    EXPECT_EQ(task_formats::timeLeft(3601, 1), QStringLiteral("1小时"));
-    EXPECT_EQ(task_formats::timeLeft(2 * 86400 + 5, 1), QStringLiteral("2天"));
+    EXPECT_EQ(timeLeft(100, 0), QString());
+    EXPECT_EQ(timeLeft(65, 1), QStringLiteral("01:05"));
+    EXPECT_EQ(timeLeft(3601, 1), QStringLiteral("1小时"));
+    EXPECT_EQ(timeLeft(2 * 86400 + 5, 1), QStringLiteral("2天"));
 }
 
 TEST_F(RowTexts, ErrorLineOnlyForPausedFailures)
