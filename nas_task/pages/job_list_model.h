@@ -1,0 +1,15 @@
+#pragma once
+
+#include "nas_sdk/database/job_detail.h"
+#include "nas_task/pages/id_row_model.h"
+
+// The rows of a transfer list, one per job, keyed by job id.
+class JobListModel final : public IdRowModel<JobDetail, qint64> {
+    Q_OBJECT
+
+public:
+    explicit JobListModel(QObject* parent = nullptr);
+
+protected:
+    QVariant roleData(const JobDetail& job, int role) const override;
+};
