@@ -1,5 +1,8 @@
 #pragma once
 
+// Qt first: moc reads the standard headers only after Qt has set up their configuration.
+#include <QObject>
+
 #include "nas_sdk/struct/sdk_storage_records.h"
 #include "nas_task/pages/id_row_model.h"
 

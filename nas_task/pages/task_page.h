@@ -1,5 +1,8 @@
 #pragma once
 
+// Qt first: moc reads the standard headers only after Qt has set up their configuration.
+#include <QObject>
+
 #include "nas_core/state/controller_registry.h"
 #include "nas_sdk/database/job_detail.h"
 #include "nas_sdk/database/tasklet_status.h"

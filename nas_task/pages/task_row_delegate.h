@@ -1,5 +1,8 @@
 #pragma once
 
+// Qt first: moc reads the standard headers only after Qt has set up their configuration.
+#include <QObject>
+
 #include "nas_task/pages/task_row_layout.h"
 
 #include <QStyledItemDelegate>
