@@ -201,6 +201,9 @@ TaskFileOpt::TaskFileOpt(TaskFileOptSdk* controller, QWidget* parent)
 
 void TaskFileOpt::follow()
 {
+    if (controller_ == nullptr) {
+        return;
+    }
     std::vector<FileOptRow> rows;
     QSet<QString> seen;
     for (const SdkFormattingInfo& task : controller_->taskList) {
