@@ -77,7 +77,8 @@ public:
             row = first - 1;
         }
         reindex();
-        // Then each wanted place in order: keep, move up or insert.
+        reorderKept(next);
+        // Then each wanted place in order: keep (updating the record), or insert.
         for (int place = 0; place < static_cast<int>(next.size()); ++place) {
             T& record = next[static_cast<std::size_t>(place)];
             const Key key = keyOf_(record);
@@ -109,6 +110,54 @@ protected:
     virtual QVariant roleData(const T& record, int role) const = 0;
 
 private:
+    // Puts the rows that stay into the order they have in `next`, in one layout change that
+    // carries the persistent indexes along (a few changed places are no reason for a reset).
+    void reorderKept(const std::vector<T>& next)
+    {
+        std::vector<Key> order;
+        order.reserve(rows_.size());
+        for (const T& record : next) {
+            const Key key = keyOf_(record);
+            if (rowByKey_.contains(key)) {
+                order.push_back(key);
+            }
+        }
+        bool same = order.size() == rows_.size();
+        for (std::size_t row = 0; same && row < order.size(); ++row) {
+            same = keyOf_(rows_[row]) == order[row];
+        }
+        if (same) {
+            return;
+        }
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        std::vector<Key> oldKeys;
+        oldKeys.reserve(rows_.size());
+        for (const T& record : rows_) {
+            oldKeys.push_back(keyOf_(record));
+        }
+        std::vector<T> reordered;
+        reordered.reserve(rows_.size());
+        for (std::size_t place = 0; place < order.size(); ++place) {
+            const int from = rowByKey_.value(order[place]);
+            if (from != static_cast<int>(place)) {
+                ++lastUpdate_.moved;
+            }
+            reordered.push_back(std::move(rows_[static_cast<std::size_t>(from)]));
+        }
+        rows_ = std::move(reordered);
+        reindex();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& old : before) {
+            const bool known = old.row() >= 0 && old.row() < static_cast<int>(oldKeys.size());
+            after.append(known ? index(rowByKey_.value(oldKeys[static_cast<std::size_t>(old.row())]), old.column())
+                               : QModelIndex());
+        }
+        changePersistentIndexList(before, after);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
     void updateRow(int row, T record)
     {
         T& current = rows_[static_cast<std::size_t>(row)];
