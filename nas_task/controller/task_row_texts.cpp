@@ -1,11 +1,12 @@
 #include "nas_task/controller/task_row_texts.h"
 
+#include "nas_core/file_type/file_type_utils.h"
+
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_task/controller/task_error_description.h"
 #include "nas_core/format/file_size.h"
 #include "nas_core/format/time_left.h"
 
-#include <QHash>
 
 namespace task_rows {
 
@@ -99,33 +100,12 @@ std::optional<QString> errorLineOf(const JobDetail& job)
 
 QString extensionOf(const QString& name)
 {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot + 1 >= name.size()) {
-        return {};
-    }
-    return name.mid(dot + 1);
+    return FileTypeUtils::getExtension(name);
 }
 
 QString fileTypeIcon(const QString& name)
 {
-    static const QHash<QString, QString> icons {
-        {QStringLiteral("jpg"), QStringLiteral("filelogo/icon_image")},
-        {QStringLiteral("jpeg"), QStringLiteral("filelogo/icon_image")},
-        {QStringLiteral("png"), QStringLiteral("filelogo/icon_image")},
-        {QStringLiteral("gif"), QStringLiteral("filelogo/icon_image")},
-        {QStringLiteral("heic"), QStringLiteral("filelogo/icon_image")},
-        {QStringLiteral("mp4"), QStringLiteral("filelogo/icon_video")},
-        {QStringLiteral("mov"), QStringLiteral("filelogo/icon_video")},
-        {QStringLiteral("mkv"), QStringLiteral("filelogo/icon_video")},
-        {QStringLiteral("avi"), QStringLiteral("filelogo/icon_video")},
-        {QStringLiteral("mp3"), QStringLiteral("filelogo/icon_mp3")},
-        {QStringLiteral("flac"), QStringLiteral("filelogo/icon_flac")},
-        {QStringLiteral("pdf"), QStringLiteral("filelogo/icon_pdf")},
-        {QStringLiteral("doc"), QStringLiteral("filelogo/icon_doc")},
-        {QStringLiteral("docx"), QStringLiteral("filelogo/icon_docx")},
-        {QStringLiteral("zip"), QStringLiteral("filelogo/icon_zip")},
-    };
-    return icons.value(extensionOf(name).toLower(), defaultFileIcon);
+    return FileTypeUtils::getFileType(name);
 }
 
 QString rowIcon(bool isFile, const QString& name)

@@ -45,7 +45,7 @@ std::optional<QString> errorLineOf(const JobDetail& job);
 
 // The row icon: the file-type icon of the name for a file, the folder icon otherwise.
 QString rowIcon(bool isFile, const QString& name);
-// The icon asset of a file by the lower-case extension of its name.
+// The kit's file-type icon of a name (FileTypeUtils::getFileType).
 QString fileTypeIcon(const QString& name);
 // The text after the last "." ("" when there is none or the name ends with it).
 QString extensionOf(const QString& name);

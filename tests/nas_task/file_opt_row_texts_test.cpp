@@ -30,7 +30,7 @@ TEST_F(FileOptRows, CopyOfThreeFilesWithTwoDone)
         {"pathL_sub", Json::array({"/photos/a.jpg", "/photos/b.jpg"})}});
     EXPECT_EQ(name(copy), QStringLiteral("photos/a.jpg and other files"));
     EXPECT_EQ(tooltip(copy), QStringLiteral("photos/a.jpg"));
-    EXPECT_EQ(icon(copy), QStringLiteral("filelogo/icon_image"));
+    EXPECT_EQ(icon(copy), QStringLiteral("filelogo/icon_t_jpg"));
     EXPECT_EQ(operationName(copy), QStringLiteral("Copying"));
     EXPECT_EQ(countText(copy), QStringLiteral("Remaining：1files"));
     EXPECT_EQ(rateText(copy), QStringLiteral("1.46 KB/s"));
@@ -51,7 +51,7 @@ TEST_F(FileOptRows, UnpackShowsSpinnerNoStopAndOneFileLeft)
     EXPECT_TRUE(isUnzip(unzip));
     EXPECT_FALSE(showsStop(unzip));
     EXPECT_EQ(name(unzip), QStringLiteral("box/archive.zip"));
-    EXPECT_EQ(icon(unzip), QStringLiteral("filelogo/icon_zip"));
+    EXPECT_EQ(icon(unzip), QStringLiteral("filelogo/icon_t_zip"));
     EXPECT_EQ(operationName(unzip), nas_file_manager::t().task().extracting());
     EXPECT_EQ(countText(unzip), QStringLiteral("Remaining：1files"));
     EXPECT_FALSE(finished(unzip));

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Each, ErrorTexts,
 TEST_F(RowTexts, IconsByKindAndExtension)
 {
     EXPECT_EQ(rowIcon(false, QStringLiteral("photos")), QStringLiteral("file/icon_file_normal"));
-    EXPECT_EQ(rowIcon(true, QStringLiteral("A.JPG")), QStringLiteral("filelogo/icon_image"));
+    EXPECT_EQ(rowIcon(true, QStringLiteral("A.JPG")), QStringLiteral("filelogo/icon_t_jpg"));
     EXPECT_EQ(rowIcon(true, QStringLiteral("notes")), QStringLiteral("filelogo/icon_default_icon"));
     EXPECT_EQ(extensionOf(QStringLiteral("archive.tar.gz")), QStringLiteral("gz"));
     EXPECT_EQ(extensionOf(QStringLiteral("ends.")), QString());
