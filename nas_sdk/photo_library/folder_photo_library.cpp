@@ -1,0 +1,191 @@
+#include "nas_sdk/photo_library/folder_photo_library.h"
+
+#include "nas_sdk/photo_library/exif_date.h"
+#include "nas_sdk/photo_library/media_kind.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace {
+
+constexpr QDir::Filters fileFilter = QDir::Files | QDir::NoDotAndDotDot | QDir::Readable;
+
+QDateTime createTimeOf(const QFileInfo& file)
+{
+    if (hasReadableExif(file.fileName())) {
+        if (std::optional<QDateTime> taken = ExifDate::fromFile(file.filePath())) {
+            return *taken;
+        }
+    }
+    return file.lastModified();
+}
+
+PhotoAsset assetOf(const QDir& root, const QFileInfo& file, PhotoAsset::Kind kind, const QString& liveVideo)
+{
+    PhotoAsset asset;
+    asset.id = root.relativeFilePath(file.filePath());
+    asset.title = file.fileName();
+    const QString folder = root.relativeFilePath(file.path());
+    asset.relativePath = (folder.isEmpty() || folder == QLatin1String(".")) ? QString() : folder + QLatin1Char('/');
+    asset.kind = kind;
+    asset.file = file.filePath();
+    if (!liveVideo.isEmpty()) {
+        asset.subtype |= PhotoAsset::subtypeLivePhoto;
+        asset.liveVideo = liveVideo;
+    }
+    asset.createTime = createTimeOf(file);
+    asset.size = file.size();
+    return asset;
+}
+
+bool isVisibleFile(const QFileInfo& file)
+{
+    return file.isFile() && !file.isSymLink() && !file.isHidden();
+}
+
+// The media files of one folder, by base name: the pictures and the videos.
+struct BaseGroup {
+    std::vector<QFileInfo> pictures;
+    std::vector<QFileInfo> videos;
+};
+
+void addFolder(const QDir& root, const QDir& folder, std::vector<PhotoAsset>& assets)
+{
+    std::map<QString, BaseGroup> groups;
+    for (const QFileInfo& file : folder.entryInfoList(fileFilter | QDir::NoSymLinks, QDir::Name)) {
+        if (!isVisibleFile(file)) {
+            continue;
+        }
+        const std::optional<PhotoAsset::Kind> kind = mediaKindOf(file.fileName());
+        if (!kind) {
+            continue;
+        }
+        BaseGroup& group = groups[file.completeBaseName()];
+        (*kind == PhotoAsset::Kind::image ? group.pictures : group.videos).push_back(file);
+    }
+    for (const auto& [base, group] : groups) {
+        // The first picture takes the first video as its live part; the rest stand alone.
+        std::size_t pairedVideos = 0;
+        for (std::size_t i = 0; i < group.pictures.size(); ++i) {
+            const bool paired = i == 0 && !group.videos.empty();
+            assets.push_back(assetOf(root, group.pictures[i], PhotoAsset::Kind::image,
+                paired ? group.videos.front().filePath() : QString()));
+            pairedVideos = paired ? 1 : pairedVideos;
+        }
+        for (std::size_t i = pairedVideos; i < group.videos.size(); ++i) {
+            assets.push_back(assetOf(root, group.videos[i], PhotoAsset::Kind::video, QString()));
+        }
+    }
+}
+
+// The folder and every visible subfolder below it, links not followed.
+QStringList foldersOf(const QString& root)
+{
+    QStringList folders {root};
+    QDirIterator below(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (below.hasNext()) {
+        const QFileInfo folder(below.next());
+        if (!folder.isHidden()) {
+            folders.push_back(folder.filePath());
+        }
+    }
+    return folders;
+}
+
+// `id` names a file under the root: relative, without "." or ".." steps.
+bool isSafeId(const QString& id)
+{
+    if (id.isEmpty() || QDir::isAbsolutePath(id) || id.contains(QLatin1Char('\\'))) {
+        return false;
+    }
+    const QStringList steps = id.split(QLatin1Char('/'));
+    return std::none_of(steps.begin(), steps.end(),
+        [](const QString& step) { return step.isEmpty() || step == QLatin1String(".") || step == QLatin1String(".."); });
+}
+
+} // namespace
+
+FolderPhotoLibrary::FolderPhotoLibrary(QString root)
+    : root_(QDir::cleanPath(std::move(root)))
+{
+}
+
+std::vector<PhotoAsset> FolderPhotoLibrary::scan(const QString& root)
+{
+    std::vector<PhotoAsset> assets;
+    if (root.isEmpty() || !QFileInfo(root).isDir()) {
+        return assets;
+    }
+    const QDir base(root);
+    for (const QString& folder : foldersOf(root)) {
+        addFolder(base, QDir(folder), assets);
+    }
+    std::sort(assets.begin(), assets.end(), [](const PhotoAsset& a, const PhotoAsset& b) { return a.id < b.id; });
+    return assets;
+}
+
+QFuture<std::vector<PhotoAsset>> FolderPhotoLibrary::listAssets() const
+{
+    return QtConcurrent::run([root = root_] { return scan(root); });
+}
+
+std::optional<PhotoAsset> FolderPhotoLibrary::asset(const QString& id) const
+{
+    if (!isSafeId(id)) {
+        return std::nullopt;
+    }
+    const QDir base(root_);
+    const QFileInfo file(base.filePath(id));
+    const std::optional<PhotoAsset::Kind> kind = mediaKindOf(file.fileName());
+    if (!kind || !isVisibleFile(file)) {
+        return std::nullopt;
+    }
+    QString liveVideo;
+    if (*kind == PhotoAsset::Kind::image) {
+        const QDir folder = file.dir();
+        for (const QFileInfo& sibling : folder.entryInfoList(fileFilter | QDir::NoSymLinks, QDir::Name)) {
+            if (sibling.completeBaseName() == file.completeBaseName() && isVisibleFile(sibling)
+                && mediaKindOf(sibling.fileName()) == PhotoAsset::Kind::video) {
+                liveVideo = sibling.filePath();
+                break;
+            }
+        }
+    }
+    return assetOf(base, file, *kind, liveVideo);
+}
+
+void FolderPhotoLibrary::startChangeNotify()
+{
+    if (watcher_) {
+        return;
+    }
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
+        watchTree();
+        emit changed();
+    });
+    watchTree();
+}
+
+void FolderPhotoLibrary::watchTree()
+{
+    if (!QFileInfo(root_).isDir()) {
+        return;
+    }
+    const QStringList watched = watcher_->directories();
+    QStringList added;
+    for (const QString& folder : foldersOf(root_)) {
+        if (!watched.contains(folder)) {
+            added.push_back(folder);
+        }
+    }
+    if (!added.isEmpty()) {
+        watcher_->addPaths(added);
+    }
+}

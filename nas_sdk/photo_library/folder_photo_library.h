@@ -1,0 +1,34 @@
+#pragma once
+
+#include "nas_sdk/photo_library/photo_library.h"
+
+#include <QFileSystemWatcher>
+#include <QString>
+
+#include <memory>
+
+// The photo library over a folder of the computer (the user's pictures folder): every picture and
+// video below it, hidden entries and links left out. A picture and a video of the same base name
+// in one folder are one live photo. An asset's id is its file's path under the folder.
+class FolderPhotoLibrary final : public PhotoLibrary {
+    Q_OBJECT
+
+public:
+    explicit FolderPhotoLibrary(QString root);
+
+    const QString& root() const { return root_; }
+
+    QFuture<std::vector<PhotoAsset>> listAssets() const override;
+    std::optional<PhotoAsset> asset(const QString& id) const override;
+    // Watches the folder and its subfolders; call it on the thread that owns the library.
+    void startChangeNotify() override;
+
+    // The listing itself, on the calling thread.
+    static std::vector<PhotoAsset> scan(const QString& root);
+
+private:
+    void watchTree();
+
+    QString root_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+};
