@@ -2,6 +2,7 @@
 
 #include "nas_sdk/photo_library/photo_library.h"
 
+#include <functional>
 #include <mutex>
 
 // A photo library held in memory, for tests: the assets it is given, a change signal after each
@@ -18,6 +19,8 @@ public:
     void put(PhotoAsset asset);
     void remove(const QString& id);
     bool isNotifying() const;
+    // Called with the id at each asset() look-up (tests act at the start of an upload).
+    void setLookupHook(std::function<void(const QString& id)> hook);
 
 private:
     void notify();
@@ -25,4 +28,5 @@ private:
     mutable std::mutex mutex_;
     std::vector<PhotoAsset> assets_;
     bool notifying_ = false;
+    std::function<void(const QString& id)> lookupHook_;
 };
