@@ -12,14 +12,6 @@ QFuture<std::vector<PhotoAsset>> MemoryPhotoLibrary::listAssets() const
 
 std::optional<PhotoAsset> MemoryPhotoLibrary::asset(const QString& id) const
 {
-    std::function<void(const QString&)> hook;
-    {
-        const std::lock_guard lock(mutex_);
-        hook = lookupHook_;
-    }
-    if (hook) {
-        hook(id);
-    }
     const std::lock_guard lock(mutex_);
     const auto found = std::find_if(assets_.begin(), assets_.end(), [&id](const PhotoAsset& asset) { return asset.id == id; });
     if (found == assets_.end()) {
@@ -68,10 +60,4 @@ void MemoryPhotoLibrary::notify()
     if (isNotifying()) {
         emit changed();
     }
-}
-
-void MemoryPhotoLibrary::setLookupHook(std::function<void(const QString& id)> hook)
-{
-    const std::lock_guard lock(mutex_);
-    lookupHook_ = std::move(hook);
 }

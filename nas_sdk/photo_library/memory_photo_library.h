@@ -2,7 +2,6 @@
 
 #include "nas_sdk/photo_library/photo_library.h"
 
-#include <functional>
 #include <mutex>
 
 // A photo library held in memory, for tests: the assets it is given, a change signal after each
@@ -19,8 +18,6 @@ public:
     void put(PhotoAsset asset);
     void remove(const QString& id);
     bool isNotifying() const;
-    // Called with the id at each asset() look-up (tests act at the start of an upload).
-    void setLookupHook(std::function<void(const QString& id)> hook);
 
 private:
     void notify();
@@ -28,5 +25,4 @@ private:
     mutable std::mutex mutex_;
     std::vector<PhotoAsset> assets_;
     bool notifying_ = false;
-    std::function<void(const QString& id)> lookupHook_;
 };

@@ -75,6 +75,17 @@ qint64 TaskCheckExecutor::resumeOffset(qint64 size, qint64 deviceLength)
 QCoro::Task<std::optional<bool>> TaskCheckExecutor::execute()
 {
     const LifeGuard::Ticket alive = guard_.ticket();
+    QCoro::Task<std::optional<bool>> running = pass();
+    const std::optional<bool> result = co_await std::move(running);
+    if (alive) {
+        ++passesEnded_;
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<bool>> TaskCheckExecutor::pass()
+{
+    const LifeGuard::Ticket alive = guard_.ticket();
     QCoro::Task<bool> asking = gate_.canBackup();
     const bool allowed = co_await std::move(asking);
     if (!alive || !allowed) {

@@ -42,10 +42,14 @@ public:
     // The offset a row resumes from, given the length of the device's copy.
     static qint64 resumeOffset(qint64 size, qint64 deviceLength);
 
+    // How many passes have ended.
+    int passesEnded() const { return passesEnded_; }
+
 protected:
     QCoro::Task<std::optional<bool>> execute() override;
 
 private:
+    QCoro::Task<std::optional<bool>> pass();
     QCoro::Task<> endSession();
 
     UploadManager& uploadManager_;
@@ -53,5 +57,6 @@ private:
     SessionConfirmed onConfirmed_;
     WatchSubscription countWatch_;
     WatchSubscription userWatch_;
+    int passesEnded_ = 0;
     LifeGuard guard_;
 };
