@@ -93,6 +93,9 @@ public:
     // Every row of every user paused by "diskNoSpaceError" goes back to waiting, its error
     // cleared. Answers the number of rows changed.
     QCoro::Task<DbResult<Count>> clearDiskFullPauses();
+    // Pauses every row of every user with a status below 8 with `error` (the device's disk is
+    // full: rows being checked or sent would otherwise go round again). Answers the rows changed.
+    QCoro::Task<DbResult<Count>> errorAllActiveTask(TaskError error);
 
     // Queues the rows to be marked complete; the future ends with the completion writer's run
     // that writes them (the same future for every call during one run).

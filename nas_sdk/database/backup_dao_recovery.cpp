@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// The writes that put rows back in line after a stop that was nobody's fault.
+// The writes that put rows back in line after a stop that was nobody's fault, and the pause
+// of everything in flight when the device's disk is full.
 
 QCoro::Task<DbResult<BackupDao::Count>> BackupDao::taskBackToWaiting(qint64 id)
 {
@@ -27,5 +28,15 @@ QCoro::Task<DbResult<BackupDao::Count>> BackupDao::clearDiskFullPauses()
         values.errMsg = QString();
         const std::vector<SqlValue> arguments {taskletStatusCode(TaskletStatus::pause), toString(TaskError::diskNoSpaceError)};
         return session.updateRows(values, R"("status" = ? AND "err_msg" = ?)", arguments);
+    });
+}
+
+QCoro::Task<DbResult<BackupDao::Count>> BackupDao::errorAllActiveTask(TaskError error)
+{
+    return database_.transaction([error](DatabaseSession& session) {
+        BackupCompanion values;
+        values.status = TaskletStatus::pause;
+        values.errMsg = toString(error);
+        return BackupQueries::updateWithStatusBelow(session, values, TaskletStatus::pause);
     });
 }

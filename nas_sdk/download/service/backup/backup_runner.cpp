@@ -113,7 +113,9 @@ QCoro::Task<> BackupRunner::record(UploadStreamMessage message)
         }
     } else if (std::holds_alternative<DiskWriteDisableMessage>(message)) {
         Log::e(QStringLiteral("photo backup: the device cannot write its disk"));
-        QCoro::Task<DbResult<void>> pausing = backups.errorAllWaitingTask();
+        // Rows already checked or sent pause too: back to waiting, they would be sent again and
+        // refused again, round after round.
+        QCoro::Task<DbResult<BackupDao::Count>> pausing = backups.errorAllActiveTask(TaskError::diskNoSpaceError);
         co_await std::move(pausing);
     } else if (const auto* tooLong = std::get_if<FileNameTooLongMessage>(&message)) {
         QCoro::Task<DbResult<BackupDao::Count>> pausing = backups.errorTask(tooLong->uniq, TaskError::fileNameTooLongError);

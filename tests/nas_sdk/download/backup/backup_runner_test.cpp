@@ -80,6 +80,40 @@ TEST_F(BackupRunnerTest, FullDiskPausesAreLiftedAtStartAndNothingGoesWhileBackup
     EXPECT_EQ(existenceChecks(), 0u);
 }
 
+TEST_F(BackupRunnerTest, AFullDeviceDiskPausesTheRowsUntilASessionSucceeds)
+{
+    const PhotoAsset refused = addAsset(QStringLiteral("refused.jpg"), "first");
+    const qint64 refusedRow = addRow(refused.id, refused.size);
+    UploadStreamScript full;
+    full.refuse[refusedRow] = QStringLiteral("MSG_DISK_WRITE_DISABLE");
+    device.uploadStream().setScript(full);
+    startRunner(QUrl(device.uploadStream().url()));
+    ASSERT_TRUE(runUntil([&] { return statusCode(refusedRow) == pauseCode; }));
+    EXPECT_EQ(rowOf(refused.id).errMsg, QStringLiteral("diskNoSpaceError"));
+
+    // The disk has room again (and holds nothing of the refused photo): a new photo goes
+    // through, and the paused one follows it.
+    QFile::remove(device.rootPath() + dcimDir + QStringLiteral("/refused.jpg"));
+    device.uploadStream().setScript(UploadStreamScript {});
+    const PhotoAsset next = addAsset(QStringLiteral("next.jpg"), "second");
+    const qint64 nextRow = addRow(next.id, next.size);
+    ASSERT_TRUE(runUntil([&] { return statusCode(nextRow) == completeCode && statusCode(refusedRow) == completeCode; }));
+    EXPECT_EQ(deviceContent(dcimDir + QStringLiteral("/refused.jpg")), QByteArray("first"));
+    EXPECT_EQ(rowOf(refused.id).errMsg, QString());
+}
+
+TEST_F(BackupRunnerTest, ANameTheDeviceFindsTooLongPausesItsRow)
+{
+    const PhotoAsset photo = addAsset(QStringLiteral("long.jpg"), "long");
+    const qint64 id = addRow(photo.id, photo.size);
+    UploadStreamScript script;
+    script.refuse[id] = QStringLiteral("MSG_FILENAME_TOO_LONG");
+    device.uploadStream().setScript(script);
+    startRunner(QUrl(device.uploadStream().url()));
+    ASSERT_TRUE(runUntil([&] { return statusCode(id) == pauseCode; }));
+    EXPECT_EQ(rowOf(photo.id).errMsg, QStringLiteral("fileNameTooLongError"));
+}
+
 // Why backup stops, and how it is allowed again.
 enum class StopReason { offline, mobileData, signOut, switchedOff };
 
