@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -148,13 +149,21 @@ std::optional<PhotoAsset> FolderPhotoLibrary::asset(const QString& id) const
     }
     QString liveVideo;
     if (*kind == PhotoAsset::Kind::image) {
-        const QDir folder = file.dir();
-        for (const QFileInfo& sibling : folder.entryInfoList(fileFilter | QDir::NoSymLinks, QDir::Name)) {
-            if (sibling.completeBaseName() == file.completeBaseName() && isVisibleFile(sibling)
-                && mediaKindOf(sibling.fileName()) == PhotoAsset::Kind::video) {
-                liveVideo = sibling.filePath();
-                break;
+        // As in the listing: the first picture of a base name takes its first video.
+        QString firstPicture;
+        for (const QFileInfo& sibling : file.dir().entryInfoList(fileFilter | QDir::NoSymLinks, QDir::Name)) {
+            if (sibling.completeBaseName() != file.completeBaseName() || !isVisibleFile(sibling)) {
+                continue;
             }
+            const std::optional<PhotoAsset::Kind> siblingKind = mediaKindOf(sibling.fileName());
+            if (siblingKind == PhotoAsset::Kind::image && firstPicture.isEmpty()) {
+                firstPicture = sibling.fileName();
+            } else if (siblingKind == PhotoAsset::Kind::video && liveVideo.isEmpty()) {
+                liveVideo = sibling.filePath();
+            }
+        }
+        if (firstPicture != file.fileName()) {
+            liveVideo.clear();
         }
     }
     return assetOf(base, file, *kind, liveVideo);
@@ -173,19 +182,28 @@ void FolderPhotoLibrary::startChangeNotify()
     watchTree();
 }
 
+qsizetype FolderPhotoLibrary::watchedFolders() const
+{
+    return watcher_ ? watcher_->directories().size() : 0;
+}
+
 void FolderPhotoLibrary::watchTree()
 {
-    if (!QFileInfo(root_).isDir()) {
-        return;
-    }
-    const QStringList watched = watcher_->directories();
-    QStringList added;
-    for (const QString& folder : foldersOf(root_)) {
-        if (!watched.contains(folder)) {
-            added.push_back(folder);
+    // Owned by the library until it has reported.
+    auto* walking = new QFutureWatcher<QStringList>(this);
+    connect(walking, &QFutureWatcherBase::finished, this, [this, walking] {
+        walking->deleteLater();
+        const QStringList folders = walking->result();
+        const QStringList watched = watcher_->directories();
+        QStringList added;
+        for (const QString& folder : folders) {
+            if (!watched.contains(folder)) {
+                added.push_back(folder);
+            }
         }
-    }
-    if (!added.isEmpty()) {
-        watcher_->addPaths(added);
-    }
+        if (!added.isEmpty()) {
+            watcher_->addPaths(added);
+        }
+    });
+    walking->setFuture(QtConcurrent::run([root = root_] { return QFileInfo(root).isDir() ? foldersOf(root) : QStringList(); }));
 }

@@ -20,13 +20,17 @@ public:
 
     QFuture<std::vector<PhotoAsset>> listAssets() const override;
     std::optional<PhotoAsset> asset(const QString& id) const override;
-    // Watches the folder and its subfolders; call it on the thread that owns the library.
+    // Watches the folder and its subfolders (the tree is walked off this thread); call it on the
+    // thread that owns the library.
     void startChangeNotify() override;
+    // The folders watched so far.
+    qsizetype watchedFolders() const;
 
     // The listing itself, on the calling thread.
     static std::vector<PhotoAsset> scan(const QString& root);
 
 private:
+    // Adds the folders that are not watched yet (new subfolders, after a change).
     void watchTree();
 
     QString root_;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -110,12 +111,23 @@ TEST_F(FolderPhotoLibraryTest, ANewFileInASubfolderIsReported)
     int changes = 0;
     QObject::connect(&library, &PhotoLibrary::changed, [&changes] { ++changes; });
     library.startChangeNotify();
-    write(QStringLiteral("sub/b.jpg"));
     const QDeadlineTimer safety(std::chrono::seconds(20));
-    while (changes == 0 && !safety.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    EXPECT_GT(changes, 0);
+    const auto runUntil = [&safety](const std::function<bool()>& done) {
+        while (!done() && !safety.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        }
+        return done();
+    };
+    ASSERT_TRUE(runUntil([&] { return library.watchedFolders() == 2; }));
+    write(QStringLiteral("sub/b.jpg"));
+    ASSERT_TRUE(runUntil([&] { return changes > 0; }));
+
+    // A new subfolder is watched in its turn.
+    write(QStringLiteral("sub/deeper/c.jpg"));
+    ASSERT_TRUE(runUntil([&] { return library.watchedFolders() == 3; }));
+    const int before = changes;
+    write(QStringLiteral("sub/deeper/d.jpg"));
+    EXPECT_TRUE(runUntil([&] { return changes > before; }));
 }
 
 } // namespace
