@@ -193,8 +193,12 @@ QCoro::Task<std::optional<bool>> TaskCheckExecutor::checkTasks(std::vector<Backu
         Log::e(QStringLiteral("fileListExist 数据异常 ") + describe(answer));
         Log::e(QStringLiteral("fileListExist 数据异常 ") + QString::number(entries) + QStringLiteral(" ")
             + QString::number(paths.size()));
+        waitingToRetry_ = true;
         QCoro::Task<> pausing = waitFor(retryDelay);
         co_await std::move(pausing);
+        if (alive) {
+            waitingToRetry_ = false;
+        }
         co_return false;
     }
     BackupDao& backups = database().dao<BackupDao>();

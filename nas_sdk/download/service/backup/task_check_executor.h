@@ -44,6 +44,8 @@ public:
 
     // How many passes have ended.
     int passesEnded() const { return passesEnded_; }
+    // A pass waits retryDelay after an incomplete answer.
+    bool isWaitingToRetry() const { return waitingToRetry_; }
 
 protected:
     QCoro::Task<std::optional<bool>> execute() override;
@@ -58,5 +60,6 @@ private:
     WatchSubscription countWatch_;
     WatchSubscription userWatch_;
     int passesEnded_ = 0;
+    bool waitingToRetry_ = false;
     LifeGuard guard_;
 };

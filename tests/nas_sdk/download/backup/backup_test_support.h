@@ -19,6 +19,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -64,14 +65,17 @@ protected:
         ASSERT_TRUE(written.ok());
     }
 
-    // "/fs/fileListExist": 1 for each device file that exists and is not listed as partial.
+    // "/fs/fileListExist": 1 for each device file that exists and is not listed as partial; the
+    // first `incompleteAnswers` answers hold no entries.
     void addExistenceCheck()
     {
         device.addRoute(HttpMethod::post, PathPattern::exact(FakeDevice::apiPath("/fs/fileListExist")),
             [this](const DeviceRequest& request) {
                 nlohmann::ordered_json infoM = nlohmann::ordered_json::object();
                 const auto body = request.request.jsonBody();
-                if (body && body->contains("fileL")) {
+                if (incompleteAnswers > 0) {
+                    --incompleteAnswers;
+                } else if (body && body->contains("fileL")) {
                     for (const auto& path : (*body)["fileL"]) {
                         const std::string text = path.get<std::string>();
                         const auto resolved = device.folder().resolve(text);
@@ -188,6 +192,7 @@ protected:
     QTemporaryDir local;
     std::shared_ptr<MemoryPhotoLibrary> library;
     QSet<QString> partial;
+    std::atomic<int> incompleteAnswers {0};
 };
 
 // A loopback server that accepts connections and never reads from them: an upload to it stays

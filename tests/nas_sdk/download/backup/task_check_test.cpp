@@ -135,6 +135,20 @@ TEST_F(TaskCheckTest, WithNothingInFlightSentRowsGoBackToWaitingAndAreCheckedAga
     EXPECT_EQ(statusCode(id), cancelled);
 }
 
+TEST_F(TaskCheckTest, AnIncompleteAnswerIsAskedAgainASecondLater)
+{
+    incompleteAnswers = 1;
+    const qint64 id = addRow(QStringLiteral("a.jpg"), 10);
+    check = std::make_unique<TaskCheckExecutor>(*uploads, gate);
+    ASSERT_TRUE(runUntil([&] { return check->isWaitingToRetry(); }));
+    EXPECT_EQ(statusCode(id), taskletStatusCode(TaskletStatus::waiting));
+    EXPECT_EQ(existenceChecks(), 1u);
+
+    clock.advance(TaskCheckExecutor::retryDelay);
+    ASSERT_TRUE(runUntil([&] { return statusCode(id) == prepared; }));
+    EXPECT_EQ(existenceChecks(), 2u);
+}
+
 TEST_F(TaskCheckTest, WithBackupSwitchedOffNothingIsChecked)
 {
     setConfig(0);
