@@ -1,5 +1,6 @@
 // The photo library's scan of a pictures folder, against a bare walk of the same tree: the
-// cost of classifying, pairing live photos and reading EXIF times, per file.
+// cost of classifying, pairing live photos and reading EXIF times, per file, on a first scan
+// and on a later one that keeps the creation times it read.
 //
 //   bench_photo_library_scan_bench [files] [repetitions]
 //
@@ -117,9 +118,13 @@ int main(int argc, char** argv)
         live = static_cast<std::size_t>(std::count_if(listed.begin(), listed.end(), [](const PhotoAsset& a) { return a.isLivePhoto(); }));
     });
 
+    CreateTimeCache kept;
+    const Figures rescan = measure(repetitions, [&] { assets = FolderPhotoLibrary::scan(root.path(), kept).size(); });
+
     std::printf("photo library scan: %zu files, %zu assets (%zu live photos), %d repetitions\n", walked, assets, live, repetitions);
     std::printf("%-34s %10s %10s %12s\n", "phase", "best ms", "median ms", "us per file");
     std::printf("%-34s %10.1f %10.1f %12.2f\n", "bare walk (QDirIterator)", walk.best, walk.median, 1000.0 * walk.best / static_cast<double>(walked));
-    std::printf("%-34s %10.1f %10.1f %12.2f\n", "scan (classify, pair, EXIF, stat)", scan.best, scan.median, 1000.0 * scan.best / static_cast<double>(walked));
+    std::printf("%-34s %10.1f %10.1f %12.2f\n", "first scan (classify, pair, EXIF)", scan.best, scan.median, 1000.0 * scan.best / static_cast<double>(walked));
+    std::printf("%-34s %10.1f %10.1f %12.2f\n", "rescan (creation times kept)", rescan.best, rescan.median, 1000.0 * rescan.best / static_cast<double>(walked));
     return 0;
 }

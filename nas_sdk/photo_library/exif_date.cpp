@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -176,7 +177,7 @@ std::optional<QDateTime> fromFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    return fromJpeg(file.read(headLimit));
+    return fromJpeg(file.read(std::min(file.size(), headLimit)));
 }
 
 } // namespace ExifDate

@@ -1,6 +1,5 @@
 #include "nas_sdk/photo_library/folder_photo_library.h"
 
-#include "nas_sdk/photo_library/exif_date.h"
 #include "nas_sdk/photo_library/media_kind.h"
 
 #include <QDir>
@@ -15,19 +14,10 @@
 
 namespace {
 
-constexpr QDir::Filters fileFilter = QDir::Files | QDir::NoDotAndDotDot | QDir::Readable;
+constexpr QDir::Filters fileFilter = QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks;
 
-QDateTime createTimeOf(const QFileInfo& file)
-{
-    if (hasReadableExif(file.fileName())) {
-        if (std::optional<QDateTime> taken = ExifDate::fromFile(file.filePath())) {
-            return *taken;
-        }
-    }
-    return file.lastModified();
-}
-
-PhotoAsset assetOf(const QDir& root, const QFileInfo& file, PhotoAsset::Kind kind, const QString& liveVideo)
+PhotoAsset assetOf(const QDir& root, const QFileInfo& file, PhotoAsset::Kind kind, const QString& liveVideo,
+    CreateTimeCache& times)
 {
     PhotoAsset asset;
     asset.id = root.relativeFilePath(file.filePath());
@@ -40,7 +30,7 @@ PhotoAsset assetOf(const QDir& root, const QFileInfo& file, PhotoAsset::Kind kin
         asset.subtype |= PhotoAsset::subtypeLivePhoto;
         asset.liveVideo = liveVideo;
     }
-    asset.createTime = createTimeOf(file);
+    asset.createTime = times.createTimeOf(file);
     asset.size = file.size();
     return asset;
 }
@@ -56,11 +46,12 @@ struct BaseGroup {
     std::vector<QFileInfo> videos;
 };
 
-void addFolder(const QDir& root, const QDir& folder, std::vector<PhotoAsset>& assets)
+void addFolder(const QDir& root, const QDir& folder, std::vector<PhotoAsset>& assets, CreateTimeCache& times)
 {
     std::map<QString, BaseGroup> groups;
-    for (const QFileInfo& file : folder.entryInfoList(fileFilter | QDir::NoSymLinks, QDir::Name)) {
-        if (!isVisibleFile(file)) {
+    // Links are left out by the filter.
+    for (const QFileInfo& file : folder.entryInfoList(fileFilter, QDir::Name)) {
+        if (file.isHidden()) {
             continue;
         }
         const std::optional<PhotoAsset::Kind> kind = mediaKindOf(file.fileName());
@@ -76,11 +67,11 @@ void addFolder(const QDir& root, const QDir& folder, std::vector<PhotoAsset>& as
         for (std::size_t i = 0; i < group.pictures.size(); ++i) {
             const bool paired = i == 0 && !group.videos.empty();
             assets.push_back(assetOf(root, group.pictures[i], PhotoAsset::Kind::image,
-                paired ? group.videos.front().filePath() : QString()));
+                paired ? group.videos.front().filePath() : QString(), times));
             pairedVideos = paired ? 1 : pairedVideos;
         }
         for (std::size_t i = pairedVideos; i < group.videos.size(); ++i) {
-            assets.push_back(assetOf(root, group.videos[i], PhotoAsset::Kind::video, QString()));
+            assets.push_back(assetOf(root, group.videos[i], PhotoAsset::Kind::video, QString(), times));
         }
     }
 }
@@ -119,13 +110,19 @@ FolderPhotoLibrary::FolderPhotoLibrary(QString root)
 
 std::vector<PhotoAsset> FolderPhotoLibrary::scan(const QString& root)
 {
+    CreateTimeCache times;
+    return scan(root, times);
+}
+
+std::vector<PhotoAsset> FolderPhotoLibrary::scan(const QString& root, CreateTimeCache& times)
+{
     std::vector<PhotoAsset> assets;
     if (root.isEmpty() || !QFileInfo(root).isDir()) {
         return assets;
     }
     const QDir base(root);
     for (const QString& folder : foldersOf(root)) {
-        addFolder(base, QDir(folder), assets);
+        addFolder(base, QDir(folder), assets, times);
     }
     std::sort(assets.begin(), assets.end(), [](const PhotoAsset& a, const PhotoAsset& b) { return a.id < b.id; });
     return assets;
@@ -133,7 +130,7 @@ std::vector<PhotoAsset> FolderPhotoLibrary::scan(const QString& root)
 
 QFuture<std::vector<PhotoAsset>> FolderPhotoLibrary::listAssets() const
 {
-    return QtConcurrent::run([root = root_] { return scan(root); });
+    return QtConcurrent::run([root = root_, times = times_] { return scan(root, *times); });
 }
 
 std::optional<PhotoAsset> FolderPhotoLibrary::asset(const QString& id) const
@@ -151,7 +148,7 @@ std::optional<PhotoAsset> FolderPhotoLibrary::asset(const QString& id) const
     if (*kind == PhotoAsset::Kind::image) {
         // As in the listing: the first picture of a base name takes its first video.
         QString firstPicture;
-        for (const QFileInfo& sibling : file.dir().entryInfoList(fileFilter | QDir::NoSymLinks, QDir::Name)) {
+        for (const QFileInfo& sibling : file.dir().entryInfoList(fileFilter, QDir::Name)) {
             if (sibling.completeBaseName() != file.completeBaseName() || !isVisibleFile(sibling)) {
                 continue;
             }
@@ -166,7 +163,7 @@ std::optional<PhotoAsset> FolderPhotoLibrary::asset(const QString& id) const
             liveVideo.clear();
         }
     }
-    return assetOf(base, file, *kind, liveVideo);
+    return assetOf(base, file, *kind, liveVideo, *times_);
 }
 
 void FolderPhotoLibrary::startChangeNotify()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nas_sdk/photo_library/create_time_cache.h"
 #include "nas_sdk/photo_library/photo_library.h"
 
 #include <QFileSystemWatcher>
@@ -26,7 +27,8 @@ public:
     // The folders watched so far.
     qsizetype watchedFolders() const;
 
-    // The listing itself, on the calling thread.
+    // The listing itself, on the calling thread; `times` keeps the creation times between scans.
+    static std::vector<PhotoAsset> scan(const QString& root, CreateTimeCache& times);
     static std::vector<PhotoAsset> scan(const QString& root);
 
 private:
@@ -34,5 +36,6 @@ private:
     void watchTree();
 
     QString root_;
+    std::shared_ptr<CreateTimeCache> times_ = std::make_shared<CreateTimeCache>();
     std::unique_ptr<QFileSystemWatcher> watcher_;
 };
