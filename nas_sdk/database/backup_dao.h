@@ -87,6 +87,15 @@ public:
     QCoro::Task<DbResult<void>> errorAllWaitingTask();
     // Turns every row of every user with a status below 8 back to waiting.
     QCoro::Task<DbResult<void>> runningStatusReset();
+    // Back to waiting, only while the row is still active (status below 8): an upload stopped
+    // because backup is not allowed now, to be checked against the device again later.
+    QCoro::Task<DbResult<Count>> taskBackToWaiting(qint64 id);
+    // Every row of every user paused by "diskNoSpaceError" goes back to waiting, its error
+    // cleared. Answers the number of rows changed.
+    QCoro::Task<DbResult<Count>> clearDiskFullPauses();
+    // Pauses every row of every user with a status below 8 with `error` (the device's disk is
+    // full: rows being checked or sent would otherwise go round again). Answers the rows changed.
+    QCoro::Task<DbResult<Count>> errorAllActiveTask(TaskError error);
 
     // Queues the rows to be marked complete; the future ends with the completion writer's run
     // that writes them (the same future for every call during one run).

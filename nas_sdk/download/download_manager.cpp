@@ -23,6 +23,11 @@ QCoro::Task<> startOne(Worker& service, QFuture<void> starting)
 
 } // namespace
 
+DownloadManager::DownloadManager()
+    : photoReload_(std::make_unique<PhotoManagerReloadExecutor>())
+{
+}
+
 DownloadManager& DownloadManager::instance()
 {
     return WorkerContext::current().local<DownloadManager>();

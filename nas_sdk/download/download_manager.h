@@ -1,8 +1,11 @@
 #pragma once
 
+#include "nas_sdk/download/service/backup/photo_manager_reload_executor.h"
 #include "nas_sdk/download/service/transfer_services.h"
 
 #include <QCoro/QCoroTask>
+
+#include <memory>
 
 // The owner of the five transfer services. The UI worker keeps one for the whole run; its
 // services' workers live as long as it does.
@@ -16,7 +19,8 @@ public:
     // The UI worker's manager, made on first use.
     static DownloadManager& instance();
 
-    DownloadManager() = default;
+    // Also starts the photo library's scan into backup rows, on this (the UI) worker.
+    DownloadManager();
     DownloadManager(const DownloadManager&) = delete;
     DownloadManager& operator=(const DownloadManager&) = delete;
 
@@ -25,4 +29,7 @@ public:
     BackupService backupService;
     UploadFolderService uploadFolderService;
     DownloadFolderService downloadFolderService;
+
+private:
+    std::unique_ptr<PhotoManagerReloadExecutor> photoReload_;
 };

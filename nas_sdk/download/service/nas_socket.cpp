@@ -131,7 +131,9 @@ bool NasSocket::write(const QByteArray& bytes)
     if (!isOpen()) {
         return false;
     }
-    const bool whole = socket_->write(bytes) == bytes.size();
+    // The pointer form copies what the socket keeps: a QByteArray would be kept by reference, and
+    // callers hand raw views of buffers they reuse or free.
+    const bool whole = socket_->write(bytes.constData(), bytes.size()) == bytes.size();
     // Hands what the kernel takes now, instead of a block per event-loop turn.
     socket_->flush();
     return whole;

@@ -58,7 +58,7 @@ private:
     LifeGuard guard_;
 };
 
-// The five services, each on its own worker under its name.
+// The services, each on its own worker under its name (photo backup: backup/).
 class DownloadServiceIsolate final : public TransferServiceIsolate {
 public:
     explicit DownloadServiceIsolate(const WorkerSendPort& port)
@@ -70,13 +70,6 @@ class UploadServiceIsolate final : public TransferServiceIsolate {
 public:
     explicit UploadServiceIsolate(const WorkerSendPort& port)
         : TransferServiceIsolate(port, Reset::uploadJobs, true)
-    {
-    }
-};
-class BackupServiceIsolate final : public TransferServiceIsolate {
-public:
-    explicit BackupServiceIsolate(const WorkerSendPort& port)
-        : TransferServiceIsolate(port, Reset::backupRows, true)
     {
     }
 };

@@ -1,5 +1,6 @@
 #include "nas_sdk/download/service/transfer_services.h"
 
+#include "nas_sdk/download/service/backup/backup_service_isolate.h"
 #include "nas_sdk/download/service/transfer_service_isolate.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/download/download_manager.h"
+#include "nas_sdk/photo_library/memory_photo_library.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QDeadlineTimer>
@@ -26,6 +27,8 @@ protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
+        // The photo backup reads a library of the test's own, not the user's pictures.
+        PhotoLibrary::install(std::make_shared<MemoryPhotoLibrary>());
         if (!HasFatalFailure()) {
             login(userOf(device.options().sessionId, device.options().serial));
         }
@@ -40,6 +43,7 @@ protected:
         runUntil([&settle] { return settle.hasExpired(); });
         WorkerContext::current().instances().remove<DownloadManager>();
         NetworkTest::TearDown();
+        PhotoLibrary::install(nullptr);
     }
 
     // A task of `action` with its root job, taken up by a service (running).
