@@ -147,6 +147,10 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("file/icon_dual_and_shared"), QStringLiteral("folder_dual_shared")},
         {QStringLiteral("file/icon_downloaded_and_share"), QStringLiteral("folder_system_shared")},
         {QStringLiteral("file/icon_share_file"), QStringLiteral("folder_shared")},
+        // The task rows' buttons: a running job offers pause, a stopped one resume.
+        {QStringLiteral("task/down_blue_start"), QStringLiteral("pause")},
+        {QStringLiteral("task/down_blue_pause"), QStringLiteral("play")},
+        {QStringLiteral("task/down_query"), QStringLiteral("search")},
     };
     if (const auto found = exact.constFind(name); found != exact.constEnd()) {
         return *found;
