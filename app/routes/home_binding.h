@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/pages/home/task_activity.h"
 #include "app/routes/route_binding.h"
+#include "nas_core/state/controller_registry.h"
 
-// The binding of the routes that open the home window. The home window registers its own
-// controllers when it is built, so there is nothing to register here yet.
+#include <memory>
+
+// The binding of the routes that open the home window: what the side menu's task row follows
+// is there before the window is built.
 class HomeBinding final : public RouteBinding {
 public:
-    void dependencies(ControllerRegistry& /*registry*/) override { }
+    void dependencies(ControllerRegistry& registry) override { registry.put(std::make_shared<TaskActivity>()); }
 };
