@@ -173,7 +173,7 @@ void Home::showDiskFullDialog()
         return;
     }
     QTimer::singleShot(0, this, [this] {
-        const auto& common = nas_file_manager::t(this).common();
+        const auto& common = nas_file_manager::t().common();
         DialogUtil::showCommonNormalDialog(common.warning(), common.diskIsFullReplaceDisk(), {}, this,
             [](std::optional<bool>) { });
     });

@@ -44,7 +44,7 @@ SideItem::SideItem(SideMenuItem item, bool selected, std::function<void()> onTap
     refresh();
 }
 
-bool SideItem::isTaskRow() const { return item_.title == nas_file_manager::t(this).menu().task(); }
+bool SideItem::isTaskRow() const { return item_.title == nas_file_manager::t().menu().task(); }
 
 bool SideItem::isSpinning() const { return !spinner_->isHidden(); }
 

@@ -45,9 +45,7 @@ void SideLeading::setState(bool collapsed, bool ready)
 
 void SideLeading::refresh()
 {
-    if (nas_file_manager::TranslationProvider::find(this) != nullptr) {
-        name_->setText(nas_file_manager::t(this).channel().morVek());
-    }
+    name_->setText(nas_file_manager::t().channel().morVek());
     name_->setVisible(showsName());
     if (collapsed_) {
         row_->setContentsMargins(0, 0, 0, 0);

@@ -161,7 +161,7 @@ void SideMenu::buildRows()
         conditions.verySyncEnabled = services_.strategy->isVerySyncEnable();
         conditions.panCloudEnabled = services_.strategy->isPanCloud();
     }
-    const std::vector<SideMenuItem> items = sideMenuItems(this);
+    const std::vector<SideMenuItem> items = sideMenuItems();
     std::vector<SideRow> rows = sideMenuRows(static_cast<int>(items.size()), conditions);
     if (rows == rows_ && !items_.empty()) {
         refreshRows();
@@ -216,7 +216,7 @@ void SideMenu::refreshRows()
 void SideMenu::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        const std::vector<SideMenuItem> items = sideMenuItems(this);
+        const std::vector<SideMenuItem> items = sideMenuItems();
         for (const auto& entry : items_) {
             if (entry) {
                 entry->setTitle(items[static_cast<std::size_t>(entry->property("entryIndex").toInt())].title);

@@ -40,16 +40,13 @@ QString pageName(int index)
 }
 } // namespace SideEntry
 
-std::vector<SideMenuItem> sideMenuItems(const QWidget* context)
+std::vector<SideMenuItem> sideMenuItems()
 {
-    std::array<QString, SideEntry::count> titles;
-    if (nas_file_manager::TranslationProvider::find(context) != nullptr) {
-        const auto& menu = nas_file_manager::t(context).menu();
-        titles = {menu.recent(), menu.shortcut(), menu.file(), menu.photo(), menu.share(), menu.poster(),
-            menu.offlineDownload(), QStringLiteral("Docker"), menu.cloud(), menu.sync(), menu.recycle(), menu.task()};
-    } else {
-        titles[SideEntry::docker] = QStringLiteral("Docker");
-    }
+    // The current language's table: pages are built before they join the window's provider.
+    const auto& menu = nas_file_manager::t().menu();
+    const std::array<QString, SideEntry::count> titles {menu.recent(), menu.shortcut(), menu.file(), menu.photo(),
+        menu.share(), menu.poster(), menu.offlineDownload(), QStringLiteral("Docker"), menu.cloud(), menu.sync(),
+        menu.recycle(), menu.task()};
     std::vector<SideMenuItem> items;
     items.reserve(SideEntry::count);
     for (std::size_t i = 0; i < icons.size(); ++i) {

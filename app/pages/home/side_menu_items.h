@@ -5,8 +5,6 @@
 #include <optional>
 #include <vector>
 
-class QWidget;
-
 // One entry of the home window's side menu: its 22 x 22 icon asset and its title.
 struct SideMenuItem {
     QString icon;
@@ -35,9 +33,9 @@ bool opensOutsideView(int index);
 QString pageName(int index);
 } // namespace SideEntry
 
-// The twelve entries in index order, titled from the main text table of `context` (read anew
+// The twelve entries in index order, titled in the current language (read anew
 // on every call, so that they follow the language).
-std::vector<SideMenuItem> sideMenuItems(const QWidget* context);
+std::vector<SideMenuItem> sideMenuItems();
 
 // What decides which entries the menu hides.
 struct SideMenuConditions {

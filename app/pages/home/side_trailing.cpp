@@ -108,10 +108,10 @@ QString SideTrailing::percentText() const
 
 QString SideTrailing::helpText() const
 {
-    if (nas_file_manager::TranslationProvider::find(this) == nullptr || users_ == nullptr) {
+    if (users_ == nullptr) {
         return {};
     }
-    const auto& mine = nas_file_manager::t(this).mine();
+    const auto& mine = nas_file_manager::t().mine();
     return mine.allUsersUes() + QLatin1Char(':') + users_->totalUsedBytes() + QLatin1Char('\n') + mine.personalUse()
         + QLatin1Char(':') + users_->currentUsedBytes();
 }
@@ -122,8 +122,8 @@ void SideTrailing::refresh()
     percent_->setVisible(narrow);
     figures_->setVisible(!narrow);
     percent_->setText(percentText());
-    if (nas_file_manager::TranslationProvider::find(this) != nullptr && users_ != nullptr) {
-        used_->setText(nas_file_manager::t(this).mine().haveBeenUsed() + QLatin1Char(' ') + users_->totalUsedBytes());
+    if (users_ != nullptr) {
+        used_->setText(nas_file_manager::t().mine().haveBeenUsed() + QLatin1Char(' ') + users_->totalUsedBytes());
         total_->setText(users_->totalBytes());
     }
     bar_->setCircular(collapsed_);

@@ -4,7 +4,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QUrl>
 
 #include <optional>
 
@@ -36,7 +35,10 @@ public:
 
     // True when the file's copy is there.
     static QCoro::Task<bool> isDocExists(OpenableFile file);
-    // Downloads `url` into the copy unless it is there, then opens it (after a confirmation for a
-    // program file).
-    static QCoro::Task<Outcome> downloadDoc(QUrl url, OpenableFile file);
+    // Downloads the device API path `devicePath` into the copy unless it is there, then opens it
+    // (after a confirmation for a program file).
+    static QCoro::Task<Outcome> downloadDoc(QString devicePath, OpenableFile file);
+
+    // No download runs.
+    static bool isIdle();
 };

@@ -7,7 +7,7 @@
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/utils/toast.h"
 #include "nas_file_manager/i18n/strings.g.h"
-#include "nas_sdk/repository/device_origin.h"
+#include "nas_sdk/api/fs/fs_path.h"
 
 #include <QStringList>
 
@@ -23,17 +23,9 @@ const QStringList& documentExtensions()
 
 bool FileOpenHelper::isLarge(qint64 sizeBytes) { return sizeBytes / 1048576 > officeLimitMb; }
 
-QUrl FileOpenHelper::downloadUrl(const OpenableFile& file)
+QString FileOpenHelper::downloadPath(const OpenableFile& file)
 {
-    QUrl url(DeviceOrigin::current());
-    QString path = QStringLiteral("/orvanas/fs/file/") + file.uname;
-    if (!file.absolutePath.startsWith(QLatin1Char('/'))) {
-        path += QLatin1Char('/');
-    }
-    path += file.absolutePath;
-    // Decoded form: QUrl encodes "#", "?", "%" and blanks of the name itself.
-    url.setPath(path, QUrl::DecodedMode);
-    return url;
+    return FsPath::below(FsPath::join(QStringLiteral("/fs/file"), file.uname), file.absolutePath);
 }
 
 std::shared_ptr<DeviceSdk> FileOpenHelper::deviceSdk() { return ControllerRegistry::global().find<DeviceSdk>(); }
@@ -53,7 +45,7 @@ QCoro::Task<> FileOpenHelper::handleFileOpen(qint64 sizeBytes, OpenableFile file
     };
     if (isLarge(sizeBytes)) {
         if (exists) {
-            auto opening = DocFileDownload::downloadDoc(downloadUrl(file), file);
+            auto opening = DocFileDownload::downloadDoc(downloadPath(file), file);
             co_await std::move(opening);
             co_return;
         }
@@ -94,7 +86,7 @@ QCoro::Task<> FileOpenHelper::handleFileDownload(bool exists, OpenableFile file,
         forward(2);
         showQueuedToast(QStringLiteral("正下载到本地"));
     }
-    auto opening = DocFileDownload::downloadDoc(downloadUrl(file), file);
+    auto opening = DocFileDownload::downloadDoc(downloadPath(file), file);
     const DocFileDownload::Outcome outcome = co_await std::move(opening);
     switch (outcome) {
     case DocFileDownload::Outcome::opened:

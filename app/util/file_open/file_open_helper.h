@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -29,8 +28,9 @@ public:
 
     // More than 100 MB.
     static bool isLarge(qint64 sizeBytes);
-    // The file's address on the device; the session is added when the request is sent.
-    static QUrl downloadUrl(const OpenableFile& file);
+    // The file's path in the device API ("/fs/file/" + owner + device path); the request layer
+    // puts it on the current device address, encodes it and adds the session.
+    static QString downloadPath(const OpenableFile& file);
     // The home window's device controller, or null.
     static std::shared_ptr<DeviceSdk> deviceSdk();
 
