@@ -1,0 +1,65 @@
+#include "nas_task/pages/net_connection_widget.h"
+
+#include "nas_core/assets/load_asset_image.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_sdk/server/server_manager.h"
+#include "nas_task/i18n/strings.g.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+
+NetConnectionWidget::NetConnectionWidget(ServerManager* source, QWidget* parent)
+    : QWidget(parent)
+    , label_(new QLabel(this))
+{
+    setObjectName(QStringLiteral("netConnection"));
+    setFixedHeight(36);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 0, 14, 0);
+    row->setSpacing(2);
+    row->addWidget(new LoadAssetImage(QStringLiteral("assets/images/ic_net_err.svg"), 14, 14, this, QColor(0xFFFF4F4F)));
+    NasTextStyles::get909399Style(12).applyTo(label_);
+    row->addWidget(label_, 1);
+    hide();
+
+    ServerManager* manager = source;
+    std::shared_ptr<ServerManager> worker;
+    if (manager == nullptr) {
+        worker = ServerManager::instance();
+        manager = worker.get();
+    }
+    if (manager != nullptr) {
+        takeStatus(manager->disconnectType());
+        const QPointer<ServerManager> followed(manager);
+        connect(manager, &ServerManager::serverStatus, this, [this, followed](const QUrl&) {
+            if (followed != nullptr) {
+                takeStatus(followed->disconnectType());
+            }
+        });
+    }
+}
+
+QString NetConnectionWidget::text() const
+{
+    return label_->text();
+}
+
+void NetConnectionWidget::takeStatus(ServerDisconnectType type)
+{
+    const bool nowConnected = type == ServerDisconnectType::none;
+    if (nowConnected == connected_ && !(label_->text().isEmpty() && !nowConnected)) {
+        return;
+    }
+    connected_ = nowConnected;
+    const auto& mine = nas_task::t().mine();
+    label_->setText(type == ServerDisconnectType::localToPortal ? mine.connectionError() : mine.deviceCannotBeConnected());
+    setVisible(!connected_);
+}
+
+void NetConnectionWidget::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0x1AFF4F4F));
+}

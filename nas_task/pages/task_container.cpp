@@ -1,0 +1,24 @@
+#include "nas_task/pages/task_container.h"
+
+#include "nas_task/controller/task_sdk.h"
+#include "nas_task/pages/task_file_opt.h"
+#include "nas_task/pages/task_list.h"
+
+TaskContainer::TaskContainer(TaskSdk& controller, TaskFileOptSdk* fileOpt, QWidget* parent)
+    : QStackedWidget(parent)
+    , controller_(&controller)
+{
+    for (std::size_t index = 0; index < controller.tabs().size(); ++index) {
+        const TaskSdk::TaskPage& tab = controller.tabs()[index];
+        QWidget* body = static_cast<int>(index) == TaskSdk::fileOptTab
+            ? static_cast<QWidget*>(new TaskFileOpt(fileOpt, this))
+            : static_cast<QWidget*>(new TaskList(tab.actions, tab.statuses, &controller, this));
+        body->setObjectName(QStringLiteral("body%1").arg(index));
+        addWidget(body);
+    }
+    controller.currentIndex.bind(this, [this] {
+        if (controller_ != nullptr) {
+            setCurrentIndex(controller_->currentIndex.value());
+        }
+    });
+}

@@ -1,0 +1,60 @@
+#include "nas_task/pages/task_list_footer.h"
+
+#include "nas_task/controller/task_pager.h"
+#include "nas_task/pages/task_row_layout.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+
+#include <utility>
+
+TaskListFooter::TaskListFooter(std::function<void(int)> onChange, QWidget* parent)
+    : QWidget(parent)
+    , onChange_(std::move(onChange))
+    , buttons_(new QHBoxLayout(this))
+{
+    setFixedHeight(task_row_layout::headerHeight);
+    buttons_->setContentsMargins(0, 4, 0, 4);
+    buttons_->setSpacing(8);
+    buttons_->addStretch(1);
+    hide();
+}
+
+void TaskListFooter::setState(long long total, int current, int pageSize)
+{
+    while (buttons_->count() > 1) {
+        QLayoutItem* item = buttons_->takeAt(1);
+        if (QWidget* widget = item->widget()) {
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const auto pages = taskPagerButtons(total, current, pageSize);
+    setVisible(!pages.empty());
+    for (const TaskPagerButton& page : pages) {
+        auto* button = new QPushButton(page.label, this);
+        button->setObjectName(QStringLiteral("page"));
+        button->setFixedSize(40, 40);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(page.current
+                ? QStringLiteral("QPushButton{background:#4887F8;color:white;border:1px solid #4887F8;font-size:14px;}")
+                : QStringLiteral("QPushButton{background:transparent;color:#4887F8;border:1px solid #4887F8;font-size:14px;}"));
+        const int chosen = page.page;
+        connect(button, &QPushButton::clicked, this, [this, chosen] {
+            if (onChange_) {
+                onChange_(chosen);
+            }
+        });
+        buttons_->addWidget(button);
+    }
+    buttons_->addSpacing(0);
+}
+
+void TaskListFooter::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    const QColor rule(0xFFE4E7ED);
+    painter.fillRect(QRect(0, 0, width(), 1), rule);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), rule);
+}

@@ -1,0 +1,313 @@
+#include "nas_task/pages/task_page.h"
+
+#include "app/routes/router.h"
+#include "nas_core/assets/asset_loader.h"
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/format/fix_auto_lines.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/database/task_dao.h"
+#include "nas_task/controller/task_file_opt_sdk.h"
+#include "nas_task/controller/task_sdk.h"
+#include "nas_task/pages/net_connection_widget.h"
+#include "nas_task/pages/sub_task_list.h"
+#include "nas_task/pages/task_container.h"
+#include "nas_task/pages/task_delete_confirm.h"
+#include "nas_task/pages/task_tab_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+const QString rootRoute = QStringLiteral("/");
+
+// The job id of a route name: its last path segment as a number.
+std::optional<qint64> jobIdOf(const QString& name)
+{
+    const QString last = name.section(QLatin1Char('/'), -1);
+    bool ok = false;
+    const qint64 id = last.toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+QVariantList statusArgument(const std::vector<TaskletStatus>& statuses)
+{
+    QVariantList codes;
+    for (const TaskletStatus status : statuses) {
+        codes.append(taskletStatusCode(status));
+    }
+    return codes;
+}
+
+// The statuses of a route argument: a list of status codes; anything else gives none.
+std::vector<TaskletStatus> statusesOf(const QVariant& argument)
+{
+    static constexpr std::array<TaskletStatus, 8> all {TaskletStatus::waiting, TaskletStatus::prepared,
+        TaskletStatus::sent, TaskletStatus::sendFailed, TaskletStatus::running, TaskletStatus::pause,
+        TaskletStatus::cancel, TaskletStatus::complete};
+    std::vector<TaskletStatus> statuses;
+    if (argument.typeId() != QMetaType::QVariantList) {
+        return statuses;
+    }
+    for (const QVariant& code : argument.toList()) {
+        for (const TaskletStatus status : all) {
+            if (code.toLongLong() == taskletStatusCode(status)) {
+                statuses.push_back(status);
+            }
+        }
+    }
+    return statuses;
+}
+
+QString lastSegment(const QString& path)
+{
+    QString normal = path;
+    normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (normal.endsWith(QLatin1Char('/')) && normal.size() > 1) {
+        normal.chop(1);
+    }
+    return normal.section(QLatin1Char('/'), -1);
+}
+
+} // namespace
+
+TaskPage::TaskPage(ControllerRegistry& registry, QWidget* parent)
+    : QWidget(parent)
+    , controller_(registry.find<TaskSdk>())
+    , fileOpt_(registry.find<TaskFileOptSdk>())
+{
+    setObjectName(QStringLiteral("taskPage"));
+    if (controller_ == nullptr) {
+        // Used alone (without the home window): a controller of its own.
+        controller_ = TaskSdk::registerIn(registry);
+    }
+    if (fileOpt_ == nullptr) {
+        fileOpt_ = TaskFileOptSdk::registerIn(registry);
+    }
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    content->setMinimumWidth(minimumPageWidth);
+    scroll->setWidget(content);
+
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 16, 24, 0);
+    column->setSpacing(12);
+
+    tabBar_ = new TaskTabBar(*controller_, [this](int index) { selectTab(index); }, content);
+    column->addWidget(tabBar_);
+    connection_ = new NetConnectionWidget(nullptr, content);
+    column->addWidget(connection_);
+
+    auto* locationRow = new QHBoxLayout();
+    locationRow->setSpacing(20);
+    location_ = new QLabel(content);
+    location_->setObjectName(QStringLiteral("location"));
+    location_->setTextFormat(Qt::RichText);
+    location_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    NasTextStyles::get606266Style(14).applyTo(location_);
+    connect(location_, &QLabel::linkActivated, this, [this] { backToLists(); });
+    locationRow->addWidget(location_, 1);
+    bulkRow_ = new QHBoxLayout();
+    bulkRow_->setSpacing(20);
+    locationRow->addLayout(bulkRow_);
+    column->addLayout(locationRow);
+
+    navigator_ = new Router(registry, content);
+    navigator_->setObjectName(QStringLiteral("taskNavigator"));
+    navigator_->addRoutes({RouteEntry {rootRoute, [this](const RouteContext& context) { return buildPage(context.name, context.arguments); }}});
+    column->addWidget(navigator_, 1);
+    connect(navigator_, &Router::routeChanged, this, &TaskPage::onRouteChanged);
+    navigator_->push(rootRoute);
+
+    controller_->currentIndex.bind(this, [this] {
+        refreshLocation();
+        refreshBulkButtons();
+    });
+    auto recount = controller_->recountBadges();
+    Q_UNUSED(recount)
+}
+
+TaskPage::~TaskPage() = default;
+
+TaskPage* TaskPage::of(const QWidget* widget)
+{
+    for (const QWidget* current = widget; current != nullptr; current = current->parentWidget()) {
+        if (auto* page = qobject_cast<TaskPage*>(const_cast<QWidget*>(current))) {
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* TaskPage::buildPage(const QString& name, const QVariant& arguments)
+{
+    const std::optional<qint64> id = jobIdOf(name);
+    if (!id) {
+        return new TaskContainer(*controller_, fileOpt_.get());
+    }
+    return new SubTaskList(*id, statusesOf(arguments));
+}
+
+void TaskPage::openFolder(qint64 jobId, const std::vector<TaskletStatus>& statuses)
+{
+    const QString name = rootRoute + QString::number(jobId);
+    if (navigator_->findRoute(name) == nullptr) {
+        navigator_->addRoutes({RouteEntry {name,
+            [this](const RouteContext& context) { return buildPage(context.name, context.arguments); },
+            RouteTransition::fromRight}});
+    }
+    navigator_->push(name, statusArgument(statuses));
+}
+
+void TaskPage::backToLists()
+{
+    navigator_->popUntil(rootRoute);
+}
+
+void TaskPage::selectTab(int index)
+{
+    backToLists();
+    controller_->currentIndex.set(index);
+}
+
+void TaskPage::onRouteChanged(const QString& name)
+{
+    const quint64 sequence = ++navigations_;
+    auto looking = lookUp(jobIdOf(name), sequence);
+    Q_UNUSED(looking)
+}
+
+QCoro::Task<> TaskPage::lookUp(std::optional<qint64> id, quint64 sequence)
+{
+    const QPointer<TaskPage> alive(this);
+    std::optional<JobDetail> job;
+    if (id) {
+        auto reading = database().dao<TaskDao>().getJobById(*id);
+        const auto found = co_await std::move(reading);
+        if (alive.isNull()) {
+            co_return;
+        }
+        if (found.ok()) {
+            job = found.value();
+        }
+    }
+    if (sequence != navigations_) {
+        co_return;
+    }
+    openedJobId_ = id;
+    openedJob_ = job;
+    openedJobPath_ = job ? std::optional<QString>(job->src()) : std::nullopt;
+    refreshLocation();
+    auto recount = controller_->recountBadges();
+    co_await std::move(recount);
+    if (alive.isNull()) {
+        co_return;
+    }
+    Q_EMIT openedJobChanged();
+}
+
+void TaskPage::refreshLocation()
+{
+    const auto& t = nas_file_manager::t(this);
+    const QString title = t[controller_->currentTab().titleKey].text().value_or(QString());
+    QString text = t.mine().currentLocation().toHtmlEscaped() + QStringLiteral("<a href=\"lists\" style=\"color:#4887F8;text-decoration:none\">")
+        + title.toHtmlEscaped() + QStringLiteral("</a>");
+    if (openedJobId_) {
+        text += QStringLiteral(" / ")
+            + FixAutoLines::fixAutoLines(lastSegment(openedJobPath_.value_or(QString()))).toHtmlEscaped();
+    }
+    location_->setText(text);
+}
+
+void TaskPage::refreshBulkButtons()
+{
+    for (QPushButton* button : bulkButtons_) {
+        bulkRow_->removeWidget(button);
+        button->deleteLater();
+    }
+    bulkButtons_.clear();
+    const auto& t = nas_file_manager::t(this);
+    for (const TaskBulkButton& bulk : taskBulkButtons(controller_->currentIndex.value())) {
+        auto* button = new QPushButton(t[bulk.labelKey].text().value_or(QString()), this);
+        button->setObjectName(bulk.labelKey);
+        button->setIcon(QIcon(AssetLoader::pixmap(bulk.icon, QSize(20, 20), devicePixelRatioF())));
+        button->setIconSize(QSize(20, 20));
+        button->setFixedHeight(36);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton{background:#F5F7FA;border:none;border-radius:4px;padding:0 12px;font-size:16px;color:#303133;}"));
+        const TaskBulkAction action = bulk.action;
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            auto running = runBulk(action);
+            Q_UNUSED(running)
+        });
+        bulkRow_->addWidget(button);
+        bulkButtons_.push_back(button);
+    }
+}
+
+QCoro::Task<> TaskPage::runBulk(TaskBulkAction action)
+{
+    const QPointer<TaskPage> alive(this);
+    TaskDao& dao = database().dao<TaskDao>();
+    const TaskSdk::TaskPage tab = controller_->currentTab();
+    const std::optional<qint64> opened = openedJobId_;
+    switch (action) {
+    case TaskBulkAction::resumeAll: {
+        auto starting = opened ? dao.startJob(*opened) : dao.startAllJob(tab.actions);
+        const auto started = co_await std::move(starting);
+        Q_UNUSED(started)
+        break;
+    }
+    case TaskBulkAction::pauseAll: {
+        auto pausing = opened ? dao.pauseJob(*opened) : dao.pauseAllJob(tab.actions);
+        const auto paused = co_await std::move(pausing);
+        Q_UNUSED(paused)
+        break;
+    }
+    case TaskBulkAction::cancelAll: {
+        if (opened) {
+            auto cancelling = dao.cancelJob(*opened);
+            const auto cancelled = co_await std::move(cancelling);
+            Q_UNUSED(cancelled)
+            break;
+        }
+        const auto& t = nas_file_manager::t();
+        auto asking = DialogUtil::showCommonNormalDialog(t.task().cancelTask(), t.task().confirmCancelAll());
+        const std::optional<bool> answer = co_await std::move(asking);
+        if (alive.isNull() || answer != std::optional<bool>(true)) {
+            co_return;
+        }
+        auto cancelling = dao.cancelAllJob(tab.actions);
+        const auto cancelled = co_await std::move(cancelling);
+        Q_UNUSED(cancelled)
+        break;
+    }
+    case TaskBulkAction::clearAll: {
+        if (opened) {
+            if (openedJob_) {
+                auto deleting = deleteTask(*openedJob_);
+                co_await std::move(deleting);
+            }
+            break;
+        }
+        auto deleting = deleteAllTask(tab.actions, tab.statuses);
+        co_await std::move(deleting);
+        break;
+    }
+    }
+}

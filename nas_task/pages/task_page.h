@@ -1,0 +1,89 @@
+#pragma once
+
+// Qt first: moc reads the standard headers only after Qt has set up their configuration.
+#include <QObject>
+
+#include "nas_core/state/controller_registry.h"
+#include "nas_sdk/database/job_detail.h"
+#include "nas_sdk/database/tasklet_status.h"
+#include "nas_task/controller/task_bulk_actions.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class NetConnectionWidget;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class Router;
+class TaskFileOptSdk;
+class TaskSdk;
+class TaskTabBar;
+
+// The task page, the last page of the home window: the tab bar with badges, the connection
+// bar, the location line with the bulk buttons of the selected tab, and a navigator of its own
+// that shows the tab bodies ("/") or the entries of one folder task ("/<job id>").
+//
+// It uses the TaskSdk and TaskFileOptSdk registered in `registry`; the home window registers
+// both (TaskSdk::registerIn, then TaskFileOptSdk::registerIn) before it builds this page.
+class TaskPage final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int minimumPageWidth = 800;
+
+    explicit TaskPage(ControllerRegistry& registry = ControllerRegistry::global(), QWidget* parent = nullptr);
+    ~TaskPage() override;
+
+    // The task page at or above `widget`, or null.
+    static TaskPage* of(const QWidget* widget);
+
+    // Opens the entries of a folder task on the page's navigator, with the tab's statuses.
+    void openFolder(qint64 jobId, const std::vector<TaskletStatus>& statuses);
+    // Leaves any open folder and selects a tab.
+    void selectTab(int index);
+    // Leaves any open folder.
+    void backToLists();
+    // What a bulk button does, on the selected tab and the open folder.
+    QCoro::Task<> runBulk(TaskBulkAction action);
+
+    Router* navigator() const { return navigator_; }
+    TaskTabBar* tabBar() const { return tabBar_; }
+    NetConnectionWidget* connectionBar() const { return connection_; }
+    QLabel* locationLine() const { return location_; }
+    const std::vector<QPushButton*>& bulkButtons() const { return bulkButtons_; }
+
+    const std::optional<qint64>& openedJobId() const { return openedJobId_; }
+    const std::optional<QString>& openedJobPath() const { return openedJobPath_; }
+    const std::optional<JobDetail>& openedJob() const { return openedJob_; }
+
+Q_SIGNALS:
+    // The open folder was looked up after a navigation.
+    void openedJobChanged();
+
+private:
+    void onRouteChanged(const QString& name);
+    QCoro::Task<> lookUp(std::optional<qint64> id, quint64 sequence);
+    void refreshLocation();
+    void refreshBulkButtons();
+    QWidget* buildPage(const QString& name, const QVariant& arguments);
+
+    std::shared_ptr<TaskSdk> controller_;
+    std::shared_ptr<TaskFileOptSdk> fileOpt_;
+    TaskTabBar* tabBar_;
+    NetConnectionWidget* connection_;
+    QLabel* location_;
+    QHBoxLayout* bulkRow_;
+    std::vector<QPushButton*> bulkButtons_;
+    Router* navigator_;
+    std::optional<qint64> openedJobId_;
+    std::optional<QString> openedJobPath_;
+    std::optional<JobDetail> openedJob_;
+    // Navigations are numbered; only the newest one's look-up sets the open folder.
+    quint64 navigations_ = 0;
+};

@@ -1,0 +1,123 @@
+#include "nas_task/pages/task_tab_bar.h"
+
+#include "nas_core/assets/asset_loader.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_task/controller/task_sdk.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include <utility>
+
+namespace {
+
+const QColor selectedColour {0xFF303133};
+const QColor idleColour {0xFFC0C4CC};
+constexpr int tabIconSize = 16;
+constexpr int badgeHeight = 14;
+
+} // namespace
+
+TaskTabButton::TaskTabButton(QString icon, QString titleKey, QWidget* parent)
+    : QAbstractButton(parent)
+    , icon_(std::move(icon))
+    , titleKey_(std::move(titleKey))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(36);
+    setText(title());
+}
+
+QString TaskTabButton::title() const
+{
+    return nas_file_manager::t(this)[titleKey_].text().value_or(QString());
+}
+
+void TaskTabButton::setSelected(bool selected)
+{
+    selected_ = selected;
+    update();
+}
+
+void TaskTabButton::setBadge(int count)
+{
+    badge_ = count;
+    updateGeometry();
+    update();
+}
+
+QSize TaskTabButton::sizeHint() const
+{
+    const QFontMetrics title16(NasTextStyles::font(16));
+    int width = tabIconSize + 6 + title16.horizontalAdvance(title());
+    if (badge_ > 0) {
+        width += 4 + QFontMetrics(NasTextStyles::font(10)).horizontalAdvance(QString::number(badge_)) + 8;
+    }
+    return {width + 16, 36};
+}
+
+void TaskTabButton::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = selected_ ? selectedColour : idleColour;
+    const QRect icon(8, (height() - tabIconSize) / 2, tabIconSize, tabIconSize);
+    painter.drawPixmap(icon, AssetLoader::pixmap(icon_, icon.size(), devicePixelRatioF(), colour));
+    painter.setFont(NasTextStyles::font(16));
+    painter.setPen(colour);
+    const QString text = title();
+    const int textWidth = painter.fontMetrics().horizontalAdvance(text);
+    painter.drawText(QRect(icon.right() + 7, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    if (badge_ > 0) {
+        painter.setFont(NasTextStyles::font(10));
+        const QString number = QString::number(badge_);
+        const QRect box(icon.right() + 7 + textWidth + 4, (height() - badgeHeight) / 2 - 6,
+            painter.fontMetrics().horizontalAdvance(number) + 8, badgeHeight);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xFFEBEEF5));
+        painter.drawRoundedRect(box, 3, 3);
+        painter.setPen(QColor(0xFF909399));
+        painter.drawText(box, Qt::AlignCenter, number);
+    }
+}
+
+TaskTabBar::TaskTabBar(TaskSdk& controller, std::function<void(int)> onTap, QWidget* parent)
+    : QWidget(parent)
+    , controller_(&controller)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    for (std::size_t index = 0; index < controller.tabs().size(); ++index) {
+        const TaskSdk::TaskPage& tab = controller.tabs()[index];
+        auto* button = new TaskTabButton(tab.icon, tab.titleKey, this);
+        button->setObjectName(QStringLiteral("tab%1").arg(index));
+        const int tapped = static_cast<int>(index);
+        connect(button, &QAbstractButton::clicked, this, [onTap, tapped] {
+            if (onTap) {
+                onTap(tapped);
+            }
+        });
+        row->addWidget(button);
+        buttons_.push_back(button);
+    }
+    row->addStretch(1);
+    for (Observable* value : std::initializer_list<Observable*> {&controller.currentIndex, &controller.uploadCount,
+             &controller.downloadCount, &controller.finishedCount}) {
+        value->bind(this, [this] { follow(); });
+    }
+}
+
+void TaskTabBar::follow()
+{
+    if (controller_ == nullptr) {
+        return;
+    }
+    const auto totals = controller_->tasksTotal();
+    for (std::size_t index = 0; index < buttons_.size(); ++index) {
+        buttons_[index]->setSelected(static_cast<int>(index) == controller_->currentIndex.value());
+        buttons_[index]->setBadge(index < totals.size() ? totals[index] : 0);
+    }
+}
