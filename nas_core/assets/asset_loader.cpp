@@ -1,5 +1,8 @@
 #include "nas_core/assets/asset_loader.h"
 
+#include "nas_core/file_action/action_icon_glyph.h"
+#include "nas_core/file_type/file_logo_glyph.h"
+
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -137,9 +140,23 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("login/zek_shop_icon_hide"), QStringLiteral("eye_off")},
         {QStringLiteral("login/icon_round_normal"), QStringLiteral("circle")},
         {QStringLiteral("mine/icon_download_app_arrow"), QStringLiteral("arrow_down")},
+        // The folder kinds of the file lists.
+        {QStringLiteral("file/icon_file_normal"), QStringLiteral("folder")},
+        {QStringLiteral("file/icon_file_system"), QStringLiteral("folder_system")},
+        {QStringLiteral("file/icon_file_dual"), QStringLiteral("folder_dual")},
+        {QStringLiteral("file/icon_dual_and_shared"), QStringLiteral("folder_dual_shared")},
+        {QStringLiteral("file/icon_downloaded_and_share"), QStringLiteral("folder_system_shared")},
+        {QStringLiteral("file/icon_share_file"), QStringLiteral("folder_shared")},
     };
     if (const auto found = exact.constFind(name); found != exact.constEnd()) {
         return *found;
+    }
+    // File icons go by the kind of their extension.
+    if (QString fileGlyph = fileLogoGlyph(name); !fileGlyph.isEmpty()) {
+        return fileGlyph;
+    }
+    if (QString actionGlyph = actionIconGlyph(name); !actionGlyph.isEmpty()) {
+        return actionGlyph;
     }
     const QStringList words = wordsOf(name);
     if (words.contains(QLatin1String("arrow")) || words.contains(QLatin1String("expand"))

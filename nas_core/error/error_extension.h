@@ -1,0 +1,21 @@
+#pragma once
+
+#include "nas_core/error/error_table.h"
+#include "nas_sdk/api/base/nas_error.h"
+
+#include <QString>
+#include <QStringView>
+
+// The application's sentences for the device's message codes, over the main text table; used by
+// the sign-in, account, file, media, cloud-drive, sharing and device pages. Unknown codes (the
+// empty one, other letter case, codes added later) read "the device cannot be connected".
+// The kit's own table is nas_core::ErrorExtension; the two differ in a few rows.
+struct ErrorExtension {
+    // The text of `code` (an envelope's msg) in the current language.
+    static QString getErrorCode(QStringView code);
+    // The same for the code text of a NasError value.
+    static QString getErrorCode(NasError error);
+
+    // The table, for its callers' tests.
+    static const ErrorTable& table();
+};
