@@ -9,6 +9,9 @@
 #include "app/pages/mine/device/device_sdk.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/routes/router.h"
+#include "nas_task/controller/task_file_opt_sdk.h"
+#include "nas_task/controller/task_sdk.h"
+#include "nas_task/pages/task_page.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -40,15 +43,16 @@ Home::Home(int index, const RouteContext& context, std::shared_ptr<UserRepositor
 {
     setObjectName(QStringLiteral("home"));
     ControllerRegistry& registry = registryOf(context_);
+    // The task centre's controllers come first: the side menu's task row follows them.
+    const auto transfers = TaskSdk::registerIn(registry);
+    const auto fileOperations = TaskFileOptSdk::registerIn(registry);
     // The controllers the pages share; each one's start hook runs as it is put.
     registry.put(std::make_shared<DeviceSdk>());
     registry.put(std::make_shared<UsbModel>());
     strategy_ = WorkerContext::current().instances().find<StrategyModel>();
     homeSdk_ = registry.put(std::make_shared<HomeSdk>(users_));
-    tasks_ = registry.find<TaskActivity>();
-    if (tasks_ == nullptr) {
-        tasks_ = registry.put(std::make_shared<TaskActivity>());
-    }
+    tasks_ = registry.put(std::make_shared<TaskActivity>());
+    followTasks(transfers, fileOperations);
     notifications_ = new NotificationState(*this);
     start();
 }
@@ -110,6 +114,22 @@ void Home::start()
     placeMenu();
 }
 
+void Home::followTasks(const std::shared_ptr<TaskSdk>& transfers, const std::shared_ptr<TaskFileOptSdk>& fileOperations)
+{
+    if (transfers != nullptr) {
+        QPointer<TaskSdk> source(transfers.get());
+        const auto update = [this, source] { tasks_->transfersRunning.set(source && source->running.value()); };
+        connect(&transfers->running, &Observable::changed, this, update);
+        update();
+    }
+    if (fileOperations != nullptr) {
+        QPointer<TaskFileOptSdk> source(fileOperations.get());
+        const auto update = [this, source] { tasks_->fileOperationsRunning.set(source && !source->taskList.isEmpty()); };
+        connect(&fileOperations->taskList, &Observable::changed, this, update);
+        update();
+    }
+}
+
 QWidget* Home::pageAt(int index) const
 {
     if (index < 0 || index >= SideEntry::count) {
@@ -127,7 +147,12 @@ void Home::showPage(int index)
 {
     const auto slot = static_cast<std::size_t>(index);
     if (!SideEntry::opensOutsideView(index) && built_[slot].isNull()) {
-        auto* page = new PlaceholderPage(SideEntry::pageName(index), context_, slots_[slot]);
+        QWidget* page = nullptr;
+        if (index == SideEntry::task) {
+            page = new TaskPage(registryOf(context_), slots_[slot]);
+        } else {
+            page = new PlaceholderPage(SideEntry::pageName(index), context_, slots_[slot]);
+        }
         slots_[slot]->layout()->addWidget(page);
         built_[slot] = page;
     }

@@ -16,6 +16,8 @@ class QStackedWidget;
 class SideMenu;
 class StrategyModel;
 class TaskActivity;
+class TaskFileOptSdk;
+class TaskSdk;
 class UserRepository;
 
 // The home window: the side menu at the left and one page view at the right, which holds the
@@ -53,6 +55,8 @@ protected:
 
 private:
     void start();
+    // The task row's spinner follows the transfers and the device's file operations.
+    void followTasks(const std::shared_ptr<TaskSdk>& transfers, const std::shared_ptr<TaskFileOptSdk>& fileOperations);
     void showPage(int index);
     void placeMenu();
 

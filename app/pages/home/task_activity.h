@@ -4,8 +4,8 @@
 
 #include <QObject>
 
-// Whether transfers or device file operations are running, for the task row's spinner. The home
-// routes' binding registers it; until the task centre's controllers are there it stays idle.
+// Whether transfers or device file operations are running, for the task row's spinner: the home
+// window keeps it in step with TaskSdk and TaskFileOptSdk.
 class TaskActivity final : public QObject {
     Q_OBJECT
 

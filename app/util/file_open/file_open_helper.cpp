@@ -4,22 +4,12 @@
 #include "app/util/app_center_util.h"
 #include "app/util/file_open/doc_file_download.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/file_type/file_type_utils.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/utils/toast.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/api/fs/fs_path.h"
 
-#include <QStringList>
-
-namespace {
-const QStringList& documentExtensions()
-{
-    static const QStringList extensions {QStringLiteral("pdf"), QStringLiteral("pdfx"), QStringLiteral("doc"),
-        QStringLiteral("docx"), QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ppt"),
-        QStringLiteral("pptx")};
-    return extensions;
-}
-} // namespace
 
 bool FileOpenHelper::isLarge(qint64 sizeBytes) { return sizeBytes / 1048576 > officeLimitMb; }
 
@@ -56,7 +46,7 @@ QCoro::Task<> FileOpenHelper::handleFileOpen(qint64 sizeBytes, OpenableFile file
         if (answer != std::optional<bool>(true)) {
             co_return;
         }
-    } else if (documentExtensions().contains(file.extName.toLower())) {
+    } else if (FileTypeUtils::isDocType(file.extName)) {
         const auto device = deviceSdk();
         if (device != nullptr && device->isSupportDocker()) {
             const auto fallback = [exists, file, forward, selected] {

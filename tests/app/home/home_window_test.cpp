@@ -10,6 +10,9 @@
 #include "app/pages/home/side_trailing.h"
 #include "app/pages/home/task_activity.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "nas_task/controller/task_file_opt_sdk.h"
+#include "nas_task/controller/task_sdk.h"
+#include "nas_task/pages/task_page.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_sdk/repository/device_origin.h"
 
@@ -58,9 +61,13 @@ TEST_F(HomeWindowTest, EachEntryShowsItsPageAndTheOutsideEntriesLeaveThePageAlon
         home()->onItemTap(index);
         EXPECT_EQ(home()->currentIndex(), index);
         EXPECT_EQ(home()->pageView()->currentIndex(), index);
-        const auto* page = qobject_cast<PlaceholderPage*>(home()->pageAt(index));
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->pageName(), SideEntry::pageName(index));
+        if (index == SideEntry::task) {
+            EXPECT_NE(qobject_cast<TaskPage*>(home()->pageAt(index)), nullptr);
+        } else {
+            const auto* page = qobject_cast<PlaceholderPage*>(home()->pageAt(index));
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->pageName(), SideEntry::pageName(index));
+        }
         EXPECT_EQ(home()->homeSdk()->selectedIndex.value(), index);
         EXPECT_TRUE(home()->sideMenu()->item(index)->isSelected());
         EXPECT_EQ(router->currentName(), QStringLiteral("/home"));
@@ -200,12 +207,15 @@ TEST_F(HomeWindowTest, TheTaskRowSpinsWhileTasksRun)
     ASSERT_NE(tasks, nullptr);
     EXPECT_TRUE(tasks->isTaskRow());
     EXPECT_FALSE(tasks->isSpinning());
-    const auto activity = controllers.find<TaskActivity>();
-    ASSERT_NE(activity, nullptr);
-    activity->transfersRunning.set(true);
+    const auto transfers = controllers.find<TaskSdk>();
+    const auto fileOperations = controllers.find<TaskFileOptSdk>();
+    ASSERT_NE(transfers, nullptr);
+    ASSERT_NE(fileOperations, nullptr);
+    transfers->running.set(true);
     EXPECT_TRUE(tasks->isSpinning());
-    activity->transfersRunning.set(false);
-    activity->fileOperationsRunning.set(true);
+    transfers->running.set(false);
+    EXPECT_FALSE(tasks->isSpinning());
+    fileOperations->taskList.append(SdkFormattingInfo());
     EXPECT_TRUE(tasks->isSpinning());
     EXPECT_FALSE(home()->sideMenu()->item(SideEntry::file)->isSpinning());
     waitIdle();
