@@ -8,19 +8,22 @@
 #include "app/pages/home/task_activity.h"
 #include "app/pages/mine/device/device_sdk.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/widgets/top_header/top_header_widget.h"
 #include "app/routes/router.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"
 #include "nas_task/pages/task_page.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/state/controller_registry.h"
-#include "nas_file_manager/i18n/strings.g.h"
+#include "app/util/app_texts.h"
 #include "nas_sdk/model/strategy_model.h"
 #include "nas_sdk/notification/notification_state.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <QPointer>
 #include <QStackedWidget>
@@ -91,8 +94,9 @@ void Home::start()
     pages_->setObjectName(QStringLiteral("homePageView"));
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         auto* holder = new QWidget(pages_);
-        auto* layout = new QHBoxLayout(holder);
+        auto* layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
         slots_[i] = holder;
         pages_->addWidget(holder);
     }
@@ -153,6 +157,21 @@ void Home::showPage(int index)
         } else {
             page = new PlaceholderPage(SideEntry::pageName(index), context_, slots_[slot]);
         }
+        // The pages hosted here have no header of their own yet: the window puts the common one
+        // above them, with the entry's title at its left.
+        TopHeaderWidget::Options options;
+        options.padding = QMargins(24, 12, 16, 8);
+        options.leading = [this, index](int /*width*/) {
+            auto* title = new QLabel(sideMenuItems(this)[static_cast<std::size_t>(index)].title);
+            QFont font = title->font();
+            font.setPixelSize(18);
+            font.setWeight(QFont::DemiBold);
+            title->setFont(font);
+            return title;
+        };
+        auto* header = new TopHeaderWidget(users_, strategy_, std::move(options), slots_[slot]);
+        header->setObjectName(QStringLiteral("homePageHeader"));
+        slots_[slot]->layout()->addWidget(header);
         slots_[slot]->layout()->addWidget(page);
         built_[slot] = page;
     }
@@ -198,7 +217,7 @@ void Home::showDiskFullDialog()
         return;
     }
     QTimer::singleShot(0, this, [this] {
-        const auto& common = nas_file_manager::t().common();
+        const auto& common = appTexts(this).common();
         DialogUtil::showCommonNormalDialog(common.warning(), common.diskIsFullReplaceDisk(), {}, this,
             [](std::optional<bool>) { });
     });

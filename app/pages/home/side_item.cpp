@@ -3,7 +3,7 @@
 #include "app/pages/home/busy_spinner.h"
 #include "app/pages/home/task_activity.h"
 #include "nas_core/assets/load_asset_image.h"
-#include "nas_file_manager/i18n/strings.g.h"
+#include "app/util/app_texts.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -29,7 +29,7 @@ SideItem::SideItem(SideMenuItem item, bool selected, std::function<void()> onTap
     setObjectName(QStringLiteral("sideItem"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setFixedHeight(44);
+    setFixedHeight(40);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 0, 12, 0);
     row->setSpacing(10);
@@ -44,7 +44,7 @@ SideItem::SideItem(SideMenuItem item, bool selected, std::function<void()> onTap
     refresh();
 }
 
-bool SideItem::isTaskRow() const { return item_.title == nas_file_manager::t().menu().task(); }
+bool SideItem::isTaskRow() const { return item_.title == appTexts(this).menu().task(); }
 
 bool SideItem::isSpinning() const { return !spinner_->isHidden(); }
 
@@ -95,7 +95,7 @@ void SideItem::paintEvent(QPaintEvent* /*event*/)
     const bool marked = selected_ || hovered_;
     if (collapsed_) {
         if (marked) {
-            const QRectF box(QPointF(width() / 2.0 - 22, height() / 2.0 - 20), QSizeF(44, 40));
+            const QRectF box(QPointF(width() / 2.0 - 20, height() / 2.0 - 18), QSizeF(40, 36));
             QPainterPath path;
             path.addRoundedRect(box, 14, 14);
             painter.fillPath(path, Qt::white);

@@ -1,7 +1,7 @@
 #include "app/pages/home/side_leading.h"
 
 #include "nas_core/assets/load_asset_image.h"
-#include "nas_file_manager/i18n/strings.g.h"
+#include "app/util/app_texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -45,7 +45,7 @@ void SideLeading::setState(bool collapsed, bool ready)
 
 void SideLeading::refresh()
 {
-    name_->setText(nas_file_manager::t().channel().morVek());
+    name_->setText(appTexts(this).channel().morVek());
     name_->setVisible(showsName());
     if (collapsed_) {
         row_->setContentsMargins(0, 0, 0, 0);
@@ -62,4 +62,11 @@ void SideLeading::changeEvent(QEvent* event)
         refresh();
     }
     QWidget::changeEvent(event);
+}
+
+void SideLeading::showEvent(QShowEvent* event)
+{
+    // Built before the window's text provider was above it.
+    refresh();
+    QWidget::showEvent(event);
 }

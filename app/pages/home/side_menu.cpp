@@ -59,7 +59,7 @@ SideMenu::SideMenu(int selectedIndex, std::function<void(int)> onItemTap, Servic
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
-    rowsLayout_->setSpacing(2);
+    rowsLayout_->setSpacing(0);
     scroll_->setWidget(rowsHost_);
     column->addWidget(scroll_, 1);
     column->addWidget(trailing_);
@@ -161,7 +161,7 @@ void SideMenu::buildRows()
         conditions.verySyncEnabled = services_.strategy->isVerySyncEnable();
         conditions.panCloudEnabled = services_.strategy->isPanCloud();
     }
-    const std::vector<SideMenuItem> items = sideMenuItems();
+    const std::vector<SideMenuItem> items = sideMenuItems(this);
     std::vector<SideRow> rows = sideMenuRows(static_cast<int>(items.size()), conditions);
     if (rows == rows_ && !items_.empty()) {
         refreshRows();
@@ -213,17 +213,29 @@ void SideMenu::refreshRows()
     trailing_->setState(collapsed, contentReady_);
 }
 
+void SideMenu::retitle()
+{
+    const std::vector<SideMenuItem> items = sideMenuItems(this);
+    for (const auto& entry : items_) {
+        if (entry) {
+            entry->setTitle(items[static_cast<std::size_t>(entry->property("entryIndex").toInt())].title);
+        }
+    }
+}
+
 void SideMenu::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        const std::vector<SideMenuItem> items = sideMenuItems();
-        for (const auto& entry : items_) {
-            if (entry) {
-                entry->setTitle(items[static_cast<std::size_t>(entry->property("entryIndex").toInt())].title);
-            }
-        }
+        retitle();
     }
     QWidget::changeEvent(event);
+}
+
+void SideMenu::showEvent(QShowEvent* event)
+{
+    // Built before the window's text provider was above it.
+    retitle();
+    QWidget::showEvent(event);
 }
 
 bool SideMenu::eventFilter(QObject* watched, QEvent* event)

@@ -73,11 +73,14 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildRows();
     void refreshRows();
+    // The titles again, in the language the menu sees now.
+    void retitle();
     void setShownWidth(int width);
 
     int selectedIndex_;

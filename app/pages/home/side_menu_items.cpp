@@ -1,6 +1,6 @@
 #include "app/pages/home/side_menu_items.h"
 
-#include "nas_file_manager/i18n/strings.g.h"
+#include "app/util/app_texts.h"
 
 #include <array>
 
@@ -40,10 +40,9 @@ QString pageName(int index)
 }
 } // namespace SideEntry
 
-std::vector<SideMenuItem> sideMenuItems()
+std::vector<SideMenuItem> sideMenuItems(const QWidget* context)
 {
-    // The current language's table: pages are built before they join the window's provider.
-    const auto& menu = nas_file_manager::t().menu();
+    const auto& menu = appTexts(context).menu();
     const std::array<QString, SideEntry::count> titles {menu.recent(), menu.shortcut(), menu.file(), menu.photo(),
         menu.share(), menu.poster(), menu.offlineDownload(), QStringLiteral("Docker"), menu.cloud(), menu.sync(),
         menu.recycle(), menu.task()};

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <optional>
 #include <vector>
 
@@ -33,9 +35,9 @@ bool opensOutsideView(int index);
 QString pageName(int index);
 } // namespace SideEntry
 
-// The twelve entries in index order, titled in the current language (read anew
+// The twelve entries in index order, titled from the table `context` sees (read anew
 // on every call, so that they follow the language).
-std::vector<SideMenuItem> sideMenuItems();
+std::vector<SideMenuItem> sideMenuItems(const QWidget* context = nullptr);
 
 // What decides which entries the menu hides.
 struct SideMenuConditions {

@@ -4,7 +4,7 @@
 #include "app/pages/home/more_icon_widget.h"
 #include "app/pages/home/storage_bar.h"
 #include "nas_core/assets/load_asset_image.h"
-#include "nas_file_manager/i18n/strings.g.h"
+#include "app/util/app_texts.h"
 #include "nas_sdk/repository/user_repository.h"
 
 #include <QEvent>
@@ -111,7 +111,7 @@ QString SideTrailing::helpText() const
     if (users_ == nullptr) {
         return {};
     }
-    const auto& mine = nas_file_manager::t().mine();
+    const auto& mine = appTexts(this).mine();
     return mine.allUsersUes() + QLatin1Char(':') + users_->totalUsedBytes() + QLatin1Char('\n') + mine.personalUse()
         + QLatin1Char(':') + users_->currentUsedBytes();
 }
@@ -123,7 +123,7 @@ void SideTrailing::refresh()
     figures_->setVisible(!narrow);
     percent_->setText(percentText());
     if (users_ != nullptr) {
-        used_->setText(nas_file_manager::t().mine().haveBeenUsed() + QLatin1Char(' ') + users_->totalUsedBytes());
+        used_->setText(appTexts(this).mine().haveBeenUsed() + QLatin1Char(' ') + users_->totalUsedBytes());
         total_->setText(users_->totalBytes());
     }
     bar_->setCircular(collapsed_);
@@ -171,4 +171,11 @@ bool SideTrailing::eventFilter(QObject* watched, QEvent* event)
         QToolTip::hideText();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void SideTrailing::showEvent(QShowEvent* event)
+{
+    // Built before the window's text provider was above it.
+    refresh();
+    QWidget::showEvent(event);
 }

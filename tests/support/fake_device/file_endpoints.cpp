@@ -75,8 +75,8 @@ DeviceAnswer listing(const FakeDevice& device, const DeviceRequest& request)
     if (!folder.exists()) {
         return DeviceEnvelope::failure(DeviceCodes::notFound);
     }
-    if (folder.isFile()) {
-        // A file's own address gives its bytes, as the device's document downloads read them.
+    if (folder.isFile() && !request.request.queryValue("page").has_value()) {
+        // A file's own address without a page gives its bytes, as document downloads read them.
         auto stream = FileStream::open(resolved->localPath);
         if (!stream.has_value()) {
             return DeviceEnvelope::failure(DeviceCodes::internalError, 500);

@@ -5,7 +5,7 @@
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/util/sp_util.h"
-#include "nas_file_manager/i18n/strings.g.h"
+#include "app/util/app_texts.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/model/strategy_model.h"
 
@@ -126,7 +126,7 @@ QWidget* DownloadApplicationWidget::buildPopup()
     card->setGraphicsEffect(shadow);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(4, 6, 4, 6);
-    const auto& mine = nas_file_manager::t().mine();
+    const auto& mine = appTexts(this).mine();
     QPointer<DownloadApplicationWidget> self(this);
     const QString country = strategy_ != nullptr ? strategy_->country() : QStringLiteral("EN");
     auto* phone = new PopupEntry(QStringLiteral("mine/icon_app_device"), mine.brontalPhoneApp(), [self, country] {
@@ -163,7 +163,7 @@ QWidget* DownloadApplicationWidget::buildPopup()
 
 void DownloadApplicationWidget::refresh()
 {
-    text_->setText(nas_file_manager::t().mine().appDownload());
+    text_->setText(appTexts(this).mine().appDownload());
     arrow_->setImage(open_ ? QStringLiteral("mine/icon_download_app_arrow_up") : QStringLiteral("mine/icon_download_app_arrow"));
 }
 
@@ -182,4 +182,11 @@ void DownloadApplicationWidget::changeEvent(QEvent* event)
         refresh();
     }
     QWidget::changeEvent(event);
+}
+
+void DownloadApplicationWidget::showEvent(QShowEvent* event)
+{
+    // Built before the window's text provider was above it.
+    refresh();
+    QWidget::showEvent(event);
 }

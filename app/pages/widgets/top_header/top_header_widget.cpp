@@ -5,7 +5,7 @@
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/widgets/customer_service_widget.h"
 #include "nas_core/widgets/translation_select.h"
-#include "nas_file_manager/i18n/strings.g.h"
+#include "app/util/app_texts.h"
 #include "nas_sdk/repository/user_repository.h"
 
 #include <QEvent>
@@ -116,7 +116,7 @@ QWidget* TopHeaderWidget::settingIcon()
 QString TopHeaderWidget::deviceChipText() const
 {
     const QString model = users_ != nullptr ? users_->nasModel() : QString();
-    return model + QLatin1Char(' ') + nas_file_manager::t().mine().hardwareModel();
+    return model + QLatin1Char(' ') + appTexts(this).mine().hardwareModel();
 }
 
 void TopHeaderWidget::refreshChip()
@@ -163,4 +163,11 @@ void TopHeaderWidget::resizeEvent(QResizeEvent* event)
             leadingHost_->layout()->addWidget(leading_);
         }
     }
+}
+
+void TopHeaderWidget::showEvent(QShowEvent* event)
+{
+    // Built before the window's text provider was above it.
+    refreshChip();
+    QWidget::showEvent(event);
 }
