@@ -8,7 +8,7 @@
 
 #include <QVBoxLayout>
 
-MyApp::MyApp(std::shared_ptr<const UserRepository> users, ControllerRegistry& controllers, QWidget* parent)
+MyApp::MyApp(std::shared_ptr<UserRepository> users, ControllerRegistry& controllers, QWidget* parent)
     : QWidget(parent)
     , router_(new Router(controllers, this))
 {

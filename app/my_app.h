@@ -16,7 +16,7 @@ class MyApp : public QWidget {
 public:
     static inline const QString initialRoute = QStringLiteral("/home");
 
-    MyApp(std::shared_ptr<const UserRepository> users, ControllerRegistry& controllers, QWidget* parent = nullptr);
+    MyApp(std::shared_ptr<UserRepository> users, ControllerRegistry& controllers, QWidget* parent = nullptr);
 
     Router* router() const { return router_; }
 

@@ -1,5 +1,6 @@
 #include "app/routes/app_pages.h"
 
+#include "app/pages/home/home.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/routes/home_binding.h"
@@ -21,13 +22,13 @@ RouteEntry page(const QString& path, const QString& pageName, RouteTransition tr
 }
 
 // `Home` opened on one of its side entries (2 the file page, 6 offline downloads).
-RouteEntry home(const QString& path, int index, const std::shared_ptr<const UserRepository>& users,
-    std::vector<RouteEntry> children = {})
+RouteEntry home(const QString& path, int index, const std::shared_ptr<UserRepository>& users,
+    const AppPages::HomeFactory& factory, std::vector<RouteEntry> children = {})
 {
     RouteEntry entry = page(path, QStringLiteral("Home %1").arg(index), RouteTransition::none,
         {std::make_shared<RouteAuthMiddleware>(users)}, std::move(children));
-    entry.page = [index](const RouteContext& context) -> QWidget* {
-        auto* widget = new PlaceholderPage(QStringLiteral("Home"), context);
+    entry.page = [index, factory](const RouteContext& context) -> QWidget* {
+        QWidget* widget = factory(index, context);
         widget->setProperty("homeIndex", index);
         return widget;
     };
@@ -36,8 +37,16 @@ RouteEntry home(const QString& path, int index, const std::shared_ptr<const User
 }
 } // namespace
 
-std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<const UserRepository>& users)
+AppPages::HomeFactory AppPages::homeWindow(const std::shared_ptr<UserRepository>& users)
 {
+    return [users](int index, const RouteContext& context) -> QWidget* { return new Home(index, context, users); };
+}
+
+std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& users, HomeFactory homeFactory)
+{
+    if (!homeFactory) {
+        homeFactory = homeWindow(users);
+    }
     const auto guard = [&users] { return Middlewares {std::make_shared<RouteAuthMiddleware>(users)}; };
     const auto admin = [&users] { return Middlewares {std::make_shared<AdminRouteMiddleware>(users)}; };
 
@@ -74,10 +83,10 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<const UserReposito
     };
 
     std::vector<RouteEntry> table;
-    table.push_back(home(QStringLiteral("/home"), 2, users, std::move(homeChildren)));
-    table.push_back(home(QStringLiteral("/file"), 2, users));
-    table.push_back(home(QStringLiteral("/aria2"), 6, users));
-    table.push_back(home(QStringLiteral("/onlinedown"), 6, users));
+    table.push_back(home(QStringLiteral("/home"), 2, users, homeFactory, std::move(homeChildren)));
+    table.push_back(home(QStringLiteral("/file"), 2, users, homeFactory));
+    table.push_back(home(QStringLiteral("/aria2"), 6, users, homeFactory));
+    table.push_back(home(QStringLiteral("/onlinedown"), 6, users, homeFactory));
     table.push_back(page(QStringLiteral("/login"), QStringLiteral("Login"), RouteTransition::none, {},
         {page(QStringLiteral("/nasList"), QStringLiteral("NasListPage"))}));
     table.push_back(page(QStringLiteral("/loginInternal"), QStringLiteral("LoginInternalPage")));

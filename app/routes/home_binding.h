@@ -2,8 +2,8 @@
 
 #include "app/routes/route_binding.h"
 
-// The binding of the routes that open the home window. The home window registers its own
-// controllers when it is built, so there is nothing to register here yet.
+// The binding of the routes that open the home window. The window registers its controllers
+// (the task centre's first) as it is built, inside the route's scope.
 class HomeBinding final : public RouteBinding {
 public:
     void dependencies(ControllerRegistry& /*registry*/) override { }

@@ -314,9 +314,15 @@ void DialogLayer::placeContent()
     QRect target;
     if (options_.anchor != nullptr && parentWidget() != nullptr) {
         const QWidget* anchor = options_.anchor;
-        const QPoint below = anchor->mapTo(anchor->window(), QPoint(anchor->width() / 2, anchor->height()));
-        const QPoint local = mapFrom(window(), below);
-        target = QRect(QPoint(local.x() - size.width() / 2, local.y() + 4), size);
+        if (options_.anchorPlacement == DialogOptions::AnchorPlacement::right) {
+            const QPoint beside = anchor->mapTo(anchor->window(), QPoint(anchor->width(), anchor->height() / 2));
+            const QPoint local = mapFrom(window(), beside);
+            target = QRect(QPoint(local.x() + 4, local.y() - size.height() / 2), size);
+        } else {
+            const QPoint below = anchor->mapTo(anchor->window(), QPoint(anchor->width() / 2, anchor->height()));
+            const QPoint local = mapFrom(window(), below);
+            target = QRect(QPoint(local.x() - size.width() / 2, local.y() + 4), size);
+        }
         target.moveLeft(std::clamp(target.left(), 0, qMax(0, width() - size.width())));
         target.moveTop(std::clamp(target.top(), 0, qMax(0, height() - size.height())));
     } else {

@@ -19,8 +19,11 @@ struct DialogOptions {
     // The back action (Escape) closes the dialog without an answer.
     bool backDismiss = true;
     Qt::Alignment alignment = Qt::AlignCenter;
-    // A pop-up attached below this widget, centred under it (the backdrop is then clear).
+    // A pop-up attached to this widget (the backdrop is then clear): below it and centred under
+    // it, or right of it and centred beside it.
     QPointer<QWidget> anchor;
+    enum class AnchorPlacement { below, right };
+    AnchorPlacement anchorPlacement = AnchorPlacement::below;
     // Called once when the dialog closes, for any reason, with what it closed with.
     std::function<void(const DialogResult&)> onClosed;
 };

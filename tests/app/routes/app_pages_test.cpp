@@ -31,7 +31,10 @@ protected:
         users_ = std::make_shared<UserRepository>();
         router_ = std::make_unique<Router>(registry_);
         router_->setAnimationsEnabled(false);
-        router_->addRoutes(AppPages::pages(users_));
+        // The route table alone: the home routes get a stand-in page (the home window has tests of its own).
+        router_->addRoutes(AppPages::pages(users_, [](int /*index*/, const RouteContext& context) -> QWidget* {
+            return new PlaceholderPage(QStringLiteral("Home"), context);
+        }));
         router_->setUnknownRoute(AppPages::unknownRoute());
     }
     void TearDown() override

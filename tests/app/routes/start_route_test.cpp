@@ -3,11 +3,15 @@
 #include "tests/nas_sdk/repository/repository_test_support.h"
 
 #include "app/my_app.h"
+#include "app/pages/mine/device/device_sdk.h"
+#include "app/util/app_center_util.h"
+#include "app/util/session_image_cache.h"
 #include "app/routes/router.h"
 #include "nas_core/state/controller_registry.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 
 namespace {
 
@@ -20,7 +24,20 @@ protected:
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         controllers.clear();
+        AppCenterUtil::instance().resetForTesting();
         RepositoryTest::TearDown();
+    }
+
+    // Lets the loads the home window started end before the test does.
+    void waitForHomeLoads()
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                const auto deviceSdk = controllers.find<DeviceSdk>();
+                return (deviceSdk == nullptr || deviceSdk->isIdle()) && AppCenterUtil::instance().isIdle()
+                    && SessionImageCache::isIdle();
+            },
+            10'000));
     }
 
     ControllerRegistry controllers;
@@ -40,11 +57,16 @@ TEST_F(StartRouteTest, AStoredUserOpensHomeWithoutAskingTheDevice)
     login(userOf(QStringLiteral("stored-sid"), QStringLiteral("SN-STORED")));
     startRepository();
     ASSERT_TRUE(repository->isLogin());
-    const std::size_t before = device.requests().size();
+    device.clearRequests();
     app = std::make_unique<MyApp>(repository, controllers);
     EXPECT_EQ(app->router()->stackNames(), QStringList {QStringLiteral("/home")});
     EXPECT_EQ(app->router()->currentPage()->property("homeIndex").toInt(), 2);
-    EXPECT_EQ(device.requests().size(), before);
+    // The home window's controllers load what they show; the guard itself asked for nothing.
+    waitForHomeLoads();
+    for (const RecordedRequest& request : device.requests()) {
+        EXPECT_NE(request.path, "/orvanas/user/getInfo");
+        EXPECT_NE(request.path, "/orvanas/user/login");
+    }
 }
 
 } // namespace

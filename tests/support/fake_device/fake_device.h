@@ -43,8 +43,8 @@ struct ServerCredentials;
 //     EXPECT_EQ(device.requests().front().path, "/orvanas/user/getInfo");
 //
 // A new endpoint is one addRoute() call; the built-in ones are the probe "/user/isHomeNas",
-// sign-in "/user/login", "/user/getInfo", the listing "/fs/file/<path>" (HEAD: a file's
-// length) and "/fs/download/<path>".
+// sign-in "/user/login", "/user/getInfo", the listing "/fs/file/<path>" (a file asked without a
+// page gives its bytes; HEAD: a file's length) and "/fs/download/<path>".
 class FakeDevice {
 public:
     static constexpr std::string_view kApiBase = "/orvanas";

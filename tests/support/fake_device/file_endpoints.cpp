@@ -75,6 +75,19 @@ DeviceAnswer listing(const FakeDevice& device, const DeviceRequest& request)
     if (!folder.exists()) {
         return DeviceEnvelope::failure(DeviceCodes::notFound);
     }
+    if (folder.isFile() && !request.request.queryValue("page").has_value()) {
+        // A file's own address without a page gives its bytes, as document downloads read them.
+        auto stream = FileStream::open(resolved->localPath);
+        if (!stream.has_value()) {
+            return DeviceEnvelope::failure(DeviceCodes::internalError, 500);
+        }
+        DeviceAnswer answer;
+        answer.contentType = "application/octet-stream";
+        if (stream->length > 0) {
+            answer.stream = std::move(stream);
+        }
+        return answer;
+    }
     const auto page = countEntry(request.request, "page", 0);
     const auto size = countEntry(request.request, "size", kDefaultPageSize);
     if (!folder.isDir() || !page.has_value() || !size.has_value() || *size == 0) {

@@ -94,6 +94,15 @@ TEST_F(FakeDeviceFiles, BadListingsAreRefusedInTheEnvelope)
     EXPECT_EQ(list("/.", "page=x&size=10")["msg"], "MSG_INVALID_PARAMETER");
 }
 
+TEST_F(FakeDeviceFiles, AFileAskedWithoutAPageGivesItsBytes)
+{
+    auto client = clientFor(device);
+    const auto file = client.Get(withSession(device, "/orvanas/fs/file/U1000/a.jpg"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->status, 200);
+    EXPECT_EQ(file->body, "jpeg bytes");
+}
+
 TEST_F(FakeDeviceFiles, DownloadStartsAtTheOffset)
 {
     auto client = clientFor(device);

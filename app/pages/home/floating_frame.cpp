@@ -1,0 +1,51 @@
+#include "app/pages/home/floating_frame.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+
+FloatingFrame::FloatingFrame(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("musicMiniFrame"));
+    setFixedSize(playerWidth, playerHeight);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#musicMiniFrame { background: white; border-radius: 12px; border: 1px solid #E4E7ED; }"));
+    setCursor(Qt::OpenHandCursor);
+}
+
+void FloatingFrame::keepInside()
+{
+    if (parentWidget() == nullptr) {
+        return;
+    }
+    const QSize room = parentWidget()->size() - size();
+    move(std::clamp(x(), 0, std::max(0, room.width())), std::clamp(y(), 0, std::max(0, room.height())));
+    raise();
+}
+
+void FloatingFrame::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = true;
+        grab_ = event->position().toPoint();
+        setCursor(Qt::ClosedHandCursor);
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FloatingFrame::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging_) {
+        move(mapToParent(event->position().toPoint() - grab_));
+        keepInside();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void FloatingFrame::mouseReleaseEvent(QMouseEvent* event)
+{
+    dragging_ = false;
+    setCursor(Qt::OpenHandCursor);
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,244 @@
+#include "app/pages/home/home.h"
+
+#include "app/pages/file/usb_model.h"
+#include "app/pages/home/floating_frame.h"
+#include "app/pages/home/home_sdk.h"
+#include "app/pages/home/side_menu.h"
+#include "app/pages/home/side_menu_items.h"
+#include "app/pages/home/task_activity.h"
+#include "app/pages/mine/device/device_sdk.h"
+#include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/widgets/top_header/top_header_widget.h"
+#include "app/routes/router.h"
+#include "nas_task/controller/task_file_opt_sdk.h"
+#include "nas_task/controller/task_sdk.h"
+#include "nas_task/pages/task_page.h"
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/state/controller_registry.h"
+#include "app/util/app_texts.h"
+#include "nas_sdk/model/strategy_model.h"
+#include "nas_sdk/notification/notification_state.h"
+#include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/util/worker_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+ControllerRegistry& registryOf(const RouteContext& context)
+{
+    return context.controllers != nullptr ? *context.controllers : ControllerRegistry::global();
+}
+} // namespace
+
+Home::Home(int index, const RouteContext& context, std::shared_ptr<UserRepository> users, QWidget* parent)
+    : QWidget(parent)
+    , index_(std::clamp(index, 0, SideEntry::count - 1))
+    , context_(context)
+    , users_(std::move(users))
+    , row_(new QHBoxLayout(this))
+    , menuSlot_(new QWidget(this))
+{
+    setObjectName(QStringLiteral("home"));
+    ControllerRegistry& registry = registryOf(context_);
+    // The task centre's controllers come first: the side menu's task row follows them.
+    const auto transfers = TaskSdk::registerIn(registry);
+    const auto fileOperations = TaskFileOptSdk::registerIn(registry);
+    // The controllers the pages share; each one's start hook runs as it is put.
+    registry.put(std::make_shared<DeviceSdk>());
+    registry.put(std::make_shared<UsbModel>());
+    strategy_ = WorkerContext::current().instances().find<StrategyModel>();
+    homeSdk_ = registry.put(std::make_shared<HomeSdk>(users_));
+    tasks_ = registry.put(std::make_shared<TaskActivity>());
+    followTasks(transfers, fileOperations);
+    notifications_ = new NotificationState(*this);
+    start();
+}
+
+Home::~Home() = default;
+
+void Home::start()
+{
+    // Back to sign-in when the stored user goes while this window shows a signed-in user.
+    hadUser_ = users_ != nullptr && users_->isLogin();
+    if (users_ != nullptr) {
+        userNotifier_ = users_->bindableUserInfo().addNotifier([this] {
+            if (users_->isLogin()) {
+                hadUser_ = true;
+                return;
+            }
+            if (!hadUser_) {
+                return;
+            }
+            hadUser_ = false;
+            // After this notice: the navigation deletes this window.
+            QTimer::singleShot(0, this, [this] {
+                if (Router* router = context_.router) {
+                    router->replaceAll(QStringLiteral("/login"));
+                }
+            });
+        });
+        users_->initWebSocketFunction();
+    }
+
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(0);
+    menuSlot_->setFixedWidth(SideMenu::expandedWidth + SideMenu::handleWidth);
+    row_->addWidget(menuSlot_);
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("homePageView"));
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        auto* holder = new QWidget(pages_);
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        slots_[i] = holder;
+        pages_->addWidget(holder);
+    }
+    row_->addWidget(pages_, 1);
+
+    currentIndex_ = index_;
+    menu_ = new SideMenu(currentIndex_, [this](int tapped) { onItemTap(tapped); },
+        SideMenu::Services {users_, strategy_, homeSdk_, tasks_}, this);
+    connect(menu_, &SideMenu::settled, this, [this](int width) {
+        // The pages are laid out once, for the final width.
+        menuSlot_->setFixedWidth(width + SideMenu::handleWidth);
+    });
+    showPage(currentIndex_);
+
+    player_ = new FloatingFrame(this);
+    player_->hide();
+
+    showDiskFullDialog();
+    placeMenu();
+}
+
+void Home::followTasks(const std::shared_ptr<TaskSdk>& transfers, const std::shared_ptr<TaskFileOptSdk>& fileOperations)
+{
+    if (transfers != nullptr) {
+        QPointer<TaskSdk> source(transfers.get());
+        const auto update = [this, source] { tasks_->transfersRunning.set(source && source->running.value()); };
+        connect(&transfers->running, &Observable::changed, this, update);
+        update();
+    }
+    if (fileOperations != nullptr) {
+        QPointer<TaskFileOptSdk> source(fileOperations.get());
+        const auto update = [this, source] { tasks_->fileOperationsRunning.set(source && !source->taskList.isEmpty()); };
+        connect(&fileOperations->taskList, &Observable::changed, this, update);
+        update();
+    }
+}
+
+QWidget* Home::pageAt(int index) const
+{
+    if (index < 0 || index >= SideEntry::count) {
+        return nullptr;
+    }
+    return built_[static_cast<std::size_t>(index)];
+}
+
+int Home::builtPageCount() const
+{
+    return static_cast<int>(std::count_if(built_.begin(), built_.end(), [](const QPointer<QWidget>& page) { return !page.isNull(); }));
+}
+
+void Home::showPage(int index)
+{
+    const auto slot = static_cast<std::size_t>(index);
+    if (!SideEntry::opensOutsideView(index) && built_[slot].isNull()) {
+        QWidget* page = nullptr;
+        if (index == SideEntry::task) {
+            page = new TaskPage(registryOf(context_), slots_[slot]);
+        } else {
+            page = new PlaceholderPage(SideEntry::pageName(index), context_, slots_[slot]);
+        }
+        // The pages hosted here have no header of their own yet: the window puts the common one
+        // above them, with the entry's title at its left.
+        TopHeaderWidget::Options options;
+        options.padding = QMargins(24, 12, 16, 8);
+        options.leading = [this, index](int /*width*/) {
+            auto* title = new QLabel(sideMenuItems(this)[static_cast<std::size_t>(index)].title);
+            QFont font = title->font();
+            font.setPixelSize(18);
+            font.setWeight(QFont::DemiBold);
+            title->setFont(font);
+            return title;
+        };
+        auto* header = new TopHeaderWidget(users_, strategy_, std::move(options), slots_[slot]);
+        header->setObjectName(QStringLiteral("homePageHeader"));
+        slots_[slot]->layout()->addWidget(header);
+        slots_[slot]->layout()->addWidget(page);
+        built_[slot] = page;
+    }
+    currentIndex_ = index;
+    pages_->setCurrentIndex(index);
+    if (menu_ != nullptr) {
+        menu_->setSelectedIndex(index);
+    }
+}
+
+void Home::onItemTap(int index)
+{
+    if (index < 0 || index >= SideEntry::count) {
+        return;
+    }
+    if (homeSdk_ != nullptr) {
+        homeSdk_->selectedIndex.set(index);
+    }
+    if (index == SideEntry::poster || index == SideEntry::cloud) {
+        if (Router* router = context_.router) {
+            router->push(QStringLiteral("/home") + (index == SideEntry::poster ? QStringLiteral("/posterPage") : QStringLiteral("/cloud")));
+        }
+        if (menu_ != nullptr) {
+            menu_->setSelectedIndex(currentIndex_);
+        }
+        return;
+    }
+    if (index == SideEntry::docker) {
+        if (homeSdk_ != nullptr) {
+            homeSdk_->launchDocker();
+        }
+        if (menu_ != nullptr) {
+            menu_->setSelectedIndex(currentIndex_);
+        }
+        return;
+    }
+    showPage(index);
+}
+
+void Home::showDiskFullDialog()
+{
+    if (users_ == nullptr || !users_->isDiskFull()) {
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        const auto& common = appTexts(this).common();
+        DialogUtil::showCommonNormalDialog(common.warning(), common.diskIsFullReplaceDisk(), {}, this,
+            [](std::optional<bool>) { });
+    });
+}
+
+void Home::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeMenu();
+}
+
+void Home::placeMenu()
+{
+    if (menu_ != nullptr) {
+        menu_->setGeometry(0, 0, menu_->shownWidth() + SideMenu::handleWidth, height());
+        menu_->raise();
+    }
+    if (player_ != nullptr) {
+        if (player_->pos().isNull()) {
+            player_->move(width() - FloatingFrame::playerWidth - 24, height() - FloatingFrame::playerHeight - 24);
+        }
+        static_cast<FloatingFrame*>(player_)->keepInside();
+    }
+}

@@ -1,0 +1,40 @@
+#include "app/pages/home/more_icon_widget.h"
+
+#include "app/pages/mine/mine_menu_widget.h"
+#include "nas_core/assets/load_asset_image.h"
+#include "nas_core/dialog/dialog_host.h"
+
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+MoreIconWidget::MoreIconWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("moreIcon"));
+    setCursor(Qt::PointingHandCursor);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new LoadAssetImage(QStringLiteral("menu/icon_mine_more"), 22, 22, this));
+    setFixedSize(22, 22);
+}
+
+void MoreIconWidget::openMenu()
+{
+    DialogHost* host = DialogHost::of(this);
+    if (host == nullptr) {
+        return;
+    }
+    DialogOptions options;
+    options.anchor = this;
+    options.anchorPlacement = DialogOptions::AnchorPlacement::right;
+    host->show(MineMenuWidget::tag, [] { return new MineMenuWidget; }, std::move(options));
+}
+
+void MoreIconWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        openMenu();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,192 @@
+#include "app/pages/widgets/top_header/download_application_widget.h"
+
+#include "app/routes/router.h"
+#include "app/util/system_open.h"
+#include "nas_core/assets/load_asset_image.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/util/sp_util.h"
+#include "app/util/app_texts.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/model/strategy_model.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+QString site(const QString& key, const QString& fallback)
+{
+    const QString stored = SpUtil::getString(key);
+    return stored.isEmpty() ? fallback : stored;
+}
+
+// One row of the pop-up: an icon and a text, with an action on a click.
+class PopupEntry : public QWidget {
+public:
+    PopupEntry(const QString& icon, const QString& text, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent)
+        , onTap_(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 8, 12, 8);
+        row->setSpacing(8);
+        row->addWidget(new LoadAssetImage(icon, 20, 20, this));
+        auto* label = new QLabel(text, this);
+        row->addWidget(label, 1);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && onTap_) {
+            onTap_();
+            return;
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+} // namespace
+
+DownloadApplicationWidget::DownloadApplicationWidget(std::shared_ptr<StrategyModel> strategy, QWidget* parent)
+    : QWidget(parent)
+    , strategy_(std::move(strategy))
+    , arrow_(new LoadAssetImage(QStringLiteral("mine/icon_download_app_arrow"), 10, 10, this))
+    , text_(new QLabel(this))
+{
+    setObjectName(QStringLiteral("downloadAppChip"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#downloadAppChip { background: #F0F1F3; border-radius: 8px; }"));
+    setFixedHeight(33);
+    setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(6);
+    row->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_download_app"), 16, 16, this));
+    row->addWidget(text_);
+    row->addWidget(arrow_);
+    refresh();
+}
+
+QUrl DownloadApplicationWidget::downloadPage(const QString& country)
+{
+    const bool domestic = country == QLatin1String("ZH");
+    QUrl url(domestic ? site(domesticSiteKey, defaultDomesticSite) : site(internationalSiteKey, defaultInternationalSite));
+    url.setPath(QStringLiteral("/download.html"));
+    return url;
+}
+
+void DownloadApplicationWidget::toggle()
+{
+    open_ = !open_;
+    refresh();
+    if (open_) {
+        showDownloadAppDialog();
+    } else if (DialogHost* host = DialogHost::of(this)) {
+        host->close(tag);
+    }
+}
+
+void DownloadApplicationWidget::showDownloadAppDialog()
+{
+    DialogHost* host = DialogHost::of(this);
+    if (host == nullptr) {
+        open_ = false;
+        refresh();
+        return;
+    }
+    DialogOptions options;
+    options.anchor = this;
+    QPointer<DownloadApplicationWidget> self(this);
+    options.onClosed = [self](const DialogResult&) {
+        if (self) {
+            self->open_ = false;
+            self->refresh();
+        }
+    };
+    host->show(tag, [this] { return buildPopup(); }, std::move(options));
+}
+
+QWidget* DownloadApplicationWidget::buildPopup()
+{
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("downloadAppPopup"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#downloadAppPopup { background: white; border-radius: 10px; }"));
+    auto* shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(16);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 40));
+    card->setGraphicsEffect(shadow);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(4, 6, 4, 6);
+    const auto& mine = appTexts(this).mine();
+    QPointer<DownloadApplicationWidget> self(this);
+    const QString country = strategy_ != nullptr ? strategy_->country() : QStringLiteral("EN");
+    auto* phone = new PopupEntry(QStringLiteral("mine/icon_app_device"), mine.brontalPhoneApp(), [self, country] {
+        if (self == nullptr) {
+            return;
+        }
+        if (DialogHost* host = DialogHost::of(self)) {
+            host->close(tag);
+        }
+        const QUrl page = downloadPage(country);
+        if (!SystemOpen::openUrl(page)) {
+            Log::e(QStringLiteral("DownloadApplicationWidget: the browser refused ") + page.toString());
+        }
+    }, card);
+    phone->setObjectName(QStringLiteral("downloadAppPhone"));
+    column->addWidget(phone);
+    if (strategy_ == nullptr || strategy_->isSniffDownEnable()) {
+        auto* extension = new PopupEntry(QStringLiteral("mine/icon_expanded_app"), mine.browserExpanded(), [self] {
+            if (self == nullptr) {
+                return;
+            }
+            if (DialogHost* host = DialogHost::of(self)) {
+                host->close(tag);
+            }
+            if (Router* router = Router::of(self)) {
+                router->push(QStringLiteral("/home/browserExtension"));
+            }
+        }, card);
+        extension->setObjectName(QStringLiteral("downloadAppExtension"));
+        column->addWidget(extension);
+    }
+    return card;
+}
+
+void DownloadApplicationWidget::refresh()
+{
+    text_->setText(appTexts(this).mine().appDownload());
+    arrow_->setImage(open_ ? QStringLiteral("mine/icon_download_app_arrow_up") : QStringLiteral("mine/icon_download_app_arrow"));
+}
+
+void DownloadApplicationWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        toggle();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void DownloadApplicationWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
+
+void DownloadApplicationWidget::showEvent(QShowEvent* event)
+{
+    // Built before the window's text provider was above it.
+    refresh();
+    QWidget::showEvent(event);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointer>
+#include <QProperty>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+class LoadAssetImage;
+class QLabel;
+class StrategyModel;
+
+// The header's app-download chip: a tap opens (or, when open, closes) a pop-up under it with
+// the mobile app's download page and, while the device allows it, the browser-extension page.
+class DownloadApplicationWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    static inline const QString tag = QStringLiteral("downloadApp");
+    // Settings keys of the two web sites that hold "/download.html".
+    static inline const QString domesticSiteKey = QStringLiteral("downloadSiteZh");
+    static inline const QString internationalSiteKey = QStringLiteral("downloadSiteEn");
+    static inline const QString defaultDomesticSite = QStringLiteral("https://www.tarvelo.invalid");
+    static inline const QString defaultInternationalSite = QStringLiteral("https://global.tarvelo.invalid");
+
+    explicit DownloadApplicationWidget(std::shared_ptr<StrategyModel> strategy, QWidget* parent = nullptr);
+
+    bool isOpen() const { return open_; }
+    void toggle();
+    void showDownloadAppDialog();
+
+    // The download page for a country value ("ZH": the domestic site).
+    static QUrl downloadPage(const QString& country);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    QWidget* buildPopup();
+
+    std::shared_ptr<StrategyModel> strategy_;
+    bool open_ = false;
+    LoadAssetImage* arrow_;
+    QLabel* text_;
+};

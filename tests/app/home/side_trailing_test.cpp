@@ -1,0 +1,107 @@
+// The side menu's footer: figures and bar colour by the user record, and what a narrow menu shows.
+#include "tests/app/home/home_test_support.h"
+
+#include "app/pages/home/avatar_image.h"
+#include "app/pages/home/more_icon_widget.h"
+#include "app/pages/home/side_trailing.h"
+#include "app/pages/home/storage_bar.h"
+
+#include <QLabel>
+
+namespace {
+
+using namespace home_test;
+
+struct FigureCase {
+    const char* name;
+    qint64 size;
+    qint64 free;
+    qint64 used;
+    const char* percent;
+    QRgb colour;
+    const char* total;
+    const char* usedByAll;
+};
+
+class SideTrailingFigures : public HomeTest, public ::testing::WithParamInterface<FigureCase> {};
+
+TEST_P(SideTrailingFigures, FollowTheUserRecord)
+{
+    const FigureCase& c = GetParam();
+    startRepository();
+    SdkUserInfo user = administrator();
+    user.disksizeMbytes = c.size;
+    user.diskfreeMbytes = c.free;
+    user.usedMbytes = c.used;
+    if (c.size >= 0) {
+        repository->setUserInfo(user);
+    }
+    const nas_file_manager::TranslationProvider provider(new SideTrailing(repository, false, true));
+    const auto* footer = provider.findChild<SideTrailing*>();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->percentText(), QString::fromLatin1(c.percent));
+    EXPECT_EQ(footer->getProgressColor(), QColor(c.colour));
+    EXPECT_EQ(footer->bar()->fill(), QColor(c.colour));
+    EXPECT_EQ(footer->totalLabel()->text(), QString::fromLatin1(c.total));
+    EXPECT_EQ(footer->usedLabel()->text(),
+        nas_file_manager::t().mine().haveBeenUsed() + QLatin1Char(' ') + QString::fromLatin1(c.usedByAll));
+    waitIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SideTrailingFigures,
+    ::testing::Values(
+        FigureCase {"TinyShareShowsTheFloor", 1000000, 999000, 1000, "5.00%", SideTrailing::normalColor, "976.56GB", "1000MB"},
+        FigureCase {"LittleLeftBesideTheUserIsRed", 3000000, 2000000, 2900000, "33.33%", SideTrailing::nearFullColor,
+            "2.86TB", "976.56GB"},
+        FigureCase {"JustOverHalfIsOrange", 1000000, 400000, 500001, "60.00%", SideTrailing::halfColor, "976.56GB",
+            "585.94GB"},
+        FigureCase {"ExactlyHalfIsBlue", 1000000, 400000, 500000, "60.00%", SideTrailing::normalColor, "976.56GB",
+            "585.94GB"},
+        FigureCase {"NobodySignedIn", -1, -1, -1, "0.00%", SideTrailing::nearFullColor, "0MB", "0MB"}),
+    [](const ::testing::TestParamInfo<FigureCase>& param) { return std::string(param.param.name); });
+
+TEST_F(HomeTest, ANarrowFooterShowsThePercentageAndTheRingButNoUser)
+{
+    signIn(administrator());
+    const nas_file_manager::TranslationProvider provider(new SideTrailing(repository, true, true));
+    auto* footer = provider.findChild<SideTrailing*>();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_FALSE(footer->percentLabel()->isHidden());
+    EXPECT_TRUE(footer->bar()->isCircular());
+    EXPECT_TRUE(footer->avatar()->isHidden());
+    EXPECT_TRUE(footer->nameLabel()->isHidden());
+    EXPECT_FALSE(footer->moreIcon()->isHidden());
+    footer->setState(false, true);
+    EXPECT_TRUE(footer->percentLabel()->isHidden());
+    EXPECT_FALSE(footer->bar()->isCircular());
+    EXPECT_FALSE(footer->avatar()->isHidden());
+    waitIdle();
+}
+
+TEST_F(HomeTest, TheNameIsTheOverrideWhenThereIsOneAndTheAvatarFallsBack)
+{
+    SdkUserInfo user = administrator();
+    user.nickName = QStringLiteral("Nick");
+    user.profilePhoto = QStringLiteral("/avatar/missing.png");
+    signIn(user);
+    const nas_file_manager::TranslationProvider provider(new SideTrailing(repository, false, true));
+    const auto* footer = provider.findChild<SideTrailing*>();
+    EXPECT_EQ(footer->nameLabel()->text(), QStringLiteral("Nick"));
+    repository->setDisplayName(QStringLiteral("Shown"));
+    EXPECT_EQ(footer->nameLabel()->text(), QStringLiteral("Shown"));
+    waitIdle();
+    // The device has no such picture: the default avatar stays.
+    EXPECT_FALSE(footer->avatar()->showsPicture());
+    EXPECT_FALSE(footer->avatar()->address().isEmpty());
+}
+
+TEST(SessionImageKeys, HoldNoSession)
+{
+    const QUrl address(QStringLiteral("http://127.0.0.1:9/p/a.png?sid=secret&nas=SN&size=2"));
+    const QString key = SessionImageCache::keyOf(address);
+    EXPECT_FALSE(key.contains(QStringLiteral("secret")));
+    EXPECT_FALSE(key.contains(QStringLiteral("SN")));
+    EXPECT_TRUE(key.contains(QStringLiteral("size=2")));
+}
+
+} // namespace
