@@ -147,6 +147,11 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("file/icon_dual_and_shared"), QStringLiteral("folder_dual_shared")},
         {QStringLiteral("file/icon_downloaded_and_share"), QStringLiteral("folder_system_shared")},
         {QStringLiteral("file/icon_share_file"), QStringLiteral("folder_shared")},
+        // Side menu entries whose "home" word would draw a house.
+        {QStringLiteral("home/icon_home_lately"), QStringLiteral("history")},
+        {QStringLiteral("home/icon_home_quickly"), QStringLiteral("favorite")},
+        {QStringLiteral("home/icon_docker"), QStringLiteral("grid")},
+        {QStringLiteral("home/icon_home_task"), QStringLiteral("task")},
         // The task rows' buttons: a running job offers pause, a stopped one resume.
         {QStringLiteral("task/down_blue_start"), QStringLiteral("pause")},
         {QStringLiteral("task/down_blue_pause"), QStringLiteral("play")},
