@@ -211,16 +211,7 @@ void CloudEndpoints::addRoutes(FakeDevice& portal)
             return withSessionCookie(DeviceEnvelope::success(portal.userRecord()), portal.options());
         },
         open);
-    portal.addRoute(HttpMethod::get, PathPattern::exact(FakeDevice::apiPath("/user/getLoginBarcodeInfo")),
-        [this, &portal](const DeviceRequest&) {
-            const std::lock_guard lock(mutex_);
-            const std::string code = std::to_string(++codesIssued_);
-            return DeviceEnvelope::success(Json {
-                {"png_path", portal.baseUrl().toStdString() + "/qr/" + code + ".png"},
-                {"ws_path", qrSocketBase_ + "/qr/" + code},
-            });
-        },
-        open);
+    serveQrCodesOn(portal);
     static const std::string png = qrImagePng().toStdString();
     portal.addRoute(HttpMethod::get, PathPattern::under("/qr"),
         [](const DeviceRequest&) {
@@ -230,4 +221,24 @@ void CloudEndpoints::addRoutes(FakeDevice& portal)
             return answer;
         },
         open);
+}
+
+void CloudEndpoints::serveQrCodesOn(FakeDevice& device)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (portalUrl_.empty()) {
+            portalUrl_ = device.baseUrl().toStdString();
+        }
+    }
+    device.addRoute(HttpMethod::get, PathPattern::exact(FakeDevice::apiPath("/user/getLoginBarcodeInfo")),
+        [this](const DeviceRequest&) {
+            const std::lock_guard lock(mutex_);
+            const std::string code = std::to_string(++codesIssued_);
+            return DeviceEnvelope::success(Json {
+                {"png_path", portalUrl_ + "/qr/" + code + ".png"},
+                {"ws_path", qrSocketBase_ + "/qr/" + code},
+            });
+        },
+        RouteOptions {RouteAccess::open});
 }

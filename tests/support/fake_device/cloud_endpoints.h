@@ -57,6 +57,8 @@ public:
     void setDevices(nlohmann::ordered_json phoneDevices, nlohmann::ordered_json emailDevices);
     // "wss://127.0.0.1:<port>": where the codes' confirmation sockets are.
     void setQrSocketBase(std::string base);
+    // Serves the QR codes on another fake device too (the codes are asked of the device address).
+    void serveQrCodesOn(FakeDevice& device);
     // Number of QR codes issued so far.
     int codesIssued() const;
 
@@ -77,5 +79,6 @@ private:
     nlohmann::ordered_json phoneDevices_ = nlohmann::ordered_json::array();
     nlohmann::ordered_json emailDevices_ = nlohmann::ordered_json::array();
     std::string qrSocketBase_;
+    std::string portalUrl_; // where the code images are
     int codesIssued_ = 0;
 };
