@@ -46,7 +46,11 @@ LoginPhoneField::LoginPhoneField(QWidget* parent)
     row->addWidget(country_);
     row->addWidget(input_, 1);
 
-    connect(country_, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT countryChanged(regionCode()); });
+    // A new country changes the full number as well.
+    connect(country_, &QComboBox::currentIndexChanged, this, [this] {
+        Q_EMIT countryChanged(regionCode());
+        Q_EMIT numberChanged(dialCode() + input_->text());
+    });
     connect(input_, &QLineEdit::textChanged, this, [this](const QString& number) {
         Q_EMIT countryChanged(regionCode());
         Q_EMIT numberChanged(dialCode() + number);
