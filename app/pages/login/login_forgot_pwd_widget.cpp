@@ -150,7 +150,7 @@ void LoginForgotPwdWidget::nextOnPhone()
         return;
     }
     const QPointer<Router> router = router_;
-    const QVariantMap arguments = LoginWidgets::deviceListArguments(fullPhoneNo_, QString(), QString(), QString(),
+    const QVariantMap arguments = LoginWidgets::deviceListArguments(phone_->fullNumber(), QString(), QString(), QString(),
         QStringLiteral("resetPwd"));
     closeDialog(); // the dialog goes once control is back in the event loop
     if (router) {

@@ -44,6 +44,7 @@ TEST_F(LoginTest, APhoneCodeSignInOpensTheDeviceListWithTheNumberAndTheCode)
     openLogin(AppRegion::domestic);
     auto* view = find<LoginCaptchaView>();
     ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->phoneField()->setRegionCode(QStringLiteral("CN")));
     QTest::keyClicks(view->phoneField()->input(), QStringLiteral("13800138000"));
     QTest::mouseClick(view->codeField()->codeButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return !toasts.empty(); }));
@@ -80,6 +81,7 @@ TEST_P(PhoneCodeRefusalTest, ARefusedCodeSaysSoAndKeepsTheFields)
     openLogin(AppRegion::domestic);
     auto* view = find<LoginCaptchaView>();
     ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->phoneField()->setRegionCode(QStringLiteral("CN")));
     QTest::keyClicks(view->phoneField()->input(), QStringLiteral("13800138000"));
     QTest::keyClicks(view->codeField()->input(), QString::fromUtf8(GetParam().code));
     QTest::mouseClick(view->loginButton(), Qt::LeftButton);
@@ -106,6 +108,7 @@ TEST_F(LoginTest, ThePhoneCodeStepsStopAtABadNumberOrAnEmptyCode)
     QTest::keyClicks(view->phoneField()->input(), QStringLiteral("12345"));
     QTest::mouseClick(view->loginButton(), Qt::LeftButton);
     view->phoneField()->input()->clear();
+    ASSERT_TRUE(view->phoneField()->setRegionCode(QStringLiteral("CN")));
     QTest::keyClicks(view->phoneField()->input(), QStringLiteral("13800138000"));
     QTest::keyClicks(view->codeField()->input(), QStringLiteral("   "));
     QTest::mouseClick(view->loginButton(), Qt::LeftButton);
@@ -127,7 +130,6 @@ TEST_F(LoginTest, ANumberIsCheckedAgainstTheCountryChosenLast)
     tab->next();
     EXPECT_EQ(toastTexts(), std::vector<QString> {table().login().enterValidPhoneNumber()}) << "no Chinese number";
     ASSERT_TRUE(tab->phoneField()->setRegionCode(QStringLiteral("HK")));
-    tab->phoneField()->input()->setText(QStringLiteral("91234567"));
     tab->next();
     ASSERT_EQ(router->currentName(), QStringLiteral("/login/nasList"));
     EXPECT_EQ(argumentsOf(*router), expectedArguments("+85291234567", "", "", "", "login"))
@@ -180,6 +182,7 @@ TEST_F(LoginTest, TheForgottenPasswordDialogTrimsTheAddressAndClosesBeforeTheDev
     find<LoginFormPassword>()->forgotPassword();
     auto* phoneDialog = find<LoginForgotPwdWidget>();
     ASSERT_NE(phoneDialog, nullptr);
+    ASSERT_TRUE(phoneDialog->phoneField()->setRegionCode(QStringLiteral("CN")));
     QTest::keyClicks(phoneDialog->phoneField()->input(), QStringLiteral("13800138000"));
     phoneDialog->nextOnPhone();
     ASSERT_EQ(router->currentName(), QStringLiteral("/nasList"));

@@ -14,8 +14,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
+#include "nas_core/widgets/min_size.h"
 
 namespace {
 
@@ -64,6 +63,7 @@ TEST_F(LoginTest, ATabsViewIsMadeAfreshSoTypedTextIsGone)
     sdk->tabIndex = 1;
     auto* phone = find<LoginFormPassword>();
     ASSERT_NE(phone, nullptr);
+    ASSERT_TRUE(phone->phoneField()->setRegionCode(QStringLiteral("CN")));
     QTest::keyClicks(phone->phoneField()->input(), QStringLiteral("13800138000"));
     EXPECT_EQ(phone->phoneField()->text(), QStringLiteral("13800138000"));
     sdk->tabIndex = 2;
@@ -136,10 +136,10 @@ TEST_F(LoginTest, ASmallWindowScrollsThePageInsteadOfSqueezingIt)
     ASSERT_NE(page, nullptr);
     page->resize(900, 600);
     QCoreApplication::processEvents();
-    EXPECT_GE(page->scrollArea()->widget()->width(), Login::minimumContentWidth);
-    EXPECT_GE(page->scrollArea()->widget()->height(), Login::minimumContentHeight);
-    EXPECT_GT(page->scrollArea()->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GT(page->scrollArea()->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(page->content()->width(), Login::minimumContentWidth);
+    EXPECT_GE(page->content()->height(), Login::minimumContentHeight);
+    EXPECT_TRUE(page->minSize()->scrollsHorizontally());
+    EXPECT_TRUE(page->minSize()->scrollsVertically());
 }
 
 TEST_F(LoginTest, IpLoginOpensTheLocalNetworkSignIn)
