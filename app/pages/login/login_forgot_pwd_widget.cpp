@@ -72,7 +72,7 @@ LoginForgotPwdWidget::LoginForgotPwdWidget(std::shared_ptr<LoginSdk> sdk, QPoint
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(table.login().forgotPassword(), this);
     QFont titleFont = title->font();
-    titleFont.setPointSizeF(18);
+    titleFont.setPixelSize(18);
     title->setFont(titleFont);
     header->addWidget(title);
     header->addStretch(1);
