@@ -13,6 +13,7 @@
 #include "app/pages/login/user_account_view.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QPushButton>
 #include "nas_core/widgets/min_size.h"
 
@@ -137,7 +138,7 @@ TEST_F(LoginTest, ASmallWindowScrollsThePageInsteadOfSqueezingIt)
     page->resize(900, 600);
     QCoreApplication::processEvents();
     EXPECT_GE(page->content()->width(), Login::minimumContentWidth);
-    EXPECT_GE(page->content()->height(), Login::minimumContentHeight);
+    EXPECT_GE(page->minSize()->horizontalView()->height(), Login::minimumContentHeight);
     EXPECT_TRUE(page->minSize()->scrollsHorizontally());
     EXPECT_TRUE(page->minSize()->scrollsVertically());
 }
