@@ -1,6 +1,7 @@
 #include "app/routes/app_pages.h"
 
 #include "app/pages/home/home.h"
+#include "app/pages/login/login.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/routes/home_binding.h"
@@ -87,8 +88,10 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
     table.push_back(home(QStringLiteral("/file"), 2, users, homeFactory));
     table.push_back(home(QStringLiteral("/aria2"), 6, users, homeFactory));
     table.push_back(home(QStringLiteral("/onlinedown"), 6, users, homeFactory));
-    table.push_back(page(QStringLiteral("/login"), QStringLiteral("Login"), RouteTransition::none, {},
-        {page(QStringLiteral("/nasList"), QStringLiteral("NasListPage"))}));
+    RouteEntry login = page(QStringLiteral("/login"), QStringLiteral("Login"), RouteTransition::none, {},
+        {page(QStringLiteral("/nasList"), QStringLiteral("NasListPage"))});
+    login.page = Login::factory();
+    table.push_back(std::move(login));
     table.push_back(page(QStringLiteral("/loginInternal"), QStringLiteral("LoginInternalPage")));
     table.push_back(page(QStringLiteral("/loginInternalScan"), QStringLiteral("LoginInternalScanPage")));
     table.push_back(page(QStringLiteral("/loginInternalHistory"), QStringLiteral("LoginInternalHistory")));

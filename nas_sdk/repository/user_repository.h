@@ -118,7 +118,8 @@ public:
 
     // ---- QR-code sign-in ---------------------------------------------------------------------
     // Asks a new code; on success shows it (qrCodePath), restarts the ticker and opens the
-    // code's confirmation socket, closing the earlier one. Clears qrCodeExpired in any case.
+    // code's confirmation socket, closing the earlier one; the socket must be wss on the
+    // configured portal host. Clears qrCodeExpired in any case.
     QCoro::Task<> handleScan();
     // Stops the ticker (its count back to 0) and closes the confirmation socket; the sign-in page
     // calls it when it closes.
@@ -156,7 +157,7 @@ private:
 
     void startTimer();
     void onQrCodeTick();
-    void initWebSocket(const QString& wsUrl, quint64 code);
+    void initWebSocket(const QString& wsUrl, const QString& portalHost, quint64 code);
     QCoro::Task<> onQrCodeMessage(quint64 code, QString message);
     QCoro::Task<> signInByQrCode(QrConfirmation confirmation);
     bool isCurrentQrCode(quint64 code) const;

@@ -8,6 +8,7 @@
 
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/log/redaction.h"
+#include "nas_sdk/network/nas_endpoints.h"
 #include "nas_sdk/notification/nas_event_bus.h"
 #include "nas_sdk/repository/user_login_events.h"
 #include "nas_sdk/util/clock.h"
@@ -19,10 +20,13 @@
 
 namespace {
 
-bool isWebSocketAddress(const QUrl& address)
+// Only a secure socket on the configured portal's host may carry a confirmation, which signs
+// the computer in.
+bool isPortalSocketAddress(const QUrl& address, const QString& portalHost)
 {
-    return address.isValid() && (address.scheme() == QLatin1String("ws") || address.scheme() == QLatin1String("wss"))
-           && !address.host().isEmpty();
+    const QString allowedHost = QUrl(QStringLiteral("https://") + portalHost).host();
+    return address.isValid() && address.scheme() == QLatin1String("wss") && !address.host().isEmpty()
+           && address.host().compare(allowedHost, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -41,10 +45,15 @@ QCoro::Task<> UserRepository::handleScan()
         co_return;
     }
     if (response.status) {
+        QCoro::Task<std::shared_ptr<NasEndpoints>> loading = NasEndpoints::load();
+        const std::shared_ptr<NasEndpoints> endpoints = co_await std::move(loading);
+        if (!alive) {
+            co_return;
+        }
         qrCodePath_ = response.data.png_path();
         resetTimer();
         startTimer();
-        initWebSocket(response.data.ws_path(), ++qrCode_);
+        initWebSocket(response.data.ws_path(), endpoints->settings().portalHost, ++qrCode_);
     }
     qrCodeExpired_ = false;
 }
@@ -80,12 +89,12 @@ bool UserRepository::isCurrentQrCode(quint64 code) const
     return code == qrCode_ && !qrCodeExpired_.value();
 }
 
-void UserRepository::initWebSocket(const QString& wsUrl, quint64 code)
+void UserRepository::initWebSocket(const QString& wsUrl, const QString& portalHost, quint64 code)
 {
     Log::i(QStringLiteral("initWebSocket: ") + Redaction::redactText(wsUrl));
     const QUrl address(wsUrl, QUrl::StrictMode);
-    if (!isWebSocketAddress(address)) {
-        Log::e(QStringLiteral("initWebSocket: the code's confirmation address is no ws or wss address"));
+    if (!isPortalSocketAddress(address, portalHost)) {
+        Log::e(QStringLiteral("initWebSocket: the code's confirmation address is no wss address on the portal host"));
         return;
     }
     QWebSocket& socket = qrCodeSocket_.open(address);

@@ -21,9 +21,10 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(confirmations.isListening());
+        confirmations.emplace(authority);
+        ASSERT_TRUE(confirmations->isListening());
         // Every request gives a new code whose socket path names it.
-        const std::string socketBase = confirmations.baseUrl().toStdString();
+        const std::string socketBase = confirmations->baseUrl().toStdString();
         device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/user/getLoginBarcodeInfo"),
             [this, socketBase](const DeviceRequest&) {
                 const std::string code = std::to_string(++codesIssued);
@@ -51,7 +52,7 @@ protected:
     void showCode(qsizetype expectedConnections)
     {
         await(repository->handleScan());
-        ASSERT_TRUE(confirmations.waitForConnections(expectedConnections));
+        ASSERT_TRUE(confirmations->waitForConnections(expectedConnections));
     }
 
     static QString qrImage(int code) { return QStringLiteral("https://127.0.0.1/qr/%1.png").arg(code); }
@@ -76,7 +77,7 @@ protected:
         return found;
     }
 
-    SocketServer confirmations;
+    std::optional<SocketServer> confirmations;
     std::atomic<int> codesIssued = 0;
     std::atomic<bool> refuseSignIn = false;
     Json accepted;
@@ -89,22 +90,22 @@ TEST_F(QrCodeSignInTest, TheCodeExpiresOnTheSixtiethTickAndItsSocketCloses)
     showCode(1);
     EXPECT_EQ(repository->qrCodePath(), qrImage(1));
     EXPECT_FALSE(repository->qrCodeExpired());
-    EXPECT_EQ(confirmations.connection(0)->requestUrl().path(), QStringLiteral("/qr/1")) << "the code's own address";
+    EXPECT_EQ(confirmations->connection(0)->requestUrl().path(), QStringLiteral("/qr/1")) << "the code's own address";
 
     clock.advance(59s);
     EXPECT_EQ(repository->qrCodeTicks(), 59);
     EXPECT_FALSE(repository->qrCodeExpired());
-    EXPECT_TRUE(confirmations.isOpen(0));
+    EXPECT_TRUE(confirmations->isOpen(0));
 
     clock.advance(1s);
     EXPECT_TRUE(repository->qrCodeExpired());
     EXPECT_FALSE(repository->isQrCodeTimerActive());
     EXPECT_EQ(repository->qrCodeTicks(), 0);
     EXPECT_EQ(repository->qrCodeSocket(), nullptr);
-    ASSERT_TRUE(confirmations.waitForClosed(0)) << "an expired code's socket is closed";
+    ASSERT_TRUE(confirmations->waitForClosed(0)) << "an expired code's socket is closed";
 
     // Whatever the phone still sends for the expired code reaches nobody.
-    confirmations.send(0, acceptMessage("phone"));
+    confirmations->send(0, acceptMessage("phone"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(signIns().empty());
     EXPECT_TRUE(results.empty());
@@ -121,13 +122,13 @@ TEST_F(QrCodeSignInTest, ARefusalFiresLoginEventAndShowsAFreshCodeWithTheCountRe
     clock.advance(30s);
     EXPECT_EQ(repository->qrCodeTicks(), 30);
 
-    confirmations.send(0, QStringLiteral(R"({"data":{"action":"reject"}})"));
+    confirmations->send(0, QStringLiteral(R"({"data":{"action":"reject"}})"));
     ASSERT_TRUE(waitUntil([this] { return repository->qrCodePath() == qrImage(2); }));
     EXPECT_EQ(events.count<LoginEvent>(), 1U);
     EXPECT_TRUE(results.empty()) << "a refusal is no sign-in result";
-    ASSERT_TRUE(confirmations.waitForConnections(2));
-    ASSERT_TRUE(confirmations.waitForClosed(0)) << "the refused code's socket is closed for the new one";
-    EXPECT_TRUE(confirmations.isOpen(1));
+    ASSERT_TRUE(confirmations->waitForConnections(2));
+    ASSERT_TRUE(confirmations->waitForClosed(0)) << "the refused code's socket is closed for the new one";
+    EXPECT_TRUE(confirmations->isOpen(1));
 
     EXPECT_EQ(repository->qrCodeTicks(), 0);
     clock.advance(59s);
@@ -139,7 +140,7 @@ TEST_F(QrCodeSignInTest, ARefusalFiresLoginEventAndShowsAFreshCodeWithTheCountRe
 TEST_F(QrCodeSignInTest, AnAcceptSignsInWithTheConfirmationsSessionAndReportsCodeZero)
 {
     showCode(1);
-    confirmations.send(0, acceptMessage("phone"));
+    confirmations->send(0, acceptMessage("phone"));
     ASSERT_TRUE(waitUntil([this] { return !results.empty(); }));
     EXPECT_EQ(results.front().code, UserLoginEvent::signedIn);
     EXPECT_EQ(results.front().accountType, QStringLiteral("phone"));
@@ -159,14 +160,14 @@ TEST_F(QrCodeSignInTest, AnAcceptSignsInWithTheConfirmationsSessionAndReportsCod
 
     repository->resetTimer();
     EXPECT_FALSE(repository->isQrCodeTimerActive());
-    ASSERT_TRUE(confirmations.waitForClosed(0)) << "the page closing closes the socket";
+    ASSERT_TRUE(confirmations->waitForClosed(0)) << "the page closing closes the socket";
 }
 
 TEST_F(QrCodeSignInTest, ARefusedSignInReportsCodeOneAndStaysSignedOut)
 {
     refuseSignIn = true;
     showCode(1);
-    confirmations.send(0, acceptMessage(nullptr));
+    confirmations->send(0, acceptMessage(nullptr));
     ASSERT_TRUE(waitUntil([this] { return !results.empty(); }));
     EXPECT_EQ(results.front().code, UserLoginEvent::notSignedIn);
     EXPECT_EQ(results.front().accountType, std::nullopt);
@@ -179,10 +180,10 @@ TEST_F(QrCodeSignInTest, UnreadableAndOtherMessagesChangeNothing)
     showCode(1);
     for (const char* message : {"not json", R"({"data":"accept"})", R"({"data":{"action":"accept","nas":7}})",
              R"({"data":{"action":"scanned"}})"}) {
-        confirmations.send(0, QString::fromUtf8(message));
+        confirmations->send(0, QString::fromUtf8(message));
     }
     // A last, good message: once it has been handled, so have the ones before it.
-    confirmations.send(0, acceptMessage(nullptr));
+    confirmations->send(0, acceptMessage(nullptr));
     ASSERT_TRUE(waitUntil([this] { return !results.empty(); }));
     EXPECT_EQ(results.size(), 1U);
     EXPECT_EQ(results.front().code, UserLoginEvent::signedIn);
@@ -206,7 +207,7 @@ TEST_F(QrCodeSignInTest, AFailedCodeRequestKeepsTheImageAndClearsTheExpiry)
 TEST_F(QrCodeSignInTest, NoSessionOrConfirmationReachesTheLog)
 {
     showCode(1);
-    confirmations.send(0, acceptMessage("phone"));
+    confirmations->send(0, acceptMessage("phone"));
     ASSERT_TRUE(waitUntil([this] { return !results.empty(); }));
     repository.reset();
     endWorker();
@@ -215,5 +216,40 @@ TEST_F(QrCodeSignInTest, NoSessionOrConfirmationReachesTheLog)
     EXPECT_FALSE(logged.contains(QStringLiteral("qr-session-7")));
     EXPECT_FALSE(logged.contains(portal->options().sessionId));
 }
+
+} // namespace
+
+namespace {
+
+struct SocketAddressCase {
+    const char* name;
+    // The confirmation address the code names; "{wss}" stands for the test's secure server.
+    const char* address;
+};
+
+class QrCodeSocketAddressTest : public QrCodeSignInTest, public ::testing::WithParamInterface<SocketAddressCase> { };
+
+TEST_P(QrCodeSocketAddressTest, OnlyASecureSocketOnThePortalHostIsOpened)
+{
+    QString address = QString::fromUtf8(GetParam().address);
+    address.replace(QStringLiteral("{port}"), QString::number(QUrl(confirmations->baseUrl()).port()));
+    const std::string named = address.toStdString();
+    device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/user/getLoginBarcodeInfo"),
+        [named](const DeviceRequest&) {
+            return DeviceEnvelope::success({{"png_path", "https://127.0.0.1/qr/9.png"}, {"ws_path", named}});
+        },
+        RouteOptions {RouteAccess::open});
+    await(repository->handleScan());
+    EXPECT_EQ(repository->qrCodePath(), QStringLiteral("https://127.0.0.1/qr/9.png"));
+    EXPECT_EQ(repository->qrCodeSocket(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(confirmations->connectionCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, QrCodeSocketAddressTest,
+    ::testing::Values(SocketAddressCase {"PlainSocket", "ws://127.0.0.1:{port}/qr/9"},
+        SocketAddressCase {"OtherHost", "wss://localhost:{port}/qr/9"},
+        SocketAddressCase {"NotASocket", "https://127.0.0.1:{port}/qr/9"}),
+    [](const ::testing::TestParamInfo<SocketAddressCase>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,0 +1,89 @@
+#include "app/pages/login/login.h"
+
+#include "app/pages/login/login_background.h"
+#include "app/pages/login/login_banner.h"
+#include "app/pages/login/login_form.h"
+#include "app/pages/login/login_mobile_verification_widget.h"
+#include "app/pages/login/login_right.h"
+#include "app/pages/login/login_sdk.h"
+#include "nas_core/state/controller_registry.h"
+#include "nas_core/widgets/min_size.h"
+#include "nas_core/widgets/translation_select.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+Login::Login(const RouteContext& context, QWidget* parent)
+    : QWidget(parent)
+    , content_(new LoginBackground)
+    , minSize_(new MinSize(content_, minimumContentWidth, minimumContentHeight, this))
+{
+    setObjectName(QStringLiteral("login"));
+    auto made = std::make_shared<LoginSdk>(LoginSdk::defaultServices());
+    if (context.controllers != nullptr) {
+        sdk_ = context.controllers->put(std::move(made));
+    } else {
+        made->onInit();
+        sdk_ = std::move(made);
+    }
+
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(minSize_);
+
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 90, 0, 60);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row_ = row;
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(new LoginBanner(content_), 0, Qt::AlignBottom);
+    row->addStretch(1);
+    panelIndex_ = row->count();
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+
+    language_ = new TranslationSelect(std::nullopt, content_);
+    language_->raise();
+    content_->installEventFilter(this);
+
+    connect(&sdk_->showVerify, &Observable::changed, this, [this] { showPanel(); });
+    showPanel();
+}
+
+PageFactory Login::factory()
+{
+    return [](const RouteContext& context) -> QWidget* { return new Login(context); };
+}
+
+void Login::showPanel()
+{
+    if (panel_) {
+        // The tab view goes now, so a QR view stops listening at once; the panel itself may be
+        // what asked for the change, so it goes once its handler has returned.
+        if (auto* right = qobject_cast<LoginRight*>(panel_.data())) {
+            right->form()->dropView();
+        }
+        row_->removeWidget(panel_);
+        panel_->hide();
+        panel_->deleteLater();
+    }
+    QWidget* panel = sdk_->showVerify.value() ? static_cast<QWidget*>(new LoginMobileVerificationWidget(sdk_, content_))
+                                              : static_cast<QWidget*>(new LoginRight(sdk_, content_));
+    panel_ = panel;
+    row_->insertWidget(panelIndex_, panel, 0, Qt::AlignBottom);
+    panel->show();
+    language_->raise();
+}
+
+bool Login::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == content_ && event->type() == QEvent::Resize) {
+        language_->adjustSize();
+        language_->move(content_->width() - 70 - language_->width(), 45);
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,20 @@
+#include "app/pages/login/login_background.h"
+
+#include "nas_core/widgets/triangle_painter.h"
+
+#include <QPainter>
+
+LoginBackground::LoginBackground(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("loginBackground"));
+    setAutoFillBackground(false);
+}
+
+void LoginBackground::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::white);
+    TrianglePainter::paint(painter, height());
+}

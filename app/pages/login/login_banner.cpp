@@ -1,0 +1,55 @@
+#include "app/pages/login/login_banner.h"
+
+#include "nas_core/assets/load_asset_image.h"
+#include "nas_file_manager/i18n/strings.g.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* motto(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    QFont font(QStringLiteral("MyCustomFont"));
+    font.setFamilies({QStringLiteral("MyCustomFont"), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPixelSize(40);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 8);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: #303133;"));
+    return label;
+}
+
+} // namespace
+
+LoginBanner::LoginBanner(QWidget* parent)
+    : QWidget(parent)
+    , change_(motto(this))
+    , memory_(motto(this))
+{
+    setObjectName(QStringLiteral("loginBanner"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(change_);
+    column->addWidget(memory_);
+    column->addSpacing(24);
+    column->addWidget(new LoadAssetImage(QStringLiteral("login/ic_banner"), 460, 300, this));
+    retranslate();
+}
+
+void LoginBanner::retranslate()
+{
+    const auto& login = nas_file_manager::t().login();
+    change_->setText(login.change());
+    memory_->setText(login.yourMemory());
+}
+
+void LoginBanner::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
+}

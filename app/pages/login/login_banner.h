@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The left side of the sign-in page: the two lines of the motto over the banner picture.
+class LoginBanner : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LoginBanner(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+
+    QLabel* change_;
+    QLabel* memory_;
+};

@@ -1,0 +1,141 @@
+#include "app/pages/login/login_form.h"
+
+#include "app/pages/login/login_captcha_view.h"
+#include "app/pages/login/login_form_email.h"
+#include "app/pages/login/login_form_password.h"
+#include "app/pages/login/login_form_right.h"
+#include "app/pages/login/login_sdk.h"
+#include "app/pages/login/login_widgets.h"
+#include "app/pages/login/user_account_controller.h"
+#include "app/pages/login/user_account_view.h"
+#include "nas_core/assets/load_asset_image.h"
+#include "nas_file_manager/i18n/strings.g.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QColor helpSelected {0xFF4887F8};
+const QColor helpIdle {163, 163, 163};
+
+} // namespace
+
+LoginForm::LoginForm(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
+    : QWidget(parent)
+    , sdk_(std::move(sdk))
+    , body_(new QVBoxLayout)
+{
+    setObjectName(QStringLiteral("loginForm"));
+    setFixedHeight(formHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* strip = new QHBoxLayout;
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
+    for (int index = 0; index < tabCount; ++index) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("loginTab%1").arg(index));
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFixedHeight(stripHeight);
+        connect(button, &QPushButton::clicked, this, [this, index] { sdk_->tabIndex = index; });
+        tabs_[static_cast<std::size_t>(index)] = button;
+        if (index == 3) {
+            auto* cell = new QWidget(this);
+            auto* row = new QHBoxLayout(cell);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(2);
+            row->addStretch(1);
+            row->addWidget(button);
+            help_ = new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 16, 16, cell);
+            help_->setObjectName(QStringLiteral("qrHelp"));
+            row->addWidget(help_);
+            row->addStretch(1);
+            strip->addWidget(cell, 1);
+        } else {
+            strip->addWidget(button, 1);
+        }
+    }
+    column->addLayout(strip);
+    body_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(body_, 1);
+    retranslate();
+    connect(&sdk_->tabIndex, &Observable::changed, this, [this] { showTab(); });
+    showTab();
+}
+
+QWidget* LoginForm::makeView(int index)
+{
+    switch (index) {
+    case 0:
+        if (sdk_->region() == AppRegion::domestic) {
+            return new LoginCaptchaView(sdk_, this);
+        } else {
+            auto controller = std::make_shared<UserAccountController>();
+            controller->onInit();
+            return new UserAccountView(sdk_, std::move(controller), this);
+        }
+    case 1:
+        return new LoginFormLeft(sdk_, this);
+    case 2:
+        return new LoginFormEmail(sdk_, this);
+    default:
+        return new LoginFormRight(sdk_, this);
+    }
+}
+
+void LoginForm::showTab()
+{
+    const int index = std::clamp(sdk_->tabIndex.value(), 0, tabCount - 1);
+    dropView();
+    view_ = makeView(index);
+    body_->addWidget(view_);
+    styleTabs();
+}
+
+void LoginForm::dropView()
+{
+    if (view_) {
+        body_->removeWidget(view_);
+        delete view_.data(); // at once: a QR view stops listening before the next one starts
+    }
+}
+
+void LoginForm::styleTabs()
+{
+    const int selected = sdk_->tabIndex.value();
+    for (int index = 0; index < tabCount; ++index) {
+        const bool on = index == selected;
+        tab(index)->setStyleSheet(on ? QStringLiteral("QPushButton { border: none; font-size: 18px; color: #6476EE; }")
+                                     : QStringLiteral("QPushButton { border: none; font-size: 14px; color: black; }"));
+    }
+    help_->setColor(selected == 3 ? helpSelected : helpIdle);
+}
+
+void LoginForm::retranslate()
+{
+    const auto& table = nas_file_manager::t();
+    tab(0)->setText(sdk_->region() == AppRegion::domestic ? table.login().verificationCodeLogin()
+                                                          : table.login().accountLogin());
+    tab(1)->setText(table.mine().phone());
+    tab(2)->setText(table.login().emailLogin());
+    tab(3)->setText(table.login().scanCodeLogin());
+    help_->setToolTip(table.mine().openBrontalMobileApp());
+}
+
+void LoginForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        // The tab's view is made again in the new language once the change has gone round.
+        QTimer::singleShot(0, this, [this] { showTab(); });
+    }
+    QWidget::changeEvent(event);
+}

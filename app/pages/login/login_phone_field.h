@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class CommonIntlPhoneNumWidget;
+class QLineEdit;
+class TextController;
+
+// The phone number input of the sign-in forms: the kit's international field with the number it
+// edits. It reports the region on a change of country and with every change of the number, and
+// the dialling code followed by the number with every change of either.
+class LoginPhoneField : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LoginPhoneField(QWidget* parent = nullptr);
+
+    // The national number as typed.
+    QString text() const;
+    QString regionCode() const;
+    // The dialling code followed by the national number, as the field shows them now.
+    QString fullNumber() const;
+    // Chooses the country of a region code; false when the code is unknown.
+    bool setRegionCode(const QString& regionCode);
+    QLineEdit* input() const;
+    CommonIntlPhoneNumWidget* field() const { return field_; }
+
+Q_SIGNALS:
+    void countryChanged(const QString& regionCode);
+    void numberChanged(const QString& fullNumber);
+
+private:
+    TextController* number_;
+    CommonIntlPhoneNumWidget* field_;
+};

@@ -1,0 +1,65 @@
+#include "app/pages/login/login_widgets.h"
+
+#include "nas_core/widgets/my_button.h"
+
+namespace LoginWidgets {
+
+MyButton* primaryButton(const QString& text, std::function<void()> onPressed, QWidget* parent)
+{
+    MyButton::Options options;
+    options.text = text;
+    options.fontSize = 16;
+    options.textColor = Qt::white;
+    options.backgroundColor = accent;
+    options.disabledBackgroundColor = accent.lighter(140);
+    options.disabledTextColor = Qt::white;
+    options.onPressed = std::move(onPressed);
+    options.minHeight = 50;
+    options.radius = 6;
+    auto* button = new MyButton(options, parent);
+    button->setFixedHeight(50);
+    return button;
+}
+
+MyButton* outlinedButton(const QString& text, std::function<void()> onPressed, QWidget* parent)
+{
+    MyButton::Options options;
+    options.text = text;
+    options.fontSize = 16;
+    options.textColor = accent;
+    options.side = ButtonSide {accent, 1.0};
+    options.onPressed = std::move(onPressed);
+    options.minHeight = 50;
+    options.radius = 6;
+    auto* button = new MyButton(options, parent);
+    button->setFixedHeight(50);
+    return button;
+}
+
+MyButton* linkButton(const QString& text, std::function<void()> onPressed, QWidget* parent, int fontSize)
+{
+    MyButton::Options options;
+    options.text = text;
+    options.fontSize = fontSize;
+    options.textColor = accent;
+    options.onPressed = std::move(onPressed);
+    options.minHeight = 28;
+    options.minWidth = 0;
+    options.padding = QMargins(2, 0, 2, 0);
+    return new MyButton(options, parent);
+}
+
+QVariantMap deviceListArguments(const QString& phoneNo, const QString& email, const QString& language,
+    const QString& captcha, const QString& from)
+{
+    return QVariantMap {
+        {QStringLiteral("phoneNo"), phoneNo},
+        {QStringLiteral("email"), email},
+        {QStringLiteral("language"), language},
+        {QStringLiteral("captcha"), captcha},
+        {QStringLiteral("pwd"), QString()},
+        {QStringLiteral("from"), from},
+    };
+}
+
+} // namespace LoginWidgets
