@@ -1,7 +1,7 @@
 #include "app/pages/login/login_captcha_view.h"
 
 #include "app/pages/login/login_checks.h"
-#include "app/pages/login/login_error_text.h"
+#include "nas_core/error/error_extension.h"
 #include "app/pages/login/login_phone_field.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
@@ -105,7 +105,7 @@ QCoro::Task<> LoginCaptchaView::verifyCaptcha(QString phoneNo, QString code)
         co_return;
     }
     if (!response.status && verified) {
-        sdk->toast(loginErrorText(response.msg));
+        sdk->toast(ErrorExtension::getErrorCode(response.msg));
         co_return;
     }
     // A refused code, and an accepted answer that does not confirm the code, both say so.

@@ -1,7 +1,7 @@
 #include "app/pages/login/login_mobile_verification_widget.h"
 
 #include "app/pages/login/login_checks.h"
-#include "app/pages/login/login_error_text.h"
+#include "nas_core/error/error_extension.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
 #include "app/routes/router.h"
@@ -259,7 +259,7 @@ QCoro::Task<> LoginMobileVerificationWidget::confirm()
         step_ = WidgetType::THIRD;
         co_return;
     }
-    sdk->toast(loginErrorText(response.msg));
+    sdk->toast(ErrorExtension::getErrorCode(response.msg));
 }
 
 QCoro::Task<> LoginMobileVerificationWidget::loginNow()

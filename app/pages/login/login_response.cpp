@@ -1,6 +1,6 @@
 #include "app/pages/login/login_response.h"
 
-#include "app/pages/login/login_error_text.h"
+#include "nas_core/error/error_extension.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/routes/router.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -27,6 +27,6 @@ bool loginResponse(LoginSdk& sdk, Router* router, const SdkResponse<SdkUserInfoM
         sdk.showVerify.refresh(true);
         return false;
     }
-    sdk.toast(loginErrorText(response.msg));
+    sdk.toast(ErrorExtension::getErrorCode(response.msg));
     return false;
 }
