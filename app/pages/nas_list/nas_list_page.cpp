@@ -130,13 +130,19 @@ NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
     setAutoFillBackground(false);
     const auto& login = nas_file_manager::t().login();
 
-    NasListViewModel::Services services;
-    services.users = UserRepository::instance();
-    services.sdk = loginSdkOf(context.controllers);
-    services.strategy = WorkerContext::current().instances().find<StrategyModel>();
-    services.router = context.router;
-    auto made = std::make_shared<NasListViewModel>(std::move(services));
-    model_ = context.controllers != nullptr ? context.controllers->put(std::move(made)) : std::move(made);
+    // A controller registered before the page opened is taken as it is.
+    if (context.controllers != nullptr) {
+        model_ = context.controllers->find<NasListViewModel>();
+    }
+    if (!model_) {
+        NasListViewModel::Services services;
+        services.users = UserRepository::instance();
+        services.sdk = loginSdkOf(context.controllers);
+        services.strategy = WorkerContext::current().instances().find<StrategyModel>();
+        services.router = context.router;
+        auto made = std::make_shared<NasListViewModel>(std::move(services));
+        model_ = context.controllers != nullptr ? context.controllers->put(std::move(made)) : std::move(made);
+    }
     model_->setRouter(context.router);
     QPointer<NasListPage> self(this);
     model_->setOpenReset([self](const QString& phoneNo, const QString& email, const QString& sn) {

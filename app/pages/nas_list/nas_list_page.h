@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/routes/route_entry.h"
+#include "app/routes/router.h"
 #include "nas_core/widgets/sliver_grid_delegate_with_grouped.h"
 
 #include <QPointer>

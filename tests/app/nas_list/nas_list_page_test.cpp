@@ -147,7 +147,7 @@ TEST_F(NasListTest, EmailSignInAsksThePasswordAndSendsItsDoubleDigest)
     ASSERT_TRUE(host()->isOpen(DialogUtil::inputDialogTag));
     auto* dialog = qobject_cast<InputDialog*>(host()->content(DialogUtil::inputDialogTag));
     ASSERT_NE(dialog, nullptr);
-    dialog->passwordField()->input()->setText(QStringLiteral("secret12"));
+    QTest::keyClicks(dialog->passwordField()->input(), QStringLiteral("secret12"));
     MyButton* confirm = buttonWithText(dialog, table().login().login());
     ASSERT_NE(confirm, nullptr);
     confirm->click();

@@ -110,9 +110,9 @@ protected:
 
     static void fill(DialogResetPwdWidget* dialog, const QString& code, const QString& password, const QString& confirm)
     {
-        dialog->codeField()->input()->setText(code);
-        dialog->passwordField()->input()->setText(password);
-        dialog->confirmField()->input()->setText(confirm);
+        QTest::keyClicks(dialog->codeField()->input(), code);
+        QTest::keyClicks(dialog->passwordField()->input(), password);
+        QTest::keyClicks(dialog->confirmField()->input(), confirm);
     }
 };
 
