@@ -56,6 +56,14 @@ void MyButton::setLabel(const QString& text)
     updateGeometry();
 }
 
+void MyButton::setColors(QColor textColor, QColor backgroundColor, std::optional<ButtonSide> side)
+{
+    options_.textColor = textColor;
+    options_.backgroundColor = backgroundColor;
+    options_.side = side;
+    applyStyle();
+}
+
 QSize MyButton::sizeHint() const
 {
     const QSize content = options_.child != nullptr ? options_.child->sizeHint()

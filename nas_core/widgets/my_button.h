@@ -44,6 +44,8 @@ public:
     // A null action disables the button.
     void setOnPressed(std::function<void()> onPressed);
     void setLabel(const QString& text);
+    // New label, fill and outline colours (a hover look, for one).
+    void setColors(QColor textColor, QColor backgroundColor, std::optional<ButtonSide> side);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -19,14 +19,15 @@ EmailFieldWidget::EmailFieldWidget(TextController* controller, QWidget* parent)
 {
     setObjectName(QStringLiteral("emailField"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 0, 6, 0);
+    row->setContentsMargins(10, 2, 6, 2);
     row->setSpacing(8);
     row->addWidget(new LoadAssetImage(QStringLiteral("login/icon_email"), 18, 18, this));
     input_->setObjectName(QStringLiteral("emailInput"));
     input_->setFrame(false);
-    input_->setFixedHeight(46);
+    input_->setFixedHeight(44);
+    input_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     QFont font = input_->font();
-    font.setPointSizeF(14);
+    font.setPixelSize(14);
     input_->setFont(font);
     input_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     input_->setPlaceholderText(nas_file_manager::t().login().email());

@@ -7,17 +7,17 @@
 #include "app/pages/login/login_right.h"
 #include "app/pages/login/login_sdk.h"
 #include "nas_core/state/controller_registry.h"
+#include "nas_core/widgets/min_size.h"
 #include "nas_core/widgets/translation_select.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 Login::Login(const RouteContext& context, QWidget* parent)
     : QWidget(parent)
-    , scroll_(new QScrollArea(this))
     , content_(new LoginBackground)
+    , minSize_(new MinSize(content_, minimumContentWidth, minimumContentHeight, this))
 {
     setObjectName(QStringLiteral("login"));
     auto made = std::make_shared<LoginSdk>(LoginSdk::defaultServices());
@@ -30,11 +30,7 @@ Login::Login(const RouteContext& context, QWidget* parent)
 
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(scroll_);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    content_->setMinimumSize(minimumContentWidth, minimumContentHeight);
-    scroll_->setWidget(content_);
+    frame->addWidget(minSize_);
 
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 90, 0, 60);

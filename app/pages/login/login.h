@@ -8,7 +8,7 @@
 #include <memory>
 
 class LoginSdk;
-class QScrollArea;
+class MinSize;
 class TranslationSelect;
 
 // The sign-in page ("/login"): the banner beside the sign-in panel, or the new-device
@@ -28,7 +28,8 @@ public:
     LoginSdk& sdk() const { return *sdk_; }
     // The sign-in panel or the verification, whichever is shown.
     QWidget* rightPanel() const { return panel_; }
-    QScrollArea* scrollArea() const { return scroll_; }
+    MinSize* minSize() const { return minSize_; }
+    QWidget* content() const { return content_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,8 +38,8 @@ private:
     void showPanel();
 
     std::shared_ptr<LoginSdk> sdk_;
-    QScrollArea* scroll_;
     QWidget* content_;
+    MinSize* minSize_;
     TranslationSelect* language_;
     QPointer<QWidget> panel_;
     class QBoxLayout* row_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// The sign-in page's ground: pale triangles in the corners behind the content.
+// The sign-in page's ground: white, with the kit's pale shape on the left.
 class LoginBackground : public QWidget {
     Q_OBJECT
 

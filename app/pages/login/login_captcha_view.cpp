@@ -68,7 +68,7 @@ QCoro::Task<bool> LoginCaptchaView::getCode()
         co_return false;
     }
     const std::shared_ptr<LoginSdk> sdk = sdk_;
-    QCoro::Task<bool> asking = sdk->getCodeSvr(fullPhoneNo_);
+    QCoro::Task<bool> asking = sdk->getCodeSvr(phone_->fullNumber());
     co_return co_await std::move(asking);
 }
 
@@ -83,7 +83,7 @@ void LoginCaptchaView::onLogin()
         sdk_->toast(nas_file_manager::t().mine().verificationCodeCannotBeEmpty());
         return;
     }
-    verifyCaptcha(fullPhoneNo_, code);
+    verifyCaptcha(phone_->fullNumber(), code);
 }
 
 QCoro::Task<> LoginCaptchaView::verifyCaptcha(QString phoneNo, QString code)

@@ -2,13 +2,10 @@
 
 #include "app/pages/login/login_sdk.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/phone/phone_regions.h"
+#include "nas_core/shell/language_util.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/log/log.h"
-
-#include <phonenumbers/phonenumber.pb.h>
-#include <phonenumbers/phonenumberutil.h>
-
-#include <string>
 
 namespace LoginChecks {
 
@@ -19,13 +16,7 @@ bool phoneCheck(const LoginSdk& sdk, const QString& phone, const QString& region
         sdk.toast(table.mine().phoneNumberCannotBeEmpty());
         return false;
     }
-    using i18n::phonenumbers::PhoneNumber;
-    using i18n::phonenumbers::PhoneNumberUtil;
-    const PhoneNumberUtil* util = PhoneNumberUtil::GetInstance();
-    PhoneNumber number;
-    const bool parsed = util->Parse(phone.toStdString(), regionCode.toUpper().toStdString(), &number)
-                        == PhoneNumberUtil::NO_PARSING_ERROR;
-    const bool valid = parsed && util->IsValidNumberForRegion(number, regionCode.toUpper().toStdString());
+    const bool valid = PhoneRegions::isValidNumber(phone, regionCode);
     Log::d(QStringLiteral("phoneCheck isValid :") + (valid ? QStringLiteral("true") : QStringLiteral("false")));
     if (!valid) {
         sdk.toast(table.login().enterValidPhoneNumber());
@@ -40,9 +31,7 @@ bool isEmail(const QString& text)
 
 QString languageCode()
 {
-    const auto locale = nas_file_manager::LocaleSettings::currentLocale();
-    const auto& codes = nas_file_manager::AppLocaleUtils::supportedCodes()[static_cast<std::size_t>(locale)];
-    return (codes.countryCode.isEmpty() ? codes.languageCode : codes.countryCode).toUpper();
+    return LanguageUtil::getLanguageCode();
 }
 
 QString interfaceLanguage()

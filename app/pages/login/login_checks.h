@@ -8,7 +8,8 @@ class LoginSdk;
 // the controller and answer whether the input may go on.
 namespace LoginChecks {
 
-// A valid number of the two-letter region; empty and invalid numbers each show their text.
+// The kit's phone check, its message shown through the sign-in controller: a valid number of the
+// two-letter region; empty and invalid numbers each show their text.
 bool phoneCheck(const LoginSdk& sdk, const QString& phone, const QString& regionCode);
 // A well-formed e-mail address (no blanks trimmed).
 bool isEmail(const QString& text);

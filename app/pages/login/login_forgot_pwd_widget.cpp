@@ -72,7 +72,7 @@ LoginForgotPwdWidget::LoginForgotPwdWidget(std::shared_ptr<LoginSdk> sdk, QPoint
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(table.login().forgotPassword(), this);
     QFont titleFont = title->font();
-    titleFont.setPointSizeF(18);
+    titleFont.setPixelSize(18);
     title->setFont(titleFont);
     header->addWidget(title);
     header->addStretch(1);
@@ -150,7 +150,7 @@ void LoginForgotPwdWidget::nextOnPhone()
         return;
     }
     const QPointer<Router> router = router_;
-    const QVariantMap arguments = LoginWidgets::deviceListArguments(fullPhoneNo_, QString(), QString(), QString(),
+    const QVariantMap arguments = LoginWidgets::deviceListArguments(phone_->fullNumber(), QString(), QString(), QString(),
         QStringLiteral("resetPwd"));
     closeDialog(); // the dialog goes once control is back in the event loop
     if (router) {

@@ -42,7 +42,7 @@ void LoginFormPassword::next()
     }
     if (Router* router = Router::of(this)) {
         router->push(QStringLiteral("/login/nasList"),
-            LoginWidgets::deviceListArguments(fullPhoneNo_, QString(), QString(), QString(), QStringLiteral("login")));
+            LoginWidgets::deviceListArguments(phone_->fullNumber(), QString(), QString(), QString(), QStringLiteral("login")));
     }
 }
 

@@ -31,7 +31,7 @@ QLabel* label(int pointSize, QWidget* parent)
 {
     auto* text = new QLabel(parent);
     QFont font = text->font();
-    font.setPointSizeF(pointSize);
+    font.setPixelSize(pointSize);
     text->setFont(font);
     return text;
 }

@@ -82,7 +82,7 @@ QLabel* text(const QString& content, int pointSize, QWidget* parent, bool bold =
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     QFont font = label->font();
-    font.setPointSizeF(pointSize);
+    font.setPixelSize(pointSize);
     font.setBold(bold);
     label->setFont(font);
     return label;

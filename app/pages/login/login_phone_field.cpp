@@ -1,79 +1,62 @@
 #include "app/pages/login/login_phone_field.h"
 
-#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_core/phone/phone_regions.h"
+#include "nas_core/widgets/common_intl_phone_num_widget.h"
+#include "nas_core/widgets/text_controller.h"
 
-#include <phonenumbers/phonenumberutil.h>
-
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QRegularExpressionValidator>
-
-#include <array>
-
-namespace {
-
-// The countries offered, the first one preselected.
-constexpr std::array<const char*, 8> regions {"CN", "HK", "TW", "US", "GB", "SG", "JP", "AU"};
-
-QString dialCodeOf(const QString& region)
-{
-    const int code = i18n::phonenumbers::PhoneNumberUtil::GetInstance()->GetCountryCodeForRegion(region.toStdString());
-    return QStringLiteral("+") + QString::number(code);
-}
-
-} // namespace
+#include <QPointer>
+#include <QVBoxLayout>
 
 LoginPhoneField::LoginPhoneField(QWidget* parent)
     : QWidget(parent)
-    , country_(new QComboBox(this))
-    , input_(new QLineEdit(this))
+    , number_(new TextController(QString(), this))
 {
     setObjectName(QStringLiteral("loginPhoneField"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    for (const char* region : regions) {
-        const QString code = QString::fromLatin1(region);
-        country_->addItem(QStringLiteral("%1 %2").arg(code, dialCodeOf(code)), code);
-    }
-    country_->setObjectName(QStringLiteral("phoneCountry"));
-    country_->setFixedHeight(50);
-    input_->setObjectName(QStringLiteral("phoneNumber"));
-    input_->setFixedHeight(50);
-    input_->setPlaceholderText(nas_file_manager::t().login().enterPhoneNumber());
-    input_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,20}")), input_));
-    row->addWidget(country_);
-    row->addWidget(input_, 1);
-
-    connect(country_, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT countryChanged(regionCode()); });
-    connect(input_, &QLineEdit::textChanged, this, [this](const QString& number) {
-        Q_EMIT countryChanged(regionCode());
-        Q_EMIT numberChanged(dialCode() + number);
-    });
+    CommonIntlPhoneNumWidget::Options options;
+    options.controller = number_;
+    const QPointer<LoginPhoneField> self(this);
+    options.onCountry = [self](const QString& isoCode) {
+        if (self) {
+            Q_EMIT self->countryChanged(isoCode);
+        }
+    };
+    options.onChanged = [self](const IntlPhoneNumber& number) {
+        if (self) {
+            Q_EMIT self->numberChanged(number.completeNumber());
+        }
+    };
+    field_ = new CommonIntlPhoneNumWidget(options, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(field_);
 }
 
 QString LoginPhoneField::text() const
 {
-    return input_->text();
+    return field_->phoneNumber().number;
 }
 
 QString LoginPhoneField::regionCode() const
 {
-    return country_->currentData().toString();
+    return field_->country().isoCode;
 }
 
-QString LoginPhoneField::dialCode() const
+QString LoginPhoneField::fullNumber() const
 {
-    return dialCodeOf(regionCode());
+    return field_->phoneNumber().completeNumber();
 }
 
 bool LoginPhoneField::setRegionCode(const QString& regionCode)
 {
-    const int index = country_->findData(regionCode);
-    if (index < 0) {
+    if (!PhoneRegions::find(regionCode)) {
         return false;
     }
-    country_->setCurrentIndex(index);
+    field_->setCountry(regionCode);
+    Q_EMIT numberChanged(fullNumber()); // the dialling code is part of the number
     return true;
+}
+
+QLineEdit* LoginPhoneField::input() const
+{
+    return field_->input();
 }

@@ -3,12 +3,13 @@
 #include <QString>
 #include <QWidget>
 
-class QComboBox;
+class CommonIntlPhoneNumWidget;
 class QLineEdit;
+class TextController;
 
-// The phone number input of the sign-in forms: a country with its dialling code and the
-// national number. It reports the region on a change of country and with every change of the
-// number, and the dialling code followed by the number with every change of the number.
+// The phone number input of the sign-in forms: the kit's international field with the number it
+// edits. It reports the region on a change of country and with every change of the number, and
+// the dialling code followed by the number with every change of either.
 class LoginPhoneField : public QWidget {
     Q_OBJECT
 
@@ -18,17 +19,18 @@ public:
     // The national number as typed.
     QString text() const;
     QString regionCode() const;
-    // "+86" and the like.
-    QString dialCode() const;
-    // Picks the country of a region code the list offers; false when it offers none.
+    // The dialling code followed by the national number, as the field shows them now.
+    QString fullNumber() const;
+    // Chooses the country of a region code; false when the code is unknown.
     bool setRegionCode(const QString& regionCode);
-    QLineEdit* input() const { return input_; }
+    QLineEdit* input() const;
+    CommonIntlPhoneNumWidget* field() const { return field_; }
 
 Q_SIGNALS:
     void countryChanged(const QString& regionCode);
     void numberChanged(const QString& fullNumber);
 
 private:
-    QComboBox* country_;
-    QLineEdit* input_;
+    TextController* number_;
+    CommonIntlPhoneNumWidget* field_;
 };

@@ -68,7 +68,7 @@ LoginRight::LoginRight(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
     column->addWidget(form_);
 
     QFont small = agree_->font();
-    small.setPointSizeF(12);
+    small.setPixelSize(12);
     agree_->setFont(small);
     auto* agreeRow = new QHBoxLayout;
     agreeRow->setSpacing(2);

@@ -151,6 +151,7 @@ TEST_F(CodeRequestTest, ASecondRegistrationKeepsTheFirstControllerWithoutInitial
 {
     ControllerRegistry controllers;
     const auto first = controllers.put(sdk);
+    ASSERT_TRUE(waitUntil([this] { return !users->qrCodePath().isEmpty(); })) << "the first code was asked for";
     first->tabIndex = 2;
     const std::size_t requestsAfterFirst = cloud->requestCount();
     const auto second = controllers.put(std::make_shared<LoginSdk>(LoginSdk::Services {}));

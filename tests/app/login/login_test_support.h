@@ -104,6 +104,8 @@ protected:
         DialogHost::install(window.get());
         router->openInitial(QStringLiteral("/login"));
         window->show();
+        // The page's first cloud calls (domain, first QR code) are over before the test goes on.
+        ASSERT_TRUE(waitUntil([this] { return !users->qrCodePath().isEmpty(); }));
     }
 
     Login* loginPage() const

@@ -31,8 +31,16 @@ TEST_F(StartRouteTest, AFirstStartWithoutAStoredUserOpensTheSignIn)
 {
     startRepository();
     ASSERT_FALSE(repository->isLogin());
+    // The sign-in page asks the cloud for its first QR code; it is let finish within the test.
+    const std::string socket = "wss://127.0.0.1:" + std::to_string(closedPort()) + "/qr/1";
+    device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/user/getLoginBarcodeInfo"),
+        [socket](const DeviceRequest&) {
+            return DeviceEnvelope::success({{"png_path", "https://127.0.0.1/qr/1.png"}, {"ws_path", socket}});
+        },
+        RouteOptions {RouteAccess::open});
     app = std::make_unique<MyApp>(repository, controllers);
     EXPECT_EQ(app->router()->stackNames(), QStringList {QStringLiteral("/login")});
+    EXPECT_TRUE(waitUntil([this] { return !repository->qrCodePath().isEmpty(); }));
 }
 
 TEST_F(StartRouteTest, AStoredUserOpensHomeWithoutAskingTheDevice)

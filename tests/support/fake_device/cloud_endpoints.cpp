@@ -60,6 +60,7 @@ DeviceAnswer withSessionCookie(DeviceAnswer answer, const FakeDeviceOptions& opt
 } // namespace
 
 CloudEndpoints::CloudEndpoints(FakeDevice& portal)
+    : portal_(portal)
 {
     addRoutes(portal);
 }
@@ -225,18 +226,12 @@ void CloudEndpoints::addRoutes(FakeDevice& portal)
 
 void CloudEndpoints::serveQrCodesOn(FakeDevice& device)
 {
-    {
-        const std::lock_guard lock(mutex_);
-        if (portalUrl_.empty()) {
-            portalUrl_ = device.baseUrl().toStdString();
-        }
-    }
     device.addRoute(HttpMethod::get, PathPattern::exact(FakeDevice::apiPath("/user/getLoginBarcodeInfo")),
         [this](const DeviceRequest&) {
             const std::lock_guard lock(mutex_);
             const std::string code = std::to_string(++codesIssued_);
             return DeviceEnvelope::success(Json {
-                {"png_path", portalUrl_ + "/qr/" + code + ".png"},
+                {"png_path", portal_.baseUrl().toStdString() + "/qr/" + code + ".png"},
                 {"ws_path", qrSocketBase_ + "/qr/" + code},
             });
         },

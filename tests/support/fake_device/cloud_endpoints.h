@@ -68,6 +68,7 @@ public:
 private:
     void addRoutes(FakeDevice& portal);
 
+    FakeDevice& portal_; // serves the code images
     mutable std::mutex mutex_;
     CodeAnswer codeAnswer_;
     CodeAnswer svrCodeAnswer_;
@@ -79,6 +80,5 @@ private:
     nlohmann::ordered_json phoneDevices_ = nlohmann::ordered_json::array();
     nlohmann::ordered_json emailDevices_ = nlohmann::ordered_json::array();
     std::string qrSocketBase_;
-    std::string portalUrl_; // where the code images are
     int codesIssued_ = 0;
 };

@@ -1,22 +1,32 @@
 // fake_device: serves a folder as a device on 127.0.0.1, so that the client can be tried by hand
-// without a device. Stops on Ctrl+C.
+// without a device. With --cloud it also plays the maker's cloud (sign-in, codes, QR codes and
+// their confirmation socket); typing "accept" or "reject" answers the newest QR code as the phone
+// would. Stops on Ctrl+C.
+#include "tests/support/fake_device/cloud_endpoints.h"
 #include "tests/support/fake_device/fake_device.h"
+#include "tests/support/fake_device/qr_socket.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include <csignal>
+#include <iostream>
 #include <pthread.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 struct Arguments {
     FakeDeviceOptions options;
     QString caFile; // with TLS: where the authority's certificate is written
+    bool cloud = false;
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -36,7 +46,10 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
         QStringLiteral("The only pwd_md5 that sign-in accepts (default: any)."), QStringLiteral("digest"));
     const QCommandLineOption tls(QStringLiteral("tls"),
         QStringLiteral("Serve HTTPS; the test authority's certificate is written to <file>."), QStringLiteral("file"));
-    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls});
+    const QCommandLineOption cloud(QStringLiteral("cloud"),
+        QStringLiteral("Also play the maker's cloud (needs --tls); \"accept\" or \"reject\" on the input answers the "
+                       "newest QR code."));
+    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -64,6 +77,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     take(passwordMd5, arguments.options.passwordMd5);
     arguments.options.tls = parser.isSet(tls);
     arguments.caFile = parser.value(tls);
+    arguments.cloud = parser.isSet(cloud);
+    if (arguments.cloud && !arguments.options.tls) {
+        errors << "fake_device: --cloud needs --tls\n";
+        return std::nullopt;
+    }
     return arguments;
 }
 
@@ -84,7 +102,7 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    const QCoreApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream errors(stderr);
     const auto arguments = parseArguments(application, errors);
@@ -96,8 +114,19 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    FakeDevice device(arguments->options);
-    if (!device.start()) {
+    FakeDeviceOptions options = arguments->options;
+    if (options.tls && !options.authority) {
+        options.authority = TestCertificateAuthority::create();
+    }
+    FakeDevice device(options);
+    std::optional<CloudEndpoints> cloud;
+    std::optional<QrSocketServer> qrSockets;
+    if (arguments->cloud) {
+        cloud.emplace(device);
+        qrSockets.emplace(options.authority);
+        cloud->setQrSocketBase(qrSockets->baseUrl().toStdString());
+    }
+    if (!device.start() || (qrSockets && !qrSockets->isListening())) {
         errors << "fake_device: cannot serve on 127.0.0.1:" << arguments->options.port << '\n';
         return 1;
     }
@@ -113,10 +142,40 @@ int main(int argc, char** argv)
     if (arguments->options.tls) {
         out << "certificate authority: " << arguments->caFile << '\n';
     }
+    if (cloud) {
+        out << "cloud: set network/portalHost and network/cloudServiceHost to " << device.hostAndPort()
+            << " and network/signingKey to any text; SMS code " << CloudEndpoints::defaultSmsCode
+            << ", QR confirmations on " << qrSockets->baseUrl() << " (type accept or reject)\n";
+    }
     out << "Ctrl+C stops it." << Qt::endl;
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    // Answers the newest QR code from the input.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out] {
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            input.setEnabled(false);
+            return;
+        }
+        if (!qrSockets || qrSockets->latestOpen() < 0) {
+            out << "no QR code is waiting" << Qt::endl;
+            return;
+        }
+        if (line == "accept") {
+            qrSockets->accept(qrSockets->latestOpen(), QStringLiteral("fake-qr-session"), QStringLiteral("FAKE00000000001"),
+                QStringLiteral("phone"));
+        } else if (line == "reject") {
+            qrSockets->reject(qrSockets->latestOpen());
+        }
+    });
+
+    std::thread stopper([&stopSignals] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    const int code = QCoreApplication::exec();
+    stopper.join();
     device.stop();
-    return 0;
+    return code;
 }

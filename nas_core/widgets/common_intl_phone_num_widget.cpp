@@ -1,0 +1,195 @@
+#include "nas_core/widgets/common_intl_phone_num_widget.h"
+
+#include "nas_core/assets/asset_loader.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/widgets/country_picker.h"
+#include "nas_core/widgets/text_controller.h"
+#include "nas_file_manager/i18n/strings.g.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include <utility>
+
+namespace {
+const QColor lavender(0xFFF2F3FF);
+const QColor textColour(0xFF2B2929);
+const QString fallbackCountry = QStringLiteral("US");
+
+QString interfaceLanguage()
+{
+    const auto locale = nas_file_manager::LocaleSettings::currentLocale();
+    return nas_file_manager::AppLocaleUtils::supportedCodes()[static_cast<std::size_t>(locale)].languageCode;
+}
+
+PhoneRegion regionOrFallback(const QString& isoCode)
+{
+    if (auto found = PhoneRegions::find(isoCode)) {
+        return *found;
+    }
+    return PhoneRegions::find(fallbackCountry).value_or(PhoneRegion {fallbackCountry, 1, 10, 10});
+}
+} // namespace
+
+QString CommonIntlPhoneNumWidget::startCountry()
+{
+    const auto locale = nas_file_manager::LocaleSettings::currentLocale();
+    const QString country = nas_file_manager::AppLocaleUtils::supportedCodes()[static_cast<std::size_t>(locale)].countryCode;
+    return country.isEmpty() ? fallbackCountry : country.toUpper();
+}
+
+CommonIntlPhoneNumWidget::CommonIntlPhoneNumWidget(Options options, QWidget* parent)
+    : QWidget(parent)
+    , options_(std::move(options))
+    , country_(regionOrFallback(startCountry()))
+    , picker_(new QPushButton(this))
+    , input_(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("intlPhoneNumber"));
+    setFixedHeight(fieldHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 8, 0);
+    row->setSpacing(0);
+
+    picker_->setObjectName(QStringLiteral("countryButton"));
+    picker_->setCursor(Qt::PointingHandCursor);
+    picker_->setFont(NasTextStyles::font(14));
+    picker_->setIconSize(QSize(12, 12));
+    picker_->setIcon(QIcon(AssetLoader::pixmap(QStringLiteral("common/icon_arrow_down"), QSize(12, 12),
+        devicePixelRatioF(), textColour)));
+    picker_->setFixedHeight(fieldHeight);
+    picker_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                          " border-top-left-radius: 4px; border-bottom-left-radius: 4px;"
+                                          " padding: 0 8px 0 12px; }")
+                               .arg(textColour.name()));
+    row->addWidget(picker_);
+    connect(picker_, &QPushButton::clicked, this, &CommonIntlPhoneNumWidget::openPicker);
+
+    input_->setObjectName(QStringLiteral("phoneInput"));
+    input_->setFrame(false);
+    input_->setFont(NasTextStyles::font(14));
+    input_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    input_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), input_));
+    input_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
+                              .arg(textColour.name()));
+    QPalette palette = input_->palette();
+    palette.setColor(QPalette::PlaceholderText, QColor(0xFFC0C4CC));
+    input_->setPalette(palette);
+    input_->setPlaceholderText(nas_file_manager::t().login().inputPhone());
+    input_->setAccessibleName(input_->placeholderText());
+    row->addWidget(input_, 1);
+    showCountry();
+
+    if (options_.controller != nullptr) {
+        input_->setText(options_.controller->text());
+        connect(options_.controller, &TextController::textChanged, this, [this](const QString& text) {
+            if (input_->text() != text) {
+                input_->setText(text);
+                numberEdited(input_->text());
+            }
+        });
+    }
+    valid_ = input_->text().size() >= country_.minLength && input_->text().size() <= country_.maxLength;
+    connect(input_, &QLineEdit::textEdited, this, &CommonIntlPhoneNumWidget::numberEdited);
+}
+
+IntlPhoneNumber CommonIntlPhoneNumWidget::phoneNumber() const
+{
+    return {country_.isoCode, country_.dialCode(), input_->text()};
+}
+
+void CommonIntlPhoneNumWidget::setCountry(const QString& isoCode)
+{
+    const auto found = PhoneRegions::find(isoCode);
+    if (!found) {
+        return;
+    }
+    country_ = *found;
+    showCountry();
+    valid_ = input_->text().size() >= country_.minLength && input_->text().size() <= country_.maxLength;
+    if (options_.onCountry) {
+        const auto report = options_.onCountry; // the caller may replace the field
+        report(country_.isoCode);
+    }
+}
+
+void CommonIntlPhoneNumWidget::numberEdited(const QString& text)
+{
+    valid_ = text.size() >= country_.minLength && text.size() <= country_.maxLength;
+    if (options_.controller != nullptr) {
+        options_.controller->setText(text);
+    }
+    const QPointer<CommonIntlPhoneNumWidget> alive(this);
+    if (options_.onChanged) {
+        const auto changed = options_.onChanged;
+        changed(phoneNumber());
+    }
+    if (alive != nullptr && options_.onCountry) {
+        const auto report = options_.onCountry;
+        report(country_.isoCode);
+    }
+}
+
+void CommonIntlPhoneNumWidget::showCountry()
+{
+    picker_->setText(country_.dialCode());
+    picker_->setAccessibleName(PhoneRegions::displayName(country_.isoCode, interfaceLanguage()));
+    // A shorter limit cuts what is typed already; the cut text counts as an edit.
+    const bool cuts = input_->text().size() > country_.maxLength;
+    input_->setMaxLength(country_.maxLength);
+    if (cuts) {
+        numberEdited(input_->text());
+    }
+}
+
+void CommonIntlPhoneNumWidget::openPicker()
+{
+    DialogHost* host = DialogHost::of(this);
+    if (host == nullptr) {
+        return;
+    }
+    const QPointer<CommonIntlPhoneNumWidget> self(this);
+    const QString language = interfaceLanguage();
+    const QString current = country_.isoCode;
+    DialogOptions options;
+    options.keepSingle = true;
+    host->show(
+        pickerTag,
+        [self, language, current]() -> QWidget* {
+            auto* picker = new CountryPicker(language, current);
+            QObject::connect(picker, &CountryPicker::chosen, picker, [self](const QString& isoCode) {
+                if (DialogHost* shown = self != nullptr ? DialogHost::of(self) : DialogHost::instance()) {
+                    shown->close(pickerTag);
+                }
+                if (self != nullptr) {
+                    self->setCountry(isoCode);
+                }
+            });
+            return picker;
+        },
+        options);
+}
+
+void CommonIntlPhoneNumWidget::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(lavender);
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+}
+
+void CommonIntlPhoneNumWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        input_->setPlaceholderText(nas_file_manager::t().login().inputPhone());
+        input_->setAccessibleName(input_->placeholderText());
+        picker_->setAccessibleName(PhoneRegions::displayName(country_.isoCode, interfaceLanguage()));
+    }
+    QWidget::changeEvent(event);
+}
