@@ -9,6 +9,7 @@
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/util/sp_util.h"
+#include "nas_core/widgets/triangle_painter.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/model/strategy_model.h"
@@ -337,11 +338,6 @@ void NasListPage::paintEvent(QPaintEvent* event)
     Q_UNUSED(event);
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    // The light shape behind the page.
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xF3, 0xF5, 0xFF));
-    const QPolygonF shape {QPointF(width() * 0.55, height()), QPointF(width(), height() * 0.35),
-        QPointF(width(), height())};
-    painter.drawPolygon(shape);
+    TrianglePainter::paint(painter, height());
 }
