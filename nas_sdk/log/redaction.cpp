@@ -23,6 +23,8 @@ constexpr std::array secretKeys {
     "pwd", "passwd", "password", "pwd_md5", "old_pwd_md5", "new_pwd_md5",
     "code", "verify_code", "captcha", "svrmode_captcha",
     "sign", "secret", "key", "readOnlySecret", "readWriteSecret",
+    // The contact details of an account.
+    "phone_no", "phoneNo", "phone", "email",
 };
 
 QString keyAlternation()
@@ -203,6 +205,30 @@ bool isSecretKey(std::string_view key)
 
 namespace {
 
+// An account name that is a phone number or an e-mail address.
+bool isContactName(const nlohmann::ordered_json& value)
+{
+    if (!value.is_string()) {
+        return false;
+    }
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.find('@') != std::string::npos) {
+        return true;
+    }
+    const auto digits = std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits >= 5
+           && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '+' || c == ' '; });
+}
+
+} // namespace
+
+bool hidesMember(std::string_view key, const nlohmann::ordered_json& value)
+{
+    return isSecretKey(key) || (key == "name" && isContactName(value));
+}
+
+namespace {
+
 // Past the depth limit of parsed JSON (a tree built in code) a structure is hidden whole.
 nlohmann::ordered_json redactAt(const nlohmann::ordered_json& value, int depth)
 {
@@ -212,7 +238,7 @@ nlohmann::ordered_json redactAt(const nlohmann::ordered_json& value, int depth)
     if (value.is_object()) {
         auto result = nlohmann::ordered_json::object();
         for (const auto& [key, member] : value.items()) {
-            result[key] = isSecretKey(std::string_view(key)) ? maskedValue(member) : redactAt(member, depth + 1);
+            result[key] = hidesMember(key, member) ? maskedValue(member) : redactAt(member, depth + 1);
         }
         return result;
     }

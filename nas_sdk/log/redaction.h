@@ -8,7 +8,8 @@
 #include <QStringView>
 
 // The one place that decides what a log line may not carry: passwords and their digests,
-// verification codes, session ids, synchronisation secrets and signing keys.
+// verification codes, session ids, synchronisation secrets, signing keys, and the phone numbers
+// and e-mail addresses of accounts.
 namespace Redaction {
 
 // The masked form of one secret value: "" stays "", anything else becomes the fixed mask "***".
@@ -19,6 +20,9 @@ bool isSecretKey(QStringView key);
 // The same for a UTF-8 key, without converting it.
 bool isSecretKey(std::string_view key);
 
+// True when a JSON member's value may not be logged: its key is secret, or it is an account
+// "name" that is a phone number or an e-mail address.
+bool hidesMember(std::string_view key, const nlohmann::ordered_json& value);
 // What a secret key's value becomes in a log: null and booleans stay, texts and numbers are
 // masked, a structure becomes the fixed mask.
 nlohmann::ordered_json maskedValue(const nlohmann::ordered_json& value);

@@ -170,7 +170,7 @@ void write(const Json& value, Writer& out, int depth)
             first = false;
             out.appendString(key);
             out.append(":");
-            if (Redaction::isSecretKey(std::string_view(key))) {
+            if (Redaction::hidesMember(key, member)) {
                 write(Redaction::maskedValue(member), out, depth + 1);
             } else {
                 write(member, out, depth + 1);

@@ -9,6 +9,7 @@
 
 class LoginSdk;
 class MinSize;
+class QBoxLayout;
 class TranslationSelect;
 
 // The sign-in page ("/login"): the banner beside the sign-in panel, or the new-device
@@ -42,6 +43,6 @@ private:
     MinSize* minSize_;
     TranslationSelect* language_;
     QPointer<QWidget> panel_;
-    class QBoxLayout* row_ = nullptr;
+    QBoxLayout* row_ = nullptr;
     int panelIndex_ = -1;
 };

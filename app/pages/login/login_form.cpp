@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -133,6 +134,8 @@ void LoginForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
+        // The tab's view is made again in the new language once the change has gone round.
+        QTimer::singleShot(0, this, [this] { showTab(); });
     }
     QWidget::changeEvent(event);
 }

@@ -317,3 +317,36 @@ TEST_F(LoginTest, ANewDeviceCheckOnAUserNameSignInShowsTheVerificationOnThePage)
 }
 
 } // namespace
+
+namespace {
+
+using namespace login_test;
+
+TEST_F(LoginTest, NoPhoneNumberEmailAddressOrPasswordReachesTheLog)
+{
+    cloudApi->setNewDeviceCheck(true);
+    openLogin(AppRegion::international);
+    auto* view = find<UserAccountView>();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClicks(view->usernameField()->input(), QStringLiteral("tester1"));
+    QTest::keyClicks(view->passwordField()->input(), QStringLiteral("Secret77"));
+    QTest::mouseClick(view->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return sdk->showVerify.value(); }));
+    EXPECT_TRUE(await(sdk->getCode(QStringLiteral("+8613912345678"))));
+    EXPECT_TRUE(await(sdk->getCode(QString(), QStringLiteral("someone@example.test"))));
+    EXPECT_TRUE(await(sdk->getCodeSvr(QStringLiteral("+8613912345678"))));
+    await(users->login(QStringLiteral("+8613912345678"), NasUser::md5sum(QStringLiteral("Secret77"))));
+    sdk.reset();
+    window.reset();
+    registry.clear();
+    users->resetTimer();
+    users.reset();
+    endWorker();
+    const QString logged = loggedText();
+    EXPECT_FALSE(logged.isEmpty());
+    EXPECT_FALSE(logged.contains(QStringLiteral("13912345678")));
+    EXPECT_FALSE(logged.contains(QStringLiteral("someone@example.test")));
+    EXPECT_FALSE(logged.contains(QStringLiteral("Secret77")));
+}
+
+} // namespace

@@ -151,3 +151,26 @@ TEST_F(LoginTest, IpLoginOpensTheLocalNetworkSignIn)
 }
 
 } // namespace
+
+namespace {
+
+using namespace login_test;
+
+TEST_F(LoginTest, AnotherLanguageRenamesTheTabsAndRemakesTheTabsView)
+{
+    openLogin(AppRegion::international);
+    sdk->tabIndex = 2;
+    auto* form = find<LoginForm>();
+    ASSERT_NE(form, nullptr);
+    const QPointer<QWidget> before(form->currentView());
+    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::zhCn);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(form, &change);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->tab(2)->text(), nas_file_manager::t().login().emailLogin());
+    EXPECT_TRUE(before.isNull()) << "the old view is gone";
+    EXPECT_NE(qobject_cast<LoginFormEmail*>(form->currentView()), nullptr) << "on the same tab";
+    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::en);
+}
+
+} // namespace

@@ -75,7 +75,8 @@ TEST_F(QrTabTest, ACodeShownAgainAfterAnotherTabIsAskedForAnew)
     sdk->tabIndex = 0;
     EXPECT_FALSE(users->isQrCodeTimerActive()) << "leaving the tab stops the ticker";
     ASSERT_NE(showQrTab(), nullptr);
-    ASSERT_TRUE(waitUntil([this] { return cloudApi->codesIssued() == 2; }));
+    ASSERT_TRUE(waitUntil([this] { return users->qrCodePath().endsWith(QStringLiteral("/qr/2.png")); }))
+        << "a second code is asked for and shown";
     EXPECT_TRUE(users->isQrCodeTimerActive());
     clock.advance(60s);
     EXPECT_TRUE(users->qrCodeExpired()) << "the fresh code expires as any other";

@@ -29,10 +29,10 @@ TEST(RedactionTest, SecretKeysWhateverTheirCase)
     for (const char* key : {"sid", "SID", "sessionid", "session_id", "login_sid", "from_sid", "mobile_session",
              "token", "access_token", "pwd", "passwd", "password", "pwd_md5", "old_pwd_md5", "new_pwd_md5",
              "code", "verify_code", "captcha", "svrmode_captcha", "sign", "secret", "key",
-             "readOnlySecret", "readwritesecret"}) {
+             "readOnlySecret", "readwritesecret", "phone_no", "phoneNo", "phone", "email"}) {
         EXPECT_TRUE(Redaction::isSecretKey(QString::fromUtf8(key))) << key;
     }
-    for (const char* key : {"nas", "nas_sn", "name", "uname", "phone_no", "term_uniq_id", "msg", "sid_count", "keys", ""}) {
+    for (const char* key : {"nas", "nas_sn", "name", "uname", "term_uniq_id", "msg", "sid_count", "keys", "emails", ""}) {
         EXPECT_FALSE(Redaction::isSecretKey(QString::fromUtf8(key))) << key;
     }
 }
@@ -47,7 +47,8 @@ TEST(RedactionTest, QueryAndJsonTexts)
         {"sid=abc&nas=1", "sid=***&nas=1"},
         {"https://h/orvanas/fs/list?sid=abcdefghijkl&nas=SN0123456789", "https://h/orvanas/fs/list?sid=***&nas=SN0123456789"},
         {"a=1&SID=abcdefghijkl#top", "a=1&SID=***#top"},
-        {"phone_no=138&timestamp=1&key=ABCDEFGHIJKLMNOP", "phone_no=138&timestamp=1&key=***"},
+        {"phone_no=138&timestamp=1&key=ABCDEFGHIJKLMNOP", "phone_no=***&timestamp=1&key=***"},
+        {R"({"email":"a@b.com","language":"EN"})", R"({"email":"***","language":"EN"})"},
         {"sessionid=abcdefghijkl; Path=/; HttpOnly", "sessionid=***; Path=/; HttpOnly"},
         {"sid=&nas=1", "sid=&nas=1"},
         {"design=x&consign=y&nas_sid=z", "design=x&consign=y&nas_sid=z"},
@@ -121,6 +122,20 @@ TEST(RedactionTest, JsonAtAnyDepth)
     EXPECT_EQ(Redaction::redact(request), expected);
     EXPECT_EQ(Redaction::redact(Json("sid=abc")), Json("sid=***"));
     EXPECT_EQ(Redaction::redact(Json(42)), Json(42));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RedactionTest, AnAccountNameThatIsAPhoneNumberOrAnEmailAddressIsMasked)
+{
+    const nlohmann::ordered_json body {{"name", "+8613912345678"}, {"items", {{{"name", "a@b.com"}}, {{"name", "photo 2024.jpg"}}}}};
+    const nlohmann::ordered_json redacted = Redaction::redact(body);
+    EXPECT_EQ(redacted["name"], "***");
+    EXPECT_EQ(redacted["items"][0]["name"], "***");
+    EXPECT_EQ(redacted["items"][1]["name"], "photo 2024.jpg") << "a file name stays";
+    EXPECT_EQ(Redaction::redact(nlohmann::ordered_json {{"name", "tester1"}})["name"], "tester1");
 }
 
 } // namespace
