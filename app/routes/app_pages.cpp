@@ -2,6 +2,7 @@
 
 #include "app/pages/home/home.h"
 #include "app/pages/login/login.h"
+#include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/routes/home_binding.h"
@@ -88,14 +89,18 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
     table.push_back(home(QStringLiteral("/file"), 2, users, homeFactory));
     table.push_back(home(QStringLiteral("/aria2"), 6, users, homeFactory));
     table.push_back(home(QStringLiteral("/onlinedown"), 6, users, homeFactory));
+    RouteEntry nasListChild = page(QStringLiteral("/nasList"), QStringLiteral("NasListPage"));
+    nasListChild.page = NasListPage::factory();
     RouteEntry login = page(QStringLiteral("/login"), QStringLiteral("Login"), RouteTransition::none, {},
-        {page(QStringLiteral("/nasList"), QStringLiteral("NasListPage"))});
+        {std::move(nasListChild)});
     login.page = Login::factory();
     table.push_back(std::move(login));
     table.push_back(page(QStringLiteral("/loginInternal"), QStringLiteral("LoginInternalPage")));
     table.push_back(page(QStringLiteral("/loginInternalScan"), QStringLiteral("LoginInternalScanPage")));
     table.push_back(page(QStringLiteral("/loginInternalHistory"), QStringLiteral("LoginInternalHistory")));
-    table.push_back(page(QStringLiteral("/nasList"), QStringLiteral("NasListPage")));
+    RouteEntry nasList = page(QStringLiteral("/nasList"), QStringLiteral("NasListPage"));
+    nasList.page = NasListPage::factory();
+    table.push_back(std::move(nasList));
     table.push_back(page(QStringLiteral("/accountResetPwd"), QStringLiteral("AccountResetPwdWidget")));
     return table;
 }

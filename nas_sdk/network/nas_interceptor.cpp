@@ -119,13 +119,26 @@ QCoro::Task<PreparedRequest> NasInterceptor::onRequest(NasRequest request)
 void NasInterceptor::onResponse(const PreparedRequest& request, const NasAnswer& answer)
 {
     const qint64 elapsed = nowMs() - request.requestId;
+    const Json* logged = &answer.body;
+    Json withoutData;
+    if (!request.option.logData) {
+        withoutData = Json::object();
+        if (answer.body.is_object()) {
+            for (const auto& [key, value] : answer.body.items()) {
+                if (key != "data") {
+                    withoutData[key] = value;
+                }
+            }
+        }
+        logged = &withoutData;
+    }
     Log::e(RequestLog::responseBlock(request.requestId, elapsed, answer.url, answer.httpStatus,
-        SetCookie::headerValues(answer.headers), answer.body));
+        SetCookie::headerValues(answer.headers), *logged));
     // Only the envelope's status and msg are read: the data may be a listing of any size.
     const Json* status = JsonText::find(answer.body, "status");
     const Json* msg = JsonText::find(answer.body, "msg");
     if (status == nullptr || !status->is_boolean() || msg == nullptr || !msg->is_string()) {
-        Log::e(LogForm::address(answer.url) + QLatin1Char(' ') + LogForm::body(answer.body));
+        Log::e(LogForm::address(answer.url) + QLatin1Char(' ') + LogForm::body(*logged));
         return;
     }
     if (nasErrorFrom(QString::fromStdString(msg->get_ref<const std::string&>())) == NasError::nasConnectionLost

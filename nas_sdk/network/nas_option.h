@@ -55,4 +55,7 @@ struct NasOption {
     // For answers the caller reads from their bytes (a whole photo index): a JSON body is handed
     // over as it came (NasAnswer::bodyBytes), and only its envelope without `data` is parsed.
     bool keepBodyBytes = false;
+    // False for answers whose data is private to the account (its list of devices): the
+    // response log then shows the envelope without `data`.
+    bool logData = true;
 };

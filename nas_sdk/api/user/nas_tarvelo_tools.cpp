@@ -39,6 +39,14 @@ QString withoutBlanks(const QString& text)
     return kept;
 }
 
+// The option of an answer whose data stays out of the log.
+NasOption privateAnswer()
+{
+    NasOption option;
+    option.logData = false;
+    return option;
+}
+
 // POSTs the map, signed, to the path on the cloud portal host.
 template <class Mapper, class T = NasHttp::DataOf<Mapper>>
 QCoro::Task<SdkResponse<T>> signedPost(QString path, Json params, Mapper mapper, NasOption option = {})
@@ -94,10 +102,12 @@ QCoro::Task<SdkResponse<QList<SdkNasListSvr>>> NasTarveloTools::getNasListByEmai
         {"timestamp", timestampNow()},
     };
     QCoro::Task<SdkResponse<QList<SdkNasListSvr>>> posting
-        = signedPost(QStringLiteral("/tools/getNasListByEmail"), params, &SdkNasListSvr::getNasListSvr);
+        = signedPost(QStringLiteral("/tools/getNasListByEmail"), params, &SdkNasListSvr::getNasListSvr, privateAnswer());
     SdkResponse<QList<SdkNasListSvr>> response = co_await std::move(posting);
-    Log::d(QStringLiteral("params:") + LogMessage(Redaction::redact(params)).text() + QStringLiteral(", result:")
-           + response.toString());
+    // The devices of the account stay out of the log: only how many came back.
+    Log::d(QStringLiteral("params:") + LogMessage(Redaction::redact(params)).text() + QStringLiteral(", result: status ")
+           + (response.status ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", msg ")
+           + response.msg + QStringLiteral(", devices ") + QString::number(response.data.size()));
     co_return response;
 }
 
@@ -105,5 +115,5 @@ QCoro::Task<SdkResponse<QList<SdkNasListSvr>>> NasTarveloTools::getNasListByPhon
 {
     return signedPost(QStringLiteral("/tools/getNasListByPhone"),
         Json {{"phone_no", text(withoutBlanks(phoneNo))}, {"timestamp", timestampNow()}},
-        &SdkNasListSvr::getNasListSvr);
+        &SdkNasListSvr::getNasListSvr, privateAnswer());
 }

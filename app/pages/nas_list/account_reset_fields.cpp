@@ -1,0 +1,62 @@
+#include "app/pages/nas_list/account_reset_fields.h"
+
+#include "nas_core/assets/load_asset_image.h"
+#include "nas_core/state/observable_value.h"
+#include "nas_core/utils/toast.h"
+#include "nas_core/widgets/my_text_field.h"
+#include "nas_core/widgets/text_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace AccountResetFields {
+
+Toast defaultToast()
+{
+    return [](const QString& text) { showQueuedToast(text); };
+}
+
+void addLabelRow(QVBoxLayout* column, const QString& label, const QString& note, QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    auto* name = new QLabel(label, parent);
+    name->setStyleSheet(QStringLiteral("color: #333333; font-size: 14px;"));
+    row->addWidget(name);
+    row->addStretch(1);
+    if (!note.isEmpty()) {
+        auto* hint = new QLabel(note, parent);
+        hint->setStyleSheet(QStringLiteral("color: #919090; font-size: 12px;"));
+        row->addWidget(hint);
+    }
+    column->addLayout(row);
+}
+
+MyTextField* addField(QVBoxLayout* column, TextController* text, const QString& icon, const QString& hint,
+    int maxLength, bool password, const ObservableValue<QString>& error, QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(new LoadAssetImage(icon, 20, 20, parent));
+    MyTextField::Options options;
+    options.controller = text;
+    options.maxLength = maxLength;
+    options.hintText = hint;
+    options.isPassword = password;
+    options.height = 45;
+    auto* field = new MyTextField(std::move(options), parent);
+    row->addWidget(field, 1);
+    column->addLayout(row);
+    auto* line = new QLabel(error.value(), parent);
+    line->setObjectName(QStringLiteral("fieldError"));
+    line->setStyleSheet(QStringLiteral("color: #F56C6C; font-size: 12px;"));
+    line->setVisible(!error.value().isEmpty());
+    QObject::connect(&error, &Observable::changed, line, [line, &error] {
+        line->setText(error.value());
+        line->setVisible(!error.value().isEmpty());
+    });
+    column->addWidget(line);
+    return field;
+}
+
+} // namespace AccountResetFields

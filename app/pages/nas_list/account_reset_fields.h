@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+class MyTextField;
+class QVBoxLayout;
+class QWidget;
+class TextController;
+template <class T>
+class ObservableValue;
+
+// The pieces the two user-name reset dialogs share.
+namespace AccountResetFields {
+
+using Toast = std::function<void(const QString& text)>;
+// The program-wide queued toast.
+Toast defaultToast();
+
+// A label with an optional note at its right.
+void addLabelRow(QVBoxLayout* column, const QString& label, const QString& note, QWidget* parent);
+// A 45-high input with its icon at the left; its error line below shows `error` while not empty.
+MyTextField* addField(QVBoxLayout* column, TextController* text, const QString& icon, const QString& hint,
+    int maxLength, bool password, const ObservableValue<QString>& error, QWidget* parent);
+
+} // namespace AccountResetFields

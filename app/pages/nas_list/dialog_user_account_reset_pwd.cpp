@@ -1,0 +1,119 @@
+#include "app/pages/nas_list/dialog_user_account_reset_pwd.h"
+
+#include "app/pages/login/user_account_controller.h"
+#include "app/pages/nas_list/dialog_header.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
+#include "nas_core/state/controller_registry.h"
+#include "nas_core/utils/kit_error_text.h"
+#include "nas_core/widgets/my_button.h"
+#include "nas_core/widgets/text_controller.h"
+#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/api/user/nas_user.h"
+#include "nas_sdk/log/log.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+DialogUserAccountResetPwd::DialogUserAccountResetPwd(QString sn, ControllerRegistry& registry,
+    AccountResetFields::Toast toast, QWidget* parent)
+    : QWidget(parent)
+    , sn_(std::move(sn))
+    , registry_(registry)
+    , toast_(std::move(toast))
+{
+    registry_.remove<UserAccountController>(controllerTag);
+    controller_ = registry_.put(std::make_shared<UserAccountController>(), controllerTag);
+    setObjectName(QStringLiteral("dialogUserAccountResetPwd"));
+    setFixedSize(boxWidth, boxHeight);
+    styleDialogBox(this);
+    const auto& table = nas_file_manager::t();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(30, 20, 30, 30);
+    column->setSpacing(6);
+    column->addWidget(new DialogHeader(table.login().resetPassword(), [] {
+        if (DialogHost* host = DialogHost::instance()) {
+            host->close(overlayTag);
+        }
+    }, this));
+    auto* intro = new QLabel(table.login().resetYourPwdReplaceOldPwd(), this);
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+    AccountResetFields::addLabelRow(column, table.login().username(), table.login().usernameLengthCharacters(), this);
+    AccountResetFields::addField(column, controller_->usernameController, QStringLiteral("login/icon_register_user"),
+        table.login().enterUsername(), 20, false, controller_->usernameError, this);
+    AccountResetFields::addLabelRow(column, table.login().password(), table.login().pwdLengthCharacters(), this);
+    AccountResetFields::addField(column, controller_->passwordController, QStringLiteral("login/icon_register_pwd"),
+        table.mine().enterPassword(), 16, true, controller_->passwordError, this);
+    AccountResetFields::addLabelRow(column, table.mine().confirmPassword(), QString(), this);
+    AccountResetFields::addField(column, controller_->confirmController, QStringLiteral("login/icon_register_pwd"),
+        table.login().enterPwdAgain(), 16, true, controller_->confirmError, this);
+    column->addStretch(1);
+
+    MyButton::Options button;
+    button.text = table.login().resetPassword();
+    button.fontSize = 16;
+    button.textColor = Qt::white;
+    button.backgroundColor = QColor(0xFF4887F8);
+    QPointer<DialogUserAccountResetPwd> self(this);
+    button.onPressed = [self] {
+        if (self) {
+            self->reset();
+        }
+    };
+    button_ = new MyButton(std::move(button), this);
+    button_->setObjectName(QStringLiteral("resetButton"));
+    column->addWidget(button_);
+}
+
+DialogUserAccountResetPwd::~DialogUserAccountResetPwd()
+{
+    if (registry_.find<UserAccountController>(controllerTag) == controller_) {
+        registry_.remove<UserAccountController>(controllerTag);
+    }
+    Log::i(QStringLiteral("UserAccountController dispose"));
+}
+
+void DialogUserAccountResetPwd::show(const QString& sn, ControllerRegistry& registry, AccountResetFields::Toast toast)
+{
+    if (DialogHost* host = DialogHost::instance()) {
+        DialogOptions options;
+        options.clickMaskDismiss = false;
+        ControllerRegistry* scope = &registry;
+        host->show(overlayTag, [sn, scope, toast] { return new DialogUserAccountResetPwd(sn, *scope, toast); }, options);
+    }
+}
+
+QCoro::Task<> DialogUserAccountResetPwd::reset()
+{
+    if (!controller_->validateAll()) {
+        toast_(controller_->getErrorValue());
+        co_return;
+    }
+    QPointer<DialogUserAccountResetPwd> self(this);
+    const AccountResetFields::Toast toast = toast_;
+    DialogUtil::showCustomLoadingDialog(QString());
+    try {
+        auto resetting = NasUser::resetPwd(QString(), QString(), QString(),
+            NasUser::md5sum(controller_->passwordController->text()), sn_,
+            NasUser::ResetPwdOptions {controller_->usernameController->text()});
+        const SdkDummyResponse reply = co_await std::move(resetting);
+        if (reply.status) {
+            toast(nas_file_manager::t().login().resetPasswordSuccess());
+            if (DialogHost* host = DialogHost::instance()) {
+                host->close(overlayTag);
+            }
+        } else {
+            toast(kitErrorText(nasErrorCode(nasErrorFrom(reply.msg))));
+        }
+    } catch (const std::exception& error) {
+        Log::e(QStringLiteral("用户名重置密码失败:") + QString::fromUtf8(error.what()));
+    }
+    DialogUtil::dismissCustomLoadingDialog();
+    Q_UNUSED(self);
+}

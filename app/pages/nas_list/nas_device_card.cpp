@@ -1,0 +1,115 @@
+#include "app/pages/nas_list/nas_device_card.h"
+
+#include "app/pages/nas_list/nas_list_rules.h"
+#include "nas_core/assets/load_asset_image.h"
+#include "nas_file_manager/i18n/strings.g.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Lets a long value wrap between any two characters.
+QString breakable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        out += c;
+        out += QChar(0x200B);
+    }
+    return out;
+}
+
+// A label without the colon some texts bring along, so the line shows one.
+QString bareLabel(QString label)
+{
+    while (!label.isEmpty() && (label.back().isSpace() || label.back() == u':' || label.back() == u'\uFF1A')) {
+        label.chop(1);
+    }
+    return label;
+}
+
+QLabel* line(const QString& label, const QString& value, QWidget* parent)
+{
+    auto* text = new QLabel(breakable(bareLabel(label) + QStringLiteral(":") + value), parent);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: #333333; font-size: 14px;"));
+    return text;
+}
+
+} // namespace
+
+NasDeviceCard::NasDeviceCard(const SdkNasListSvr& entry, const Texts& texts, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent)
+    , sn_(entry.sn())
+    , button_(new QPushButton(texts.button, this))
+{
+    setObjectName(QStringLiteral("nasDeviceCard"));
+    const auto& table = nas_file_manager::t();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(30, 18, 30, 18);
+    column->setSpacing(4);
+
+    const NasListRules::DevicePicture picture = NasListRules::getImgDevices(entry.nasModel());
+    if (picture.asset.isEmpty()) {
+        column->addSpacing(100);
+    } else {
+        auto* image = new LoadAssetImage(picture.asset, 100, 100, this);
+        image->setObjectName(QStringLiteral("devicePicture"));
+        column->addWidget(image, 0, Qt::AlignHCenter);
+    }
+    auto* model = new QLabel(table.login().equipmentType() + entry.nasModel(), this);
+    model->setObjectName(QStringLiteral("deviceModel"));
+    model->setAlignment(Qt::AlignCenter);
+    model->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #333333;"));
+    column->addWidget(model);
+
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addStretch(1);
+    const bool online = entry.hasOnline();
+    statusRow->addWidget(new LoadAssetImage(
+        online ? QStringLiteral("login/ic_nas_online") : QStringLiteral("login/ic_919090_nas_online"), 16, 16, this));
+    auto* status = new QLabel(texts.status, this);
+    status->setObjectName(QStringLiteral("deviceStatus"));
+    status->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(online ? "#43CF7C" : "#919090"));
+    statusRow->addWidget(status);
+    statusRow->addStretch(1);
+    column->addLayout(statusRow);
+
+    column->addWidget(line(table.login().snCode(), entry.sn(), this));
+    column->addWidget(line(table.mine().account(), NasListRules::deviceName(entry), this));
+    column->addWidget(line(table.mine().registrationTime(), entry.createTime(), this));
+    column->addStretch(1);
+
+    button_->setObjectName(QStringLiteral("deviceCardButton"));
+    button_->setCursor(Qt::PointingHandCursor);
+    button_->setFixedHeight(44);
+    button_->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; font-size: 16px; border: none; border-radius: 6px;"
+        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #8D90FF, stop:1 #6476EE); }"));
+    connect(button_, &QPushButton::clicked, this, [onTap = std::move(onTap)] {
+        if (onTap) {
+            onTap();
+        }
+    });
+    column->addWidget(button_);
+}
+
+void NasDeviceCard::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
+    for (int i = 4; i > 0; --i) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 6));
+        painter.drawRoundedRect(box.adjusted(-i, -i + 2, i, i + 2), 12 + i, 12 + i);
+    }
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(box, 12, 12);
+}

@@ -1,0 +1,343 @@
+#include "app/pages/nas_list/nas_list_page.h"
+
+#include "app/pages/login/login_sdk.h"
+#include "app/pages/nas_list/dialog_reset_pwd_widget.h"
+#include "app/pages/nas_list/nas_device_card.h"
+#include "app/pages/nas_list/nas_list_rules.h"
+#include "app/pages/nas_list/nas_list_view_model.h"
+#include "app/routes/router.h"
+#include "nas_core/assets/load_asset_image.h"
+#include "nas_core/state/controller_registry.h"
+#include "nas_core/util/sp_util.h"
+#include "nas_core/widgets/triangle_painter.h"
+#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/model/strategy_model.h"
+#include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/util/worker_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Paints the page's white over the grid's first and last few per cent, so cards fade out at
+// the edges; clicks pass through.
+class EdgeFade : public QWidget {
+public:
+    explicit EdgeFade(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const double band = height() * NasListPage::fadeShare;
+        QLinearGradient top(0, 0, 0, band);
+        top.setColorAt(0, Qt::white);
+        top.setColorAt(1, QColor(255, 255, 255, 0));
+        painter.fillRect(QRectF(0, 0, width(), band), top);
+        QLinearGradient bottom(0, height() - band, 0, height());
+        bottom.setColorAt(0, QColor(255, 255, 255, 0));
+        bottom.setColorAt(1, Qt::white);
+        painter.fillRect(QRectF(0, height() - band, width(), band), bottom);
+    }
+};
+
+QToolButton* iconButton(const QString& name, const QString& asset, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(28, 28);
+    auto* icon = new LoadAssetImage(asset, 20, 20, button);
+    icon->move(4, 4);
+    return button;
+}
+
+std::shared_ptr<LoginSdk> loginSdkOf(ControllerRegistry* registry)
+{
+    if (registry == nullptr) {
+        return std::make_shared<LoginSdk>(LoginSdk::defaultServices());
+    }
+    return registry->put(std::make_shared<LoginSdk>(LoginSdk::defaultServices()));
+}
+
+} // namespace
+
+// ---- grid ---------------------------------------------------------------------------------------
+
+NasDeviceGrid::NasDeviceGrid(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("nasDeviceGrid"));
+}
+
+void NasDeviceGrid::setCards(std::vector<NasDeviceCard*> cards)
+{
+    for (NasDeviceCard* card : cards_) {
+        card->deleteLater();
+        card->hide();
+    }
+    cards_ = std::move(cards);
+    for (NasDeviceCard* card : cards_) {
+        card->setParent(this);
+        card->show();
+    }
+    layoutFor(width());
+}
+
+void NasDeviceGrid::layoutFor(int width)
+{
+    const double inner = std::max(0, width - 2 * sideMargin);
+    const SliverGroupedGridLayout layout = delegate_.getLayout(inner);
+    for (int index = 0; index < static_cast<int>(cards_.size()); ++index) {
+        const SliverGridGeometry place = layout.getGeometryForChildIndex(index);
+        cards_[static_cast<size_t>(index)]->setGeometry(qRound(sideMargin + place.crossAxisOffset),
+            qRound(endMargin + place.scrollOffset), qRound(place.crossAxisExtent), qRound(place.mainAxisExtent));
+    }
+    const double content = layout.computeMaxScrollOffset(static_cast<int>(cards_.size()));
+    setFixedHeight(qRound(content) + 2 * endMargin);
+}
+
+// ---- page ---------------------------------------------------------------------------------------
+
+NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
+    : QWidget(parent)
+    , router_(context.router)
+    , refresh_(iconButton(QStringLiteral("nasListRefresh"), QStringLiteral("login/ic_nas_list_refresh"), this))
+    , spinner_(new QLabel(this))
+    , body_(new QStackedWidget(this))
+    , empty_(new QWidget(body_))
+    , single_(new QWidget(body_))
+    , scroll_(new QScrollArea(body_))
+    , grid_(new NasDeviceGrid)
+    , fade_(nullptr)
+{
+    setObjectName(QStringLiteral("nasListPage"));
+    setAutoFillBackground(false);
+    const auto& login = nas_file_manager::t().login();
+
+    // A controller registered before the page opened is taken as it is.
+    if (context.controllers != nullptr) {
+        model_ = context.controllers->find<NasListViewModel>();
+    }
+    if (!model_) {
+        NasListViewModel::Services services;
+        services.users = UserRepository::instance();
+        services.sdk = loginSdkOf(context.controllers);
+        services.strategy = WorkerContext::current().instances().find<StrategyModel>();
+        services.router = context.router;
+        auto made = std::make_shared<NasListViewModel>(std::move(services));
+        model_ = context.controllers != nullptr ? context.controllers->put(std::move(made)) : std::move(made);
+    }
+    model_->setRouter(context.router);
+    QPointer<NasListPage> self(this);
+    model_->setOpenReset([self](const QString& phoneNo, const QString& email, const QString& sn) {
+        if (self) {
+            DialogResetPwdWidget::show(phoneNo, email, sn, self->model_->sdk(), self->router_);
+        }
+    });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 30, 0, 0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(60, 0, 40, 10);
+    auto* title = new QLabel(login.myDevices(), this);
+    title->setObjectName(QStringLiteral("nasListTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #333333;"));
+    header->addWidget(title);
+    header->addSpacing(12);
+    spinner_->setObjectName(QStringLiteral("nasListSpinner"));
+    spinner_->setText(QStringLiteral("⟳"));
+    spinner_->setStyleSheet(QStringLiteral("color: #6476EE; font-size: 18px;"));
+    header->addWidget(refresh_);
+    header->addWidget(spinner_);
+    header->addStretch(1);
+    auto* close = iconButton(QStringLiteral("nasListClose"), QStringLiteral("login/icon_black_close"), this);
+    header->addWidget(close);
+    column->addLayout(header);
+    column->addWidget(body_, 1);
+
+    auto* emptyColumn = new QVBoxLayout(empty_);
+    emptyColumn->addStretch(1);
+    auto* none = new QLabel(login.notDevice(), empty_);
+    none->setObjectName(QStringLiteral("notDevice"));
+    none->setAlignment(Qt::AlignCenter);
+    none->setStyleSheet(QStringLiteral("font-size: 18px; color: #333333;"));
+    auto* hint = new QLabel(login.deviceNotRegistered(), empty_);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(QStringLiteral("color: #919090;"));
+    emptyColumn->addWidget(none);
+    emptyColumn->addWidget(hint);
+    emptyColumn->addStretch(1);
+    new QVBoxLayout(single_);
+
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidget(grid_);
+    scroll_->viewport()->setAutoFillBackground(false);
+    grid_->setAutoFillBackground(false);
+    fade_ = new EdgeFade(scroll_->viewport());
+    scroll_->viewport()->installEventFilter(this);
+    body_->addWidget(empty_);
+    body_->addWidget(single_);
+    body_->addWidget(scroll_);
+
+    connect(refresh_, &QToolButton::clicked, this, [this] { model_->loadData(); });
+    connect(close, &QToolButton::clicked, this, [this] { closePage(); });
+    connect(&model_->deviceList, &Observable::changed, this, [this] { rebuild(); });
+    connect(&model_->isLoading, &Observable::changed, this, [this] { rebuild(); });
+
+    if (context.arguments.isValid()) {
+        const NasListRules::Arguments arguments = NasListRules::readArguments(context.arguments);
+        model_->setArguments(arguments);
+        if (arguments.complete) {
+            model_->loadData();
+        } else {
+            Log::e(QStringLiteral("device list: an argument is not a text"));
+        }
+    }
+    rebuild();
+}
+
+NasListPage::~NasListPage()
+{
+    // The account's details stay nowhere once the list is gone.
+    if (QSettings* settings = SpUtil::settings()) {
+        for (const QString& key : clearedPreferences) {
+            settings->remove(key);
+        }
+    }
+}
+
+PageFactory NasListPage::factory()
+{
+    return [](const RouteContext& context) -> QWidget* { return new NasListPage(context); };
+}
+
+void NasListPage::closePage()
+{
+    if (!router_) {
+        return;
+    }
+    if (model_->arguments().from == NasListRules::fromSwitch) {
+        router_->replaceAll(QStringLiteral("/home"));
+    } else {
+        router_->back();
+    }
+}
+
+NasDeviceCard* NasListPage::makeCard(int index)
+{
+    const SdkNasListSvr entry = model_->deviceList.at(index);
+    NasDeviceCard::Texts texts {model_->deviceStatus(entry), model_->buttonText()};
+    std::weak_ptr<NasListViewModel> weak = model_;
+    auto* card = new NasDeviceCard(entry, texts, [weak, entry] {
+        if (auto model = weak.lock()) {
+            model->onItemTap(entry);
+        }
+    });
+    return card;
+}
+
+void NasListPage::rebuild()
+{
+    const bool loading = model_->isLoading.value();
+    refresh_->setVisible(!loading);
+    spinner_->setVisible(loading);
+    const int count = static_cast<int>(model_->deviceList.size());
+
+    QLayout* singleLayout = single_->layout();
+    while (QLayoutItem* item = singleLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (count == 0 && !loading) {
+        grid_->setCards({});
+        body_->setCurrentWidget(empty_);
+        return;
+    }
+    if (count == 1) {
+        grid_->setCards({});
+        auto* band = new QWidget(single_);
+        band->setFixedHeight(singleBandHeight);
+        auto* row = new QHBoxLayout(band);
+        NasDeviceCard* card = makeCard(0);
+        card->setParent(band);
+        card->setFixedSize(NasDeviceCard::cardSize, NasDeviceCard::cardSize);
+        singleCard_ = card;
+        row->addWidget(card, 0, Qt::AlignCenter);
+        auto* layout = static_cast<QVBoxLayout*>(singleLayout);
+        layout->addStretch(1);
+        layout->addWidget(band);
+        layout->addStretch(1);
+        body_->setCurrentWidget(single_);
+        return;
+    }
+    std::vector<NasDeviceCard*> cards;
+    for (int index = 0; index < count; ++index) {
+        cards.push_back(makeCard(index));
+    }
+    grid_->setCards(std::move(cards));
+    body_->setCurrentWidget(scroll_);
+    grid_->setFixedWidth(scroll_->viewport()->width());
+    grid_->layoutFor(scroll_->viewport()->width());
+}
+
+std::vector<NasDeviceCard*> NasListPage::cards() const
+{
+    if (body_->currentWidget() == scroll_) {
+        return grid_->cards();
+    }
+    if (body_->currentWidget() == single_) {
+        return singleCard_ ? std::vector<NasDeviceCard*> {singleCard_.data()} : std::vector<NasDeviceCard*> {};
+    }
+    return {};
+}
+
+QString NasListPage::layoutName() const
+{
+    if (body_->currentWidget() == scroll_) {
+        return QStringLiteral("grid");
+    }
+    return body_->currentWidget() == single_ ? QStringLiteral("single") : QStringLiteral("empty");
+}
+
+bool NasListPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        const int width = scroll_->viewport()->width();
+        grid_->setFixedWidth(width);
+        grid_->layoutFor(width);
+        fade_->setGeometry(scroll_->viewport()->rect());
+        fade_->raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NasListPage::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing);
+    TrianglePainter::paint(painter, height());
+}
