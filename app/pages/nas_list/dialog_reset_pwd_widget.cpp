@@ -5,7 +5,8 @@
 #include "app/pages/nas_list/dialog_header.h"
 #include "app/routes/router.h"
 #include "nas_core/dialog/dialog_host.h"
-#include "nas_core/utils/kit_error_text.h"
+#include "nas_core/error/kit_error_extension.h"
+#include "nas_core/shell/regexp_util.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
@@ -14,7 +15,6 @@
 #include "nas_sdk/api/user/nas_user.h"
 
 #include <QLabel>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,8 +45,7 @@ QString resetPasswordRuleError(const QString& password)
     if (password.size() <= 5) {
         return mine.passwordCannotBeLessThanSixCharacters();
     }
-    static const QRegularExpression pattern(QStringLiteral("^(?=.*\\d)(?=.*[a-zA-Z]).{6,16}$"));
-    if (!pattern.match(password).hasMatch()) {
+    if (!RegexpUtil::matchesPassWordReg(password)) {
         return mine.mustIncludeBothBumAndLetters();
     }
     return {};
@@ -192,6 +191,6 @@ QCoro::Task<> DialogResetPwdWidget::reset()
     }
     if (sdk) {
         // A lost connection reads as one, not as a wrong code.
-        sdk->toast(kitErrorText(nasErrorCode(nasErrorFrom(reply.msg))));
+        sdk->toast(nas_core::ErrorExtension::getErrorCode(nasErrorCode(nasErrorFrom(reply.msg))));
     }
 }

@@ -5,7 +5,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/state/controller_registry.h"
-#include "nas_core/utils/kit_error_text.h"
+#include "nas_core/error/kit_error_extension.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/text_controller.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -105,7 +105,7 @@ QCoro::Task<> DialogResetSubAccountPwd::reset()
                 host->close(overlayTag);
             }
         } else {
-            toast(kitErrorText(reply.msg));
+            toast(nas_core::ErrorExtension::getErrorCode(reply.msg));
         }
     } catch (const std::exception& error) {
         Log::e(QStringLiteral("重置子账号密码失败:") + QString::fromUtf8(error.what()));

@@ -1,7 +1,7 @@
 #include "app/pages/nas_list/nas_list_view_model.h"
 
 #include "app/pages/login/login_checks.h"
-#include "app/pages/login/login_error_text.h"
+#include "nas_core/error/error_extension.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/nas_list/admin_phone_dialog.h"
 #include "app/routes/router.h"
@@ -32,7 +32,7 @@ const auto& table()
 
 QString errorKindText(const QString& message)
 {
-    return loginErrorText(nasErrorCode(nasErrorFrom(message)));
+    return ErrorExtension::getErrorCode(nasErrorCode(nasErrorFrom(message)));
 }
 
 // The code of a switch to a device the account has not used on this computer.
@@ -310,12 +310,12 @@ QCoro::Task<bool> NasListViewModel::loginResponse(SdkResponse<SdkUserInfoModel> 
         toast(login.userNameOrPasswordIncorrect());
     } else if (response.msg == QLatin1String("MSG_INVALID_USERPWD")) {
         if (const SdkUserInfoError* error = response.data.error()) {
-            toast(error->message == QLatin1String("no pwd") ? login.noPwdSet() : loginErrorText(response.msg));
+            toast(error->message == QLatin1String("no pwd") ? login.noPwdSet() : ErrorExtension::getErrorCode(response.msg));
         }
     } else if (response.msg == QLatin1String("MSG_INVALID_PARAMETER")) {
         toast(login.deviceSwitchFailed());
     } else {
-        toast(loginErrorText(response.msg));
+        toast(ErrorExtension::getErrorCode(response.msg));
     }
     finishAttempt();
     co_return false;

@@ -10,7 +10,7 @@
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_sdk/network/password_digest.h"
 
-#include "app/pages/login/login_error_text.h"
+#include "nas_core/error/error_extension.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, LoginResponseTest,
             [] { return nas_file_manager::t().login().userNameOrPasswordIncorrect(); }},
         ResponseCase {"NoPasswordSet", "MSG_INVALID_USERPWD", Data::noPwd, [] { return nas_file_manager::t().login().noPwdSet(); }},
         ResponseCase {"InvalidUserPwdNullRecord", "MSG_INVALID_USERPWD", Data::none,
-            [] { return loginErrorText(QStringLiteral("MSG_INVALID_USERPWD")); }},
+            [] { return ErrorExtension::getErrorCode(QStringLiteral("MSG_INVALID_USERPWD")); }},
         ResponseCase {"InvalidUserPwdWithUser", "MSG_INVALID_USERPWD", Data::user, {}},
         ResponseCase {"InvalidParameter", "MSG_INVALID_PARAMETER", Data::none,
             [] { return nas_file_manager::t().login().deviceSwitchFailed(); }},

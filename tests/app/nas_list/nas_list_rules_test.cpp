@@ -1,10 +1,10 @@
 // The plain rules of the device list: arguments, order, pictures, the administrator decision of
 // a reset, the password rule of the code-based reset and the kit's error texts.
-#include "app/pages/login/login_error_text.h"
+#include "nas_core/error/error_extension.h"
 #include "app/pages/nas_list/dialog_reset_pwd_widget.h"
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "nas_core/i18n/strings.g.h"
-#include "nas_core/utils/kit_error_text.h"
+#include "nas_core/error/kit_error_extension.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
 #include <gtest/gtest.h>
@@ -141,13 +141,13 @@ TEST(KitErrorText, DiffersFromTheApplicationsTableWhereItShould)
     nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::en);
     nas_core::LocaleSettings::setLocaleSync(nas_core::AppLocale::en);
     const auto& kit = nas_core::t().errorCode();
-    EXPECT_EQ(kitErrorText(QStringLiteral("MSG_INVALID_PWD")), QStringLiteral("Invalid password"));
-    EXPECT_EQ(kitErrorText(QStringLiteral("msg_invalid_pwd")), kit.deviceCannotBeConnected());
-    EXPECT_EQ(kitErrorText(QStringLiteral("MSG_FORBID_ALREADY")), kit.deviceCannotBeConnected());
-    EXPECT_EQ(kitErrorText(QStringLiteral("MSG_ACCOUNT_MODIFY_FREQUENTLY")), kit.onlyChangeOnceEvery7Days());
-    EXPECT_EQ(kitErrorText(QStringLiteral("MSG_NAS_CONNECTION_LOST")), kit.deviceCannotBeConnected());
-    EXPECT_NE(kitErrorText(QStringLiteral("MSG_DB_ERROR")), loginErrorText(QStringLiteral("MSG_DB_ERROR")));
-    EXPECT_EQ(kitErrorText(QString()), kit.deviceCannotBeConnected());
+    EXPECT_EQ(nas_core::ErrorExtension::getErrorCode(QStringLiteral("MSG_INVALID_PWD")), QStringLiteral("Invalid password"));
+    EXPECT_EQ(nas_core::ErrorExtension::getErrorCode(QStringLiteral("msg_invalid_pwd")), kit.deviceCannotBeConnected());
+    EXPECT_EQ(nas_core::ErrorExtension::getErrorCode(QStringLiteral("MSG_FORBID_ALREADY")), kit.deviceCannotBeConnected());
+    EXPECT_EQ(nas_core::ErrorExtension::getErrorCode(QStringLiteral("MSG_ACCOUNT_MODIFY_FREQUENTLY")), kit.onlyChangeOnceEvery7Days());
+    EXPECT_EQ(nas_core::ErrorExtension::getErrorCode(QStringLiteral("MSG_NAS_CONNECTION_LOST")), kit.deviceCannotBeConnected());
+    EXPECT_NE(nas_core::ErrorExtension::getErrorCode(QStringLiteral("MSG_DB_ERROR")), ErrorExtension::getErrorCode(QStringLiteral("MSG_DB_ERROR")));
+    EXPECT_EQ(nas_core::ErrorExtension::getErrorCode(QString()), kit.deviceCannotBeConnected());
 }
 
 } // namespace
