@@ -1,6 +1,6 @@
 #include "app/pages/login/user_account_view.h"
 
-#include "app/pages/login/login_response.h"
+#include "app/pages/nas_list/nas_list_view_model.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
 #include "app/pages/login/user_account_controller.h"
@@ -11,6 +11,8 @@
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
+#include "nas_sdk/model/strategy_model.h"
+#include "nas_sdk/util/worker_context.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -141,7 +143,18 @@ QCoro::Task<> UserAccountView::login()
         if (!guard) {
             co_return;
         }
-        const bool accepted = loginResponse(*sdk, Router::of(this), response, LoginAttempt {userName, password, true});
+        NasListViewModel::Services services;
+        services.users = users;
+        services.sdk = sdk;
+        services.strategy = WorkerContext::current().instances().find<StrategyModel>();
+        services.router = Router::of(this);
+        NasListViewModel answers(std::move(services));
+        answers.setUserNameAttempt(userName, password);
+        auto reporting = answers.loginResponse(response);
+        const bool accepted = co_await std::move(reporting);
+        if (!guard) {
+            co_return;
+        }
         if (accepted) {
             SpUtil::putInt(loginModeKey, loginModeUserName);
             sdk->toast(nas_file_manager::t().login().success());

@@ -296,22 +296,30 @@ QCoro::Task<bool> NasListViewModel::loginResponse(SdkResponse<SdkUserInfoModel> 
         toast(login.forbidAlready());
     } else if (response.msg == QLatin1String("MSG_CAPTCHA_ERR")) {
         if (services_.sdk) {
-            services_.sdk->verifyAccount = arguments_.phoneNo.isEmpty() ? arguments_.email : arguments_.phoneNo;
-            services_.sdk->verifyPassword = arguments_.pwd;
-            services_.sdk->verifyByUserName = false;
+            if (userNameAttempt_) {
+                services_.sdk->verifyAccount = userNameAttempt_->userName;
+                services_.sdk->verifyPassword = userNameAttempt_->password;
+            } else {
+                services_.sdk->verifyAccount = arguments_.phoneNo.isEmpty() ? arguments_.email : arguments_.phoneNo;
+                services_.sdk->verifyPassword = arguments_.pwd;
+            }
+            services_.sdk->verifyByUserName = userNameAttempt_.has_value();
             services_.sdk->showVerify.refresh(true);
         }
         finishAttempt();
-        if (services_.router) {
+        // Back to the sign-in page that shows the check; the sign-in page itself (the last
+        // route) is never popped.
+        if (!userNameAttempt_ && services_.router && services_.router->depth() > 1) {
             services_.router->back();
         }
         co_return false;
     } else if (response.msg == QLatin1String("MSG_NOTFOUND")) {
         toast(login.userNameOrPasswordIncorrect());
     } else if (response.msg == QLatin1String("MSG_INVALID_USERPWD")) {
-        if (const SdkUserInfoError* error = response.data.error()) {
-            toast(error->message == QLatin1String("no pwd") ? login.noPwdSet() : ErrorExtension::getErrorCode(response.msg));
-        }
+        // A refusal always says why, a refusal carrying a user record too.
+        const SdkUserInfoError* error = response.data.error();
+        toast(error != nullptr && error->message == QLatin1String("no pwd") ? login.noPwdSet()
+                                                                           : ErrorExtension::getErrorCode(response.msg));
     } else if (response.msg == QLatin1String("MSG_INVALID_PARAMETER")) {
         toast(login.deviceSwitchFailed());
     } else {

@@ -50,6 +50,12 @@ public:
     const std::shared_ptr<LoginSdk>& sdk() const { return services_.sdk; }
     // The password the dialog took.
     void setPassword(const QString& password) { arguments_.pwd = password; }
+    // The answer to come is a user-name sign-in: a new-device check then verifies that user
+    // name on the sign-in page, which stays where it is.
+    void setUserNameAttempt(const QString& userName, const QString& password)
+    {
+        userNameAttempt_ = UserNameAttempt {userName, password};
+    }
 
     QCoro::Task<> loadData();
     QCoro::Task<bool> login(QString name, QString sn);
@@ -82,6 +88,11 @@ private:
 
     Services services_;
     NasListRules::Arguments arguments_;
+    struct UserNameAttempt {
+        QString userName;
+        QString password;
+    };
+    std::optional<UserNameAttempt> userNameAttempt_;
     OpenReset openReset_;
     LifeGuard guard_;
 };
