@@ -2,8 +2,10 @@
 if(NAS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
-  # Line tables are all the sanitizers' reports need; full debug info made the test build ~11 GB.
-  add_compile_options(-g1)
+  # Line tables are all the sanitizers' reports need, -O1 is what ASan suggests, and unused
+  # functions are dropped at link: together they take the test build from ~11 GB to a third.
+  add_compile_options(-g1 -O1 -ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections)
 endif()
 
 # Thin archives: static libraries point at their objects instead of holding a second copy.
