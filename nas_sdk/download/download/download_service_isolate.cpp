@@ -1,6 +1,7 @@
 #include "nas_sdk/download/download/download_service_isolate.h"
 
 #include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/download/activity_drain.h"
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/log/log.h"
 
@@ -25,9 +26,13 @@ DownloadServiceIsolate::DownloadServiceIsolate(const WorkerSendPort& port)
 
 DownloadServiceIsolate::~DownloadServiceIsolate()
 {
+    stopping_ = true;
     watches_.clear();
     for (const auto& [id, task] : tasks_) {
         task->cancel();
+    }
+    if (!drainActivity(activity_, drainLimit)) {
+        Log::i(serviceName() + QStringLiteral(": a download still running at the end of its worker"));
     }
 }
 
@@ -47,7 +52,8 @@ void DownloadServiceIsolate::onUserChanged(bool)
 
 QCoro::Task<std::optional<bool>> DownloadServiceIsolate::checkPass()
 {
-    if (!canStartNewTask()) {
+    const ActivityCounter::Ticket inFlight = activity_.enter();
+    if (stopping_ || !canStartNewTask()) {
         co_return true;
     }
     const LifeGuard::Ticket alive = guard_.ticket();
@@ -80,10 +86,11 @@ QCoro::Task<std::optional<bool>> DownloadServiceIsolate::checkPass()
 
 QCoro::Task<> DownloadServiceIsolate::runTask(std::shared_ptr<DownloadTask> task)
 {
+    const ActivityCounter::Ticket inFlight = activity_.enter();
     const LifeGuard::Ticket alive = guard_.ticket();
     auto running = task->run();
     co_await std::move(running);
-    if (!alive) {
+    if (!alive || stopping_) {
         co_return;
     }
     const auto entry = tasks_.find(task->id());
@@ -95,6 +102,10 @@ QCoro::Task<> DownloadServiceIsolate::runTask(std::shared_ptr<DownloadTask> task
 
 QCoro::Task<> DownloadServiceIsolate::pausePass()
 {
+    const ActivityCounter::Ticket inFlight = activity_.enter();
+    if (stopping_) {
+        co_return;
+    }
     const LifeGuard::Ticket alive = guard_.ticket();
     const std::map<qint64, std::shared_ptr<DownloadTask>> running = tasks_;
     for (const auto& [id, task] : running) {

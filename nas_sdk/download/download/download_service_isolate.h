@@ -4,6 +4,7 @@
 #include "nas_sdk/download/download/download_task.h"
 #include "nas_sdk/download/service/transfer_service_isolate.h"
 #include "nas_sdk/download/transfer_tuning.h"
+#include "nas_sdk/util/activity_counter.h"
 #include "nas_sdk/util/life_guard.h"
 #include "nas_sdk/worker/executor.h"
 
@@ -40,5 +41,7 @@ private:
     std::unique_ptr<Executor> checkTaskExecutor_;
     std::unique_ptr<Executor> pauseExecutor_;
     std::vector<WatchSubscription> watches_;
+    ActivityCounter activity_;
+    bool stopping_ = false;
     LifeGuard guard_;
 };

@@ -146,6 +146,9 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
     if (start < size) {
         tasks.updateJobProgress(SendProgressMessage {id, 0, start, size});
         cancelToken_ = std::make_shared<NasCancelToken>();
+        if (canceled_) {
+            co_return Outcome {};
+        }
         const qint64 requestedFrom = start;
         qint64 position = start;
         bool writeFailed = false;

@@ -3,6 +3,7 @@
 #include "nas_sdk/api/base/nas_error.h"
 #include "nas_sdk/api/fs/nas_fs.h"
 #include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/download/activity_drain.h"
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/download/folder/folder_children.h"
@@ -23,7 +24,9 @@ DownloadFolderServiceIsolate::DownloadFolderServiceIsolate(const WorkerSendPort&
 
 DownloadFolderServiceIsolate::~DownloadFolderServiceIsolate()
 {
+    stopping_ = true;
     watch_.cancel();
+    drainActivity(activity_, drainLimit);
 }
 
 TaskError DownloadFolderServiceIsolate::responseCheck(const QString& msg, bool signedIn)
@@ -52,6 +55,10 @@ TaskError DownloadFolderServiceIsolate::responseCheck(const QString& msg, bool s
 
 QCoro::Task<std::optional<bool>> DownloadFolderServiceIsolate::checkPass()
 {
+    if (stopping_) {
+        co_return true;
+    }
+    const ActivityCounter::Ticket inFlight = activity_.enter();
     const LifeGuard::Ticket alive = guard_.ticket();
     TaskDao& tasks = database().dao<TaskDao>();
     auto finding = tasks.getJob(JobAction::download, false, {TaskletStatus::waiting});

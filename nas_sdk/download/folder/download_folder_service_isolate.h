@@ -6,6 +6,7 @@
 #include "nas_sdk/download/transfer_tuning.h"
 #include "nas_sdk/struct/sdk_response.h"
 #include "nas_sdk/transfer/task_error.h"
+#include "nas_sdk/util/activity_counter.h"
 #include "nas_sdk/util/life_guard.h"
 #include "nas_sdk/worker/executor.h"
 
@@ -33,5 +34,7 @@ private:
     TransferTuning tuning_;
     WatchSubscription watch_;
     std::unique_ptr<Executor> checkExecutor_;
+    ActivityCounter activity_;
+    bool stopping_ = false;
     LifeGuard guard_;
 };

@@ -1,6 +1,7 @@
 #include "nas_sdk/download/folder/upload_folder_service_isolate.h"
 
 #include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/download/activity_drain.h"
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/download/folder/folder_children.h"
 #include "nas_sdk/log/log.h"
@@ -26,8 +27,10 @@ UploadFolderServiceIsolate::UploadFolderServiceIsolate(const WorkerSendPort& por
 
 UploadFolderServiceIsolate::~UploadFolderServiceIsolate()
 {
+    stopping_ = true;
     watch_.reset();
     retryTimer_->stop();
+    drainActivity(activity_, drainLimit);
 }
 
 void UploadFolderServiceIsolate::subscribe()
@@ -50,6 +53,10 @@ void UploadFolderServiceIsolate::subscribe()
 
 QCoro::Task<> UploadFolderServiceIsolate::expandPass()
 {
+    if (stopping_) {
+        co_return;
+    }
+    const ActivityCounter::Ticket inFlight = activity_.enter();
     const LifeGuard::Ticket alive = guard_.ticket();
     const std::vector<JobDetail> jobs = std::exchange(latest_, {});
     for (const JobDetail& listed : jobs) {

@@ -5,6 +5,7 @@
 #include "nas_sdk/download/service/transfer_service_isolate.h"
 #include "nas_sdk/download/transfer_tuning.h"
 #include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/activity_counter.h"
 #include "nas_sdk/util/life_guard.h"
 #include "nas_sdk/worker/executor.h"
 
@@ -34,5 +35,7 @@ private:
     std::vector<JobDetail> latest_;
     std::unique_ptr<Executor> executor_;
     std::unique_ptr<ClockTimer> retryTimer_;
+    ActivityCounter activity_;
+    bool stopping_ = false;
     LifeGuard guard_;
 };

@@ -1,6 +1,7 @@
 #include "nas_sdk/download/upload/upload_service_isolate.h"
 
 #include "nas_sdk/api/fs/nas_fs.h"
+#include "nas_sdk/download/activity_drain.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/download/service/nas_socket_exception.h"
@@ -45,8 +46,18 @@ UploadServiceIsolate::UploadServiceIsolate(const WorkerSendPort& port)
 
 UploadServiceIsolate::~UploadServiceIsolate()
 {
+    stopping_ = true;
     watches_.clear();
     retryTimer_->stop();
+    for (const auto& [id, upload] : uploads_) {
+        upload.cancel();
+    }
+    if (const std::shared_ptr<NasSocket>& socket = uploadManager()->socket()) {
+        socket->destroy();
+    }
+    if (!drainActivity(activity_, drainLimit)) {
+        Log::i(serviceName() + QStringLiteral(": a pass still running at the end of its worker"));
+    }
 }
 
 void UploadServiceIsolate::onReady()
@@ -88,6 +99,10 @@ void UploadServiceIsolate::runCheckAfter(std::chrono::milliseconds delay)
 
 QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
 {
+    if (stopping_) {
+        co_return true;
+    }
+    const ActivityCounter::Ticket inFlight = activity_.enter();
     const LifeGuard::Ticket alive = guard_.ticket();
     TaskDao& tasks = database().dao<TaskDao>();
 
@@ -236,6 +251,10 @@ QCoro::Task<bool> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
 
 QCoro::Task<std::optional<bool>> UploadServiceIsolate::uploadPass()
 {
+    if (stopping_) {
+        co_return true;
+    }
+    const ActivityCounter::Ticket inFlight = activity_.enter();
     const LifeGuard::Ticket alive = guard_.ticket();
     TaskDao& tasks = database().dao<TaskDao>();
     auto finding = tasks.getJob(JobAction::upload, true, {TaskletStatus::prepared});
@@ -298,6 +317,10 @@ QCoro::Task<> UploadServiceIsolate::writeUploadFailure(qint64 id, std::exception
 
 QCoro::Task<> UploadServiceIsolate::pausePass()
 {
+    if (stopping_) {
+        co_return;
+    }
+    const ActivityCounter::Ticket inFlight = activity_.enter();
     const LifeGuard::Ticket alive = guard_.ticket();
     std::erase_if(uploads_, [](const auto& entry) { return entry.second.isCompleted(); });
     const std::map<qint64, Cancelable<void>> running = uploads_;

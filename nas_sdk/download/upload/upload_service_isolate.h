@@ -5,6 +5,7 @@
 #include "nas_sdk/download/service/transfer_service_isolate.h"
 #include "nas_sdk/download/transfer_tuning.h"
 #include "nas_sdk/download/upload/length_retry_book.h"
+#include "nas_sdk/util/activity_counter.h"
 #include "nas_sdk/util/cancelable.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/life_guard.h"
@@ -54,5 +55,8 @@ private:
     std::unique_ptr<ClockTimer> retryTimer_;
     LengthRetryBook lengthRetries_;
     bool signedIn_ = false;
+    // The passes in flight, and whether the service is ending (no new pass starts then).
+    ActivityCounter activity_;
+    bool stopping_ = false;
     LifeGuard guard_;
 };

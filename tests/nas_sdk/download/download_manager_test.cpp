@@ -36,13 +36,13 @@ protected:
         // The services' start-up resets reach the database through connections this worker helps
         // to make: it keeps handling its events for a moment, then the services end first, while
         // the database still answers.
-        const QDeadlineTimer settle(std::chrono::milliseconds(500));
+        const QDeadlineTimer settle(std::chrono::milliseconds(1200));
         runUntil([&settle] { return settle.hasExpired(); });
         WorkerContext::current().instances().remove<DownloadManager>();
         NetworkTest::TearDown();
     }
 
-    // A task of `action` with its root job, taken up by a service (running).
+    // A task of `action` with its root job, taken up by a service (running) and paused.
     qint64 runningJob(JobAction action, const QString& name)
     {
         TaskDao& tasks = database().dao<TaskDao>();
@@ -53,6 +53,8 @@ protected:
         EXPECT_TRUE(job.ok() && job.value().has_value());
         const qint64 id = job.value()->id();
         EXPECT_TRUE(await(tasks.runJob(id)).ok());
+        // Paused by the user, so that the services leave it alone after the reset.
+        EXPECT_TRUE(await(tasks.pauseJob(id)).ok());
         return id;
     }
 

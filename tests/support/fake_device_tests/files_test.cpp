@@ -107,8 +107,9 @@ TEST_F(FakeDeviceFiles, DownloadStartsAtTheOffset)
     EXPECT_EQ(whole->status, 200);
     EXPECT_EQ(whole->body, "jpeg bytes");
     EXPECT_EQ(whole->get_header_value("Content-Type"), "application/octet-stream");
-    EXPECT_EQ(rest->status, 200);
+    EXPECT_EQ(rest->status, 206);
     EXPECT_EQ(rest->body, "bytes");
+    EXPECT_EQ(rest->get_header_value("Content-Range"), "bytes 5-9/10");
     EXPECT_EQ(atEnd->status, 200);
     EXPECT_EQ(atEnd->body, "");
     EXPECT_EQ(beyond->status, 416);
