@@ -36,7 +36,7 @@ protected:
         // The services' start-up resets reach the database through connections this worker helps
         // to make: it keeps handling its events for a moment, then the services end first, while
         // the database still answers.
-        const QDeadlineTimer settle(std::chrono::milliseconds(1200));
+        const QDeadlineTimer settle(std::chrono::milliseconds(2000));
         runUntil([&settle] { return settle.hasExpired(); });
         WorkerContext::current().instances().remove<DownloadManager>();
         NetworkTest::TearDown();

@@ -50,8 +50,8 @@ protected:
         // The services' last passes reach the database through connections this worker helps
         // to serve, and their progress writer pauses a second after each write: this worker
         // handles its events for a little longer than that before the services end.
-        const QDeadlineTimer settle(std::chrono::milliseconds(1200));
-        QDeadlineTimer safety(std::chrono::seconds(5));
+        const QDeadlineTimer settle(std::chrono::milliseconds(2000));
+        QDeadlineTimer safety(std::chrono::seconds(8));
         while (!settle.hasExpired() && !safety.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
