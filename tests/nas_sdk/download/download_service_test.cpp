@@ -185,9 +185,10 @@ TEST_F(DownloadServiceTest, ABrokenTransferResumesFromItsPartialFileWhenRestarte
     EXPECT_EQ(starts.back(), std::to_string(kept));
 }
 
-TEST_F(DownloadServiceTest, ThreeRunAtOnceAndAFourthWaitsThenPauseStopsThem)
+TEST_F(DownloadServiceTest, ThreeRunAtOnceAndAFourthWaits)
 {
-    device.misbehave(PathPattern::under("/orvanas/fs/download"), Misbehaviour::hangUntilStopped());
+    // The device holds each answer for a moment, so the first three are in flight together.
+    device.misbehave(PathPattern::under("/orvanas/fs/download"), Misbehaviour::answerAfter(std::chrono::milliseconds(1500)));
     std::vector<qint64> ids;
     for (int i = 0; i < 4; ++i) {
         ids.push_back(downloadJob(QStringLiteral("h%1.bin").arg(i), pattern(100)));
@@ -195,22 +196,35 @@ TEST_F(DownloadServiceTest, ThreeRunAtOnceAndAFourthWaitsThenPauseStopsThem)
 
     start(downloads);
 
-    ASSERT_TRUE(runUntil([&] { return startsAsked().size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return startsAsked().size() >= 3; }));
     int running = 0;
     for (const qint64 id : ids) {
         running += job(id).job.iStatus == TaskletStatus::running ? 1 : 0;
     }
     EXPECT_EQ(running, 3);
-
-    device.behave();
-    ASSERT_TRUE(await(tasks().pauseAllJob({JobAction::download})).ok());
-    for (const qint64 id : ids) {
-        ASSERT_TRUE(reaches(id, TaskletStatus::pause));
-    }
-    ASSERT_TRUE(await(tasks().startAllJob({JobAction::download})).ok());
+    EXPECT_EQ(startsAsked().size(), 3u);
     for (const qint64 id : ids) {
         ASSERT_TRUE(reaches(id, TaskletStatus::complete));
     }
+    EXPECT_EQ(startsAsked().size(), 4u);
+}
+
+TEST_F(DownloadServiceTest, APausedDownloadStopsAndContinuesFromItsPartialFile)
+{
+    const QByteArray content = pattern(400000, 2);
+    device.misbehave(PathPattern::under("/orvanas/fs/download"), Misbehaviour::cutBodyAfter(150000).times(1));
+    const qint64 id = downloadJob(QStringLiteral("pp.bin"), content);
+    ASSERT_TRUE(await(tasks().pauseJob(id)).ok());
+
+    start(downloads);
+    drainEvents();
+    EXPECT_TRUE(startsAsked().empty());
+
+    ASSERT_TRUE(await(tasks().startJob(id)).ok());
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    ASSERT_TRUE(await(tasks().startJob(id)).ok());
+    ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    EXPECT_EQ(readFile(localPath(QStringLiteral("pp.bin"))), content);
 }
 
 TEST_F(DownloadServiceTest, ALinkInsideTheDestinationIsRefused)

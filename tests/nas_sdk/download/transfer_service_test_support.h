@@ -11,6 +11,7 @@
 #include "tests/nas_sdk/download/upload_stream_test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -49,12 +50,16 @@ protected:
     {
         // The services' last passes reach the database through connections this worker helps
         // to serve, and their progress writer pauses a second after each write: this worker
-        // handles its events for a little longer than that before the services end.
-        const QDeadlineTimer settle(std::chrono::milliseconds(2000));
-        QDeadlineTimer safety(std::chrono::seconds(8));
-        while (!settle.hasExpired() && !safety.hasExpired()) {
+        // handles its events until the job table has been still for longer than that pause.
+        QElapsedTimer still;
+        still.start();
+        WatchSubscription changes = tasks().watchJob(
+            JobQuery {.actions = {JobAction::upload, JobAction::download}}, [&still](const auto&) { still.restart(); });
+        QDeadlineTimer safety(std::chrono::seconds(10));
+        while (still.elapsed() < 1600 && !safety.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
+        changes.cancel();
         uploads.reset();
         downloads.reset();
         uploadFolders.reset();

@@ -40,6 +40,8 @@ protected:
     {
         tasks().updateJobProgress(SendProgressMessage {id, done, done, size});
         ASSERT_TRUE(runUntil([&] { return job(id).job.done == done; }));
+        // The writer then pauses on this worker's manual clock: let the pause end.
+        clock.advance(std::chrono::seconds(2));
     }
 
     std::vector<ReceivedPart> parts() const

@@ -159,7 +159,7 @@ TEST_F(FakeDeviceFiles, HeadGivesTheLength)
     EXPECT_EQ(file->status, 200);
     EXPECT_EQ(file->get_header_value("Content-Length"), "10");
     EXPECT_EQ(file->body, "");
-    EXPECT_EQ(download->status, 200);
+    EXPECT_EQ(download->status, 206);
     EXPECT_EQ(download->get_header_value("Content-Length"), "6");
     EXPECT_EQ(missing->status, 404);
     EXPECT_EQ(folder->status, 400);
