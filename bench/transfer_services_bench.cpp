@@ -11,7 +11,7 @@
 //
 // The local copies are removed after each run.
 //
-//   bench_transfer_services_bench [rounds]
+//   bench_transfer_services_bench [rounds] [small files]
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/task_dao.h"
@@ -49,7 +49,7 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 constexpr qint64 bigBytes = qint64 {1} << 30;
-constexpr int smallFiles = 10000;
+int smallFiles = 10000;
 constexpr int smallBytes = 1024;
 
 struct Device {
@@ -179,6 +179,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 2;
+    if (argc > 2) {
+        smallFiles = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
+    }
     QTemporaryDir work;
     const QString deviceRoot = work.filePath(QStringLiteral("device"));
     const QString localRoot = work.filePath(QStringLiteral("local"));
