@@ -213,14 +213,21 @@ DbResult<std::vector<qint64>> writeCompletions(DatabaseSession& session, const s
     std::vector<qint64> existing;
     auto written = TaskSql::forEachChunk(
         std::span<const qint64>(ids), TaskSql::maxParameters, [&](std::span<const qint64> part) {
-            const std::string list = TaskSql::inList(part.size());
-            const std::vector<SqlValue> arguments = TaskSql::idsOf(part);
-            auto found = TaskSql::selectIntegers(
-                session, SqlCommand {R"(SELECT "id" FROM "job" WHERE "id" IN )" + list, arguments});
+            // Only the signed-in user's jobs are completed; another user's ids are left alone.
+            auto found = TaskSql::selectIntegers(session,
+                SqlCommand {R"(SELECT "id" FROM "job" WHERE "id" IN )" + TaskSql::inList(part.size())
+                        + R"( AND "task_id" IN (SELECT "id" FROM "task" WHERE "user_id" = )"
+                        + std::string(TaskSql::currentUserId) + ")",
+                    TaskSql::idsOf(part)});
             if (!found) {
                 return DbResult<void>(std::move(found).error());
             }
+            if (found.value().empty()) {
+                return DbResult<void>();
+            }
             existing.insert(existing.end(), found->begin(), found->end());
+            const std::string list = TaskSql::inList(found.value().size());
+            const std::vector<SqlValue> arguments = TaskSql::idsOf(std::span<const qint64>(found.value()));
             auto ancestors = session.update(SqlCommand {
                 R"(UPDATE "job" SET "done" = "job"."done" + "d"."change" FROM (SELECT "link"."parent" AS "id",)"
                 R"( sum("x"."size" - "x"."done") AS "change" FROM "job" AS "x" JOIN "job_reference" AS "link")"

@@ -19,10 +19,15 @@ const qint64 pauseCode = taskletStatusCode(TaskletStatus::pause);
 
 const char* const resetRunning = R"(UPDATE "job" SET "i_status" = ? WHERE "i_status" > ? AND "i_status" < ?)"
                                  R"( AND "task_id" IN (SELECT "id" FROM "task" WHERE "action" = ?))";
-const char* const setEngineStatus = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ?)";
+// The services write only the signed-in user's jobs.
+const std::string ofCurrentUser
+    = std::string(R"( AND "task_id" IN (SELECT "id" FROM "task" WHERE "user_id" = )") + std::string(TaskSql::currentUserId) + ")";
+const std::string setEngineStatus = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ?)" + ofCurrentUser;
+// Sent never undoes a later state (a confirmation written first stays complete).
+const std::string setSent = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ? AND "i_status" < ?)" + ofCurrentUser;
 // An error pauses the job with its reason; a cancelled job stays cancelled.
-const char* const pauseWithError
-    = R"(UPDATE "job" SET "m_status" = ?, "err_msg" = ? WHERE "id" = ? AND "m_status" <= ?)";
+const std::string pauseWithError
+    = R"(UPDATE "job" SET "m_status" = ?, "err_msg" = ? WHERE "id" = ? AND "m_status" <= ?)" + ofCurrentUser;
 
 } // namespace
 
@@ -40,7 +45,8 @@ QCoro::Task<> TaskDao::preparedJob(qint64 id, qint64 offset)
 
 QCoro::Task<DbResult<qint64>> TaskDao::sentJob(qint64 id)
 {
-    return TaskSql::runUpdate(database_, SqlCommand {setEngineStatus, {taskletStatusCode(TaskletStatus::sent), id}});
+    const qint64 sentCode = taskletStatusCode(TaskletStatus::sent);
+    return TaskSql::runUpdate(database_, SqlCommand {setSent, {sentCode, id, sentCode}});
 }
 
 QCoro::Task<DbResult<qint64>> TaskDao::runJob(qint64 id)

@@ -82,8 +82,10 @@ QCoro::Task<ReplyOutcome> exchange(QNetworkAccessManager& manager, const Prepare
         }
     });
     // An answer announced or grown past the limit is stopped at once; what arrived is dropped.
-    const auto checkSize = [&stop, &reply, maxBytes](qint64 received) {
-        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    // The length a HEAD answer announces is the resource's, not the answer's: it has no body.
+    const bool bodiless = reply->operation() == QNetworkAccessManager::HeadOperation;
+    const auto checkSize = [&stop, &reply, maxBytes, bodiless](qint64 received) {
+        const QVariant announced = bodiless ? QVariant() : reply->header(QNetworkRequest::ContentLengthHeader);
         if (received > maxBytes || (announced.isValid() && announced.toLongLong() > maxBytes)) {
             stop(StopReason::tooLarge);
         }

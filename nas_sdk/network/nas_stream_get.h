@@ -29,6 +29,8 @@ struct StreamChunk {
     qint64 offset = 0;
     // The body length the answer declares; -1 when it declares none.
     qint64 total = -1;
+    // The answer's HTTP status (a 2xx one).
+    int httpStatus = 0;
 };
 
 namespace NasStreamGet {

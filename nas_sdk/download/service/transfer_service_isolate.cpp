@@ -72,6 +72,9 @@ QCoro::Task<> TransferServiceIsolate::initialize()
         }
     }
     initialized_ = true;
+    if (reset_ != Reset::none) {
+        onReady();
+    }
     if (reset_ == Reset::uploadJobs || reset_ == Reset::downloadJobs) {
         userWatch_ = database().userDao().watchUserInfo([this](const DbResult<UserDao::CurrentUser>& row) {
             if (row.ok()) {
@@ -81,13 +84,19 @@ QCoro::Task<> TransferServiceIsolate::initialize()
     }
 }
 
-void TransferServiceIsolate::onUserRow(bool signedIn)
+QCoro::Task<> TransferServiceIsolate::onUserRow(bool signedIn)
 {
+    const LifeGuard::Ticket alive = guard_.ticket();
     const bool signedOut = signedIn_.value_or(false) && !signedIn;
     signedIn_ = signedIn;
     if (signedOut) {
-        resetRunning();
+        QCoro::Task<> resetting = resetRunning();
+        co_await std::move(resetting);
+        if (!alive) {
+            co_return;
+        }
     }
+    onUserChanged(signedIn);
 }
 
 QCoro::Task<> TransferServiceIsolate::resetRunning()

@@ -42,11 +42,16 @@ public:
 protected:
     // The service's reaction to a stream message; the base logs it.
     virtual void onUploadMessage(const UploadStreamMessage& message);
+    // Called once the start-up reset has been written (never from the constructor: the reset
+    // waits for the database first); the service subscribes to its rows here.
+    virtual void onReady() { }
+    // Called on every emission of the current user row, after the reset that a sign-out asks for.
+    virtual void onUserChanged(bool /*signedIn*/) { }
 
 private:
     QCoro::Task<> initialize();
     QCoro::Task<> resetRunning();
-    void onUserRow(bool signedIn);
+    QCoro::Task<> onUserRow(bool signedIn);
 
     Reset reset_;
     std::unique_ptr<UploadManager> uploadManager_;
@@ -58,32 +63,3 @@ private:
     LifeGuard guard_;
 };
 
-// The services, each on its own worker under its name (photo backup: backup/).
-class DownloadServiceIsolate final : public TransferServiceIsolate {
-public:
-    explicit DownloadServiceIsolate(const WorkerSendPort& port)
-        : TransferServiceIsolate(port, Reset::downloadJobs, false)
-    {
-    }
-};
-class UploadServiceIsolate final : public TransferServiceIsolate {
-public:
-    explicit UploadServiceIsolate(const WorkerSendPort& port)
-        : TransferServiceIsolate(port, Reset::uploadJobs, true)
-    {
-    }
-};
-class UploadFolderServiceIsolate final : public TransferServiceIsolate {
-public:
-    explicit UploadFolderServiceIsolate(const WorkerSendPort& port)
-        : TransferServiceIsolate(port, Reset::none, false)
-    {
-    }
-};
-class DownloadFolderServiceIsolate final : public TransferServiceIsolate {
-public:
-    explicit DownloadFolderServiceIsolate(const WorkerSendPort& port)
-        : TransferServiceIsolate(port, Reset::none, false)
-    {
-    }
-};

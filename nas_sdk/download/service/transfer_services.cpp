@@ -1,7 +1,11 @@
 #include "nas_sdk/download/service/transfer_services.h"
 
 #include "nas_sdk/download/service/backup/backup_service_isolate.h"
+#include "nas_sdk/download/download/download_service_isolate.h"
+#include "nas_sdk/download/folder/download_folder_service_isolate.h"
+#include "nas_sdk/download/folder/upload_folder_service_isolate.h"
 #include "nas_sdk/download/service/transfer_service_isolate.h"
+#include "nas_sdk/download/upload/upload_service_isolate.h"
 
 #include <memory>
 

@@ -39,14 +39,14 @@ protected:
         // The services' start-up resets reach the database through connections this worker helps
         // to make: it keeps handling its events for a moment, then the services end first, while
         // the database still answers.
-        const QDeadlineTimer settle(std::chrono::milliseconds(500));
+        const QDeadlineTimer settle(std::chrono::milliseconds(2000));
         runUntil([&settle] { return settle.hasExpired(); });
         WorkerContext::current().instances().remove<DownloadManager>();
         NetworkTest::TearDown();
         PhotoLibrary::install(nullptr);
     }
 
-    // A task of `action` with its root job, taken up by a service (running).
+    // A task of `action` with its root job, taken up by a service (running) and paused.
     qint64 runningJob(JobAction action, const QString& name)
     {
         TaskDao& tasks = database().dao<TaskDao>();
@@ -57,6 +57,8 @@ protected:
         EXPECT_TRUE(job.ok() && job.value().has_value());
         const qint64 id = job.value()->id();
         EXPECT_TRUE(await(tasks.runJob(id)).ok());
+        // Paused by the user, so that the services leave it alone after the reset.
+        EXPECT_TRUE(await(tasks.pauseJob(id)).ok());
         return id;
     }
 

@@ -154,8 +154,35 @@ DeviceAnswer download(const FakeDevice& device, const DeviceRequest& request)
     }
     DeviceAnswer answer;
     answer.contentType = "application/octet-stream";
+    // A resumed download is answered as a part of the file, as the device does.
+    const auto whole = static_cast<std::uint64_t>(*start) + stream->length;
+    if (*start > 0 && stream->length > 0) {
+        answer.status = 206;
+    }
+    if (*start > 0 && stream->length > 0 && !request.request.header("Range").has_value()) {
+        answer.withHeader("Content-Range", "bytes " + std::to_string(*start) + "-" + std::to_string(whole - 1) + "/" + std::to_string(whole));
+    }
     answer.stream = std::move(stream);
     return answer;
+}
+
+// {infoM: {path: 1 when an entry exists there, else 0}} for each path of `fileL`.
+DeviceAnswer fileListExist(const FakeDevice& device, const DeviceRequest& request)
+{
+    const auto body = request.request.jsonBody();
+    if (!body.has_value() || !body->is_object() || !body->contains("fileL") || !body->at("fileL").is_array()) {
+        return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
+    }
+    Json info = Json::object();
+    for (const auto& entry : body->at("fileL")) {
+        if (!entry.is_string()) {
+            continue;
+        }
+        const std::string path = entry.get<std::string>();
+        const auto resolved = device.folder().resolve(path);
+        info[path] = resolved.has_value() && QFileInfo::exists(resolved->localPath) ? 1 : 0;
+    }
+    return DeviceEnvelope::success(Json {{"infoM", std::move(info)}});
 }
 
 } // namespace
@@ -174,6 +201,8 @@ void addTo(FakeDevice& device)
     device.addRoute(
         HttpMethod::get, PathPattern::under(FakeDevice::apiPath("/fs/download")),
         [&device](const DeviceRequest& request) { return download(device, request); }, streamRoute);
+    device.addRoute(HttpMethod::post, PathPattern::exact(FakeDevice::apiPath("/fs/fileListExist")),
+        [&device](const DeviceRequest& request) { return fileListExist(device, request); });
 }
 
 } // namespace FileEndpoints

@@ -116,8 +116,9 @@ TEST_F(FakeDeviceFiles, DownloadStartsAtTheOffset)
     EXPECT_EQ(whole->status, 200);
     EXPECT_EQ(whole->body, "jpeg bytes");
     EXPECT_EQ(whole->get_header_value("Content-Type"), "application/octet-stream");
-    EXPECT_EQ(rest->status, 200);
+    EXPECT_EQ(rest->status, 206);
     EXPECT_EQ(rest->body, "bytes");
+    EXPECT_EQ(rest->get_header_value("Content-Range"), "bytes 5-9/10");
     EXPECT_EQ(atEnd->status, 200);
     EXPECT_EQ(atEnd->body, "");
     EXPECT_EQ(beyond->status, 416);
@@ -167,7 +168,7 @@ TEST_F(FakeDeviceFiles, HeadGivesTheLength)
     EXPECT_EQ(file->status, 200);
     EXPECT_EQ(file->get_header_value("Content-Length"), "10");
     EXPECT_EQ(file->body, "");
-    EXPECT_EQ(download->status, 200);
+    EXPECT_EQ(download->status, 206);
     EXPECT_EQ(download->get_header_value("Content-Length"), "6");
     EXPECT_EQ(missing->status, 404);
     EXPECT_EQ(folder->status, 400);

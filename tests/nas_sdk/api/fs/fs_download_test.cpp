@@ -59,7 +59,7 @@ TEST_F(FsDownloadTest, HandsOverTheFileTailFromTheOffset)
     const StreamResult result = download(QStringLiteral("/big.bin"), 1000, collected.receiver());
 
     EXPECT_EQ(result.end, StreamEnd::done) << result.toString().toStdString();
-    EXPECT_EQ(result.httpStatus, 200);
+    EXPECT_EQ(result.httpStatus, 206);
     EXPECT_EQ(result.received, file.size() - 1000);
     EXPECT_TRUE(collected.bytes == file.mid(1000));
     EXPECT_TRUE(collected.contiguous);

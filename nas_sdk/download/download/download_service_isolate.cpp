@@ -1,0 +1,125 @@
+#include "nas_sdk/download/download/download_service_isolate.h"
+
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/download/activity_drain.h"
+#include "nas_sdk/database/task_dao.h"
+#include "nas_sdk/log/log.h"
+
+#include <utility>
+
+namespace {
+
+JobQuery downloadFiles(std::vector<TaskletStatus> statuses)
+{
+    return JobQuery {.actions = {JobAction::download}, .isFile = true, .statuses = std::move(statuses)};
+}
+
+} // namespace
+
+DownloadServiceIsolate::DownloadServiceIsolate(const WorkerSendPort& port)
+    : TransferServiceIsolate(port, Reset::downloadJobs, false)
+    , tuning_(TransferTuning::current())
+{
+    checkTaskExecutor_ = std::make_unique<Executor>([this] { return checkPass(); });
+    pauseExecutor_ = std::make_unique<Executor>(Executor::VoidJob([this] { return pausePass(); }));
+}
+
+DownloadServiceIsolate::~DownloadServiceIsolate()
+{
+    stopping_ = true;
+    watches_.clear();
+    for (const auto& [id, task] : tasks_) {
+        task->cancel();
+    }
+    if (!drainActivity(activity_, drainLimit)) {
+        Log::i(serviceName() + QStringLiteral(": a download still running at the end of its worker"));
+    }
+}
+
+void DownloadServiceIsolate::onReady()
+{
+    TaskDao& tasks = database().dao<TaskDao>();
+    watches_.push_back(tasks.watchJob(downloadFiles({TaskletStatus::pause, TaskletStatus::cancel}),
+        [this](const DbResult<std::vector<JobDetail>>&) { pauseExecutor_->run(); }));
+    watches_.push_back(tasks.watchJob(downloadFiles({TaskletStatus::waiting, TaskletStatus::running}),
+        [this](const DbResult<std::vector<JobDetail>>&) { checkTaskExecutor_->run(); }));
+}
+
+void DownloadServiceIsolate::onUserChanged(bool)
+{
+    checkTaskExecutor_->run();
+}
+
+QCoro::Task<std::optional<bool>> DownloadServiceIsolate::checkPass()
+{
+    const ActivityCounter::Ticket inFlight = activity_.enter();
+    if (stopping_ || !canStartNewTask()) {
+        co_return true;
+    }
+    const LifeGuard::Ticket alive = guard_.ticket();
+    TaskDao& tasks = database().dao<TaskDao>();
+    std::vector<qint64> busy;
+    for (const auto& [id, task] : tasks_) {
+        busy.push_back(id);
+    }
+    auto findRunning = tasks.getJob(JobAction::download, true, {TaskletStatus::running}, busy);
+    auto found = co_await std::move(findRunning);
+    if (!alive || !found.ok()) {
+        co_return true;
+    }
+    if (!found.value()) {
+        auto findWaiting = tasks.getJob(JobAction::download, true, {TaskletStatus::waiting}, busy);
+        found = co_await std::move(findWaiting);
+        if (!alive || !found.ok()) {
+            co_return true;
+        }
+    }
+    if (!found.value() || tasks_.contains(found.value()->id()) || !canStartNewTask()) {
+        co_return true;
+    }
+    auto task = std::make_shared<DownloadTask>(*found.value());
+    tasks_.emplace(task->id(), task);
+    runTask(task);
+    // The next download, if a slot is free, on the next turn.
+    co_return !canStartNewTask();
+}
+
+QCoro::Task<> DownloadServiceIsolate::runTask(std::shared_ptr<DownloadTask> task)
+{
+    const ActivityCounter::Ticket inFlight = activity_.enter();
+    const LifeGuard::Ticket alive = guard_.ticket();
+    auto running = task->run();
+    co_await std::move(running);
+    if (!alive || stopping_) {
+        co_return;
+    }
+    const auto entry = tasks_.find(task->id());
+    if (entry != tasks_.end() && entry->second == task) {
+        tasks_.erase(entry);
+    }
+    checkTaskExecutor_->run();
+}
+
+QCoro::Task<> DownloadServiceIsolate::pausePass()
+{
+    const ActivityCounter::Ticket inFlight = activity_.enter();
+    if (stopping_) {
+        co_return;
+    }
+    const LifeGuard::Ticket alive = guard_.ticket();
+    const std::map<qint64, std::shared_ptr<DownloadTask>> running = tasks_;
+    for (const auto& [id, task] : running) {
+        auto reading = database().dao<TaskDao>().getJobById(id);
+        const auto job = co_await std::move(reading);
+        if (!alive) {
+            co_return;
+        }
+        if (!job.ok() || !job.value()) {
+            continue;
+        }
+        if (taskletStatusCode(job.value()->rStatus()) < taskletStatusCode(TaskletStatus::pause)) {
+            continue;
+        }
+        task->cancel();
+    }
+}

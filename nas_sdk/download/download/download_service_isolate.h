@@ -1,0 +1,47 @@
+#pragma once
+
+#include "nas_sdk/database/watch_subscription.h"
+#include "nas_sdk/download/download/download_task.h"
+#include "nas_sdk/download/service/transfer_service_isolate.h"
+#include "nas_sdk/download/transfer_tuning.h"
+#include "nas_sdk/util/activity_counter.h"
+#include "nas_sdk/util/life_guard.h"
+#include "nas_sdk/worker/executor.h"
+
+#include <QCoro/QCoroTask>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The download service on its worker "DownloadServiceIsolate": downloads the signed-in user's
+// waiting download file jobs, up to three at once, each into a partial file of its own that is
+// continued after an interruption. The check pass starts one download per run (a job left
+// running without a download here first); the pause pass stops the downloads whose job was
+// paused or cancelled.
+class DownloadServiceIsolate final : public TransferServiceIsolate {
+public:
+    explicit DownloadServiceIsolate(const WorkerSendPort& port);
+    ~DownloadServiceIsolate() override;
+
+    bool canStartNewTask() const { return static_cast<int>(tasks_.size()) < tuning_.maxDownloads; }
+
+protected:
+    void onReady() override;
+    void onUserChanged(bool signedIn) override;
+
+private:
+    QCoro::Task<std::optional<bool>> checkPass();
+    QCoro::Task<> pausePass();
+    QCoro::Task<> runTask(std::shared_ptr<DownloadTask> task);
+
+    TransferTuning tuning_;
+    std::map<qint64, std::shared_ptr<DownloadTask>> tasks_;
+    std::unique_ptr<Executor> checkTaskExecutor_;
+    std::unique_ptr<Executor> pauseExecutor_;
+    std::vector<WatchSubscription> watches_;
+    ActivityCounter activity_;
+    bool stopping_ = false;
+    LifeGuard guard_;
+};

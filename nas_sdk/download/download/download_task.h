@@ -1,0 +1,46 @@
+#pragma once
+
+#include "nas_sdk/database/job_detail.h"
+#include "nas_sdk/transfer/task_error.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+class NasCancelToken;
+
+// One running download of a file job: checks that the device file still has the job's size,
+// continues the job's own partial file from its length, streams the rest into it and moves it
+// into place. Every outcome ends as row writes (run() never fails): complete, an error pause,
+// a pause, or nothing (cancelled by the pause pass, or nobody signed in).
+class DownloadTask {
+public:
+    explicit DownloadTask(JobDetail job);
+    DownloadTask(const DownloadTask&) = delete;
+    DownloadTask& operator=(const DownloadTask&) = delete;
+
+    const JobDetail& job() const { return job_; }
+    qint64 id() const { return job_.id(); }
+
+    // The download with its start and end writes. The task must outlive the run (the service
+    // keeps it in its map until the run ends).
+    QCoro::Task<> run();
+
+    // Stops the download: the request is aborted and nothing more is written to the file.
+    void cancel();
+    bool isCanceled() const { return canceled_; }
+
+private:
+    // What a download ended with, as the row write that follows.
+    struct Outcome {
+        enum class Kind { complete, error, pause, none };
+        Kind kind = Kind::none;
+        TaskError error = TaskError::none;
+    };
+
+    QCoro::Task<Outcome> transform();
+
+    JobDetail job_;
+    bool canceled_ = false;
+    std::shared_ptr<NasCancelToken> cancelToken_;
+};

@@ -1,0 +1,116 @@
+#include "nas_sdk/download/folder/download_folder_service_isolate.h"
+
+#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/api/fs/nas_fs.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/download/activity_drain.h"
+#include "nas_sdk/database/task_dao.h"
+#include "nas_sdk/database/user_dao.h"
+#include "nas_sdk/download/folder/folder_children.h"
+#include "nas_sdk/log/log.h"
+
+#include <utility>
+
+DownloadFolderServiceIsolate::DownloadFolderServiceIsolate(const WorkerSendPort& port)
+    : TransferServiceIsolate(port, Reset::none, false)
+    , tuning_(TransferTuning::current())
+{
+    checkExecutor_ = std::make_unique<Executor>([this] { return checkPass(); });
+    const JobQuery query {.actions = {JobAction::download}, .isFile = false, .statuses = {TaskletStatus::waiting}};
+    watch_ = database().dao<TaskDao>().watchJob(
+        query, [this](const DbResult<std::vector<JobDetail>>&) { checkExecutor_->run(); });
+    checkExecutor_->run();
+}
+
+DownloadFolderServiceIsolate::~DownloadFolderServiceIsolate()
+{
+    stopping_ = true;
+    watch_.cancel();
+    drainActivity(activity_, drainLimit);
+}
+
+TaskError DownloadFolderServiceIsolate::responseCheck(const QString& msg, bool signedIn)
+{
+    const NasError code = nasErrorFrom(msg);
+    if (!signedIn || code == NasError::sidInvalid || code == NasError::needLogin) {
+        return TaskError::needLogin;
+    }
+    switch (code) {
+    case NasError::notFound:
+        return TaskError::sourceNotExists;
+    case NasError::diskWriteDisable:
+        return TaskError::diskNoSpaceError;
+    case NasError::cancelByUser:
+        return TaskError::taskCancel;
+    case NasError::networkDisconnect:
+        return TaskError::networkDisconnect;
+    case NasError::networkError:
+        return TaskError::networkError;
+    case NasError::unknown:
+        return TaskError::unknown;
+    default:
+        return TaskError::serverError;
+    }
+}
+
+QCoro::Task<std::optional<bool>> DownloadFolderServiceIsolate::checkPass()
+{
+    if (stopping_) {
+        co_return true;
+    }
+    const ActivityCounter::Ticket inFlight = activity_.enter();
+    const LifeGuard::Ticket alive = guard_.ticket();
+    TaskDao& tasks = database().dao<TaskDao>();
+    auto finding = tasks.getJob(JobAction::download, false, {TaskletStatus::waiting});
+    const auto found = co_await std::move(finding);
+    if (!alive || !found.ok() || !found.value()) {
+        co_return true;
+    }
+    const JobDetail job = *found.value();
+    const std::optional<QString> uname = job.uname().isEmpty() ? std::nullopt : std::optional<QString>(job.uname());
+
+    QList<SdkFileItem> items;
+    std::optional<TaskError> failure;
+    for (qint64 page = 0;; ++page) {
+        auto listing = NasFS::fileGet(job.src(), tuning_.listingPage, page, uname);
+        const SdkResponse<QList<SdkFileItem>> answer = co_await std::move(listing);
+        if (!alive) {
+            co_return true;
+        }
+        if (!answer.status) {
+            auto user = database().userDao().getUserInfo();
+            const auto row = co_await std::move(user);
+            if (!alive) {
+                co_return true;
+            }
+            failure = responseCheck(answer.msg, row.ok() && row.value().has_value());
+            break;
+        }
+        items.append(answer.data);
+        if (answer.data.size() < tuning_.listingPage) {
+            break;
+        }
+    }
+
+    if (failure) {
+        Log::e(QStringLiteral("任务Exception:") + job.toString() + QStringLiteral("，") + toString(*failure));
+        if (*failure == TaskError::needLogin) {
+            co_return true; // stays waiting; tried again at the next change
+        }
+        if (*failure == TaskError::taskCancel) {
+            auto pausing = tasks.pauseJob(job.id());
+            co_await std::move(pausing);
+            co_return true;
+        }
+        auto pausing = tasks.errorJob(job.id(), *failure);
+        co_await std::move(pausing);
+        co_return true;
+    }
+
+    auto appending = tasks.appendTask(job, FolderChildren::ofDeviceListing(job.task.src, job.name(), items));
+    const DbResult<void> appended = co_await std::move(appending);
+    if (!appended.ok()) {
+        Log::e(QStringLiteral("任务Exception:") + job.toString() + QStringLiteral("，") + appended.error().toString());
+    }
+    co_return true;
+}

@@ -1,0 +1,341 @@
+#include "nas_sdk/download/upload/upload_service_isolate.h"
+
+#include "nas_sdk/api/fs/nas_fs.h"
+#include "nas_sdk/download/activity_drain.h"
+#include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/database/task_dao.h"
+#include "nas_sdk/download/service/nas_socket_exception.h"
+#include "nas_sdk/download/service/upload.h"
+#include "nas_sdk/download/upload/upload_resume.h"
+#include "nas_sdk/log/log.h"
+#include "nas_sdk/transfer/task_exception.h"
+#include "nas_sdk/util/worker_context.h"
+#include "nas_sdk/worker/error_text.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const JobQuery uploadFiles(std::vector<TaskletStatus> statuses)
+{
+    return JobQuery {.actions = {JobAction::upload}, .isFile = true, .statuses = std::move(statuses)};
+}
+
+} // namespace
+
+UploadServiceIsolate::UploadServiceIsolate(const WorkerSendPort& port)
+    : TransferServiceIsolate(port, Reset::uploadJobs, true)
+    , tuning_(TransferTuning::current())
+    , clock_(WorkerContext::current().clock())
+    , lengthRetries_(tuning_.lengthRetryFirst, tuning_.lengthRetryMax, tuning_.lengthTries)
+{
+    if (tuning_.uploadStreamOrigin) {
+        uploadManager()->onServerAddress(*tuning_.uploadStreamOrigin);
+    }
+    checkTaskExecutor_ = std::make_unique<Executor>([this] { return checkPass(); });
+    uploadExecutor_ = std::make_unique<Executor>([this] { return uploadPass(); });
+    pauseExecutor_ = std::make_unique<Executor>(Executor::VoidJob([this] { return pausePass(); }));
+    retryTimer_ = clock_.createTimer();
+    retryTimer_->setCallback([this] { checkTaskExecutor_->run(); });
+}
+
+UploadServiceIsolate::~UploadServiceIsolate()
+{
+    stopping_ = true;
+    watches_.clear();
+    retryTimer_->stop();
+    for (const auto& [id, upload] : uploads_) {
+        upload.cancel();
+    }
+    if (const std::shared_ptr<NasSocket>& socket = uploadManager()->socket()) {
+        socket->destroy();
+    }
+    if (!drainActivity(activity_, drainLimit)) {
+        Log::i(serviceName() + QStringLiteral(": a pass still running at the end of its worker"));
+    }
+}
+
+void UploadServiceIsolate::onReady()
+{
+    TaskDao& tasks = database().dao<TaskDao>();
+    watches_.push_back(tasks.watchJob(uploadFiles({TaskletStatus::pause, TaskletStatus::cancel}),
+        [this](const DbResult<std::vector<JobDetail>>&) { pauseExecutor_->run(); }));
+    watches_.push_back(tasks.watchJob(uploadFiles({TaskletStatus::waiting}),
+        [this](const DbResult<std::vector<JobDetail>>&) { checkTaskExecutor_->run(); }));
+    watches_.push_back(tasks.watchJob(uploadFiles({TaskletStatus::prepared}),
+        [this](const DbResult<std::vector<JobDetail>>&) { uploadExecutor_->run(); }));
+}
+
+void UploadServiceIsolate::onUserChanged(bool signedIn)
+{
+    signedIn_ = signedIn;
+    checkTaskExecutor_->run();
+    uploadExecutor_->run();
+}
+
+void UploadServiceIsolate::onUploadMessage(const UploadStreamMessage& message)
+{
+    TaskDao& tasks = database().dao<TaskDao>();
+    if (const auto* confirmed = std::get_if<CompleteSubTasksMessage>(&message)) {
+        tasks.completeJobs(confirmed->ids);
+    } else if (std::holds_alternative<DiskWriteDisableMessage>(message)) {
+        tasks.errorAllJobs(TaskError::diskNoSpaceError);
+    } else if (const auto* tooLong = std::get_if<FileNameTooLongMessage>(&message)) {
+        tasks.errorJob(tooLong->uniq, TaskError::fileNameTooLongError);
+    }
+}
+
+void UploadServiceIsolate::runCheckAfter(std::chrono::milliseconds delay)
+{
+    if (!retryTimer_->isActive()) {
+        retryTimer_->start(delay, false);
+    }
+}
+
+QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
+{
+    if (stopping_) {
+        co_return true;
+    }
+    const ActivityCounter::Ticket inFlight = activity_.enter();
+    const LifeGuard::Ticket alive = guard_.ticket();
+    TaskDao& tasks = database().dao<TaskDao>();
+
+    auto findBusy = tasks.getJob(JobAction::upload, true, {TaskletStatus::prepared, TaskletStatus::running});
+    const auto busy = co_await std::move(findBusy);
+    if (!alive) {
+        co_return true;
+    }
+    if (busy.ok() && !busy.value().has_value()) {
+        Log::i(QStringLiteral("上传结束"));
+        auto closing = uploadManager()->close();
+        const std::vector<qint64> ids = co_await std::move(closing);
+        if (!alive) {
+            co_return true;
+        }
+        if (!ids.empty()) {
+            auto completing = tasks.completeJobs(ids);
+            co_await std::move(completing);
+            if (!alive) {
+                co_return true;
+            }
+        }
+        auto resetting = tasks.resetRunningJobs(JobAction::upload);
+        co_await std::move(resetting);
+        if (!alive) {
+            co_return true;
+        }
+    }
+
+    Log::i(QStringLiteral("检测未完成任务"));
+    auto reading = tasks.getJobs({TaskletStatus::waiting});
+    const auto waiting = co_await std::move(reading);
+    if (!alive || !waiting.ok()) {
+        co_return true;
+    }
+    const qint64 now = clock_.nowMs();
+    std::vector<JobDetail> jobs;
+    for (const JobDetail& job : waiting.value()) {
+        if (lengthRetries_.isDue(job.id(), now)) {
+            jobs.push_back(job);
+        }
+    }
+    Log::i(QStringLiteral("检测未完成任务: %1").arg(jobs.size()));
+    if (jobs.empty()) {
+        if (const std::optional<qint64> due = lengthRetries_.nextDueMs()) {
+            runCheckAfter(std::chrono::milliseconds(std::max<qint64>(*due - now, 0)));
+        }
+        co_return true;
+    }
+
+    QStringList paths;
+    QSet<QString> seen;
+    for (const JobDetail& job : jobs) {
+        const QString dst = job.dst();
+        if (!seen.contains(dst)) {
+            seen.insert(dst);
+            paths.push_back(dst);
+        }
+    }
+    auto asking = NasFS::fileListExist(paths);
+    const SdkResponse<SdkFileListExist> answer = co_await std::move(asking);
+    if (!alive) {
+        co_return true;
+    }
+    const qsizetype known = answer.status && answer.data.infoM().is_object()
+        ? static_cast<qsizetype>(answer.data.infoM().size())
+        : 0;
+    if (known < paths.size()) {
+        Log::e(QStringLiteral("fileListExist 数据异常 ") + answer.msg);
+        Log::e(QStringLiteral("fileListExist 数据异常 %1 %2").arg(known).arg(paths.size()));
+        // Asked again after a pause, by a timer: nothing waits in this pass meanwhile.
+        runCheckAfter(tuning_.existRetry);
+        co_return true;
+    }
+
+    for (const JobDetail& job : jobs) {
+        const bool exists = answer.data.exists(job.dst());
+        const DuplicateOperation rule = job.job.duplication;
+        if (!exists || rule == DuplicateOperation::override) {
+            auto preparing = checkSubTaskToRunning(job);
+            const bool goOn = co_await std::move(preparing);
+            if (!alive || !goOn) {
+                co_return true;
+            }
+        } else if (rule == DuplicateOperation::skip) {
+            tasks.updateJobProgress(SendProgressMessage::skipped(job.id(), job.job.size));
+            auto completing = tasks.completeJobs({job.id()});
+            co_await std::move(completing);
+            if (!alive) {
+                co_return true;
+            }
+        } else {
+            auto pausing = tasks.errorJob(job.id(), TaskError::targetExists);
+            co_await std::move(pausing);
+            if (!alive) {
+                co_return true;
+            }
+        }
+    }
+    if (const std::optional<qint64> due = lengthRetries_.nextDueMs()) {
+        runCheckAfter(std::chrono::milliseconds(std::max<qint64>(*due - clock_.nowMs(), 0)));
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
+{
+    const LifeGuard::Ticket alive = guard_.ticket();
+    TaskDao& tasks = database().dao<TaskDao>();
+    const QFileInfo local(job.src());
+    if (!local.exists() || !local.isFile()) {
+        auto pausing = tasks.errorJob(job.id(), TaskError::sourceNotExists);
+        co_await std::move(pausing);
+        co_return true;
+    }
+    const qint64 size = local.size();
+    std::optional<qint64> remote;
+    if (UploadResume::asksDeviceLength(size, tuning_.resumeThreshold, job.job.duplication, job.job.done)) {
+        if (!signedIn_) {
+            Log::i(QStringLiteral("dstFileSizeCheck: ") + toString(TaskError::needLogin));
+            co_return false;
+        }
+        auto measuring = NasFS::getRemoteFileLength(job.dst(), std::nullopt);
+        remote = co_await std::move(measuring);
+        if (!alive) {
+            co_return false;
+        }
+        if (!remote) {
+            // No usable answer: this job waits for a later try (growing delays) and the others
+            // go on; after a few tries it pauses.
+            const std::optional<std::chrono::milliseconds> delay = lengthRetries_.failed(job.id(), clock_.nowMs());
+            if (!delay) {
+                Log::e(QStringLiteral("dstFileSizeCheck: no length of ") + job.dst() + QStringLiteral(", giving up"));
+                auto pausing = tasks.errorJob(job.id(), TaskError::serverError);
+                co_await std::move(pausing);
+            } else {
+                Log::e(QStringLiteral("dstFileSizeCheck: no length of %1, again in %2 ms").arg(job.dst()).arg(delay->count()));
+            }
+            co_return true;
+        }
+    }
+    lengthRetries_.forget(job.id());
+    tasks.preparedJob(job.id(), UploadResume::offset(size, remote));
+    co_return true;
+}
+
+QCoro::Task<std::optional<bool>> UploadServiceIsolate::uploadPass()
+{
+    if (stopping_) {
+        co_return true;
+    }
+    const ActivityCounter::Ticket inFlight = activity_.enter();
+    const LifeGuard::Ticket alive = guard_.ticket();
+    TaskDao& tasks = database().dao<TaskDao>();
+    auto finding = tasks.getJob(JobAction::upload, true, {TaskletStatus::prepared});
+    const auto found = co_await std::move(finding);
+    if (!alive || !found.ok() || !found.value()) {
+        co_return true;
+    }
+    const JobDetail job = *found.value();
+    const qint64 id = job.id();
+    Log::i(QStringLiteral("开始上传%1 %2,dst:%3").arg(id).arg(job.src(), job.dst()));
+    std::exception_ptr failure;
+    try {
+        const Cancelable<void> upload = uploadManager()->upload(UploadMessage {id, job.dst(), job.job.done, job.src()},
+            [](const SendProgressMessage& progress) { database().dao<TaskDao>().updateJobProgress(progress); });
+        uploads_.insert_or_assign(id, upload);
+        co_await upload;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive) {
+        co_return true;
+    }
+    if (failure) {
+        auto writing = writeUploadFailure(id, failure);
+        co_await std::move(writing);
+        if (!alive) {
+            co_return true;
+        }
+    } else {
+        Log::i(QStringLiteral("上传完成%1").arg(id));
+    }
+    auto sending = tasks.sentJob(id);
+    co_await std::move(sending);
+    co_return true;
+}
+
+QCoro::Task<> UploadServiceIsolate::writeUploadFailure(qint64 id, std::exception_ptr error)
+{
+    TaskDao& tasks = database().dao<TaskDao>();
+    std::optional<TaskError> rowError;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CanceledError& canceled) {
+        Log::i(QStringLiteral("upload manager error ") + QString::fromUtf8(canceled.what()));
+    } catch (const NasSocketException& ended) {
+        Log::i(QStringLiteral("upload manager error ") + ended.toString());
+    } catch (const TaskException& failed) {
+        Log::e(QStringLiteral("upload manager error ") + failed.toString());
+        rowError = failed.error;
+    } catch (...) {
+        const QString text = errorText(std::current_exception());
+        Log::e(QStringLiteral("upload manager error ") + text);
+        rowError = TaskError::unknown;
+    }
+    if (rowError) {
+        auto pausing = tasks.errorJob(id, *rowError);
+        co_await std::move(pausing);
+    }
+}
+
+QCoro::Task<> UploadServiceIsolate::pausePass()
+{
+    if (stopping_) {
+        co_return;
+    }
+    const ActivityCounter::Ticket inFlight = activity_.enter();
+    const LifeGuard::Ticket alive = guard_.ticket();
+    std::erase_if(uploads_, [](const auto& entry) { return entry.second.isCompleted(); });
+    const std::map<qint64, Cancelable<void>> running = uploads_;
+    for (const auto& [id, upload] : running) {
+        auto reading = database().dao<TaskDao>().getJobById(id);
+        const auto job = co_await std::move(reading);
+        if (!alive) {
+            co_return;
+        }
+        if (!job.ok() || !job.value()) {
+            continue;
+        }
+        const TaskletStatus status = job.value()->rStatus();
+        if (status == TaskletStatus::pause || status == TaskletStatus::cancel || status == TaskletStatus::complete) {
+            upload.cancel();
+        }
+    }
+}

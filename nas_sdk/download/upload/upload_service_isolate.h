@@ -1,0 +1,62 @@
+#pragma once
+
+#include "nas_sdk/database/job_detail.h"
+#include "nas_sdk/database/watch_subscription.h"
+#include "nas_sdk/download/service/transfer_service_isolate.h"
+#include "nas_sdk/download/transfer_tuning.h"
+#include "nas_sdk/download/upload/length_retry_book.h"
+#include "nas_sdk/util/activity_counter.h"
+#include "nas_sdk/util/cancelable.h"
+#include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/life_guard.h"
+#include "nas_sdk/worker/executor.h"
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The upload service on its worker "UploadServiceIsolate": takes the signed-in user's waiting
+// upload file jobs, checks their destinations on the device, applies each job's duplicate rule
+// and resume offset, and sends the prepared ones one at a time over its upload stream. A job
+// completes when the device confirms it on the stream. Three passes, each single-flight and
+// run by changes of the rows: check (waiting jobs), upload (prepared jobs) and pause (stops an
+// upload whose job was paused, cancelled or completed).
+class UploadServiceIsolate final : public TransferServiceIsolate {
+public:
+    explicit UploadServiceIsolate(const WorkerSendPort& port);
+    ~UploadServiceIsolate() override;
+
+protected:
+    void onReady() override;
+    void onUserChanged(bool signedIn) override;
+    void onUploadMessage(const UploadStreamMessage& message) override;
+
+private:
+    QCoro::Task<std::optional<bool>> checkPass();
+    QCoro::Task<std::optional<bool>> uploadPass();
+    QCoro::Task<> pausePass();
+    // Prepares one job whose destination is free (or is to be replaced); false when the pass
+    // has to stop (nobody signed in).
+    QCoro::Task<bool> checkSubTaskToRunning(JobDetail job);
+    QCoro::Task<> writeUploadFailure(qint64 id, std::exception_ptr error);
+    void runCheckAfter(std::chrono::milliseconds delay);
+
+    TransferTuning tuning_;
+    Clock& clock_;
+    std::map<qint64, Cancelable<void>> uploads_;
+    std::unique_ptr<Executor> checkTaskExecutor_;
+    std::unique_ptr<Executor> uploadExecutor_;
+    std::unique_ptr<Executor> pauseExecutor_;
+    std::vector<WatchSubscription> watches_;
+    std::unique_ptr<ClockTimer> retryTimer_;
+    LengthRetryBook lengthRetries_;
+    bool signedIn_ = false;
+    // The passes in flight, and whether the service is ending (no new pass starts then).
+    ActivityCounter activity_;
+    bool stopping_ = false;
+    LifeGuard guard_;
+};

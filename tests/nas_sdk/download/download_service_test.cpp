@@ -1,0 +1,246 @@
+#include "tests/nas_sdk/download/transfer_service_test_support.h"
+
+#include <QFileInfo>
+
+#include <string>
+
+namespace {
+
+using namespace transfer_test;
+
+class DownloadServiceTest : public TransferServiceTest {
+protected:
+    // The device file "/down/<name>" with `content`, and a download of it into the local folder.
+    qint64 downloadJob(const QString& name, const QByteArray& content, DuplicateOperation rule = DuplicateOperation::none,
+        std::optional<qint64> recordedSize = std::nullopt)
+    {
+        writeFile(devicePath(QStringLiteral("/down/") + name), content);
+        return createJob(TaskCreate(JobAction::download, local.path(), rule, true, name,
+            recordedSize.value_or(content.size()), QStringLiteral("/down")));
+    }
+
+    QString localPath(const QString& name) const { return local.filePath(name); }
+    QString partPath(const QString& name, qint64 id) const { return local.filePath(name + QStringLiteral(".%1.part").arg(id)); }
+
+    std::vector<std::string> startsAsked() const
+    {
+        std::vector<std::string> starts;
+        for (const RecordedRequest& request : device.requests()) {
+            if (request.path.rfind("/orvanas/fs/download", 0) == 0) {
+                starts.push_back(request.queryValue("start").value_or(""));
+            }
+        }
+        return starts;
+    }
+};
+
+struct PartialCase {
+    const char* name;
+    qint64 size;
+    qint64 partialBytes; // -1: no partial file
+    bool partialIsGarbage; // the partial file's bytes differ (it is started again when too long)
+    std::vector<std::string> expectedStarts;
+};
+
+class DownloadPartialTable : public DownloadServiceTest, public ::testing::WithParamInterface<PartialCase> { };
+
+TEST_P(DownloadPartialTable, ContinuesOnlyItsOwnPartialFile)
+{
+    const PartialCase& c = GetParam();
+    const QByteArray content = pattern(c.size, 3);
+    const qint64 id = downloadJob(QStringLiteral("p.bin"), content);
+    if (c.partialBytes >= 0) {
+        writeFile(partPath(QStringLiteral("p.bin"), id), c.partialIsGarbage ? QByteArray(c.partialBytes, 'x') : content.left(c.partialBytes));
+    }
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    EXPECT_EQ(readFile(localPath(QStringLiteral("p.bin"))), content);
+    EXPECT_FALSE(QFileInfo::exists(partPath(QStringLiteral("p.bin"), id)));
+    EXPECT_EQ(startsAsked(), c.expectedStarts);
+    EXPECT_EQ(job(id).job.done, c.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Partials, DownloadPartialTable,
+    ::testing::Values(PartialCase {"none", 5000, -1, false, {"0"}},
+        PartialCase {"shorter", 5000, 1200, false, {"1200"}},
+        PartialCase {"whole", 5000, 5000, false, {}},
+        PartialCase {"longer", 5000, 7000, true, {"0"}},
+        PartialCase {"emptyFile", 0, -1, false, {}}),
+    [](const ::testing::TestParamInfo<PartialCase>& param) { return std::string(param.param.name); });
+
+struct TakenCase {
+    const char* name;
+    DuplicateOperation rule;
+    QString finalName;       // where the download ends up
+    bool existingKept;
+};
+
+class DownloadTakenNameTable : public DownloadServiceTest, public ::testing::WithParamInterface<TakenCase> { };
+
+TEST_P(DownloadTakenNameTable, AnUnrelatedFileIsNeverAppendedTo)
+{
+    const TakenCase& c = GetParam();
+    const QByteArray mine("an unrelated local file");
+    writeFile(localPath(QStringLiteral("t.txt")), mine);
+    const QByteArray content = pattern(4000, 9);
+    const qint64 id = downloadJob(QStringLiteral("t.txt"), content, c.rule);
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    EXPECT_EQ(readFile(localPath(QStringLiteral("t.txt"))), c.existingKept ? mine : content);
+    if (c.finalName != QStringLiteral("t.txt")) {
+        EXPECT_EQ(readFile(localPath(c.finalName)), content);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, DownloadTakenNameTable,
+    ::testing::Values(TakenCase {"none", DuplicateOperation::none, QStringLiteral("t (1).txt"), true},
+        TakenCase {"skip", DuplicateOperation::skip, QStringLiteral("t.txt"), true},
+        TakenCase {"override", DuplicateOperation::override, QStringLiteral("t.txt"), false}),
+    [](const ::testing::TestParamInfo<TakenCase>& param) { return std::string(param.param.name); });
+
+TEST_F(DownloadServiceTest, ASizeMismatchPausesBeforeAnyByteIsWritten)
+{
+    const qint64 changed = downloadJob(QStringLiteral("changed.bin"), pattern(100), DuplicateOperation::none, 99);
+    const qint64 missing = createJob(TaskCreate(JobAction::download, local.path(), DuplicateOperation::none, true,
+        QStringLiteral("missing.bin"), 10, QStringLiteral("/down")));
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(changed, TaskletStatus::pause));
+    ASSERT_TRUE(reaches(missing, TaskletStatus::pause));
+    EXPECT_EQ(job(changed).job.errMsg, QStringLiteral("sourceNotExists"));
+    EXPECT_EQ(job(missing).job.errMsg, QStringLiteral("sourceNotExists"));
+    EXPECT_TRUE(QDir(local.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(startsAsked().empty());
+}
+
+struct StatusCase {
+    const char* name;
+    int status;
+    QString expectedError;
+};
+
+class DownloadErrorStatusTable : public DownloadServiceTest, public ::testing::WithParamInterface<StatusCase> { };
+
+TEST_P(DownloadErrorStatusTable, AnErrorAnswerIsNeverWrittenIntoTheFile)
+{
+    const StatusCase& c = GetParam();
+    device.misbehave(PathPattern::under("/orvanas/fs/download"),
+        Misbehaviour::statusAnswer(c.status, "<html>error page</html>", "text/html"));
+    const qint64 id = downloadJob(QStringLiteral("e.bin"), pattern(300));
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, c.expectedError);
+    EXPECT_FALSE(QFileInfo::exists(localPath(QStringLiteral("e.bin"))));
+    EXPECT_EQ(QFileInfo(partPath(QStringLiteral("e.bin"), id)).size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, DownloadErrorStatusTable,
+    ::testing::Values(StatusCase {"notFound", 404, QStringLiteral("sourceNotExists")},
+        StatusCase {"serverFailure", 500, QStringLiteral("serverError")},
+        StatusCase {"rangeRefused", 416, QStringLiteral("serverError")},
+        StatusCase {"forbidden", 403, QStringLiteral("serverError")}),
+    [](const ::testing::TestParamInfo<StatusCase>& param) { return std::string(param.param.name); });
+
+TEST_F(DownloadServiceTest, ADeviceIgnoringTheOffsetRestartsThePartialFile)
+{
+    const QByteArray content = pattern(3000, 5);
+    const qint64 id = downloadJob(QStringLiteral("r.bin"), content);
+    writeFile(partPath(QStringLiteral("r.bin"), id), QByteArray(1000, 'z'));
+    device.misbehave(PathPattern::under("/orvanas/fs/download"),
+        Misbehaviour::statusAnswer(200, content.toStdString(), "application/octet-stream"));
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    EXPECT_EQ(readFile(localPath(QStringLiteral("r.bin"))), content);
+}
+
+TEST_F(DownloadServiceTest, ABrokenTransferResumesFromItsPartialFileWhenRestarted)
+{
+    const QByteArray content = pattern(200000, 1);
+    device.misbehave(PathPattern::under("/orvanas/fs/download"), Misbehaviour::cutBodyAfter(70000).times(1));
+    const qint64 id = downloadJob(QStringLiteral("cut.bin"), content);
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_FALSE(QFileInfo::exists(localPath(QStringLiteral("cut.bin"))));
+    const qint64 kept = QFileInfo(partPath(QStringLiteral("cut.bin"), id)).size();
+    EXPECT_GT(kept, 0);
+
+    ASSERT_TRUE(await(tasks().startJob(id)).ok());
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    EXPECT_EQ(readFile(localPath(QStringLiteral("cut.bin"))), content);
+    const std::vector<std::string> starts = startsAsked();
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_EQ(starts.front(), "0");
+    EXPECT_EQ(starts.back(), std::to_string(kept));
+}
+
+TEST_F(DownloadServiceTest, ThreeRunAtOnceAndAFourthWaits)
+{
+    // The device holds each answer for a moment, so the first three are in flight together.
+    device.misbehave(PathPattern::under("/orvanas/fs/download"), Misbehaviour::answerAfter(std::chrono::milliseconds(1500)));
+    std::vector<qint64> ids;
+    for (int i = 0; i < 4; ++i) {
+        ids.push_back(downloadJob(QStringLiteral("h%1.bin").arg(i), pattern(100)));
+    }
+
+    start(downloads);
+
+    ASSERT_TRUE(runUntil([&] { return startsAsked().size() >= 3; }));
+    int running = 0;
+    for (const qint64 id : ids) {
+        running += job(id).job.iStatus == TaskletStatus::running ? 1 : 0;
+    }
+    EXPECT_EQ(running, 3);
+    EXPECT_EQ(startsAsked().size(), 3u);
+    for (const qint64 id : ids) {
+        ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    }
+    EXPECT_EQ(startsAsked().size(), 4u);
+}
+
+TEST_F(DownloadServiceTest, APausedDownloadStopsAndContinuesFromItsPartialFile)
+{
+    const QByteArray content = pattern(400000, 2);
+    device.misbehave(PathPattern::under("/orvanas/fs/download"), Misbehaviour::cutBodyAfter(150000).times(1));
+    const qint64 id = downloadJob(QStringLiteral("pp.bin"), content);
+    ASSERT_TRUE(await(tasks().pauseJob(id)).ok());
+
+    start(downloads);
+    drainEvents();
+    EXPECT_TRUE(startsAsked().empty());
+
+    ASSERT_TRUE(await(tasks().startJob(id)).ok());
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    ASSERT_TRUE(await(tasks().startJob(id)).ok());
+    ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    EXPECT_EQ(readFile(localPath(QStringLiteral("pp.bin"))), content);
+}
+
+TEST_F(DownloadServiceTest, ALinkInsideTheDestinationIsRefused)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    ASSERT_TRUE(QFile::link(outside.path(), localPath(QStringLiteral("sub"))));
+    writeFile(devicePath(QStringLiteral("/down/sub/a.bin")), pattern(50));
+    const qint64 id = createJob(TaskCreate(JobAction::download, local.path(), DuplicateOperation::none, true,
+        QStringLiteral("sub/a.bin"), 50, QStringLiteral("/down")));
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, QStringLiteral("sourceAccessError"));
+    EXPECT_TRUE(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+} // namespace

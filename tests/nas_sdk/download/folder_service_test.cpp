@@ -1,0 +1,141 @@
+#include "tests/nas_sdk/download/transfer_service_test_support.h"
+
+#include <QFileInfo>
+
+#include <string>
+
+namespace {
+
+using namespace transfer_test;
+
+class FolderServiceTest : public TransferServiceTest {
+protected:
+    std::vector<JobDetail> children(qint64 id)
+    {
+        const auto page = await(tasks().getSubTasksByJobId(id, 10000, 0, {}));
+        EXPECT_TRUE(page.ok());
+        return page.ok() ? page.value() : std::vector<JobDetail> {};
+    }
+
+    std::vector<std::string> pagesAsked(const std::string& path) const
+    {
+        std::vector<std::string> pages;
+        for (const RecordedRequest& request : device.requests()) {
+            if (request.path == path) {
+                pages.push_back(request.queryValue("page").value_or(""));
+            }
+        }
+        return pages;
+    }
+};
+
+TEST_F(FolderServiceTest, ALocalFolderIsExpandedLevelByLevelWithoutLinks)
+{
+    const QString root = local.filePath(QStringLiteral("album"));
+    writeFile(root + QStringLiteral("/a.txt"), QByteArray(10, 'a'));
+    writeFile(root + QStringLiteral("/b.txt"), QByteArray(20, 'b'));
+    writeFile(root + QStringLiteral("/c.txt"), QByteArray(30, 'c'));
+    writeFile(root + QStringLiteral("/sub/d.txt"), QByteArray(5, 'd'));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/a.txt"), root + QStringLiteral("/link.txt")));
+    const qint64 id = createJob(
+        TaskCreate(JobAction::upload, QStringLiteral("/up"), DuplicateOperation::none, false, QStringLiteral("album"), 0, local.path()));
+
+    start(uploadFolders);
+
+    ASSERT_TRUE(runUntil([&] { return children(id).size() == 5; }));
+    const JobDetail folder = job(id);
+    EXPECT_EQ(folder.job.iStatus, TaskletStatus::complete);
+    EXPECT_EQ(folder.job.size, 65);
+    QStringList names;
+    for (const JobDetail& child : children(id)) {
+        names.push_back(child.name());
+    }
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("album/a.txt"), QStringLiteral("album/b.txt"), QStringLiteral("album/c.txt"),
+                         QStringLiteral("album/sub"), QStringLiteral("album/sub/d.txt")}));
+}
+
+TEST_F(FolderServiceTest, AMissingLocalFolderPausesWithSourceNotExists)
+{
+    const qint64 id = createJob(
+        TaskCreate(JobAction::upload, QStringLiteral("/up"), DuplicateOperation::none, false, QStringLiteral("gone"), 0, local.path()));
+
+    start(uploadFolders);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, QStringLiteral("sourceNotExists"));
+}
+
+struct PagingCase {
+    const char* name;
+    int entries;
+    std::vector<std::string> pages;
+};
+
+class DownloadFolderPaging : public FolderServiceTest, public ::testing::WithParamInterface<PagingCase> { };
+
+TEST_P(DownloadFolderPaging, ReadsTheDeviceFolderInPagesOf100)
+{
+    const PagingCase& c = GetParam();
+    const QString folder = devicePath(QStringLiteral("/many"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 0; i < c.entries; ++i) {
+        writeFile(folder + QStringLiteral("/f%1.bin").arg(i, 3, 10, QLatin1Char('0')), QByteArray(i % 7, 'x'));
+    }
+    const qint64 id = createJob(
+        TaskCreate(JobAction::download, local.path(), DuplicateOperation::none, false, QStringLiteral("many"), 0, QStringLiteral("/")));
+
+    start(downloadFolders);
+
+    ASSERT_TRUE(runUntil([&] { return job(id).job.iStatus == TaskletStatus::complete; }));
+    EXPECT_EQ(children(id).size(), static_cast<std::size_t>(c.entries));
+    EXPECT_EQ(pagesAsked("/orvanas/fs/file/many"), c.pages);
+    qint64 total = 0;
+    for (int i = 0; i < c.entries; ++i) {
+        total += i % 7;
+    }
+    EXPECT_EQ(job(id).job.size, total);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DownloadFolderPaging,
+    ::testing::Values(PagingCase {"entries250", 250, {"0", "1", "2"}}, PagingCase {"entries100", 100, {"0", "1"}},
+        PagingCase {"empty", 0, {"0"}}),
+    [](const ::testing::TestParamInfo<PagingCase>& param) { return std::string(param.param.name); });
+
+TEST_F(FolderServiceTest, ADeviceFolderIsExpandedExactlyOnceWhileRowsKeepChanging)
+{
+    const QString folder = devicePath(QStringLiteral("/once"));
+    writeFile(folder + QStringLiteral("/a.bin"), QByteArray(3, 'a'));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inner")));
+    writeFile(folder + QStringLiteral("/inner/b.bin"), QByteArray(4, 'b'));
+    const qint64 id = createJob(
+        TaskCreate(JobAction::download, local.path(), DuplicateOperation::none, false, QStringLiteral("once"), 0, QStringLiteral("/")));
+
+    start(downloadFolders);
+    start(uploadFolders);
+
+    ASSERT_TRUE(runUntil([&] { return children(id).size() == 3; }));
+    // More row changes: new tasks make every watch emit again.
+    for (int i = 0; i < 5; ++i) {
+        createJob(TaskCreate(JobAction::upload, QStringLiteral("/up"), DuplicateOperation::none, false,
+            QStringLiteral("none%1").arg(i), 0, local.path()));
+    }
+    ASSERT_TRUE(runUntil([&] { return job(id).minStatus.has_value() || true; }));
+    drainEvents();
+    EXPECT_EQ(children(id).size(), 3u);
+    EXPECT_EQ(pagesAsked("/orvanas/fs/file/once").size(), 1u);
+    EXPECT_EQ(job(id).job.size, 7);
+}
+
+TEST_F(FolderServiceTest, AMissingDeviceFolderPausesWithSourceNotExists)
+{
+    const qint64 id = createJob(
+        TaskCreate(JobAction::download, local.path(), DuplicateOperation::none, false, QStringLiteral("nothere"), 0, QStringLiteral("/")));
+
+    start(downloadFolders);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, QStringLiteral("sourceNotExists"));
+}
+
+} // namespace

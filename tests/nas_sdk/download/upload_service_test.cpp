@@ -1,0 +1,202 @@
+#include "tests/nas_sdk/download/transfer_service_test_support.h"
+
+#include <string>
+
+namespace {
+
+using namespace transfer_test;
+using Json = nlohmann::ordered_json;
+
+class UploadServiceTest : public TransferServiceTest {
+protected:
+    void SetUp() override
+    {
+        TransferServiceTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(devicePath(QStringLiteral("/up"))));
+    }
+
+    // An upload of the local file `name` (made with `content`) to the device folder "/up".
+    qint64 uploadJob(const QString& name, const QByteArray& content, DuplicateOperation rule = DuplicateOperation::none)
+    {
+        writeFile(local.filePath(name), content);
+        return createJob(TaskCreate(JobAction::upload, QStringLiteral("/up"), rule, true, name, content.size(), local.path()));
+    }
+
+    // The existence check answers "absent" for every path (as the device does for a partial upload).
+    void reportEverythingAbsent()
+    {
+        device.addRoute(HttpMethod::post, PathPattern::exact("/orvanas/fs/fileListExist"), [](const DeviceRequest& request) {
+            Json info = Json::object();
+            for (const auto& path : request.request.jsonBody().value_or(Json::object()).value("fileL", Json::array())) {
+                info[path.get<std::string>()] = 0;
+            }
+            return DeviceEnvelope::success(Json {{"infoM", info}});
+        });
+    }
+
+    // The job's done as an earlier attempt left it (the test worker's writer paces on the
+    // manual clock, so its run is not awaited).
+    void recordDone(qint64 id, qint64 done, qint64 size)
+    {
+        tasks().updateJobProgress(SendProgressMessage {id, done, done, size});
+        ASSERT_TRUE(runUntil([&] { return job(id).job.done == done; }));
+        // The writer then pauses on this worker's manual clock: let the pause end.
+        clock.advance(std::chrono::seconds(2));
+    }
+
+    std::vector<ReceivedPart> parts() const
+    {
+        std::vector<ReceivedPart> all;
+        for (const UploadStreamConnection& connection : device.uploadStream().connections()) {
+            all.insert(all.end(), connection.parts.begin(), connection.parts.end());
+        }
+        return all;
+    }
+};
+
+struct ResumeCase {
+    const char* name;
+    qint64 localSize;
+    qint64 deviceBytes; // of an earlier attempt, already on the device
+    qint64 jobDone;     // what the job recorded as sent
+    DuplicateOperation rule;
+    qint64 expectedStart;
+};
+
+class UploadResumeTable : public UploadServiceTest, public ::testing::WithParamInterface<ResumeCase> { };
+
+TEST_P(UploadResumeTable, SendsFromTheExpectedOffsetAndCompletes)
+{
+    const ResumeCase& c = GetParam();
+    const QByteArray content = pattern(c.localSize);
+    writeFile(devicePath(QStringLiteral("/up/f.bin")), content.left(c.deviceBytes));
+    reportEverythingAbsent();
+    const qint64 id = uploadJob(QStringLiteral("f.bin"), content, c.rule);
+    if (c.jobDone > 0) {
+        recordDone(id, c.jobDone, c.localSize);
+    }
+
+    start(uploads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    EXPECT_EQ(job(id).job.done, c.localSize);
+    EXPECT_EQ(readFile(devicePath(QStringLiteral("/up/f.bin"))), content);
+    const std::vector<ReceivedPart> sent = parts();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().startPos, c.expectedStart);
+}
+
+const qint64 k = 1024;
+
+INSTANTIATE_TEST_SUITE_P(Offsets, UploadResumeTable,
+    ::testing::Values(ResumeCase {"belowThreshold", 5 * k, 1 * k, 1 * k, DuplicateOperation::none, 0},
+        ResumeCase {"atThreshold", 6 * k, 4 * k, 4 * k, DuplicateOperation::none, 4 * k},
+        ResumeCase {"aboveThreshold", 10 * k, 4 * k, 4 * k, DuplicateOperation::skip, 4 * k},
+        ResumeCase {"deviceAsLong", 10 * k, 10 * k, 4 * k, DuplicateOperation::none, 0},
+        ResumeCase {"deviceLonger", 10 * k, 12 * k, 4 * k, DuplicateOperation::none, 0},
+        ResumeCase {"bytesNotOfThisJob", 10 * k, 4 * k, 0, DuplicateOperation::none, 0},
+        ResumeCase {"overrideSendsWhole", 10 * k, 4 * k, 4 * k, DuplicateOperation::override, 0},
+        ResumeCase {"emptyFile", 0, 0, 0, DuplicateOperation::none, 0}),
+    [](const ::testing::TestParamInfo<ResumeCase>& param) { return std::string(param.param.name); });
+
+struct RuleCase {
+    const char* name;
+    DuplicateOperation rule;
+    TaskletStatus expected;
+    QString expectedError;
+    bool transferred;
+};
+
+class UploadRuleTable : public UploadServiceTest, public ::testing::WithParamInterface<RuleCase> { };
+
+TEST_P(UploadRuleTable, AnExistingTargetFollowsTheRule)
+{
+    const RuleCase& c = GetParam();
+    const QByteArray old("device copy");
+    const QByteArray content = pattern(3000, 7);
+    writeFile(devicePath(QStringLiteral("/up/taken.bin")), old);
+    const qint64 id = uploadJob(QStringLiteral("taken.bin"), content, c.rule);
+
+    start(uploads);
+
+    ASSERT_TRUE(reaches(id, c.expected));
+    const JobDetail row = job(id);
+    EXPECT_EQ(row.job.errMsg, c.expectedError);
+    EXPECT_EQ(parts().empty(), !c.transferred);
+    EXPECT_EQ(readFile(devicePath(QStringLiteral("/up/taken.bin"))), c.transferred ? content : old);
+    if (c.expected == TaskletStatus::complete) {
+        EXPECT_EQ(row.job.done, content.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, UploadRuleTable,
+    ::testing::Values(RuleCase {"skip", DuplicateOperation::skip, TaskletStatus::complete, QString(), false},
+        RuleCase {"none", DuplicateOperation::none, TaskletStatus::pause, QStringLiteral("targetExists"), false},
+        RuleCase {"override", DuplicateOperation::override, TaskletStatus::complete, QString(), true}),
+    [](const ::testing::TestParamInfo<RuleCase>& param) { return std::string(param.param.name); });
+
+TEST_F(UploadServiceTest, TwoJobsOfOneDestinationAskForThePathOnce)
+{
+    const QByteArray content = pattern(100);
+    writeFile(devicePath(QStringLiteral("/up/same.bin")), content);
+    const qint64 first = uploadJob(QStringLiteral("same.bin"), content, DuplicateOperation::skip);
+    const qint64 second = createJob(TaskCreate(JobAction::upload, QStringLiteral("/up"), DuplicateOperation::skip, true,
+        QStringLiteral("same.bin"), content.size(), local.path()));
+
+    start(uploads);
+
+    ASSERT_TRUE(reaches(first, TaskletStatus::complete));
+    ASSERT_TRUE(reaches(second, TaskletStatus::complete));
+    for (const RecordedRequest& request : device.requests()) {
+        if (request.path == "/orvanas/fs/fileListExist") {
+            EXPECT_EQ(request.jsonBody().value_or(Json::object()).value("fileL", Json::array()).size(), 1u);
+        }
+    }
+}
+
+TEST_F(UploadServiceTest, WithTheDeviceDownTheCheckRepeatsAndNoRowChanges)
+{
+    device.misbehave(PathPattern::exact("/orvanas/fs/fileListExist"), Misbehaviour::statusAnswer(500, "{}"));
+    const qint64 id = uploadJob(QStringLiteral("wait.bin"), pattern(500));
+    const JobDetail before = job(id);
+
+    start(uploads);
+
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/orvanas/fs/fileListExist") >= 4; }));
+    const JobDetail during = job(id);
+    EXPECT_EQ(during.job.iStatus, before.job.iStatus);
+    EXPECT_EQ(during.job.mStatus, before.job.mStatus);
+    EXPECT_EQ(during.job.errMsg, QString());
+
+    device.behave();
+    ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+}
+
+TEST_F(UploadServiceTest, ALengthThatCannotBeLearntPausesThatJobOnlyAfterAFewTries)
+{
+    reportEverythingAbsent();
+    device.misbehave(PathPattern::under("/orvanas/fs/file"), Misbehaviour::statusAnswer(500, "{}"));
+    const qint64 big = uploadJob(QStringLiteral("big.bin"), pattern(10 * k));
+    recordDone(big, 10, 10 * k);
+    const qint64 small = uploadJob(QStringLiteral("small.bin"), pattern(100));
+
+    start(uploads);
+
+    ASSERT_TRUE(reaches(small, TaskletStatus::complete));
+    ASSERT_TRUE(reaches(big, TaskletStatus::pause));
+    EXPECT_EQ(job(big).job.errMsg, QStringLiteral("serverError"));
+    EXPECT_EQ(requestsTo("/orvanas/fs/file/"), static_cast<std::size_t>(TransferTuning::current().lengthTries));
+}
+
+TEST_F(UploadServiceTest, AMissingLocalFilePausesWithSourceNotExists)
+{
+    const qint64 id = uploadJob(QStringLiteral("gone.bin"), pattern(10));
+    ASSERT_TRUE(QFile::remove(local.filePath(QStringLiteral("gone.bin"))));
+
+    start(uploads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, QStringLiteral("sourceNotExists"));
+}
+
+} // namespace
