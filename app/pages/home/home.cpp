@@ -10,6 +10,7 @@
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/widgets/top_header/top_header_widget.h"
 #include "app/routes/router.h"
+#include "app/util/device_switch_state.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"
 #include "nas_task/pages/task_page.h"
@@ -62,6 +63,16 @@ Home::Home(int index, const RouteContext& context, std::shared_ptr<UserRepositor
 
 Home::~Home() = default;
 
+void Home::leaveForLogin()
+{
+    // After this notice: the navigation deletes this window.
+    QTimer::singleShot(0, this, [this] {
+        if (Router* router = context_.router) {
+            router->replaceAll(QStringLiteral("/login"));
+        }
+    });
+}
+
 void Home::start()
 {
     // Back to sign-in when the stored user goes while this window shows a signed-in user.
@@ -76,12 +87,18 @@ void Home::start()
                 return;
             }
             hadUser_ = false;
-            // After this notice: the navigation deletes this window.
-            QTimer::singleShot(0, this, [this] {
-                if (Router* router = context_.router) {
-                    router->replaceAll(QStringLiteral("/login"));
-                }
-            });
+            // A change of device empties the row for a moment: look again once it has ended.
+            if (DeviceSwitchState::instance().running()) {
+                connect(&DeviceSwitchState::instance(), &DeviceSwitchState::finished, this, [this] {
+                    if (users_->isLogin()) {
+                        hadUser_ = true;
+                    } else {
+                        leaveForLogin();
+                    }
+                }, Qt::SingleShotConnection);
+                return;
+            }
+            leaveForLogin();
         });
         users_->initWebSocketFunction();
     }

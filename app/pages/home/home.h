@@ -55,6 +55,8 @@ protected:
 
 private:
     void start();
+    // Replaces the whole navigation with the sign-in page, after the current notice.
+    void leaveForLogin();
     // The task row's spinner follows the transfers and the device's file operations.
     void followTasks(const std::shared_ptr<TaskSdk>& transfers, const std::shared_ptr<TaskFileOptSdk>& fileOperations);
     void showPage(int index);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/network/nas_endpoints.h"
+
 // The fixture of the home window's tests: the repository fixture (fake device, database, manual
 // clock) with a signed-in user, the device's app centre and system status on the fake device,
 // the desktop's openers recorded instead of run, a download folder in the test's folder, and a
@@ -132,6 +134,9 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
+        // The window and the sign-in page it may lead to talk to the portal and the cloud
+        // service: their fakes on loopback (the test's settings), never the default hosts.
+        await(NasEndpoints::load());
         appCenter.addTo(device);
         device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/misc/getSystemStatus"), [this](const DeviceRequest&) {
             const std::lock_guard lock(modelMutex_);

@@ -10,6 +10,7 @@
 #include "app/pages/home/side_trailing.h"
 #include "app/pages/home/task_activity.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/util/device_switch_state.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"
 #include "nas_task/pages/task_page.h"
@@ -260,6 +261,38 @@ TEST_F(HomeWindowTest, TheStoredUserGoingLeadsToSignInWithNothingElseOnTheStack)
     const auto cleared = await(database().userDao().logout());
     ASSERT_TRUE(cleared.ok());
     EXPECT_TRUE(QTest::qWaitFor([this] { return router->currentName() == QStringLiteral("/login"); }, 10'000));
+    drainEvents();
+    EXPECT_EQ(router->stackNames(), QStringList {QStringLiteral("/login")});
+}
+
+// A change of device empties the stored row for a moment; the window waits for the change to end
+// and only then decides, by the row it finds.
+TEST_F(HomeWindowTest, ADeviceSwitchHoldsOffTheReturnToSignIn)
+{
+    signIn(administrator());
+    openWindow();
+    waitIdle();
+    {
+        const DeviceSwitchState::Hold switching;
+        ASSERT_TRUE(await(database().userDao().logout()).ok());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !repository->isLogin(); }, 10'000));
+        drainEvents();
+        EXPECT_EQ(router->currentName(), QStringLiteral("/home")) << "no sign-in page while switching";
+        login(administrator());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return repository->isLogin(); }, 10'000));
+    }
+    drainEvents();
+    EXPECT_EQ(router->currentName(), QStringLiteral("/home"));
+
+    {
+        const DeviceSwitchState::Hold switching;
+        ASSERT_TRUE(await(database().userDao().logout()).ok());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !repository->isLogin(); }, 10'000));
+        drainEvents();
+        EXPECT_EQ(router->currentName(), QStringLiteral("/home"));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([this] { return router->currentName() == QStringLiteral("/login"); }, 10'000))
+        << "a switch that ends signed out goes to sign-in";
     drainEvents();
     EXPECT_EQ(router->stackNames(), QStringList {QStringLiteral("/login")});
 }
