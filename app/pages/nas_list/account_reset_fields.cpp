@@ -1,8 +1,11 @@
 #include "app/pages/nas_list/account_reset_fields.h"
 
+#include "app/pages/nas_list/dialog_header.h"
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/dialog/dialog_host.h"
 #include "nas_core/state/observable_value.h"
 #include "nas_core/utils/toast.h"
+#include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
 
@@ -57,6 +60,33 @@ MyTextField* addField(QVBoxLayout* column, TextController* text, const QString& 
     });
     column->addWidget(line);
     return field;
+}
+
+QVBoxLayout* addColumnWithHeader(QWidget* dialog, const QString& title, const QString& tag)
+{
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(30, 20, 30, 30);
+    column->setSpacing(6);
+    column->addWidget(new DialogHeader(title, [tag] {
+        if (DialogHost* host = DialogHost::instance()) {
+            host->close(tag);
+        }
+    }, dialog));
+    return column;
+}
+
+MyButton* addResetButton(QVBoxLayout* column, const QString& text, std::function<void()> onPressed, QWidget* parent)
+{
+    MyButton::Options button;
+    button.text = text;
+    button.fontSize = 16;
+    button.textColor = Qt::white;
+    button.backgroundColor = QColor(0xFF4887F8);
+    button.onPressed = std::move(onPressed);
+    auto* made = new MyButton(std::move(button), parent);
+    made->setObjectName(QStringLiteral("resetButton"));
+    column->addWidget(made);
+    return made;
 }
 
 } // namespace AccountResetFields

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 
+class MyButton;
 class MyTextField;
 class QVBoxLayout;
 class QWidget;
@@ -24,5 +25,11 @@ void addLabelRow(QVBoxLayout* column, const QString& label, const QString& note,
 // A 45-high input with its icon at the left; its error line below shows `error` while not empty.
 MyTextField* addField(QVBoxLayout* column, TextController* text, const QString& icon, const QString& hint,
     int maxLength, bool password, const ObservableValue<QString>& error, QWidget* parent);
+
+// The dialog's column: margins, the header with its title and a close button that closes the
+// overlay entry `tag`.
+QVBoxLayout* addColumnWithHeader(QWidget* dialog, const QString& title, const QString& tag);
+// The blue full-width button at the foot of the dialog.
+MyButton* addResetButton(QVBoxLayout* column, const QString& text, std::function<void()> onPressed, QWidget* parent);
 
 } // namespace AccountResetFields

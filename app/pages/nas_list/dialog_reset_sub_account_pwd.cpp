@@ -32,14 +32,7 @@ DialogResetSubAccountPwd::DialogResetSubAccountPwd(QString userName, ControllerR
     styleDialogBox(this);
     const auto& table = nas_file_manager::t();
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(30, 20, 30, 30);
-    column->setSpacing(6);
-    column->addWidget(new DialogHeader(table.login().resetPassword(), [] {
-        if (DialogHost* host = DialogHost::instance()) {
-            host->close(overlayTag);
-        }
-    }, this));
+    QVBoxLayout* column = AccountResetFields::addColumnWithHeader(this, table.login().resetPassword(), overlayTag);
     auto* intro = new QLabel(table.login().resetPwdForSubaccount({userName_}), this);
     intro->setObjectName(QStringLiteral("subAccountIntro"));
     intro->setWordWrap(true);
@@ -52,20 +45,12 @@ DialogResetSubAccountPwd::DialogResetSubAccountPwd(QString userName, ControllerR
         table.login().enterPwdAgain(), 16, true, controller_->confirmError, this);
     column->addStretch(1);
 
-    MyButton::Options button;
-    button.text = table.login().resetPassword();
-    button.fontSize = 16;
-    button.textColor = Qt::white;
-    button.backgroundColor = QColor(0xFF4887F8);
     QPointer<DialogResetSubAccountPwd> self(this);
-    button.onPressed = [self] {
+    button_ = AccountResetFields::addResetButton(column, table.login().resetPassword(), [self] {
         if (self) {
             self->reset();
         }
-    };
-    button_ = new MyButton(std::move(button), this);
-    button_->setObjectName(QStringLiteral("resetButton"));
-    column->addWidget(button_);
+    }, this);
 }
 
 DialogResetSubAccountPwd::~DialogResetSubAccountPwd()
