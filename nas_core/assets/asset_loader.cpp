@@ -147,6 +147,9 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("file/icon_dual_and_shared"), QStringLiteral("folder_dual_shared")},
         {QStringLiteral("file/icon_downloaded_and_share"), QStringLiteral("folder_system_shared")},
         {QStringLiteral("file/icon_share_file"), QStringLiteral("folder_shared")},
+        // The sign-in fields: a person and a lock, not the "register" pencil.
+        {QStringLiteral("login/icon_register_user"), QStringLiteral("user")},
+        {QStringLiteral("login/icon_register_pwd"), QStringLiteral("lock")},
         // Side menu entries whose "home" word would draw a house.
         {QStringLiteral("home/icon_home_lately"), QStringLiteral("history")},
         {QStringLiteral("home/icon_home_quickly"), QStringLiteral("favorite")},

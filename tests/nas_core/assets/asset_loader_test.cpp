@@ -43,6 +43,8 @@ TEST_P(AssetGlyphTest, ANameFindsItsGlyph)
 INSTANTIATE_TEST_SUITE_P(Names, AssetGlyphTest,
     ::testing::Values(GlyphCase {"Close", QStringLiteral("login/ic_nas_list_close"), QStringLiteral("close")},
         GlyphCase {"Refresh", QStringLiteral("other/icon_refresh"), QStringLiteral("refresh")},
+        GlyphCase {"SignInUser", QStringLiteral("login/icon_register_user"), QStringLiteral("user")},
+        GlyphCase {"SignInPassword", QStringLiteral("login/icon_register_pwd"), QStringLiteral("lock")},
         GlyphCase {"SideRecent", QStringLiteral("home/icon_home_lately"), QStringLiteral("history")},
         GlyphCase {"SideTasks", QStringLiteral("home/icon_home_task"), QStringLiteral("task")},
         GlyphCase {"TaskPause", QStringLiteral("task/down_blue_start"), QStringLiteral("pause")},
