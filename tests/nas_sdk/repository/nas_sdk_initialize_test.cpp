@@ -12,6 +12,10 @@
 #include "nas_sdk/worker/port_registry.h"
 #include "nas_sdk/worker/worker_thread.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -52,6 +56,12 @@ protected:
     void TearDown() override
     {
         gate->open();
+        // The server manager worker's last database reads may still need this worker's events:
+        // handle them for a moment before the manager ends and this thread waits for its worker.
+        const QDeadlineTimer settle(std::chrono::milliseconds(300));
+        while (!settle.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
         NetworkConnectivitySource::setDefaultFactory({});
         ServerManagerClient::setDefaultFactory({});
         SessionSource::setDefaultFactory({});
