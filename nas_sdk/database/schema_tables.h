@@ -122,11 +122,13 @@ inline constexpr std::array<SchemaEntity, 10> allSchemaEntities {
 // not part of a schema version: every opening adds them when missing.
 // job_task_status serves the per-task status lookups (lowest status, unfinished count) from the
 // index instead of every job row; SQLite indexes the generated r_status.
-inline constexpr std::array<IndexDefinition, 4> lookupIndexes {{
+// job_file_status serves the transfer services' search for the next file job of a status.
+inline constexpr std::array<IndexDefinition, 5> lookupIndexes {{
     {"job_reference_parent", "CREATE INDEX IF NOT EXISTS job_reference_parent ON job_reference (parent)"},
     {"job_reference_child", "CREATE INDEX IF NOT EXISTS job_reference_child ON job_reference (child)"},
     {"job_task_id", "CREATE INDEX IF NOT EXISTS job_task_id ON job (task_id)"},
     {"job_task_status", "CREATE INDEX IF NOT EXISTS job_task_status ON job (task_id, r_status)"},
+    {"job_file_status", "CREATE INDEX IF NOT EXISTS job_file_status ON job (is_file, r_status)"},
 }};
 
 } // namespace Schema

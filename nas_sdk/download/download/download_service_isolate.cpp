@@ -40,7 +40,15 @@ void DownloadServiceIsolate::onReady()
 {
     TaskDao& tasks = database().dao<TaskDao>();
     watches_.push_back(tasks.watchJob(downloadFiles({TaskletStatus::pause, TaskletStatus::cancel}),
-        [this](const DbResult<std::vector<JobDetail>>&) { pauseExecutor_->run(); }));
+        [this](const DbResult<std::vector<JobDetail>>& stopped) {
+            // With no paused or cancelled download file at all, no running download needs
+            // stopping: the pass (a read per running download) is left out.
+            if (stopped.ok() && stopped.value().empty()) {
+                return;
+            }
+            ++pauseNotices_;
+            pauseExecutor_->run();
+        }));
     watches_.push_back(tasks.watchJob(downloadFiles({TaskletStatus::waiting, TaskletStatus::running}),
         [this](const DbResult<std::vector<JobDetail>>&) { checkTaskExecutor_->run(); }));
 }
@@ -58,6 +66,7 @@ QCoro::Task<std::optional<bool>> DownloadServiceIsolate::checkPass()
     }
     const LifeGuard::Ticket alive = guard_.ticket();
     TaskDao& tasks = database().dao<TaskDao>();
+    const quint64 noticesBefore = pauseNotices_;
     std::vector<qint64> busy;
     for (const auto& [id, task] : tasks_) {
         busy.push_back(id);
@@ -80,6 +89,11 @@ QCoro::Task<std::optional<bool>> DownloadServiceIsolate::checkPass()
     auto task = std::make_shared<DownloadTask>(*found.value());
     tasks_.emplace(task->id(), task);
     runTask(task);
+    if (pauseNotices_ != noticesBefore) {
+        // A pause may have been written after the job was read and before it was in tasks_,
+        // where the pause pass looks: that pass runs again and sees it now.
+        pauseExecutor_->run();
+    }
     // The next download, if a slot is free, on the next turn.
     co_return !canStartNewTask();
 }

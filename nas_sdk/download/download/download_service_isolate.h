@@ -42,6 +42,9 @@ private:
     std::unique_ptr<Executor> pauseExecutor_;
     std::vector<WatchSubscription> watches_;
     ActivityCounter activity_;
+    // Counts the pause watch's emissions: a check pass that saw one while it read its job runs
+    // the pause pass again once the job is in tasks_, so a pause written in that gap is not lost.
+    quint64 pauseNotices_ = 0;
     bool stopping_ = false;
     LifeGuard guard_;
 };

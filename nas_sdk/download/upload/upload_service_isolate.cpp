@@ -288,7 +288,8 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::uploadPass()
     }
     auto sending = tasks.sentJob(id);
     co_await std::move(sending);
-    co_return true;
+    // The next prepared job at once, rather than after the watch has read the table again.
+    co_return !alive || stopping_;
 }
 
 QCoro::Task<> UploadServiceIsolate::writeUploadFailure(qint64 id, std::exception_ptr error)
