@@ -3,6 +3,7 @@
 #include "app/pages/home/home.h"
 #include "app/pages/login/login.h"
 #include "app/pages/login_internal/login_internal_history.h"
+#include "app/pages/login_internal/login_internal_page.h"
 #include "app/pages/login_internal/login_internal_scan_page.h"
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
@@ -97,7 +98,9 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         {std::move(nasListChild)});
     login.page = Login::factory();
     table.push_back(std::move(login));
-    table.push_back(page(QStringLiteral("/loginInternal"), QStringLiteral("LoginInternalPage")));
+    RouteEntry internalLogin = page(QStringLiteral("/loginInternal"), QStringLiteral("LoginInternalPage"));
+    internalLogin.page = LoginInternalPage::factory();
+    table.push_back(std::move(internalLogin));
     RouteEntry internalScan = page(QStringLiteral("/loginInternalScan"), QStringLiteral("LoginInternalScanPage"));
     internalScan.page = LoginInternalScanPage::factory();
     table.push_back(std::move(internalScan));

@@ -1,5 +1,6 @@
 #include "app/pages/login_internal/login_internal_rules.h"
 
+#include "nas_core/phone/phone_regions.h"
 #include "nas_core/shell/regexp_util.h"
 
 namespace LoginInternalRules {
@@ -109,6 +110,45 @@ ResetTap resetTapOf(const SdkDeviceInfo& device)
     default:
         return {};
     }
+}
+
+} // namespace LoginInternalRules
+
+namespace LoginInternalRules {
+
+std::optional<ParsedPhone> parseInternational(const QString& number)
+{
+    if (!number.startsWith(QLatin1Char('+'))) {
+        return std::nullopt;
+    }
+    const QString digits = number.mid(1);
+    for (const QChar character : digits) {
+        if (!character.isDigit()) {
+            return std::nullopt;
+        }
+    }
+    std::optional<PhoneRegion> best;
+    for (const PhoneRegion& region : PhoneRegions::all()) {
+        const QString code = QString::number(region.callingCode);
+        if (digits.startsWith(code) && digits.size() > code.size()
+            && (!best || code.size() > QString::number(best->callingCode).size())) {
+            best = region;
+        }
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    return ParsedPhone {best->isoCode, digits.mid(QString::number(best->callingCode).size())};
+}
+
+QString isoCodeOfCallingCode(int callingCode)
+{
+    for (const PhoneRegion& region : PhoneRegions::all()) {
+        if (region.callingCode == callingCode) {
+            return region.isoCode;
+        }
+    }
+    return QStringLiteral("CN");
 }
 
 } // namespace LoginInternalRules

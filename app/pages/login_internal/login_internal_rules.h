@@ -48,3 +48,17 @@ ResetTap resetTapOf(const SdkDeviceInfo& device);
 inline const QString userResetModel = QStringLiteral("Dravik 1 PRO");
 
 } // namespace LoginInternalRules
+
+namespace LoginInternalRules {
+
+// A "+<calling code><national number>" text split by the kit's regions (the longest calling code
+// that matches, the first region listed for it); none when it is no such text.
+struct ParsedPhone {
+    QString isoCode;
+    QString national;
+};
+std::optional<ParsedPhone> parseInternational(const QString& number);
+// The first region listed for a calling code; "CN" when none has it.
+QString isoCodeOfCallingCode(int callingCode);
+
+} // namespace LoginInternalRules
