@@ -6,6 +6,7 @@
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login_internal/login_internal_rules.h"
 #include "app/pages/login_internal/missing_key_store.h"
+#include "nas_core/assets/load_asset_image.h"
 #include "nas_core/error/error_extension.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/util/sp_util.h"
@@ -102,7 +103,9 @@ LoginInternalPage::LoginInternalPage(const RouteContext& context, std::shared_pt
 
     auto* addressRow = new QHBoxLayout;
     address_ = field(QStringLiteral("ip"), login.enterIPAddress(), inner);
-    auto* historyButton = link(QStringLiteral("history"), QStringLiteral("🕘"), inner);
+    auto* historyButton = link(QStringLiteral("history"), QString(), inner);
+    historyButton->setFixedSize(32, 32);
+    (new LoadAssetImage(QStringLiteral("login/ic_history"), 24, 24, historyButton))->move(4, 4);
     addressRow->addWidget(address_, 1);
     addressRow->addWidget(historyButton);
     form->addLayout(addressRow);

@@ -175,8 +175,8 @@ QWidget* LoginInternalScanPage::makeCard(const SdkDeviceInfo& device)
     column->setContentsMargins(24, 20, 24, 20);
     column->addWidget(centredLabel(login.equipmentType() + device.nasModel,
         QStringLiteral("font-size: 18px; font-weight: bold; color: #333333;"), card));
-    column->addWidget(centredLabel(login.snCode() + QStringLiteral(":") + device.nasSN, QStringLiteral("color: #333333;"), card));
-    column->addWidget(centredLabel(login.ipAddress() + QStringLiteral(": ") + device.addr, QStringLiteral("color: #919090;"), card));
+    column->addWidget(centredLabel(login.snCode() + device.nasSN, QStringLiteral("color: #333333;"), card));
+    column->addWidget(centredLabel(login.ipAddress() + device.addr, QStringLiteral("color: #919090;"), card));
     if (scan_->finished() && !scan_->isConfirmed(device.nasSN)) {
         auto* note = centredLabel(login.notConfirmedSameNetwork(), QStringLiteral("color: #E6A23C; font-size: 12px;"), card);
         note->setObjectName(QStringLiteral("notConfirmed"));
