@@ -2,6 +2,9 @@
 
 #include "app/pages/home/home.h"
 #include "app/pages/login/login.h"
+#include "app/pages/login_internal/login_internal_history.h"
+#include "app/pages/login_internal/login_internal_page.h"
+#include "app/pages/login_internal/login_internal_scan_page.h"
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
@@ -95,9 +98,15 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         {std::move(nasListChild)});
     login.page = Login::factory();
     table.push_back(std::move(login));
-    table.push_back(page(QStringLiteral("/loginInternal"), QStringLiteral("LoginInternalPage")));
-    table.push_back(page(QStringLiteral("/loginInternalScan"), QStringLiteral("LoginInternalScanPage")));
-    table.push_back(page(QStringLiteral("/loginInternalHistory"), QStringLiteral("LoginInternalHistory")));
+    RouteEntry internalLogin = page(QStringLiteral("/loginInternal"), QStringLiteral("LoginInternalPage"));
+    internalLogin.page = LoginInternalPage::factory();
+    table.push_back(std::move(internalLogin));
+    RouteEntry internalScan = page(QStringLiteral("/loginInternalScan"), QStringLiteral("LoginInternalScanPage"));
+    internalScan.page = LoginInternalScanPage::factory();
+    table.push_back(std::move(internalScan));
+    RouteEntry internalHistory = page(QStringLiteral("/loginInternalHistory"), QStringLiteral("LoginInternalHistory"));
+    internalHistory.page = LoginInternalHistory::factory();
+    table.push_back(std::move(internalHistory));
     RouteEntry nasList = page(QStringLiteral("/nasList"), QStringLiteral("NasListPage"));
     nasList.page = NasListPage::factory();
     table.push_back(std::move(nasList));

@@ -3,6 +3,7 @@
 // their confirmation socket); typing "accept" or "reject" answers the newest QR code as the phone
 // would. Stops on Ctrl+C.
 #include "tests/support/fake_device/cloud_endpoints.h"
+#include "tests/support/fake_device/discovery_responder.h"
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/qr_socket.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
@@ -27,6 +28,7 @@ struct Arguments {
     FakeDeviceOptions options;
     QString caFile; // with TLS: where the authority's certificate is written
     bool cloud = false;
+    quint16 discoveryPort = 0; // 0: no discovery answers
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -49,7 +51,9 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     const QCommandLineOption cloud(QStringLiteral("cloud"),
         QStringLiteral("Also play the maker's cloud (needs --tls); \"accept\" or \"reject\" on the input answers the "
                        "newest QR code."));
-    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud});
+    const QCommandLineOption discovery(QStringLiteral("discovery-port"),
+        QStringLiteral("Also answer discovery probes on this UDP port of 127.0.0.1."), QStringLiteral("port"));
+    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -76,6 +80,15 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     take(userName, arguments.options.userName);
     take(passwordMd5, arguments.options.passwordMd5);
     arguments.options.tls = parser.isSet(tls);
+    if (parser.isSet(discovery)) {
+        bool valid = false;
+        const uint discoveryPort = parser.value(discovery).toUInt(&valid);
+        if (!valid || discoveryPort == 0 || discoveryPort > 65535) {
+            errors << "fake_device: not a port: " << parser.value(discovery) << '\n';
+            return std::nullopt;
+        }
+        arguments.discoveryPort = static_cast<quint16>(discoveryPort);
+    }
     arguments.caFile = parser.value(tls);
     arguments.cloud = parser.isSet(cloud);
     if (arguments.cloud && !arguments.options.tls) {
@@ -146,6 +159,17 @@ int main(int argc, char** argv)
         out << "cloud: set network/portalHost and network/cloudServiceHost to " << device.hostAndPort()
             << " and network/signingKey to any text; SMS code " << CloudEndpoints::defaultSmsCode
             << ", QR confirmations on " << qrSockets->baseUrl() << " (type accept or reject)\n";
+    }
+    std::optional<DiscoveryResponder> responder;
+    if (arguments->discoveryPort != 0) {
+        responder.emplace(DiscoveryResponder::Record {options.serial, QStringLiteral("Dravik 1 PRO"), device.port()},
+            arguments->discoveryPort);
+        if (!responder->isBound()) {
+            errors << "fake_device: cannot answer discovery on 127.0.0.1:" << arguments->discoveryPort << '\n';
+            return 1;
+        }
+        out << "discovery: set network/discoveryGroup to 127.0.0.1 and network/discoveryPort to "
+            << responder->port() << '\n';
     }
     out << "Ctrl+C stops it." << Qt::endl;
 

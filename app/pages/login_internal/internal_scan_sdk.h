@@ -1,0 +1,65 @@
+#pragma once
+
+#include "nas_sdk/struct/sdk_device_info.h"
+#include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/life_guard.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class DeviceDiscovery;
+
+// Finds the devices on the local network for the local sign-in and the account-reset list: a
+// discovery probe collects the devices that answer within the listening time, each completed with
+// its short status asked at the device itself; then the cloud's same-network list confirms them.
+// Only devices that answered the probe are shown. Every scan ends with `finished` set, also when
+// the discovery cannot start or the cloud list fails, so a refresh is always offered.
+// UI thread only; timers come from the worker's clock.
+class InternalScanSdk : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds listenTime {2000};
+    static constexpr int cloudBatchSize = 5;
+
+    explicit InternalScanSdk(QObject* parent = nullptr);
+    ~InternalScanSdk() override;
+
+    // Starts a new scan from an empty list; returns once the probe is out (or start-up failed).
+    QCoro::Task<> findDevice();
+    // The cloud's same-network list, online devices only, completed with their status in batches.
+    // False when the list could not be fetched.
+    QCoro::Task<bool> getNasList();
+
+    // The devices found, in the order they were first written.
+    const std::vector<SdkDeviceInfo>& devices() const { return devices_; }
+    bool finished() const { return finished_; }
+    // Whether the cloud's same-network list confirmed the device of this serial.
+    bool isConfirmed(const QString& serial) const { return confirmed_.contains(serial); }
+    const std::vector<SdkDeviceInfo>& cloudList() const { return cloudList_; }
+
+signals:
+    // The devices or the finished flag changed.
+    void changed();
+
+private:
+    void put(const SdkDeviceInfo& device);
+    void setFinished(bool finished);
+    QCoro::Task<> askDevice(SdkDeviceInfo device, int scan);
+    QCoro::Task<> endScan(int scan);
+
+    std::vector<SdkDeviceInfo> devices_;
+    std::vector<SdkDeviceInfo> cloudList_;
+    QSet<QString> confirmed_;
+    bool finished_ = false;
+    int scan_ = 0;
+    std::unique_ptr<DeviceDiscovery> discovery_;
+    std::unique_ptr<ClockTimer> timer_;
+    LifeGuard guard_;
+};

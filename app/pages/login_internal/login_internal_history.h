@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/routes/route_entry.h"
+#include "app/routes/router.h"
+#include "nas_sdk/storage/lan_login_history.h"
+#include "nas_sdk/util/life_guard.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QVBoxLayout;
+
+// The remembered local-network sign-ins ("/loginInternalHistory"), newest first. A tap on a row
+// closes the page with its record (no password inside); the delete icon forgets the entry and its
+// password at once.
+class LoginInternalHistory : public QWidget {
+    Q_OBJECT
+
+public:
+    LoginInternalHistory(const RouteContext& context, std::shared_ptr<SecureKeyStore> keyStore, QWidget* parent = nullptr);
+    ~LoginInternalHistory() override;
+
+    // Pages taking the key store of the worker (none: an always-failing one, nothing kept in clear).
+    static PageFactory factory();
+
+    QCoro::Task<> loadData();
+    QCoro::Task<> remove(QString key);
+    const std::vector<RememberedLogin>& entries() const { return entries_; }
+
+signals:
+    void loaded();
+
+private:
+    void rebuild();
+
+    QPointer<Router> router_;
+    LanLoginHistory history_;
+    std::vector<RememberedLogin> entries_;
+    QVBoxLayout* rows_;
+    LifeGuard guard_;
+};

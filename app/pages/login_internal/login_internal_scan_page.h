@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/routes/route_entry.h"
+#include "app/routes/router.h"
+#include "nas_sdk/struct/sdk_device_info.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <memory>
+
+class InternalScanSdk;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+// The devices found on the local network ("/loginInternalScan"). A card's button closes the
+// page with the device's address, serial and administrator account; the close button closes it
+// with nothing.
+class LoginInternalScanPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LoginInternalScanPage(const RouteContext& context, QWidget* parent = nullptr);
+    ~LoginInternalScanPage() override;
+
+    static PageFactory factory();
+
+    // The answer a card hands back: addr, nasSn, phone, email, username.
+    static QVariantMap answerOf(const SdkDeviceInfo& device);
+
+    InternalScanSdk& scan() const { return *scan_; }
+    // "searching", "empty" or "devices".
+    QString bodyName() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+    QWidget* makeCard(const SdkDeviceInfo& device);
+
+    std::shared_ptr<InternalScanSdk> scan_;
+    QPointer<Router> router_;
+    QToolButton* refresh_;
+    QLabel* spinner_;
+    QStackedWidget* body_;
+    QWidget* cards_;
+    QVBoxLayout* cardColumn_;
+};
