@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringView>
 
-// The application's sentences for the device's message codes, over the main text table; used by
-// the sign-in, account, file, media, cloud-drive, sharing and device pages. Unknown codes (the
+// The application's sentences for the device's message codes, over the main text table, for most
+// pages of the application. Unknown codes (the
 // empty one, other letter case, codes added later) read "the device cannot be connected".
 // The kit's own table is nas_core::ErrorExtension; the two differ in a few rows.
 struct ErrorExtension {

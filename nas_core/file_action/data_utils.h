@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-// The action lists of the preview for each kind of item, the title to show for an action, and
-// two small lookup tables of other pages. Each list is new, made of catalogue entries.
+// Which actions the preview offers for a picture, a video or a file, an action's title, and
+// two small lookup tables other pages use. Each list is new, made of catalogue entries.
 struct DataUtils {
     // The title of an action in the language of the moment, by its type; the empty text for
     // `downloaded`, `pass` and `private_`.

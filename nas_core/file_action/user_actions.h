@@ -4,8 +4,8 @@
 
 #include <vector>
 
-// The catalogue of file actions, one entry per FileActionType. Built once, on first use, with the
-// titles of the language current then, and kept for the rest of the run; bars show titles
+// The catalogue of file actions, one entry per FileActionType. Made on first use in that moment's
+// language and kept for the rest of the run; bars show titles
 // through DataUtils::getFileActionTitle, which reads the language of the moment. UI thread.
 struct UserActions {
     // The catalogue's entry of a type; every type has one.

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The pinyin of Chinese characters in the basic block U+4E00..U+9FA5: the first reading, without
-// tone marks, in upper case (中 gives ZHONG). ICU's transliterator is made on the first call
+// The pinyin of Chinese characters in the basic block U+4E00..U+9FA5: its first reading in capitals
+// with no tone marks (中 reads ZHONG). ICU's transliterator is made on the first call
 // and each character's reading is kept once found. Safe to call from any thread.
 namespace Pinyin {
 

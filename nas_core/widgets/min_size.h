@@ -8,8 +8,8 @@ class QScrollArea;
 
 // Keeps its child at least `minWidth` wide (and, when given, `minHeight` high): while the space
 // offered is at most that, the child keeps the minimum and scrolls inside, with the scrollbar
-// track showing; above it the child takes the space offered and nothing scrolls. The vertical
-// scroll view holds the horizontal one; each has its own scrollbar.
+// track showing; above it the child takes the space offered and nothing scrolls. Two nested
+// scroll areas, vertical outside, horizontal inside, with a bar apiece.
 class MinSize : public QWidget {
     Q_OBJECT
 

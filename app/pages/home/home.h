@@ -47,7 +47,7 @@ public:
 
     // A side entry's tap.
     void onItemTap(int index);
-    // The disk-full warning, after the first frame, when the device refuses writes.
+    // Warns once the window has painted, if the device no longer takes writes.
     void showDiskFullDialog();
 
 protected:

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-// Scans the photo library into the signed-in user's backup rows: once at start, at every change
-// of the library and at every change of the signed-in user. Only new assets get rows; existing
+// Scans the photo library into the signed-in user's backup rows when the service starts, when
+// the library reports a change and when another user signs in. Only new assets get rows; existing
 // rows stay as they are. Made once on the UI worker.
 class PhotoManagerReloadExecutor final : public Executor {
 public:
