@@ -2,11 +2,10 @@
 // a minimal Qt program that shows one window, in the same run, under Xvfb (display :91 is
 // started when no display is set). Each program runs with a fresh home folder of its own.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,8 +38,7 @@ Moments runOnce(const QString& program, const QString& display)
     process.setProcessEnvironment(environment);
     Moments moments;
     QElapsedTimer clock;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
+    const auto readMoments = [&] {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();
             if (line == "nas-startup: splash-shown" && !moments.splashMs) {
@@ -49,14 +47,19 @@ Moments runOnce(const QString& program, const QString& display)
                 moments.windowMs = clock.elapsed();
             }
         }
-    });
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(giveUpMs, &loop, &QEventLoop::quit);
+    };
     process.setReadChannel(QProcess::StandardError);
     clock.start();
     process.start(program, {});
-    loop.exec();
+    // This program does nothing else meanwhile: wait on the child directly, line by line.
+    if (process.waitForStarted()) {
+        const QDeadlineTimer deadline(giveUpMs);
+        while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            process.waitForReadyRead(50);
+            readMoments();
+        }
+        readMoments();
+    }
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();
@@ -87,9 +90,8 @@ int main(int argc, char** argv)
             std::puts("startup bench: no display and no Xvfb; nothing measured");
             return 0;
         }
-        QEventLoop settle;
-        QTimer::singleShot(1000, &settle, &QEventLoop::quit);
-        settle.exec();
+        // A second for the server to take connections (it only ends early if it fails).
+        xvfb.waitForFinished(1000);
     }
 
     std::vector<qint64> hostSplash;

@@ -12,6 +12,7 @@
 // The local copies are removed after each run.
 //
 //   bench_transfer_services_bench [rounds] [small files]
+#include "bench/support/fake_device_process.h"
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/task_dao.h"
@@ -52,41 +53,11 @@ constexpr qint64 bigBytes = qint64 {1} << 30;
 int smallFiles = 10000;
 constexpr int smallBytes = 1024;
 
-struct Device {
-    QProcess process;
-    QString address;
-    QString uploadUrl;
-    QString sessionId;
-    QString serial;
-};
-
-QString valueAfter(const QString& text, const QString& label)
-{
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (line.startsWith(label)) {
-            return line.mid(label.size()).trimmed();
-        }
-    }
-    return {};
-}
+using Device = bench::FakeDeviceProcess;
 
 bool startDevice(Device& device, const QString& folder)
 {
-    device.process.start(QStringLiteral(NAS_FAKE_DEVICE_PROGRAM), {folder, QStringLiteral("--port"), QStringLiteral("0")});
-    if (!device.process.waitForStarted()) {
-        return false;
-    }
-    QString out;
-    QDeadlineTimer deadline(std::chrono::seconds(20));
-    while (!deadline.hasExpired() && !out.contains(QLatin1String("device serial:"))) {
-        device.process.waitForReadyRead(200);
-        out += QString::fromUtf8(device.process.readAllStandardOutput());
-    }
-    device.address = valueAfter(out, QStringLiteral("address:"));
-    device.uploadUrl = valueAfter(out, QStringLiteral("upload stream:"));
-    device.sessionId = valueAfter(out, QStringLiteral("session id:"));
-    device.serial = valueAfter(out, QStringLiteral("device serial:"));
-    return !device.address.isEmpty() && !device.uploadUrl.isEmpty();
+    return device.start(QStringLiteral(NAS_FAKE_DEVICE_PROGRAM), folder) && !device.address.isEmpty();
 }
 
 template <class T>

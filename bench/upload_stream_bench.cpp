@@ -4,12 +4,12 @@
 // client's peak resident memory (the device runs in a process of its own).
 //
 //   bench_upload_stream_bench [mebibytes]
+#include "bench/support/fake_device_process.h"
 #include "nas_sdk/download/service/upload_manager.h"
 #include "nas_sdk/network/session_source.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -27,39 +27,11 @@ namespace {
 #define NAS_FAKE_DEVICE_PROGRAM ""
 #endif
 
-struct Device {
-    QProcess process;
-    QString uploadUrl;
-    QString sessionId;
-    QString serial;
-};
-
-QString valueAfter(const QString& text, const QString& label)
-{
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (line.startsWith(label)) {
-            return line.mid(label.size()).trimmed();
-        }
-    }
-    return {};
-}
+using Device = bench::FakeDeviceProcess;
 
 bool startDevice(Device& device, const QString& folder)
 {
-    device.process.start(QStringLiteral(NAS_FAKE_DEVICE_PROGRAM), {folder, QStringLiteral("--port"), QStringLiteral("0")});
-    if (!device.process.waitForStarted()) {
-        return false;
-    }
-    QString out;
-    QDeadlineTimer deadline(std::chrono::seconds(20));
-    while (!deadline.hasExpired() && !out.contains(QLatin1String("device serial:"))) {
-        device.process.waitForReadyRead(200);
-        out += QString::fromUtf8(device.process.readAllStandardOutput());
-    }
-    device.uploadUrl = valueAfter(out, QStringLiteral("upload stream:"));
-    device.sessionId = valueAfter(out, QStringLiteral("session id:"));
-    device.serial = valueAfter(out, QStringLiteral("device serial:"));
-    return !device.uploadUrl.isEmpty();
+    return device.start(QStringLiteral(NAS_FAKE_DEVICE_PROGRAM), folder);
 }
 
 bool writePattern(QFile& file, qint64 size)

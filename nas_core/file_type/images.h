@@ -16,7 +16,7 @@ struct ImageSpec {
 };
 
 // The ready-made icons of the file lists and the media library, and the caption of a film tile.
-// The spec functions say which asset at which size; create() makes the image widget.
+// Each function names an asset and its size; create() turns one into an image widget.
 struct Images {
     // A plain folder, 36 by 36 unless given.
     static ImageSpec file_normal(int width = 36, int height = 36);
