@@ -29,9 +29,10 @@ void UrlSchemeService::registerWith(ServiceRegistrar& registrar)
         }
         MethodChannel(*messenger, QStringLiteral("url_scheme"))
             .invokeMethod(QStringLiteral("onLink"), QVariantMap {{QStringLiteral("url"), url.toString()}});
-        if (window != nullptr && window->isHandedOver()) {
-            window->raise();
-            window->activateWindow();
+        HostWindow* const shown = window.data();
+        if (shown != nullptr && shown->isHandedOver()) {
+            shown->raise();
+            shown->activateWindow();
         }
     };
     MethodChannel(registrar.messenger, QStringLiteral("url_scheme"))

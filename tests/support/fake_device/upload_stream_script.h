@@ -13,6 +13,9 @@ struct UploadStreamScript {
     bool statusLineFirst = true;
     // Close the connection once this many bytes of part bodies have arrived on it.
     std::optional<qint64> cutAfterBodyBytes;
+    // Stop reading once this many bytes of part bodies have arrived on it; the connection stays
+    // open (the sender's writes back up) until the sender goes.
+    std::optional<qint64> stallAfterBodyBytes;
     // Answer nothing at all (parts are still stored).
     bool silent = false;
     // Answer the part of this uniq with status false and this code (and go on reading).

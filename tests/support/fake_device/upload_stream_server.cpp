@@ -107,6 +107,9 @@ private:
 
     void onData()
     {
+        if (stalled_) {
+            return;
+        }
         buffer_ += socket_->readAll();
         while (step()) {
         }
@@ -225,6 +228,9 @@ private:
         if (script_.cutAfterBodyBytes) {
             take = std::min(take, *script_.cutAfterBodyBytes - bodyBytesOnConnection_);
         }
+        if (script_.stallAfterBodyBytes) {
+            take = std::min(take, std::max<qint64>(*script_.stallAfterBodyBytes - bodyBytesOnConnection_, 0));
+        }
         if (take > 0) {
             file_->write(buffer_.constData(), take);
             buffer_.remove(0, take);
@@ -237,6 +243,13 @@ private:
                 core_->records[index_].parts.back().bodyBytes = current_.bodyBytes;
             }
             keepAlive(take);
+        }
+        if (script_.stallAfterBodyBytes && bodyBytesOnConnection_ >= *script_.stallAfterBodyBytes) {
+            // Nothing more is read: a small read buffer lets the connection's window fill up.
+            file_->flush();
+            stalled_ = true;
+            socket_->setReadBufferSize(4096);
+            return false;
         }
         if (script_.cutAfterBodyBytes && bodyBytesOnConnection_ >= *script_.cutAfterBodyBytes) {
             file_.reset();
@@ -337,6 +350,7 @@ private:
     std::unique_ptr<QFile> file_;
     qint64 remaining_ = 0;
     qint64 bodyBytesOnConnection_ = 0;
+    bool stalled_ = false;
     qint64 sinceKeepAlive_ = 0;
     QByteArray deferred_;
 };
