@@ -41,6 +41,25 @@ protected:
         return id;
     }
 
+    // Uploads go one at a time, so a second, small upload completing shows that the service has
+    // let go of the first one's stream. The service's writers pace on the manual clock, which
+    // moves on meanwhile.
+    bool anotherUploadGoesThrough(const QString& name)
+    {
+        writeFile(local.filePath(name), pattern(4096, 9));
+        const qint64 other = createJob(TaskCreate(JobAction::upload, QStringLiteral("/up"), DuplicateOperation::none, true,
+            name, 4096, local.path()));
+        return reachesAsTimeGoesOn(other, TaskletStatus::complete);
+    }
+
+    bool reachesAsTimeGoesOn(qint64 id, TaskletStatus status)
+    {
+        return runUntil([&] {
+            clock.advance(std::chrono::milliseconds(200));
+            return job(id).job.rStatus == status;
+        });
+    }
+
     std::vector<ReceivedPart> parts() const
     {
         std::vector<ReceivedPart> all;
@@ -64,14 +83,14 @@ TEST_F(UploadPauseTest, APauseMidFileStopsTheStreamAndTheJobResumesFromTheDevice
 
     ASSERT_TRUE(await(tasks().pauseJob(id)).ok());
     ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    device.uploadStream().setScript(UploadStreamScript {});
+    ASSERT_TRUE(anotherUploadGoesThrough(QStringLiteral("meanwhile.bin")));
     const qint64 held = QFileInfo(devicePath(QStringLiteral("/up/big.bin"))).size();
     EXPECT_EQ(held, stallBytes);
 
     // Resumed with the device reading again: the rest goes from where the device's copy ends.
-    device.uploadStream().setScript(UploadStreamScript {});
-    clock.advance(std::chrono::seconds(2)); // the progress writer's pause
     ASSERT_TRUE(await(tasks().startJob(id)).ok());
-    ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    ASSERT_TRUE(reachesAsTimeGoesOn(id, TaskletStatus::complete));
     EXPECT_EQ(readFile(devicePath(QStringLiteral("/up/big.bin"))), content);
     const std::vector<ReceivedPart> sent = parts();
     ASSERT_GE(sent.size(), 2U);
@@ -88,11 +107,7 @@ TEST_F(UploadPauseTest, ACancelMidFileStopsTheStreamAndNothingMoreIsSent)
     ASSERT_TRUE(await(tasks().cancelJob(id)).ok());
     ASSERT_TRUE(reaches(id, TaskletStatus::cancel));
     device.uploadStream().setScript(UploadStreamScript {});
-    // A later, unrelated upload still goes through, on a stream of its own.
-    writeFile(local.filePath(QStringLiteral("small.bin")), pattern(4096, 9));
-    const qint64 other = createJob(TaskCreate(JobAction::upload, QStringLiteral("/up"), DuplicateOperation::none, true,
-        QStringLiteral("small.bin"), 4096, local.path()));
-    ASSERT_TRUE(reaches(other, TaskletStatus::complete));
+    ASSERT_TRUE(anotherUploadGoesThrough(QStringLiteral("small.bin")));
 
     EXPECT_EQ(job(id).job.rStatus, TaskletStatus::cancel);
     for (const ReceivedPart& part : parts()) {
