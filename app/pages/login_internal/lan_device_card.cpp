@@ -73,10 +73,10 @@ LanDeviceCard::LanDeviceCard(const SdkDeviceInfo& device, const Look& look, std:
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // the scroll area turns it on
+    content->setAttribute(Qt::WA_TranslucentBackground);
     outer->addWidget(scroll);
 
     auto* column = new QVBoxLayout(content);

@@ -1,9 +1,9 @@
 #include "app/pages/nas_list/nas_device_grid.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLinearGradient>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -11,31 +11,21 @@
 
 namespace {
 
-// Paints white over the grid's first and last few per cent, so cards fade out at the edges;
-// clicks pass through.
-class EdgeFade : public QWidget {
-public:
-    explicit EdgeFade(QWidget* parent)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const double band = height() * NasDeviceCardsView::fadeShare;
-        QLinearGradient top(0, 0, 0, band);
-        top.setColorAt(0, Qt::white);
-        top.setColorAt(1, QColor(255, 255, 255, 0));
-        painter.fillRect(QRectF(0, 0, width(), band), top);
-        QLinearGradient bottom(0, height() - band, 0, height());
-        bottom.setColorAt(0, QColor(255, 255, 255, 0));
-        bottom.setColorAt(1, Qt::white);
-        painter.fillRect(QRectF(0, height() - band, width(), band), bottom);
-    }
-};
+// Lets the grid's content fade out over its first and last few per cent: an opacity mask that
+// runs from transparent to opaque and back, over whatever lies behind the grid.
+void addEdgeFade(QWidget* target)
+{
+    QLinearGradient mask(0, 0, 0, 1);
+    mask.setCoordinateMode(QGradient::ObjectBoundingMode);
+    mask.setColorAt(0, Qt::transparent);
+    mask.setColorAt(NasDeviceCardsView::fadeShare, Qt::black);
+    mask.setColorAt(1 - NasDeviceCardsView::fadeShare, Qt::black);
+    mask.setColorAt(1, Qt::transparent);
+    auto* effect = new QGraphicsOpacityEffect(target);
+    effect->setOpacity(1.0);
+    effect->setOpacityMask(QBrush(mask));
+    target->setGraphicsEffect(effect);
+}
 
 void discard(QWidget* card)
 {
@@ -86,7 +76,6 @@ NasDeviceCardsView::NasDeviceCardsView(QWidget* parent)
     , single_(new QWidget(this))
     , scroll_(new QScrollArea(this))
     , grid_(new NasDeviceGrid)
-    , fade_(nullptr)
 {
     setObjectName(QStringLiteral("nasDeviceCardsView"));
     auto* singleColumn = new QVBoxLayout(single_);
@@ -98,7 +87,7 @@ NasDeviceCardsView::NasDeviceCardsView(QWidget* parent)
     scroll_->setWidget(grid_);
     scroll_->viewport()->setAutoFillBackground(false);
     grid_->setAutoFillBackground(false);
-    fade_ = new EdgeFade(scroll_->viewport());
+    addEdgeFade(scroll_->viewport());
     scroll_->viewport()->installEventFilter(this);
     addWidget(single_);
     addWidget(scroll_);
@@ -161,8 +150,6 @@ bool NasDeviceCardsView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
         fitGrid();
-        fade_->setGeometry(scroll_->viewport()->rect());
-        fade_->raise();
     }
     return QStackedWidget::eventFilter(watched, event);
 }

@@ -62,5 +62,4 @@ private:
     QWidget* singleCard_ = nullptr;
     QScrollArea* scroll_;
     NasDeviceGrid* grid_;
-    QWidget* fade_;
 };
