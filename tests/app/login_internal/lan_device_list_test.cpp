@@ -13,6 +13,7 @@
 #include "nas_core/widgets/sliver_grid_delegate_with_grouped.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QToolButton>
 
@@ -111,6 +112,17 @@ TEST_P(LanDeviceListTest, SpinsUntilTheFirstDeviceOrTheEndThenShowsWhatWasFound)
                     qRound(NasDeviceGrid::endMargin + place.scrollOffset), 380, 340))
                 << index;
         }
+        // The grid fades out over its top and bottom 8 %.
+        const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(grid->parentWidget()->graphicsEffect());
+        ASSERT_NE(fade, nullptr);
+        const QGradient* mask = fade->opacityMask().gradient();
+        ASSERT_NE(mask, nullptr);
+        const QGradientStops stops = mask->stops();
+        ASSERT_EQ(stops.size(), 4);
+        EXPECT_EQ(stops[0], QGradientStop(0.0, QColor(Qt::transparent)));
+        EXPECT_EQ(stops[1], QGradientStop(0.08, QColor(Qt::black)));
+        EXPECT_EQ(stops[2], QGradientStop(0.92, QColor(Qt::black)));
+        EXPECT_EQ(stops[3], QGradientStop(1.0, QColor(Qt::transparent)));
     }
 }
 
