@@ -40,7 +40,8 @@ fake-device: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS) --target fake_device
 	@$(RELEASE)/tests/support/fake_device/fake_device "$(FOLDER)" --port $(PORT) \
-	  $(if $(CLOUD),--tls $(RELEASE)/fake-cloud-ca.pem --cloud)
+	  $(if $(CLOUD),--tls $(RELEASE)/fake-cloud-ca.pem --cloud) \
+	  $(if $(DISCOVERY),--discovery-port $(DISCOVERY))
 
 # The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its
 # seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.

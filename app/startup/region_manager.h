@@ -10,7 +10,7 @@ QString toString(AppRegion region);
 
 // The region of the run, decided once at start from the system's language: Chinese in any
 // script or country is domestic, anything else international. The sign-in pages read it;
-// choosing another language inside the application does not change it.
+// a later change of the interface language leaves it as it is.
 class RegionManager {
 public:
     static RegionManager& instance();

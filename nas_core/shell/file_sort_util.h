@@ -18,8 +18,8 @@ struct SortKey {
     bool operator==(const SortKey&) const = default;
 };
 
-// The order of file names in the file lists: symbols before digits, digits before Latin letters,
-// Latin letters before Chinese characters (by pinyin); letter case is ignored, digits count one
+// How the file lists order names: symbols first, then digits, then Latin letters, then Chinese
+// characters (by their pinyin); letter case is ignored, digits count one
 // at a time (file10 before file9), and a name that begins another comes first.
 struct FileSortUtil {
     // Negative when `a` sorts before `b`, 0 when alike, positive otherwise.

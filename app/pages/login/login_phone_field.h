@@ -8,8 +8,8 @@ class QLineEdit;
 class TextController;
 
 // The phone number input of the sign-in forms: the kit's international field with the number it
-// edits. It reports the region on a change of country and with every change of the number, and
-// the dialling code followed by the number with every change of either.
+// edits. Whenever the country or the number changes it reports the region and the
+// dialling code followed by the number.
 class LoginPhoneField : public QWidget {
     Q_OBJECT
 

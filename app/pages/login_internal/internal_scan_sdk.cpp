@@ -1,9 +1,11 @@
 #include "app/pages/login_internal/internal_scan_sdk.h"
 
 #include "nas_sdk/api/discovery/device_discovery.h"
+#include "nas_sdk/api/discovery/device_discovery_settings.h"
 #include "nas_sdk/api/discovery/local_network_address.h"
 #include "nas_sdk/api/misc/nas_misc.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/util/time_limit.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QUrl>
@@ -13,6 +15,7 @@
 
 InternalScanSdk::InternalScanSdk(QObject* parent)
     : QObject(parent)
+    , settings_(std::make_unique<DeviceDiscoverySettings>())
 {
 }
 
@@ -28,10 +31,14 @@ QCoro::Task<> InternalScanSdk::findDevice()
     setFinished(false);
     emit changed();
 
-    discovery_ = std::make_unique<DeviceDiscovery>([this, scan](const SdkDeviceInfo& device) {
-        if (scan == scan_) {
-            askDevice(device, scan);
-        }
+    auto loading = DeviceDiscoverySettings::load();
+    auto loaded = co_await std::move(loading);
+    if (!alive || scan != scan_) {
+        co_return;
+    }
+    *settings_ = loaded.ok() ? loaded.value() : DeviceDiscoverySettings {};
+    discovery_ = std::make_unique<DeviceDiscovery>([this, scan](const SdkDeviceInfo& device, const QHostAddress& sender) {
+        take(device, sender, scan);
     });
     QFuture<DiscoveryResult> starting = discovery_->ready();
     const DiscoveryResult started = co_await std::move(starting);
@@ -47,22 +54,34 @@ QCoro::Task<> InternalScanSdk::findDevice()
     timer_ = WorkerContext::current().clock().singleShot(listenTime, [this, scan] { endScan(scan); });
 }
 
+void InternalScanSdk::take(const SdkDeviceInfo& device, const QHostAddress& sender, int scan)
+{
+    if (scan != scan_) {
+        return;
+    }
+    // A device is taken only at the local address its answer came from, so an answer cannot
+    // point the status query (or a later sign-in) at another host.
+    const QHostAddress named(device.addr);
+    if (!LocalNetworkAddress::isLocal(named) || !named.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4)) {
+        Log::e(QStringLiteral("discovery answer of ") + device.nasSN + QStringLiteral(" names ") + device.addr
+               + QStringLiteral(" but came from ") + sender.toString() + QStringLiteral("; dropped"));
+        return;
+    }
+    askDevice(device, scan);
+}
+
 QCoro::Task<> InternalScanSdk::askDevice(SdkDeviceInfo device, int scan)
 {
     const LifeGuard::Ticket alive = guard_.ticket();
-    // The status goes only to the device's own local address, never elsewhere.
-    if (!LocalNetworkAddress::isLocal(device.addr)) {
-        co_return;
-    }
-    QUrl server;
-    server.setScheme(QStringLiteral("http"));
-    server.setHost(device.addr);
-    auto asking = NasMisc::getSimpleSystemStatus(device.nasSN, server);
+    QUrl server(QStringLiteral("http://") + settings_->deviceServer(device.addr));
+    auto query = NasMisc::getSimpleSystemStatus(device.nasSN, std::move(server));
+    auto asking = withTimeLimit(std::move(query), localStatusLimit);
     const auto status = co_await std::move(asking);
     if (!alive || scan != scan_) {
         co_return;
     }
-    put(status.status ? device.withSimpleStatus(status.data) : device);
+    // A status that failed or did not come in time leaves the record as the device sent it.
+    put(status && status->status ? device.withSimpleStatus(status->data) : device);
 }
 
 QCoro::Task<> InternalScanSdk::endScan(int scan)
@@ -117,22 +136,28 @@ QCoro::Task<bool> InternalScanSdk::getNasList()
     }
     for (std::size_t start = 0; start < online.size(); start += cloudBatchSize) {
         const std::size_t end = std::min(online.size(), start + cloudBatchSize);
-        std::vector<QCoro::Task<SdkResponse<SdkSimpleSystemStatus>>> batch;
+        std::vector<QCoro::Task<std::optional<SdkResponse<SdkSimpleSystemStatus>>>> batch;
         for (std::size_t index = start; index < end; ++index) {
-            batch.push_back(NasMisc::getSimpleSystemStatus(online[index].nasSN));
+            auto query = NasMisc::getSimpleSystemStatus(online[index].nasSN);
+            batch.push_back(withTimeLimit(std::move(query), cloudStatusLimit));
         }
         for (std::size_t index = start; index < end; ++index) {
             const auto status = co_await std::move(batch[index - start]);
             if (!alive) {
                 co_return false;
             }
-            if (status.status) {
-                online[index] = online[index].withSimpleStatus(status.data);
+            if (status && status->status) {
+                online[index] = online[index].withSimpleStatus(status->data);
             }
         }
     }
     cloudList_ = std::move(online);
     co_return true;
+}
+
+QString InternalScanSdk::deviceServer(const QString& address) const
+{
+    return settings_->deviceServer(address);
 }
 
 void InternalScanSdk::put(const SdkDeviceInfo& device)

@@ -14,12 +14,15 @@
 #include <vector>
 
 class DeviceDiscovery;
+struct DeviceDiscoverySettings;
+class QHostAddress;
 
 // Finds the devices on the local network for the local sign-in and the account-reset list: a
 // discovery probe collects the devices that answer within the listening time, each completed with
 // its short status asked at the device itself; then the cloud's same-network list confirms them.
-// Only devices that answered the probe are shown. Every scan ends with `finished` set, also when
-// the discovery cannot start or the cloud list fails, so a refresh is always offered.
+// Only devices that answered the probe are shown, and only when their answer came from the
+// address they name. Every scan ends with `finished` set, also when the discovery cannot start or
+// the cloud list fails, so a refresh is always offered. Every status query is bounded in time.
 // UI thread only; timers come from the worker's clock.
 class InternalScanSdk : public QObject {
     Q_OBJECT
@@ -27,6 +30,8 @@ class InternalScanSdk : public QObject {
 public:
     static constexpr std::chrono::milliseconds listenTime {2000};
     static constexpr int cloudBatchSize = 5;
+    static constexpr std::chrono::milliseconds localStatusLimit {15000};
+    static constexpr std::chrono::milliseconds cloudStatusLimit {5000};
 
     explicit InternalScanSdk(QObject* parent = nullptr);
     ~InternalScanSdk() override;
@@ -40,6 +45,8 @@ public:
     // The devices found, in the order they were first written.
     const std::vector<SdkDeviceInfo>& devices() const { return devices_; }
     bool finished() const { return finished_; }
+    // The server ("host" or "host:port") of a device at this local address.
+    QString deviceServer(const QString& address) const;
     // Whether the cloud's same-network list confirmed the device of this serial.
     bool isConfirmed(const QString& serial) const { return confirmed_.contains(serial); }
     const std::vector<SdkDeviceInfo>& cloudList() const { return cloudList_; }
@@ -49,6 +56,7 @@ signals:
     void changed();
 
 private:
+    void take(const SdkDeviceInfo& device, const QHostAddress& sender, int scan);
     void put(const SdkDeviceInfo& device);
     void setFinished(bool finished);
     QCoro::Task<> askDevice(SdkDeviceInfo device, int scan);
@@ -57,6 +65,7 @@ private:
     std::vector<SdkDeviceInfo> devices_;
     std::vector<SdkDeviceInfo> cloudList_;
     QSet<QString> confirmed_;
+    std::unique_ptr<DeviceDiscoverySettings> settings_;
     bool finished_ = false;
     int scan_ = 0;
     std::unique_ptr<DeviceDiscovery> discovery_;

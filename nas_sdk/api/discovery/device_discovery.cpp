@@ -143,7 +143,7 @@ void DeviceDiscovery::handle(const QNetworkDatagram& datagram) const
            + quoted(answer.device.nasSN) + QStringLiteral(" at ") + quoted(answer.device.addr));
     if (callback_) {
         const Callback callback = callback_;
-        callback(answer.device);
+        callback(answer.device, datagram.senderAddress());
     }
 }
 

@@ -15,21 +15,24 @@
 #include <functional>
 #include <memory>
 
+class QHostAddress;
 class QNetworkDatagram;
 class QUdpSocket;
 struct DeviceDiscoverySettings;
 
 // Looks for devices on the local network, no sign-in needed: sends one probe datagram to the
 // discovery group and port (DeviceDiscoverySettings) and passes each answer naming a device on a
-// local network to the callback until stopped. Duplicate answers are not merged (a device that
-// answers twice is reported twice); callers key devices by nasSN.
+// local network to the callback, with the address the answer came from, until stopped. Duplicate
+// answers are not merged (a device that answers twice is reported twice); callers key devices by
+// nasSN.
 //
 // A discovery lives on the worker that creates it: start-up, the answer reader and the callback
 // run on that worker's event loop and never block it. It is used once (a new scan makes a new
 // object). Do not destroy it from inside the callback: stop() it there, and destroy it later.
 class DeviceDiscovery : public QObject {
 public:
-    using Callback = std::function<void(const SdkDeviceInfo&)>;
+    // The device's record and the address its answer came from.
+    using Callback = std::function<void(const SdkDeviceInfo&, const QHostAddress& sender)>;
 
     // The payload of the probe: these 42 ASCII bytes, no terminator.
     static inline const QByteArray discoverMessage = QByteArrayLiteral(R"({"action":"discover","magic":"magic-code"})");

@@ -7,6 +7,8 @@
 #include <QCoro/QCoroFuture>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -24,6 +26,21 @@ std::optional<QString> storedText(const SettingsStore& store, const QString& key
     return trimmed;
 }
 
+// The port stored under `key`, nothing when missing or blank, an error naming the key when unusable.
+Result<std::optional<quint16>, QString> storedPort(const SettingsStore& store, const QString& key)
+{
+    const std::optional<QString> port = storedText(store, key);
+    if (!port) {
+        return std::optional<quint16>();
+    }
+    bool isNumber = false;
+    const uint value = port->toUInt(&isNumber);
+    if (!isNumber || value == 0 || value > 65535) {
+        return key + QStringLiteral(" is no port from 1 to 65535: ") + *port;
+    }
+    return std::optional<quint16>(static_cast<quint16>(value));
+}
+
 } // namespace
 
 Result<DeviceDiscoverySettings, QString> DeviceDiscoverySettings::read(const SettingsStore& store)
@@ -36,13 +53,14 @@ Result<DeviceDiscoverySettings, QString> DeviceDiscoverySettings::read(const Set
         }
         settings.group = address;
     }
-    if (const std::optional<QString> port = storedText(store, portKey)) {
-        bool isNumber = false;
-        const uint value = port->toUInt(&isNumber);
-        if (!isNumber || value == 0 || value > 65535) {
-            return portKey + QStringLiteral(" is no port from 1 to 65535: ") + *port;
+    for (const auto& [key, field] : {std::pair {&portKey, &settings.port}, std::pair {&devicePortKey, &settings.devicePort}}) {
+        Result<std::optional<quint16>, QString> port = storedPort(store, *key);
+        if (!port.ok()) {
+            return port.error();
         }
-        settings.port = static_cast<quint16>(value);
+        if (port.value()) {
+            *field = *port.value();
+        }
     }
     return settings;
 }
@@ -60,8 +78,16 @@ QCoro::Task<Result<DeviceDiscoverySettings, QString>> DeviceDiscoverySettings::l
     co_return read(*storage->store());
 }
 
+QString DeviceDiscoverySettings::deviceServer(const QString& address) const
+{
+    if (devicePort == defaultDevicePort) {
+        return address;
+    }
+    return address + QLatin1Char(':') + QString::number(devicePort);
+}
+
 QString DeviceDiscoverySettings::toString() const
 {
     return QStringLiteral("DeviceDiscoverySettings(group: ") + group.toString() + QStringLiteral(", port: ")
-           + QString::number(port) + QLatin1Char(')');
+           + QString::number(port) + QStringLiteral(", device port: ") + QString::number(devicePort) + QLatin1Char(')');
 }

@@ -45,11 +45,15 @@ protected:
     DiscoveryResponder responder {DiscoveryResponder::Record {QStringLiteral("FAKE-LAN-01"), QStringLiteral("Dravik 1 PRO"), 0}};
     std::unique_ptr<DeviceDiscovery> discovery;
     QList<SdkDeviceInfo> found;
+    QList<QHostAddress> senders;
 };
 
 TEST_F(FakeDiscoveryTest, AnswersTheProbeWithItsOwnRecordFromLoopback)
 {
-    discovery = std::make_unique<DeviceDiscovery>([this](const SdkDeviceInfo& reported) { found.append(reported); });
+    discovery = std::make_unique<DeviceDiscovery>([this](const SdkDeviceInfo& reported, const QHostAddress& sender) {
+        found.append(reported);
+        senders.append(sender);
+    });
     ASSERT_TRUE(await(outcomeOf(discovery->ready())).ok());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !found.isEmpty(); }, kEventWaitMs));
 
@@ -57,6 +61,8 @@ TEST_F(FakeDiscoveryTest, AnswersTheProbeWithItsOwnRecordFromLoopback)
     EXPECT_EQ(found.front().nasSN, QStringLiteral("FAKE-LAN-01"));
     EXPECT_EQ(found.front().nasModel, QStringLiteral("Dravik 1 PRO"));
     EXPECT_EQ(found.front().addr, QStringLiteral("127.0.0.1"));
+    ASSERT_EQ(senders.size(), 1);
+    EXPECT_TRUE(senders.front().isEqual(QHostAddress(found.front().addr), QHostAddress::ConvertV4MappedToIPv4));
     EXPECT_EQ(responder.answered(), 1);
     EXPECT_TRUE(await(discovery->stop()).ok());
 }

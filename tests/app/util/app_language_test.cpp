@@ -72,7 +72,7 @@ TEST_P(AppLanguageRestoreTest, TheSavedLanguageIsCurrentBeforeTheApplicationShow
     EXPECT_EQ(nas_file_manager::LocaleSettings::currentLocale(), c.expected);
     EXPECT_EQ(events_, 1);
     const bool chinese = c.expected == nas_file_manager::AppLocale::zhCn;
-    EXPECT_EQ(nas_file_manager::t(child).menu().sync(), chinese ? QStringLiteral("文件夹同步") : QStringLiteral("Folder sync"));
+    EXPECT_EQ(nas_file_manager::t(child).menu().sync(), chinese ? QStringLiteral("文件夹同步") : QStringLiteral("Sync Folder"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, AppLanguageRestoreTest,

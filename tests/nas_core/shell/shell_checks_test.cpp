@@ -76,11 +76,11 @@ TEST_P(PhoneCheck, AsksThePhoneLibraryForTheRegion)
 INSTANTIATE_TEST_SUITE_P(Numbers, PhoneCheck,
     ::testing::Values(PhoneCase {"empty", "", "CN", false, "Phone number cannot be empty"},
         PhoneCase {"cn_mobile", "13800138000", "CN", true, ""},
-        PhoneCase {"cn_too_short", "1380013", "CN", false, "Enter a valid phone number"},
+        PhoneCase {"cn_too_short", "1380013", "CN", false, "Please enter a valid phone number."},
         PhoneCase {"us_number", "2015550123", "US", true, ""},
-        PhoneCase {"us_bad_area_code", "1235550123", "US", false, "Enter a valid phone number"},
-        PhoneCase {"cn_number_under_us", "13800138000", "US", false, "Enter a valid phone number"},
-        PhoneCase {"no_number_at_all", "hello", "US", false, "Enter a valid phone number"}),
+        PhoneCase {"us_bad_area_code", "1235550123", "US", false, "Please enter a valid phone number."},
+        PhoneCase {"cn_number_under_us", "13800138000", "US", false, "Please enter a valid phone number."},
+        PhoneCase {"no_number_at_all", "hello", "US", false, "Please enter a valid phone number."}),
     caseName<PhoneCase>);
 
 TEST_P(Ipv4Check, TakesOnlyAWholeDottedQuad)

@@ -67,7 +67,7 @@ TEST_P(PhoneFieldStart, StartsAtTheCountryOfTheInterfaceLanguage)
 
 INSTANTIATE_TEST_SUITE_P(Languages, PhoneFieldStart,
     ::testing::Values(StartCase {"chinese", nas_file_manager::AppLocale::zhCn, "CN", "+86", "请输入手机号"},
-        StartCase {"english", nas_file_manager::AppLocale::en, "US", "+1", "Enter phone number"}),
+        StartCase {"english", nas_file_manager::AppLocale::en, "US", "+1", "Please enter the phone number"}),
     [](const ::testing::TestParamInfo<StartCase>& param) { return std::string(param.param.name); });
 
 TEST_P(PhoneFieldLength, TakesDigitsUpToTheCountrysLongestNumber)

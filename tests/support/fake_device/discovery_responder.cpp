@@ -36,7 +36,7 @@ QByteArray DiscoveryResponder::answer() const
     nlohmann::ordered_json device {
         {"nas_sn", record_.serial.toStdString()},
         {"nas_model", record_.model.toStdString()},
-        {"addr", "127.0.0.1"},
+        {"addr", record_.address.toStdString()},
         {"action", "discover"},
         {"magic", "magic-code"},
     };

@@ -12,7 +12,8 @@ class QUdpSocket;
 
 // Answers discovery probes the way a device on the local network does, but on 127.0.0.1 only:
 // every datagram equal to the probe gets one answer {"msg": record} sent back to its sender.
-// The record names 127.0.0.1 as the device's address, so it matches the answer's source.
+// The record names 127.0.0.1 as the device's address unless told otherwise, so it matches the
+// answer's source.
 class DiscoveryResponder : public QObject {
 public:
     struct Record {
@@ -20,6 +21,8 @@ public:
         QString model = QStringLiteral("Dravik 1 PRO");
         // The port of the device's HTTP service, 0 when not known; not part of `addr`.
         quint16 httpPort = 0;
+        // The address the record gives; another one tries a client's check against the source.
+        QString address = QStringLiteral("127.0.0.1");
     };
 
     // 0: an ephemeral port chosen by the system.

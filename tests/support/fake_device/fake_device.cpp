@@ -8,6 +8,9 @@
 
 #include <httplib.h>
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <QFileInfo>
 
 #include <csignal>
@@ -34,6 +37,21 @@ void ignoreBrokenPipes()
             std::signal(SIGPIPE, SIG_IGN);
         }
     });
+}
+
+// Qt finishes a TLS handshake by handing it to the reply's thread and waiting there, so a client
+// on the thread that stops the device would hold its connection (and the stop) up until the read
+// timeout: that thread's events keep flowing while the serving threads end.
+void waitForServingEnd(const std::atomic<bool>& ended)
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread()) {
+        return;
+    }
+    while (!ended) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
 }
 
 } // namespace
@@ -150,6 +168,7 @@ void FakeDevice::stop()
         server_->stop();
     }
     if (serverThread_.joinable()) {
+        waitForServingEnd(listenEnded_);
         serverThread_.join();
     }
     if (uploadStream_ != nullptr) {

@@ -168,8 +168,8 @@ int main(int argc, char** argv)
             errors << "fake_device: cannot answer discovery on 127.0.0.1:" << arguments->discoveryPort << '\n';
             return 1;
         }
-        out << "discovery: set network/discoveryGroup to 127.0.0.1 and network/discoveryPort to "
-            << responder->port() << '\n';
+        out << "discovery: set network/discoveryGroup to 127.0.0.1, network/discoveryPort to " << responder->port()
+            << " and network/localDevicePort to " << device.port() << '\n';
     }
     out << "Ctrl+C stops it." << Qt::endl;
 

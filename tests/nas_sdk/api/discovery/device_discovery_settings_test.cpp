@@ -1,4 +1,4 @@
-// The discovery group and port as settings.
+// The discovery group and port, and the port of devices on the local network, as settings.
 #include "nas_sdk/api/discovery/device_discovery_settings.h"
 
 #include "nas_sdk/storage/settings_store.h"
@@ -37,6 +37,8 @@ TEST_F(DeviceDiscoverySettingsTest, MissingOrBlankEntriesKeepTheDefaults)
     ASSERT_TRUE(missing.ok());
     EXPECT_EQ(missing->group, QHostAddress(QStringLiteral("239.0.0.88")));
     EXPECT_EQ(missing->port, 90);
+    EXPECT_EQ(missing->devicePort, 80);
+    EXPECT_EQ(missing->deviceServer(QStringLiteral("192.168.1.20")), QStringLiteral("192.168.1.20"));
 
     write(QStringLiteral("  "), QString());
     const auto blank = DeviceDiscoverySettings::read(*store);
@@ -51,6 +53,13 @@ TEST_F(DeviceDiscoverySettingsTest, StoredEntriesAreRead)
     ASSERT_TRUE(settings.ok());
     EXPECT_EQ(settings->group, QHostAddress(QHostAddress::LocalHost));
     EXPECT_EQ(settings->port, 40123);
+    EXPECT_EQ(settings->devicePort, 80);
+
+    ASSERT_TRUE(store->writeText(DeviceDiscoverySettings::devicePortKey, QStringLiteral("8080")));
+    const auto withDevicePort = DeviceDiscoverySettings::read(*store);
+    ASSERT_TRUE(withDevicePort.ok());
+    EXPECT_EQ(withDevicePort->devicePort, 8080);
+    EXPECT_EQ(withDevicePort->deviceServer(QStringLiteral("127.0.0.1")), QStringLiteral("127.0.0.1:8080"));
 }
 
 TEST_F(DeviceDiscoverySettingsTest, UnusableEntriesAreErrorsNotTheDefaults)
@@ -73,6 +82,11 @@ TEST_F(DeviceDiscoverySettingsTest, UnusableEntriesAreErrorsNotTheDefaults)
         ASSERT_FALSE(settings.ok());
         EXPECT_TRUE(settings.error().startsWith(entry.errorKey)) << settings.error().toStdString();
     }
+    write(QStringLiteral("127.0.0.1"), QStringLiteral("90"));
+    ASSERT_TRUE(store->writeText(DeviceDiscoverySettings::devicePortKey, QStringLiteral("70000")));
+    const auto badDevicePort = DeviceDiscoverySettings::read(*store);
+    ASSERT_FALSE(badDevicePort.ok());
+    EXPECT_TRUE(badDevicePort.error().startsWith(DeviceDiscoverySettings::devicePortKey));
 }
 
 } // namespace

@@ -54,7 +54,10 @@ protected:
     void start()
     {
         discovery =
-            std::make_unique<DeviceDiscovery>([this](const SdkDeviceInfo& reported) { found.append(reported); });
+            std::make_unique<DeviceDiscovery>([this](const SdkDeviceInfo& reported, const QHostAddress& sender) {
+                found.append(reported);
+                senders.append(sender);
+            });
     }
 
     DiscoveryResult awaitReady() { return await(outcomeOf(discovery->ready())); }
@@ -78,6 +81,7 @@ protected:
     LoopbackResponder responder;
     std::unique_ptr<DeviceDiscovery> discovery;
     QList<SdkDeviceInfo> found;
+    QList<QHostAddress> senders;
 };
 
 TEST_F(DeviceDiscoveryTest, SendsOneProbeAndReportsTheAnswer)
@@ -91,6 +95,8 @@ TEST_F(DeviceDiscoveryTest, SendsOneProbeAndReportsTheAnswer)
 
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.front(), SdkDeviceInfo::fromJson(record));
+    ASSERT_EQ(senders.size(), 1);
+    EXPECT_TRUE(senders.front().isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::ConvertV4MappedToIPv4));
     ASSERT_EQ(responder.probes().size(), 1);
     EXPECT_EQ(responder.probes().front().data(), QByteArrayLiteral(R"({"action":"discover","magic":"magic-code"})"));
     EXPECT_EQ(responder.probes().front().data().size(), 42);
