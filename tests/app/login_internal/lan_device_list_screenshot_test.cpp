@@ -1,5 +1,5 @@
-// Writes screenshots of the scan page and the account-reset list with one device and with three
-// (the grid), in both languages, when NAS_SHOT_DIR names a folder (run under Xvfb).
+// Writes screenshots of the scan page and the account-reset list with no device, one device and
+// three (the grid), in both languages, when NAS_SHOT_DIR names a folder (run under Xvfb).
 #include "tests/app/login_internal/lan_scan_test_support.h"
 
 #include "app/pages/login_internal/account_reset_pwd_widget.h"
@@ -56,7 +56,7 @@ TEST_P(LanDeviceListScreenshotTest, ScreenshotsOfBothPages)
     nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::en);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, LanDeviceListScreenshotTest, ::testing::Values(1, 3),
-    [](const auto& row) { return row.param == 1 ? std::string("One") : std::string("Three"); });
+INSTANTIATE_TEST_SUITE_P(Devices, LanDeviceListScreenshotTest, ::testing::Values(0, 1, 3),
+    [](const auto& row) { return std::string(row.param == 0 ? "None" : row.param == 1 ? "One" : "Three"); });
 
 } // namespace
