@@ -2,6 +2,7 @@
 
 #include "app/pages/home/home.h"
 #include "app/pages/login/login.h"
+#include "app/pages/login_internal/account_reset_pwd_widget.h"
 #include "app/pages/login_internal/login_internal_history.h"
 #include "app/pages/login_internal/login_internal_page.h"
 #include "app/pages/login_internal/login_internal_scan_page.h"
@@ -110,7 +111,9 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
     RouteEntry nasList = page(QStringLiteral("/nasList"), QStringLiteral("NasListPage"));
     nasList.page = NasListPage::factory();
     table.push_back(std::move(nasList));
-    table.push_back(page(QStringLiteral("/accountResetPwd"), QStringLiteral("AccountResetPwdWidget")));
+    RouteEntry accountReset = page(QStringLiteral("/accountResetPwd"), QStringLiteral("AccountResetPwdWidget"));
+    accountReset.page = AccountResetPwdWidget::factory();
+    table.push_back(std::move(accountReset));
     return table;
 }
 

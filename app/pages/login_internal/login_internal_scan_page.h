@@ -11,10 +11,7 @@
 #include <memory>
 
 class InternalScanSdk;
-class QLabel;
-class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
+class LanDeviceListView;
 
 // The devices found on the local network ("/loginInternalScan"). A card's button closes the
 // page with the device's address, serial and administrator account; the close button closes it
@@ -32,21 +29,14 @@ public:
     static QVariantMap answerOf(const SdkDeviceInfo& device);
 
     InternalScanSdk& scan() const { return *scan_; }
-    // "searching", "empty" or "devices".
+    LanDeviceListView* view() const { return view_; }
+    // "searching", "empty", "single" or "grid".
     QString bodyName() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void rebuild();
     QWidget* makeCard(const SdkDeviceInfo& device);
 
     std::shared_ptr<InternalScanSdk> scan_;
     QPointer<Router> router_;
-    QToolButton* refresh_;
-    QLabel* spinner_;
-    QStackedWidget* body_;
-    QWidget* cards_;
-    QVBoxLayout* cardColumn_;
+    LanDeviceListView* view_ = nullptr;
 };

@@ -18,43 +18,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QResizeEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-// Paints the page's white over the grid's first and last few per cent, so cards fade out at
-// the edges; clicks pass through.
-class EdgeFade : public QWidget {
-public:
-    explicit EdgeFade(QWidget* parent)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const double band = height() * NasListPage::fadeShare;
-        QLinearGradient top(0, 0, 0, band);
-        top.setColorAt(0, Qt::white);
-        top.setColorAt(1, QColor(255, 255, 255, 0));
-        painter.fillRect(QRectF(0, 0, width(), band), top);
-        QLinearGradient bottom(0, height() - band, 0, height());
-        bottom.setColorAt(0, QColor(255, 255, 255, 0));
-        bottom.setColorAt(1, Qt::white);
-        painter.fillRect(QRectF(0, height() - band, width(), band), bottom);
-    }
-};
 
 QToolButton* iconButton(const QString& name, const QString& asset, QWidget* parent)
 {
@@ -78,41 +48,6 @@ std::shared_ptr<LoginSdk> loginSdkOf(ControllerRegistry* registry)
 
 } // namespace
 
-// ---- grid ---------------------------------------------------------------------------------------
-
-NasDeviceGrid::NasDeviceGrid(QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("nasDeviceGrid"));
-}
-
-void NasDeviceGrid::setCards(std::vector<NasDeviceCard*> cards)
-{
-    for (NasDeviceCard* card : cards_) {
-        card->deleteLater();
-        card->hide();
-    }
-    cards_ = std::move(cards);
-    for (NasDeviceCard* card : cards_) {
-        card->setParent(this);
-        card->show();
-    }
-    layoutFor(width());
-}
-
-void NasDeviceGrid::layoutFor(int width)
-{
-    const double inner = std::max(0, width - 2 * sideMargin);
-    const SliverGroupedGridLayout layout = delegate_.getLayout(inner);
-    for (int index = 0; index < static_cast<int>(cards_.size()); ++index) {
-        const SliverGridGeometry place = layout.getGeometryForChildIndex(index);
-        cards_[static_cast<size_t>(index)]->setGeometry(qRound(sideMargin + place.crossAxisOffset),
-            qRound(endMargin + place.scrollOffset), qRound(place.crossAxisExtent), qRound(place.mainAxisExtent));
-    }
-    const double content = layout.computeMaxScrollOffset(static_cast<int>(cards_.size()));
-    setFixedHeight(qRound(content) + 2 * endMargin);
-}
-
 // ---- page ---------------------------------------------------------------------------------------
 
 NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
@@ -122,10 +57,7 @@ NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
     , spinner_(new QLabel(this))
     , body_(new QStackedWidget(this))
     , empty_(new QWidget(body_))
-    , single_(new QWidget(body_))
-    , scroll_(new QScrollArea(body_))
-    , grid_(new NasDeviceGrid)
-    , fade_(nullptr)
+    , cardsView_(new NasDeviceCardsView(body_))
 {
     setObjectName(QStringLiteral("nasListPage"));
     setAutoFillBackground(false);
@@ -184,19 +116,8 @@ NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
     emptyColumn->addWidget(none);
     emptyColumn->addWidget(hint);
     emptyColumn->addStretch(1);
-    new QVBoxLayout(single_);
-
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(false);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidget(grid_);
-    scroll_->viewport()->setAutoFillBackground(false);
-    grid_->setAutoFillBackground(false);
-    fade_ = new EdgeFade(scroll_->viewport());
-    scroll_->viewport()->installEventFilter(this);
     body_->addWidget(empty_);
-    body_->addWidget(single_);
-    body_->addWidget(scroll_);
+    body_->addWidget(cardsView_);
 
     connect(refresh_, &QToolButton::clicked, this, [this] { model_->loadData(); });
     connect(close, &QToolButton::clicked, this, [this] { closePage(); });
@@ -261,76 +182,39 @@ void NasListPage::rebuild()
     refresh_->setVisible(!loading);
     spinner_->setVisible(loading);
     const int count = static_cast<int>(model_->deviceList.size());
-
-    QLayout* singleLayout = single_->layout();
-    while (QLayoutItem* item = singleLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
     if (count == 0 && !loading) {
-        grid_->setCards({});
+        cardsView_->setCards({});
         body_->setCurrentWidget(empty_);
         return;
     }
-    if (count == 1) {
-        grid_->setCards({});
-        auto* band = new QWidget(single_);
-        band->setFixedHeight(singleBandHeight);
-        auto* row = new QHBoxLayout(band);
-        NasDeviceCard* card = makeCard(0);
-        card->setParent(band);
-        card->setFixedSize(NasDeviceCard::cardSize, NasDeviceCard::cardSize);
-        singleCard_ = card;
-        row->addWidget(card, 0, Qt::AlignCenter);
-        auto* layout = static_cast<QVBoxLayout*>(singleLayout);
-        layout->addStretch(1);
-        layout->addWidget(band);
-        layout->addStretch(1);
-        body_->setCurrentWidget(single_);
-        return;
-    }
-    std::vector<NasDeviceCard*> cards;
+    std::vector<QWidget*> cards;
     for (int index = 0; index < count; ++index) {
         cards.push_back(makeCard(index));
     }
-    grid_->setCards(std::move(cards));
-    body_->setCurrentWidget(scroll_);
-    grid_->setFixedWidth(scroll_->viewport()->width());
-    grid_->layoutFor(scroll_->viewport()->width());
+    cardsView_->setCards(std::move(cards));
+    body_->setCurrentWidget(cardsView_);
 }
 
 std::vector<NasDeviceCard*> NasListPage::cards() const
 {
-    if (body_->currentWidget() == scroll_) {
-        return grid_->cards();
+    std::vector<NasDeviceCard*> shown;
+    if (body_->currentWidget() != cardsView_) {
+        return shown;
     }
-    if (body_->currentWidget() == single_) {
-        return singleCard_ ? std::vector<NasDeviceCard*> {singleCard_.data()} : std::vector<NasDeviceCard*> {};
+    for (QWidget* card : cardsView_->cards()) {
+        if (auto* device = qobject_cast<NasDeviceCard*>(card)) {
+            shown.push_back(device);
+        }
     }
-    return {};
+    return shown;
 }
 
 QString NasListPage::layoutName() const
 {
-    if (body_->currentWidget() == scroll_) {
-        return QStringLiteral("grid");
+    if (body_->currentWidget() != cardsView_) {
+        return QStringLiteral("empty");
     }
-    return body_->currentWidget() == single_ ? QStringLiteral("single") : QStringLiteral("empty");
-}
-
-bool NasListPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
-        const int width = scroll_->viewport()->width();
-        grid_->setFixedWidth(width);
-        grid_->layoutFor(width);
-        fade_->setGeometry(scroll_->viewport()->rect());
-        fade_->raise();
-    }
-    return QWidget::eventFilter(watched, event);
+    return cardsView_->isSingle() ? QStringLiteral("single") : QStringLiteral("grid");
 }
 
 void NasListPage::paintEvent(QPaintEvent* event)

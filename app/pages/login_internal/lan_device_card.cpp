@@ -1,0 +1,121 @@
+#include "app/pages/login_internal/lan_device_card.h"
+
+#include "app/pages/nas_list/nas_list_rules.h"
+#include "nas_core/assets/load_asset_image.h"
+#include "nas_core/format/fix_auto_lines.h"
+#include "nas_core/widgets/my_button.h"
+#include "nas_file_manager/i18n/strings.g.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// The tables bring some labels with a colon (and a space) of their own.
+QString bareLabel(QString label)
+{
+    while (!label.isEmpty() && (label.back().isSpace() || label.back() == u':' || label.back() == u'\uFF1A')) {
+        label.chop(1);
+    }
+    return label;
+}
+
+QLabel* textLine(const QString& name, const QString& text, const QString& style, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(style);
+    return label;
+}
+
+MyButton* gradientButton(const QString& text, std::function<void()> onTap, QWidget* parent)
+{
+    MyButton::Options options;
+    options.text = text;
+    options.fontSize = 16;
+    options.textColor = Qt::white;
+    options.backgroundColor = QColor(0xFF6476EE);
+    options.radius = 6;
+    options.minHeight = 44;
+    options.onPressed = std::move(onTap);
+    auto* button = new MyButton(std::move(options), parent);
+    button->setObjectName(QStringLiteral("lanDeviceButton"));
+    button->setFixedHeight(44);
+    // Later rules win: the kit's flat fill becomes the cards' gradient.
+    button->setStyleSheet(button->styleSheet()
+        + QStringLiteral("QPushButton:enabled { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                         " stop:0 #8D90FF, stop:1 #6476EE); }"));
+    return button;
+}
+
+} // namespace
+
+QString LanDeviceCard::labelled(const QString& label, const QString& value, bool spaced)
+{
+    return FixAutoLines::fixAutoLines(bareLabel(label) + (spaced ? QStringLiteral(": ") : QStringLiteral(":")) + value);
+}
+
+LanDeviceCard::LanDeviceCard(const SdkDeviceInfo& device, const Look& look, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent)
+    , sn_(device.nasSN)
+    , button_(nullptr)
+{
+    setObjectName(QStringLiteral("lanDeviceCard"));
+    const auto& login = nas_file_manager::t().login();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 8);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false); // the scroll area turns it on
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    outer->addWidget(scroll);
+
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(22, 10, 22, 10);
+    column->setSpacing(6);
+    const NasListRules::DevicePicture picture = NasListRules::getImgDevices(device.nasModel);
+    if (picture.asset.isEmpty()) {
+        column->addSpacing(100);
+    } else {
+        auto* image = new LoadAssetImage(picture.asset, 100, 100, content, std::nullopt, ImageFormat::png,
+            picture.cover ? std::optional<BoxFit>(BoxFit::cover) : std::nullopt);
+        image->setObjectName(QStringLiteral("devicePicture"));
+        column->addWidget(image, 0, Qt::AlignHCenter);
+    }
+    column->addWidget(textLine(QStringLiteral("deviceModel"), login.equipmentType() + device.nasModel,
+        QStringLiteral("font-size: 16px; font-weight: bold; color: #333333;"), content));
+    column->addWidget(textLine(QStringLiteral("deviceSn"), labelled(login.snCode(), device.nasSN, false),
+        QStringLiteral("font-size: 14px; color: #333333;"), content));
+    column->addWidget(textLine(QStringLiteral("deviceAddress"), labelled(login.ipAddress(), device.addr, true),
+        QStringLiteral("font-size: 14px; color: %1;").arg(look.greyAddress ? "#919090" : "#333333"), content));
+    if (look.notConfirmed) {
+        column->addWidget(textLine(QStringLiteral("notConfirmed"), login.notConfirmedSameNetwork(),
+            QStringLiteral("font-size: 12px; color: #E6A23C;"), content));
+    }
+    column->addStretch(1);
+    button_ = gradientButton(look.buttonText, std::move(onTap), content);
+    column->addWidget(button_);
+}
+
+void LanDeviceCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
+    for (int spread = 4; spread > 0; --spread) {
+        painter.setBrush(QColor(0, 0, 0, 6));
+        painter.drawRoundedRect(box.adjusted(-spread, -spread + 2, spread, spread + 2), 12 + spread, 12 + spread);
+    }
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(box, 12, 12);
+}

@@ -1,0 +1,156 @@
+#include "app/pages/login_internal/lan_device_list_view.h"
+
+#include "app/pages/home/busy_spinner.h"
+#include "app/pages/login_internal/internal_scan_sdk.h"
+#include "app/pages/nas_list/nas_device_grid.h"
+#include "nas_core/assets/load_asset_image.h"
+#include "nas_core/widgets/triangle_painter.h"
+#include "nas_file_manager/i18n/strings.g.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* iconButton(const QString& name, const QString& asset, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(28, 28);
+    auto* icon = new LoadAssetImage(asset, 20, 20, button);
+    icon->move(4, 4);
+    return button;
+}
+
+QLabel* centredLabel(const QString& name, const QString& text, const QString& style, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(style);
+    return label;
+}
+
+} // namespace
+
+LanDeviceListView::LanDeviceListView(std::shared_ptr<InternalScanSdk> scan, Options options, QWidget* parent)
+    : QWidget(parent)
+    , scan_(std::move(scan))
+    , options_(std::move(options))
+    , refresh_(iconButton(QStringLiteral("scanRefresh"), QStringLiteral("login/ic_nas_list_refresh"), this))
+    , spinner_(new BusySpinner(18, this))
+    , body_(new QStackedWidget(this))
+    , searching_(new QWidget(body_))
+    , empty_(new QWidget(body_))
+    , cardsView_(new NasDeviceCardsView(body_))
+{
+    setObjectName(QStringLiteral("lanDeviceListView"));
+    const auto& login = nas_file_manager::t().login();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 30, 0, 0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(60, 0, 40, 10);
+    auto* title = new QLabel(login.myDevices(), this);
+    title->setObjectName(QStringLiteral("scanTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #333333;"));
+    header->addWidget(title);
+    header->addSpacing(12);
+    spinner_->setObjectName(QStringLiteral("scanSpinner"));
+    header->addWidget(refresh_);
+    header->addWidget(spinner_);
+    header->addStretch(1);
+    auto* close = iconButton(QStringLiteral("scanClose"), QStringLiteral("login/ic_nas_list_close"), this);
+    header->addWidget(close);
+    column->addLayout(header);
+    column->addWidget(body_, 1);
+
+    searching_->setObjectName(QStringLiteral("searching"));
+    auto* searchingColumn = new QVBoxLayout(searching_);
+    auto* bigSpinner = new BusySpinner(40, searching_);
+    bigSpinner->setObjectName(QStringLiteral("searchingSpinner"));
+    searchingColumn->addWidget(bigSpinner, 0, Qt::AlignCenter);
+
+    empty_->setObjectName(QStringLiteral("empty"));
+    auto* emptyColumn = new QVBoxLayout(empty_);
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(centredLabel(QStringLiteral("notDevice"), login.notDevice(),
+        QStringLiteral("font-size: 20px; color: #333333;"), empty_));
+    if (options_.registerHint) {
+        emptyColumn->addWidget(centredLabel(QStringLiteral("deviceNotRegistered"), login.deviceNotRegistered(),
+            QStringLiteral("font-size: 14px; color: #919090;"), empty_));
+    }
+    emptyColumn->addStretch(1);
+
+    body_->addWidget(searching_);
+    body_->addWidget(empty_);
+    body_->addWidget(cardsView_);
+
+    const QPointer<LanDeviceListView> self(this);
+    connect(scan_.get(), &InternalScanSdk::changed, this, &LanDeviceListView::rebuild);
+    connect(refresh_, &QToolButton::clicked, this, [self] {
+        if (self) {
+            self->scan_->findDevice();
+        }
+    });
+    connect(close, &QToolButton::clicked, this, [self] {
+        if (self && self->options_.onClose) {
+            const auto onClose = self->options_.onClose; // closing may delete the view
+            onClose();
+        }
+    });
+    rebuild();
+}
+
+LanDeviceListView::~LanDeviceListView() = default;
+
+QString LanDeviceListView::bodyName() const
+{
+    if (body_->currentWidget() != cardsView_) {
+        return body_->currentWidget()->objectName();
+    }
+    return cardsView_->isSingle() ? QStringLiteral("single") : QStringLiteral("grid");
+}
+
+std::vector<QWidget*> LanDeviceListView::cards() const
+{
+    return body_->currentWidget() == cardsView_ ? cardsView_->cards() : std::vector<QWidget*> {};
+}
+
+void LanDeviceListView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing);
+    TrianglePainter::paint(painter, height());
+}
+
+void LanDeviceListView::rebuild()
+{
+    const bool finished = scan_->finished();
+    refresh_->setVisible(finished);
+    spinner_->setVisible(!finished);
+    const auto& devices = scan_->devices();
+    if (devices.empty()) {
+        cardsView_->setCards({});
+        body_->setCurrentWidget(finished ? empty_ : searching_);
+        return;
+    }
+    std::vector<QWidget*> cards;
+    cards.reserve(devices.size());
+    for (const SdkDeviceInfo& device : devices) {
+        if (options_.makeCard) {
+            cards.push_back(options_.makeCard(device));
+        }
+    }
+    cardsView_->setCards(std::move(cards));
+    body_->setCurrentWidget(cardsView_);
+}
