@@ -14,14 +14,6 @@
 namespace {
 
 // The tables bring some labels with a colon (and a space) of their own.
-QString bareLabel(QString label)
-{
-    while (!label.isEmpty() && (label.back().isSpace() || label.back() == u':' || label.back() == u'\uFF1A')) {
-        label.chop(1);
-    }
-    return label;
-}
-
 QLabel* textLine(const QString& name, const QString& text, const QString& style, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -56,7 +48,7 @@ MyButton* gradientButton(const QString& text, std::function<void()> onTap, QWidg
 
 QString LanDeviceCard::labelled(const QString& label, const QString& value, bool spaced)
 {
-    return FixAutoLines::fixAutoLines(bareLabel(label) + (spaced ? QStringLiteral(": ") : QStringLiteral(":")) + value);
+    return FixAutoLines::fixAutoLines(label + (spaced ? QStringLiteral(": ") : QStringLiteral(":")) + value);
 }
 
 LanDeviceCard::LanDeviceCard(const SdkDeviceInfo& device, const Look& look, std::function<void()> onTap, QWidget* parent)

@@ -25,17 +25,9 @@ QString breakable(const QString& text)
 }
 
 // A label without the colon some texts bring along, so the line shows one.
-QString bareLabel(QString label)
-{
-    while (!label.isEmpty() && (label.back().isSpace() || label.back() == u':' || label.back() == u'\uFF1A')) {
-        label.chop(1);
-    }
-    return label;
-}
-
 QLabel* line(const QString& label, const QString& value, QWidget* parent)
 {
-    auto* text = new QLabel(breakable(bareLabel(label) + QStringLiteral(":") + value), parent);
+    auto* text = new QLabel(breakable(label + QStringLiteral(":") + value), parent);
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color: #333333; font-size: 14px;"));
     return text;
