@@ -99,11 +99,16 @@ LoginInternalPage::LoginInternalPage(const RouteContext& context, std::shared_pt
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("loginInternalContent"));
     content->setStyleSheet(QStringLiteral("#loginInternalContent { background: white; }"));
-    auto* centre = new QHBoxLayout(content);
-    centre->setContentsMargins(20, 90, 20, 40);
+    // The column in the middle; lower than its height, the page scrolls.
+    auto* middle = new QVBoxLayout(content);
+    middle->setContentsMargins(20, 90, 20, 40);
+    auto* centre = new QHBoxLayout;
     centre->addStretch(1);
     centre->addWidget(buildColumn());
     centre->addStretch(1);
+    middle->addStretch(1);
+    middle->addLayout(centre);
+    middle->addStretch(1);
     scroll->setWidget(content);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +218,6 @@ QWidget* LoginInternalPage::buildColumn()
     }, column);
     discover_->setObjectName(QStringLiteral("discoverIPDevice"));
     form->addWidget(discover_, 0, Qt::AlignHCenter);
-    form->addStretch(1);
     return column;
 }
 
