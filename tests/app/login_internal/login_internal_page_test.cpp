@@ -6,6 +6,9 @@
 #include "nas_i18n/locale_state.h"
 #include "nas_sdk/storage/lan_login_history.h"
 
+#include <QLabel>
+#include <QPushButton>
+
 namespace {
 
 using namespace login_internal_test;
@@ -104,6 +107,22 @@ TEST_F(LoginInternalPageTest, OpeningKeepsTheChosenLanguage)
         EXPECT_EQ(nas_i18n::LocaleState::instance().current(), before);
         EXPECT_EQ(nas_file_manager::LocaleSettings::currentLocale(), locale);
     }
+}
+
+TEST_F(LoginInternalPageTest, AnotherLanguageRenamesTheTexts)
+{
+    LoginInternalPage* page = open();
+    ASSERT_NE(page, nullptr);
+    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::zhCn);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page, &change);
+    const auto& login = table().login();
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("title"))->text(), login.intranetLogin());
+    EXPECT_EQ(input("ip")->placeholderText(), login.enterIPAddress());
+    EXPECT_EQ(input("code")->placeholderText(), login.inputPassword());
+    EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("loginInternalTab0"))->text(), login.accountLogin());
+    EXPECT_NE(login.intranetLogin(), QStringLiteral("LAN sign-in")) << "the Chinese table is the one read";
+    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::en);
 }
 
 } // namespace
