@@ -1,21 +1,16 @@
 #include "app/pages/login_internal/login_internal_page.h"
 
-#include "app/pages/login/email_field_widget.h"
 #include "app/pages/login/login_checks.h"
 #include "app/pages/login/login_forgot_pwd_widget.h"
 #include "app/pages/login/login_phone_field.h"
 #include "app/pages/login/login_sdk.h"
-#include "app/pages/login/login_widgets.h"
 #include "app/pages/login_internal/login_internal_page_busy.h"
-#include "app/pages/login_internal/login_internal_page_fields.h"
 #include "app/pages/login_internal/login_internal_page_tabs.h"
 #include "app/pages/login_internal/login_internal_rules.h"
 #include "app/pages/login_internal/missing_key_store.h"
 #include "nas_core/error/error_extension.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/util/sp_util.h"
-#include "nas_core/widgets/my_button.h"
-#include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
 #include "nas_core/widgets/translation_select.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -27,20 +22,16 @@
 #include "nas_sdk/util/worker_context.h"
 
 #include <QCoro/QCoroFuture>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 using namespace LoginInternalRules;
-namespace Fields = LoginInternalPageFields;
 
 // An item name no sign-in is kept under: reading it tells whether the key store answers at all.
 const QString keyStoreProbe = QStringLiteral("internalLoginPassword_");
@@ -48,17 +39,6 @@ const QString keyStoreProbe = QStringLiteral("internalLoginPassword_");
 QString textOf(const QString& key)
 {
     return nas_file_manager::t()[key].text().value_or(key);
-}
-
-QStringList tabTitles(bool international)
-{
-    const auto& login = nas_file_manager::t().login();
-    QStringList titles;
-    if (international) {
-        titles << login.accountLogin();
-    }
-    titles << login.phoneNumber() << login.email();
-    return titles;
 }
 
 // The text form of a refused sign-in's data: the text the library kept for a value that is no
@@ -145,142 +125,6 @@ LoginInternalPage::LoginInternalPage(const RouteContext& context, std::shared_pt
 
 LoginInternalPage::~LoginInternalPage() = default;
 
-QWidget* LoginInternalPage::buildColumn()
-{
-    const auto& login = nas_file_manager::t().login();
-    const QPointer<LoginInternalPage> self(this);
-    auto* column = new QWidget(this);
-    column->setObjectName(QStringLiteral("loginInternalColumn"));
-    column->setFixedWidth(columnWidth);
-    auto* form = new QVBoxLayout(column);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(16);
-    form->addWidget(buildHeader(column));
-
-    addressField_ = Fields::textField(address_, login.enterIPAddress(), QStringLiteral("ip"), false);
-    auto* history = Fields::iconButton(QStringLiteral("history"), QStringLiteral("login/ic_history"), 22, nullptr);
-    history->setToolTip(nas_file_manager::t().file().recordOfHistory());
-    connect(history, &QToolButton::clicked, this, [self] {
-        if (self) {
-            self->openHistory();
-        }
-    });
-    form->addWidget(Fields::framed(QStringLiteral("ipRow"), QString(), addressField_, history, column));
-
-    tabs_ = new LoginInternalPageTabs(tabTitles(international()), column);
-    views_ = new QStackedWidget(column);
-    userNameField_ = Fields::textField(userName_, login.enterUsername(), QStringLiteral("username"), false);
-    auto* userNameRow = Fields::framed(QStringLiteral("usernameRow"), QStringLiteral("login/icon_register_user"),
-        userNameField_, nullptr, views_);
-    phone_ = new LoginPhoneField(views_);
-    phone_->setRegionCode(countryIsoCode_);
-    emailField_ = new EmailFieldWidget(email_, views_);
-    emailField_->setAttribute(Qt::WA_StyledBackground, true);
-    emailField_->setStyleSheet(QStringLiteral("#emailField { border: 1px solid #DCDFE6; border-radius: 6px; }"));
-    if (international()) {
-        views_->addWidget(userNameRow);
-    } else {
-        userNameRow->hide();
-    }
-    views_->addWidget(phone_);
-    views_->addWidget(emailField_);
-    form->addWidget(tabs_);
-    form->addWidget(views_);
-
-    passwordField_ = Fields::textField(password_, login.inputPassword(), QStringLiteral("code"), true);
-    form->addWidget(Fields::framed(QStringLiteral("codeRow"), QStringLiteral("login/icon_register_pwd"),
-        passwordField_, nullptr, column));
-    keyStoreNote_ = new QLabel(login.passwordNotRemembered(), column);
-    keyStoreNote_->setObjectName(QStringLiteral("passwordNotRemembered"));
-    keyStoreNote_->setWordWrap(true);
-    keyStoreNote_->setStyleSheet(QStringLiteral("color: #919090; font-size: 12px;"));
-    keyStoreNote_->hide();
-    form->addWidget(keyStoreNote_);
-
-    forgot_ = LoginWidgets::linkButton(login.forgotPassword(), [self] {
-        if (self) {
-            self->openForgotPassword();
-        }
-    }, column);
-    forgot_->setObjectName(QStringLiteral("forgotPassword"));
-    form->addWidget(forgot_, 0, Qt::AlignRight);
-    loginButton_ = LoginWidgets::primaryButton(login.login(), [self] {
-        if (self) {
-            self->login();
-        }
-    }, column);
-    loginButton_->setObjectName(QStringLiteral("login"));
-    form->addWidget(loginButton_);
-    discover_ = LoginWidgets::linkButton(login.discoverIPDevice(), [self] {
-        if (self) {
-            self->openScan();
-        }
-    }, column);
-    discover_->setObjectName(QStringLiteral("discoverIPDevice"));
-    form->addWidget(discover_, 0, Qt::AlignHCenter);
-    return column;
-}
-
-QWidget* LoginInternalPage::buildHeader(QWidget* parent)
-{
-    auto* header = new QWidget(parent);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 8);
-    row->setSpacing(8);
-    auto* back = new QToolButton(header);
-    back->setObjectName(QStringLiteral("back"));
-    back->setText(QStringLiteral("←"));
-    back->setAutoRaise(true);
-    back->setCursor(Qt::PointingHandCursor);
-    back->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: 24px; color: #303133; }"));
-    title_ = new QLabel(nas_file_manager::t().login().intranetLogin(), header);
-    title_->setObjectName(QStringLiteral("title"));
-    title_->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #303133;"));
-    row->addWidget(back);
-    row->addWidget(title_);
-    row->addStretch(1);
-    const QPointer<LoginInternalPage> self(this);
-    connect(back, &QToolButton::clicked, this, [self] {
-        if (self && self->router_) {
-            self->router_->back();
-        }
-    });
-    return header;
-}
-
-void LoginInternalPage::retranslate()
-{
-    const auto& login = nas_file_manager::t().login();
-    title_->setText(login.intranetLogin());
-    addressField_->input()->setPlaceholderText(login.enterIPAddress());
-    userNameField_->input()->setPlaceholderText(login.enterUsername());
-    passwordField_->input()->setPlaceholderText(login.inputPassword());
-    const QStringList titles = tabTitles(international());
-    for (int index = 0; index < tabs_->count() && index < titles.size(); ++index) {
-        tabs_->tab(index)->setText(titles.at(index));
-    }
-    keyStoreNote_->setText(login.passwordNotRemembered());
-    forgot_->setLabel(login.forgotPassword());
-    loginButton_->setLabel(login.login());
-    discover_->setLabel(login.discoverIPDevice());
-}
-
-void LoginInternalPage::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange && title_ != nullptr) {
-        retranslate();
-    }
-    QWidget::changeEvent(event);
-}
-
-void LoginInternalPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // Where the sign-in page has its language picker.
-    language_->adjustSize();
-    language_->move(width() - 70 - language_->width(), 45);
-}
-
 PageFactory LoginInternalPage::factory()
 {
     return [](const RouteContext& context) -> QWidget* {
@@ -337,98 +181,6 @@ QCoro::Task<> LoginInternalPage::checkKeyStore()
 void LoginInternalPage::showPasswordNote()
 {
     keyStoreNote_->show();
-}
-
-QCoro::Task<> LoginInternalPage::reloadData()
-{
-    const LifeGuard::Ticket alive = guard_.ticket();
-    auto listing = history_.list();
-    auto listed = co_await std::move(listing);
-    if (!alive) {
-        co_return;
-    }
-    if (!listed.ok() || listed.value().empty()) {
-        emit filled();
-        co_return;
-    }
-    auto setting = setData(listed.value().front().info);
-    co_await std::move(setting);
-}
-
-QCoro::Task<> LoginInternalPage::setData(SdkLoginInfo entry)
-{
-    const LifeGuard::Ticket alive = guard_.ticket();
-    if (entry.password.isEmpty()) {
-        const std::shared_ptr<SecureKeyStore> store = keyStore_;
-        auto reading = store->read(entry.digest());
-        const auto secret = co_await std::move(reading);
-        if (!alive) {
-            co_return;
-        }
-        entry.password = secret.ok() ? secret.value().value_or(QString()) : QString();
-    }
-    address_->setText(entry.ip);
-    nasSn_ = entry.nasSn;
-    password_->setText(entry.password);
-    const int phoneTab = international() ? 1 : 0;
-    if (international() && !entry.account.isEmpty()) {
-        userName_->setText(entry.account);
-        phone_->input()->clear();
-        selectTab(0);
-    } else if (LoginChecks::isEmail(entry.username)) {
-        email_->setText(entry.username);
-        phone_->input()->clear();
-        selectTab(phoneTab + 1);
-    } else {
-        email_->clear();
-        fullPhone_ = entry.username;
-        if (const auto parsed = parseInternational(entry.username)) {
-            phone_->input()->setText(parsed->national);
-        }
-        if (!entry.countryISOCode.isEmpty()) {
-            countryIsoCode_ = entry.countryISOCode;
-            phone_->setRegionCode(countryIsoCode_);
-        }
-        selectTab(phoneTab);
-    }
-    emit filled();
-}
-
-void LoginInternalPage::applyScanResult(const QVariantMap& result)
-{
-    address_->setText(result.value(QStringLiteral("addr")).toString());
-    nasSn_ = result.value(QStringLiteral("nasSn")).toString();
-    const QString userName = result.value(QStringLiteral("username")).toString();
-    const QString phone = result.value(QStringLiteral("phone")).toString();
-    const QString email = result.value(QStringLiteral("email")).toString();
-    const int phoneTab = international() ? 1 : 0;
-    if (international() && !userName.isEmpty()) {
-        userName_->setText(userName);
-        password_->clear();
-        phone_->input()->clear();
-        email_->clear();
-        selectTab(0);
-    } else if (!phone.isEmpty()) {
-        const QString real = formatPhone(phone);
-        const auto parsed = parseInternational(real);
-        if (parsed) {
-            email_->clear();
-            password_->clear();
-            userName_->clear();
-            fullPhone_ = real;
-            countryIsoCode_ = parsed->isoCode;
-            phone_->setRegionCode(countryIsoCode_);
-            phone_->input()->setText(parsed->national);
-            selectTab(phoneTab);
-        }
-    } else if (!email.isEmpty()) {
-        email_->setText(email);
-        password_->clear();
-        phone_->input()->clear();
-        userName_->clear();
-        selectTab(phoneTab + 1);
-    }
-    emit filled();
 }
 
 QCoro::Task<> LoginInternalPage::openHistory()

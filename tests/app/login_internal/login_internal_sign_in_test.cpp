@@ -3,6 +3,7 @@
 #include "tests/app/login_internal/login_internal_page_test_support.h"
 
 #include "nas_core/error/error_extension.h"
+#include "nas_core/widgets/my_button.h"
 #include "nas_sdk/api/user/nas_user.h"
 #include "nas_sdk/storage/lan_login_history.h"
 
@@ -75,10 +76,14 @@ TEST_F(LoginInternalSignInTest, SignsInOverPlainHttpRemembersTheDeviceAndOpensHo
     type("username", QString::fromLatin1(kUser));
     type("code", kPassword);
 
-    QCoro::Task<> signingIn = page->login();
+    QSignalSpy ended(page, &LoginInternalPage::loginEnded);
+    QTest::mouseClick(window->findChild<MyButton*>(QStringLiteral("login")), Qt::LeftButton);
     EXPECT_TRUE(host->isSpinnerShowing()) << "the spinner covers the page while the device is asked";
-    await(std::move(signingIn));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentName() == QLatin1String("/home"); }, kEventWaitMs));
+    QCoreApplication::processEvents();
 
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_TRUE(ended.front().front().toBool());
     const auto requests = loginRequests(*lan);
     ASSERT_EQ(requests.size(), 1U);
     EXPECT_EQ(requests.front().target, "/orvanas/user/login") << "no query";
