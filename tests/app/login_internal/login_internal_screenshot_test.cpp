@@ -4,6 +4,7 @@
 #include "app/pages/login_internal/internal_scan_sdk.h"
 #include "app/pages/login_internal/login_internal_page.h"
 #include "app/pages/login_internal/login_internal_scan_page.h"
+#include "app/pages/login_internal/missing_key_store.h"
 #include "app/util/app_language.h"
 #include "tests/support/fake_device/device_answer.h"
 #include "tests/support/fake_device/discovery_responder.h"
@@ -79,6 +80,16 @@ TEST_F(LoginInternalScreenshotTest, ScreenshotsOfTheLocalSignInPages)
         login.resize(900, 420);
         QCoreApplication::processEvents();
         EXPECT_TRUE(login.grab().save(folder + QStringLiteral("/login_internal_low_%1.png").arg(language)));
+
+        LoginSdk::Services keyless;
+        keyless.toast = [](const QString&, std::chrono::milliseconds) {};
+        LoginInternalPage noKeyStore(RouteContext {}, std::make_shared<LoginSdk>(std::move(keyless)),
+            std::make_shared<MissingKeyStore>());
+        noKeyStore.resize(1200, 800);
+        noKeyStore.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return noKeyStore.passwordNotRemembered(); }, kEventWaitMs));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(noKeyStore.grab().save(folder + QStringLiteral("/login_internal_no_key_store_%1.png").arg(language)));
 
         LoginInternalScanPage scan {RouteContext {}};
         scan.resize(1200, 800);
