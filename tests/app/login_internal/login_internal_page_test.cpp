@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -34,6 +35,30 @@ TEST_F(LoginInternalPageTest, OpensFilledFromTheNewestRememberedSignInWithItsSec
     EXPECT_EQ(input("code")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(page->nasSn(), QStringLiteral("SN-NEW"));
     EXPECT_EQ(page->currentTab(), 0);
+}
+
+TEST_F(LoginInternalPageTest, HistoryIconOpensTheHistoryAndThePickedEntryFillsTheForm)
+{
+    LanLoginHistory history(keyStore);
+    SdkLoginInfo picked {QStringLiteral("192.168.1.9"), QString(), QStringLiteral("owner@example.com"),
+        QStringLiteral("pw-mail"), 100, QStringLiteral("SN-9"), QStringLiteral("US")};
+    ASSERT_TRUE(await(history.remember(picked)).ok());
+    LoginInternalPage* page = open();
+    ASSERT_NE(page, nullptr);
+    type("ip", QStringLiteral("10.0.0.1"));
+    type("code", QString());
+
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("history")), Qt::LeftButton);
+    ASSERT_EQ(router->currentName(), QStringLiteral("/loginInternalHistory"));
+    picked.password.clear(); // the history hands back the record without its password
+    ASSERT_TRUE(router->back(QVariant::fromValue(picked)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return input("code")->text() == QLatin1String("pw-mail"); }, kEventWaitMs));
+
+    EXPECT_EQ(router->currentName(), QStringLiteral("/loginInternal"));
+    EXPECT_EQ(input("ip")->text(), QStringLiteral("192.168.1.9"));
+    EXPECT_EQ(input("email")->text(), QStringLiteral("owner@example.com"));
+    EXPECT_EQ(page->currentTab(), 2);
+    EXPECT_EQ(page->nasSn(), QStringLiteral("SN-9"));
 }
 
 TEST_F(LoginInternalPageTest, ChecksRunInOrderAndStopBeforeAnyRequest)

@@ -6,6 +6,7 @@
 
 #include "app/pages/login/email_field_widget.h"
 #include "app/pages/login/login_sdk.h"
+#include "app/pages/login_internal/login_internal_history.h"
 #include "app/pages/login_internal/login_internal_page.h"
 #include "app/routes/router.h"
 #include "nas_core/dialog/dialog_host.h"
@@ -90,6 +91,8 @@ protected:
                     });
                     return page;
                 }},
+            RouteEntry {QStringLiteral("/loginInternalHistory"),
+                [pageStore](const RouteContext& context) -> QWidget* { return new LoginInternalHistory(context, pageStore); }},
             RouteEntry {QStringLiteral("/home"), [](const RouteContext&) -> QWidget* {
                 auto* home = new QWidget;
                 home->setObjectName(QStringLiteral("home"));
