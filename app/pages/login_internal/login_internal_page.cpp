@@ -4,12 +4,15 @@
 #include "app/pages/login/login_forgot_pwd_widget.h"
 #include "app/pages/login/login_phone_field.h"
 #include "app/pages/login/login_sdk.h"
+#include "app/pages/login_internal/login_internal_page_busy.h"
+#include "app/pages/login_internal/login_internal_page_tabs.h"
 #include "app/pages/login_internal/login_internal_rules.h"
 #include "app/pages/login_internal/missing_key_store.h"
-#include "nas_core/assets/load_asset_image.h"
 #include "nas_core/error/error_extension.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/util/sp_util.h"
+#include "nas_core/widgets/text_controller.h"
+#include "nas_core/widgets/translation_select.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/api/base/nas_error.h"
 #include "nas_sdk/api/user/nas_user.h"
@@ -19,42 +22,33 @@
 #include "nas_sdk/util/worker_context.h"
 
 #include <QCoro/QCoroFuture>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
-#include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 using namespace LoginInternalRules;
 
+// An item name no sign-in is kept under: reading it tells whether the key store answers at all.
+const QString keyStoreProbe = QStringLiteral("internalLoginPassword_");
+
 QString textOf(const QString& key)
 {
     return nas_file_manager::t()[key].text().value_or(key);
 }
 
-QLineEdit* field(const QString& name, const QString& hint, QWidget* parent)
+// The text form of a refused sign-in's data: the text the library kept for a value that is no
+// user record, else the record as JSON.
+QString dataTextOf(const SdkUserInfoModel& data)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setPlaceholderText(hint);
-    edit->setFixedHeight(44);
-    edit->setClearButtonEnabled(true);
-    return edit;
-}
-
-QPushButton* link(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: #6476EE; border: none; }"));
-    return button;
+    if (const SdkUserInfoError* error = data.error()) {
+        return error->message;
+    }
+    return QString::fromStdString(data.toJson().dump());
 }
 
 } // namespace
@@ -66,90 +60,46 @@ LoginInternalPage::LoginInternalPage(const RouteContext& context, std::shared_pt
     , keyStore_(std::move(keyStore))
     , history_(keyStore_)
     , router_(context.router)
-    , address_(nullptr)
-    , userName_(nullptr)
-    , phone_(nullptr)
-    , email_(nullptr)
-    , password_(nullptr)
-    , tabs_(new QTabBar(this))
-    , views_(new QStackedWidget(this))
-    , keyStoreNote_(nullptr)
+    , address_(new TextController(QString(), this))
+    , password_(new TextController(QString(), this))
+    , email_(new TextController(QString(), this))
+    , userName_(new TextController(QString(), this))
     , countryIsoCode_(LoginChecks::interfaceLanguage() == QLatin1String("zh") ? QStringLiteral("CN")
                                                                                : QStringLiteral("US"))
 {
     setObjectName(QStringLiteral("loginInternalPage"));
-    const auto& login = nas_file_manager::t().login();
-    auto* outer = new QHBoxLayout(this);
-    auto* column = new QVBoxLayout;
-    outer->addStretch(1);
-    outer->addLayout(column);
-    outer->addStretch(1);
-    auto* inner = new QWidget(this);
-    inner->setFixedWidth(440);
-    column->addStretch(1);
-    column->addWidget(inner);
-    column->addStretch(1);
-    auto* form = new QVBoxLayout(inner);
-    form->setSpacing(14);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#loginInternalPage { background: white; }"));
 
-    auto* header = new QHBoxLayout;
-    auto* back = link(QStringLiteral("back"), QStringLiteral("←"), inner);
-    auto* title = new QLabel(login.intranetLogin(), inner);
-    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #333333;"));
-    header->addWidget(back);
-    header->addWidget(title);
-    header->addStretch(1);
-    form->addLayout(header);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("loginInternalScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("loginInternalContent"));
+    content->setStyleSheet(QStringLiteral("#loginInternalContent { background: white; }"));
+    // The column in the middle; lower than its height, the page scrolls.
+    auto* middle = new QVBoxLayout(content);
+    middle->setContentsMargins(20, 90, 20, 40);
+    auto* centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(buildColumn());
+    centre->addStretch(1);
+    middle->addStretch(1);
+    middle->addLayout(centre);
+    middle->addStretch(1);
+    scroll->setWidget(content);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scroll);
 
-    auto* addressRow = new QHBoxLayout;
-    address_ = field(QStringLiteral("ip"), login.enterIPAddress(), inner);
-    auto* historyButton = link(QStringLiteral("history"), QString(), inner);
-    historyButton->setFixedSize(32, 32);
-    (new LoadAssetImage(QStringLiteral("login/ic_history"), 24, 24, historyButton))->move(4, 4);
-    addressRow->addWidget(address_, 1);
-    addressRow->addWidget(historyButton);
-    form->addLayout(addressRow);
-
-    userName_ = field(QStringLiteral("username"), login.enterUsername(), views_);
-    phone_ = new LoginPhoneField(views_);
-    phone_->setRegionCode(countryIsoCode_);
-    email_ = field(QStringLiteral("email"), login.enterValidEmail(), views_);
-    if (international()) {
-        tabs_->addTab(login.accountLogin());
-        views_->addWidget(userName_);
-    } else {
-        userName_->hide();
-    }
-    tabs_->addTab(login.phoneNumber());
-    tabs_->addTab(login.email());
-    views_->addWidget(phone_);
-    views_->addWidget(email_);
-    form->addWidget(tabs_);
-    form->addWidget(views_);
-
-    password_ = field(QStringLiteral("code"), login.inputPassword(), inner);
-    password_->setEchoMode(QLineEdit::Password);
-    form->addWidget(password_);
-    if (dynamic_cast<MissingKeyStore*>(keyStore_.get()) != nullptr) {
-        keyStoreNote_ = new QLabel(login.passwordNotRemembered(), inner);
-        keyStoreNote_->setObjectName(QStringLiteral("passwordNotRemembered"));
-        keyStoreNote_->setWordWrap(true);
-        keyStoreNote_->setStyleSheet(QStringLiteral("color: #919090; font-size: 12px;"));
-        form->addWidget(keyStoreNote_);
-    }
-    auto* forgot = link(QStringLiteral("forgotPassword"), login.forgotPassword(), inner);
-    form->addWidget(forgot, 0, Qt::AlignRight);
-    auto* loginButton = new QPushButton(login.login(), inner);
-    loginButton->setObjectName(QStringLiteral("login"));
-    loginButton->setFixedHeight(48);
-    loginButton->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; border-radius: 24px; "
-                                              "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #6476EE, stop:1 #8A6CF0); }"));
-    form->addWidget(loginButton);
-    auto* discover = link(QStringLiteral("discoverIPDevice"), login.discoverIPDevice(), inner);
-    form->addWidget(discover, 0, Qt::AlignHCenter);
+    language_ = new TranslationSelect(std::nullopt, this);
+    language_->setObjectName(QStringLiteral("loginInternalLanguage"));
+    language_->raise();
 
     const QPointer<LoginInternalPage> self(this);
-    connect(tabs_, &QTabBar::currentChanged, this, [self](int index) {
+    connect(tabs_, &LoginInternalPageTabs::currentChanged, this, [self](int index) {
         if (self) {
             self->views_->setCurrentIndex(index);
         }
@@ -164,32 +114,13 @@ LoginInternalPage::LoginInternalPage(const RouteContext& context, std::shared_pt
             self->countryIsoCode_ = region;
         }
     });
-    connect(back, &QPushButton::clicked, this, [self] {
-        if (self && self->router_) {
-            self->router_->back();
-        }
-    });
-    connect(historyButton, &QPushButton::clicked, this, [self] {
+    // Started once the page is made, so that whoever opened it sees the form being filled.
+    QTimer::singleShot(0, this, [self] {
         if (self) {
-            self->openHistory();
+            self->checkKeyStore();
+            self->reloadData();
         }
     });
-    connect(discover, &QPushButton::clicked, this, [self] {
-        if (self) {
-            self->openScan();
-        }
-    });
-    connect(forgot, &QPushButton::clicked, this, [self] {
-        if (self) {
-            self->openForgotPassword();
-        }
-    });
-    connect(loginButton, &QPushButton::clicked, this, [self] {
-        if (self) {
-            self->login();
-        }
-    });
-    reloadData();
 }
 
 LoginInternalPage::~LoginInternalPage() = default;
@@ -215,101 +146,41 @@ int LoginInternalPage::currentTab() const
     return tabs_->currentIndex();
 }
 
+bool LoginInternalPage::passwordNotRemembered() const
+{
+    return !keyStoreNote_->isHidden();
+}
+
 void LoginInternalPage::selectTab(int index)
 {
     tabs_->setCurrentIndex(index);
     views_->setCurrentIndex(index);
 }
 
-QCoro::Task<> LoginInternalPage::reloadData()
+QString LoginInternalPage::serverOf(const QString& address) const
+{
+    // The one place the typed address becomes the device's server.
+    return serverOf_ ? serverOf_(address) : address;
+}
+
+QCoro::Task<> LoginInternalPage::checkKeyStore()
 {
     const LifeGuard::Ticket alive = guard_.ticket();
-    auto listing = history_.list();
-    auto listed = co_await std::move(listing);
+    const std::shared_ptr<SecureKeyStore> store = keyStore_;
+    auto reading = store->read(keyStoreProbe);
+    const auto answer = co_await std::move(reading);
     if (!alive) {
         co_return;
     }
-    if (!listed.ok() || listed.value().empty()) {
-        emit filled();
-        co_return;
+    if (!answer.ok()) {
+        Log::e(QStringLiteral("local sign-in: the secure key store does not answer: ") + answer.error().message);
+        showPasswordNote();
     }
-    auto setting = setData(listed.value().front().info);
-    co_await std::move(setting);
 }
 
-QCoro::Task<> LoginInternalPage::setData(SdkLoginInfo entry)
+void LoginInternalPage::showPasswordNote()
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
-    if (entry.password.isEmpty()) {
-        auto reading = keyStore_->read(entry.digest());
-        const auto secret = co_await std::move(reading);
-        if (!alive) {
-            co_return;
-        }
-        entry.password = secret.ok() ? secret.value().value_or(QString()) : QString();
-    }
-    address_->setText(entry.ip);
-    nasSn_ = entry.nasSn;
-    password_->setText(entry.password);
-    const int phoneTab = international() ? 1 : 0;
-    if (international() && !entry.account.isEmpty()) {
-        userName_->setText(entry.account);
-        phone_->input()->clear();
-        selectTab(0);
-    } else if (LoginChecks::isEmail(entry.username)) {
-        email_->setText(entry.username);
-        phone_->input()->clear();
-        selectTab(phoneTab + 1);
-    } else {
-        email_->clear();
-        fullPhone_ = entry.username;
-        if (const auto parsed = parseInternational(entry.username)) {
-            phone_->input()->setText(parsed->national);
-        }
-        if (!entry.countryISOCode.isEmpty()) {
-            countryIsoCode_ = entry.countryISOCode;
-            phone_->setRegionCode(countryIsoCode_);
-        }
-        selectTab(phoneTab);
-    }
-    emit filled();
-}
-
-void LoginInternalPage::applyScanResult(const QVariantMap& result)
-{
-    address_->setText(result.value(QStringLiteral("addr")).toString());
-    nasSn_ = result.value(QStringLiteral("nasSn")).toString();
-    const QString userName = result.value(QStringLiteral("username")).toString();
-    const QString phone = result.value(QStringLiteral("phone")).toString();
-    const QString email = result.value(QStringLiteral("email")).toString();
-    const int phoneTab = international() ? 1 : 0;
-    if (international() && !userName.isEmpty()) {
-        userName_->setText(userName);
-        password_->clear();
-        phone_->input()->clear();
-        email_->clear();
-        selectTab(0);
-    } else if (!phone.isEmpty()) {
-        const QString real = formatPhone(phone);
-        const auto parsed = parseInternational(real);
-        if (parsed) {
-            email_->clear();
-            password_->clear();
-            userName_->clear();
-            fullPhone_ = real;
-            countryIsoCode_ = parsed->isoCode;
-            phone_->setRegionCode(countryIsoCode_);
-            phone_->input()->setText(parsed->national);
-            selectTab(phoneTab);
-        }
-    } else if (!email.isEmpty()) {
-        email_->setText(email);
-        password_->clear();
-        phone_->input()->clear();
-        userName_->clear();
-        selectTab(phoneTab + 1);
-    }
-    emit filled();
+    keyStoreNote_->show();
 }
 
 QCoro::Task<> LoginInternalPage::openHistory()
@@ -357,9 +228,10 @@ QCoro::Task<> LoginInternalPage::login()
         co_return;
     }
     const LifeGuard::Ticket alive = guard_.ticket();
+    const std::shared_ptr<LoginSdk> sdk = sdk_;
     const QString address = address_->text();
     if (const auto failure = addressAndPasswordFailure(address, password_->text())) {
-        sdk_->toast(textOf(*failure));
+        sdk->toast(textOf(*failure));
         co_return;
     }
     const AccountKind kind = accountKindOf(international(), currentTab());
@@ -368,67 +240,86 @@ QCoro::Task<> LoginInternalPage::login()
     switch (kind) {
     case AccountKind::userName:
         if (userName_->text().isEmpty()) {
-            sdk_->toast(nas_file_manager::t().login().enterUsername());
+            sdk->toast(nas_file_manager::t().login().enterUsername());
             co_return;
         }
         account = userName_->text();
         sentName = account;
         break;
     case AccountKind::phone:
-        if (!LoginChecks::phoneCheck(*sdk_, phone_->text(), countryIsoCode_)) {
+        if (!LoginChecks::phoneCheck(*sdk, phone_->text(), countryIsoCode_)) {
             co_return;
         }
         sentName = fullPhone_.isEmpty() ? phone_->fullNumber() : fullPhone_;
         break;
     case AccountKind::email:
         if (!LoginChecks::isEmail(email_->text())) {
-            sdk_->toast(nas_file_manager::t().login().enterValidEmail());
+            sdk->toast(nas_file_manager::t().login().enterValidEmail());
             co_return;
         }
         sentName = email_->text();
         break;
     }
     SpUtil::putInt(QStringLiteral("loginMode"), loginModeOf(kind));
-    if (!sdk_->users()) {
+    const std::shared_ptr<UserRepository> users = sdk->users();
+    if (!users) {
+        Log::e(QStringLiteral("local sign-in: the device library is not started"));
         co_return;
     }
     busy_ = true;
+    const LoginInternalPageBusy spinner(this);
+    const QString server = serverOf(address);
     NasUser::LoginOptions options;
-    options.server = address; // the digest goes only to the typed or picked device
-    auto signingIn = sdk_->users()->login(sentName, NasUser::md5sum(password_->text()), options);
+    options.server = server; // the digest goes only to the typed or picked device
+    auto signingIn = users->login(sentName, NasUser::md5sum(password_->text()), options);
     const auto reply = co_await std::move(signingIn);
     if (!alive) {
         co_return;
     }
     busy_ = false;
-    if (reply.status) {
-        auto probing = NasUser::isHomeNas(address);
+    if (reply.status && reply.data.userInfo() != nullptr) {
+        auto probing = NasUser::isHomeNas(server);
         co_await std::move(probing);
         if (!alive) {
             co_return;
         }
         auto remembering = remember(account, sentName);
-        co_await std::move(remembering);
+        const bool kept = co_await std::move(remembering);
         if (!alive) {
             co_return;
         }
+        if (!kept) {
+            showPasswordNote();
+            sdk->toast(nas_file_manager::t().login().passwordNotRemembered());
+        }
         emit loginEnded(true);
         if (router_) {
+            // Closes this page; the spinner goes right after.
             router_->replaceAll(QStringLiteral("/home"));
         }
         co_return;
     }
-    const NasError error = nasErrorFrom(reply.msg);
-    const auto text = failureText(reply.msg, QString(), error == NasError::networkError, error != NasError::unknown);
-    if (text) {
-        sdk_->toast(text->literal ? text->key : (text->key.startsWith(QLatin1String("login."))
-                                                        ? textOf(text->key)
-                                                        : ErrorExtension::getErrorCode(text->key)));
-    }
+    showFailure(reply.msg, dataTextOf(reply.data));
     emit loginEnded(false);
 }
 
-QCoro::Task<> LoginInternalPage::remember(const QString& account, const QString& sentName)
+void LoginInternalPage::showFailure(const QString& msg, const QString& dataText)
+{
+    const NasError error = nasErrorFrom(msg);
+    const auto text = failureText(msg, dataText, error == NasError::networkError, error != NasError::unknown);
+    if (!text) {
+        return;
+    }
+    if (text->literal) {
+        // A status true without a user record has no msg: the table's text of an unknown code.
+        sdk_->toast(text->key.isEmpty() ? ErrorExtension::getErrorCode(NasError::unknown) : text->key);
+    } else {
+        sdk_->toast(text->key.startsWith(QLatin1String("login.")) ? textOf(text->key)
+                                                                   : ErrorExtension::getErrorCode(text->key));
+    }
+}
+
+QCoro::Task<bool> LoginInternalPage::remember(const QString& account, const QString& sentName)
 {
     SdkLoginInfo info;
     info.ip = address_->text();
@@ -442,5 +333,7 @@ QCoro::Task<> LoginInternalPage::remember(const QString& account, const QString&
     const auto stored = co_await std::move(remembering);
     if (!stored.ok()) {
         Log::e(QStringLiteral("sign-in not remembered: ") + stored.error().toString());
+        co_return false;
     }
+    co_return true;
 }

@@ -11,14 +11,19 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class EmailFieldWidget;
+class LoginInternalPageTabs;
 class LoginPhoneField;
 class LoginSdk;
+class MyButton;
+class MyTextField;
 class QLabel;
-class QLineEdit;
 class QStackedWidget;
-class QTabBar;
+class TextController;
+class TranslationSelect;
 
 // Sign-in straight to a device on the local network by its IPv4 address ("/loginInternal").
 // The form fills itself from the newest remembered sign-in, from a picked history entry or from a
@@ -28,6 +33,10 @@ class LoginInternalPage : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int columnWidth = 440;
+    // Where the device of a typed address answers ("host" or "host:port").
+    using ServerOf = std::function<QString(const QString& address)>;
+
     LoginInternalPage(const RouteContext& context, std::shared_ptr<LoginSdk> sdk,
         std::shared_ptr<SecureKeyStore> keyStore, QWidget* parent = nullptr);
     ~LoginInternalPage() override;
@@ -43,6 +52,10 @@ public:
     int currentTab() const;
     QString nasSn() const { return nasSn_; }
     QString countryIsoCode() const { return countryIsoCode_; }
+    // Replaces the address-to-server mapping (default: the address itself, the device's port 80).
+    void setServerOf(ServerOf serverOf) { serverOf_ = std::move(serverOf); }
+    // True once the key store refused to read or keep a password.
+    bool passwordNotRemembered() const;
 
 signals:
     // The form was filled from a remembered entry or a scan.
@@ -50,25 +63,46 @@ signals:
     // A sign-in attempt ended.
     void loginEnded(bool success);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    QWidget* buildColumn();
+    QWidget* buildHeader(QWidget* parent);
+    void retranslate();
     void selectTab(int index);
+    QString serverOf(const QString& address) const;
+    QCoro::Task<> checkKeyStore();
+    void showPasswordNote();
     QCoro::Task<> openHistory();
     QCoro::Task<> openScan();
     void openForgotPassword();
-    QCoro::Task<> remember(const QString& account, const QString& sentName);
+    QCoro::Task<bool> remember(const QString& account, const QString& sentName);
+    void showFailure(const QString& msg, const QString& dataText);
 
     std::shared_ptr<LoginSdk> sdk_;
     std::shared_ptr<SecureKeyStore> keyStore_;
     LanLoginHistory history_;
     QPointer<Router> router_;
-    QLineEdit* address_;
-    QLineEdit* userName_;
-    LoginPhoneField* phone_;
-    QLineEdit* email_;
-    QLineEdit* password_;
-    QTabBar* tabs_;
-    QStackedWidget* views_;
-    QLabel* keyStoreNote_;
+    ServerOf serverOf_;
+    TextController* address_;
+    TextController* password_;
+    TextController* email_;
+    TextController* userName_;
+    QLabel* title_ = nullptr;
+    MyTextField* addressField_ = nullptr;
+    MyTextField* passwordField_ = nullptr;
+    MyTextField* userNameField_ = nullptr;
+    LoginPhoneField* phone_ = nullptr;
+    EmailFieldWidget* emailField_ = nullptr;
+    LoginInternalPageTabs* tabs_ = nullptr;
+    QStackedWidget* views_ = nullptr;
+    QLabel* keyStoreNote_ = nullptr;
+    MyButton* forgot_ = nullptr;
+    MyButton* loginButton_ = nullptr;
+    MyButton* discover_ = nullptr;
+    TranslationSelect* language_ = nullptr;
     QString nasSn_;
     QString countryIsoCode_;
     QString fullPhone_;

@@ -4,6 +4,7 @@
 #include "app/pages/login_internal/internal_scan_sdk.h"
 #include "app/pages/login_internal/login_internal_page.h"
 #include "app/pages/login_internal/login_internal_scan_page.h"
+#include "app/pages/login_internal/missing_key_store.h"
 #include "app/util/app_language.h"
 #include "tests/support/fake_device/device_answer.h"
 #include "tests/support/fake_device/discovery_responder.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -48,12 +50,16 @@ TEST_F(LoginInternalScreenshotTest, ScreenshotsOfTheLocalSignInPages)
         await(restoreAppLanguage(language));
         const bool chinese = language == QLatin1String("zh_CN");
         nas_file_manager::LocaleSettings::setLocaleSync(chinese ? nas_file_manager::AppLocale::zhCn : nas_file_manager::AppLocale::en);
+        // The local sign-in page: empty, filled from a scan, and in a low window (scrolled).
         LoginSdk::Services services;
         services.toast = [](const QString&, std::chrono::milliseconds) {};
         LoginInternalPage login(RouteContext {}, std::make_shared<LoginSdk>(std::move(services)),
             std::make_shared<MemorySecureKeyStore>());
+        QSignalSpy filled(&login, &LoginInternalPage::filled);
         login.resize(1200, 800);
         login.show();
+        EXPECT_TRUE(filled.wait(kEventWaitMs));
+        EXPECT_TRUE(login.grab().save(folder + QStringLiteral("/login_internal_empty_%1.png").arg(language)));
         login.applyScanResult(LoginInternalScanPage::answerOf([] {
             SdkDeviceInfo picked;
             picked.addr = QStringLiteral("127.0.0.1");
@@ -63,6 +69,27 @@ TEST_F(LoginInternalScreenshotTest, ScreenshotsOfTheLocalSignInPages)
         }()));
         QCoreApplication::processEvents();
         EXPECT_TRUE(login.grab().save(folder + QStringLiteral("/login_internal_%1.png").arg(language)));
+        login.applyScanResult({{QStringLiteral("addr"), QStringLiteral("127.0.0.1")},
+            {QStringLiteral("phone"), QStringLiteral("13800138000")}});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(login.grab().save(folder + QStringLiteral("/login_internal_phone_%1.png").arg(language)));
+        login.applyScanResult({{QStringLiteral("addr"), QStringLiteral("127.0.0.1")},
+            {QStringLiteral("email"), QStringLiteral("owner@example.com")}});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(login.grab().save(folder + QStringLiteral("/login_internal_email_%1.png").arg(language)));
+        login.resize(900, 420);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(login.grab().save(folder + QStringLiteral("/login_internal_low_%1.png").arg(language)));
+
+        LoginSdk::Services keyless;
+        keyless.toast = [](const QString&, std::chrono::milliseconds) {};
+        LoginInternalPage noKeyStore(RouteContext {}, std::make_shared<LoginSdk>(std::move(keyless)),
+            std::make_shared<MissingKeyStore>());
+        noKeyStore.resize(1200, 800);
+        noKeyStore.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return noKeyStore.passwordNotRemembered(); }, kEventWaitMs));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(noKeyStore.grab().save(folder + QStringLiteral("/login_internal_no_key_store_%1.png").arg(language)));
 
         LoginInternalScanPage scan {RouteContext {}};
         scan.resize(1200, 800);

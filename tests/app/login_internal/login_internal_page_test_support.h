@@ -1,0 +1,168 @@
+#pragma once
+
+// The local sign-in page in a window with the dialog overlay, above a router whose "/home" is a
+// plain page, with the device library's user repository and a memory key store on the test's
+// worker, the preferences in the test's folder and the toasts recorded.
+
+#include "app/pages/login/email_field_widget.h"
+#include "app/pages/login/login_sdk.h"
+#include "app/pages/login_internal/login_internal_history.h"
+#include "app/pages/login_internal/login_internal_page.h"
+#include "app/routes/router.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/state/controller_registry.h"
+#include "nas_core/util/sp_util.h"
+#include "nas_core/widgets/my_text_field.h"
+#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/storage/memory_secure_key_store.h"
+#include "tests/support/network_test_support.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace login_internal_test {
+
+using namespace network_test;
+
+class LoginInternalPageFixture : public NetworkTest {
+protected:
+    static constexpr int kEventWaitMs = 10'000;
+    static inline const QString terminalId = QStringLiteral("7b2d1e4f-0c3a-4e5b-9f61-0242ac120011");
+
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::en);
+        keyStore = useMemoryKeyStore(terminalId);
+        SpUtil::setFileForTesting(temporary.filePath(QStringLiteral("config/sp.conf")));
+        ASSERT_NE(await(SpUtil::getInstance()), nullptr);
+        users = std::make_shared<UserRepository>();
+        await(users->init());
+        worker->instances().put(users);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        registry.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (users) {
+            users->resetTimer();
+        }
+        users.reset();
+        SpUtil::unloadForTesting();
+        NetworkTest::TearDown();
+    }
+
+    // Opens "/loginInternal" in a fresh window; its device is the fake one at `port` (or the
+    // test's device). The page's form is filled from the history before this returns.
+    LoginInternalPage* open(AppRegion region = AppRegion::international, std::shared_ptr<SecureKeyStore> store = {},
+        std::optional<quint16> port = std::nullopt)
+    {
+        fills = 0;
+        LoginSdk::Services services;
+        services.users = users;
+        services.region = region;
+        services.toast = [this](const QString& text, std::chrono::milliseconds) { toasts.push_back(text); };
+        sdk = std::make_shared<LoginSdk>(std::move(services));
+        const std::shared_ptr<SecureKeyStore> pageStore = store ? std::move(store) : keyStore;
+        const quint16 devicePort = port.value_or(device.port());
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        router = new Router(registry, window.get());
+        router->setAnimationsEnabled(false);
+        router->resize(window->size());
+        router->addRoutes({
+            RouteEntry {QStringLiteral("/loginInternal"),
+                [this, pageStore, devicePort](const RouteContext& context) -> QWidget* {
+                    auto* page = new LoginInternalPage(context, sdk, pageStore);
+                    QObject::connect(page, &LoginInternalPage::filled, page, [this] { ++fills; });
+                    page->setServerOf([devicePort](const QString& address) {
+                        return address + QLatin1Char(':') + QString::number(devicePort);
+                    });
+                    return page;
+                }},
+            RouteEntry {QStringLiteral("/loginInternalHistory"),
+                [pageStore](const RouteContext& context) -> QWidget* { return new LoginInternalHistory(context, pageStore); }},
+            RouteEntry {QStringLiteral("/home"), [](const RouteContext&) -> QWidget* {
+                auto* home = new QWidget;
+                home->setObjectName(QStringLiteral("home"));
+                return home;
+            }},
+        });
+        host = DialogHost::install(window.get());
+        router->openInitial(QStringLiteral("/loginInternal"));
+        window->show();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return fills > 0; }, kEventWaitMs));
+        return qobject_cast<LoginInternalPage*>(router->currentPage());
+    }
+
+    // The line edit of a field by its key: "ip", "code", "username" or "email".
+    QLineEdit* input(const char* key) const
+    {
+        if (QLatin1String(key) == QLatin1String("email")) {
+            return window->findChild<EmailFieldWidget*>()->input();
+        }
+        return window->findChild<MyTextField*>(QString::fromLatin1(key))->input();
+    }
+
+    // Types into a field as a user does: select all, delete, then the keys.
+    void type(const char* key, const QString& text) const
+    {
+        QLineEdit* edit = input(key);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    // Runs a sign-in to its end.
+    void signIn(LoginInternalPage& page) { await(page.login()); }
+
+    // The requests the device got on its sign-in path.
+    std::vector<RecordedRequest> loginRequests(const FakeDevice& target) const
+    {
+        std::vector<RecordedRequest> found;
+        for (const RecordedRequest& request : target.requests()) {
+            if (request.path == "/orvanas/user/login") {
+                found.push_back(request);
+            }
+        }
+        return found;
+    }
+
+    // Everything written to the settings and preferences files.
+    QByteArray storedFiles() const
+    {
+        QByteArray bytes;
+        for (const QString& path : {settingsPath(), temporary.filePath(QStringLiteral("config/sp.conf"))}) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                bytes += file.readAll();
+            }
+        }
+        return bytes;
+    }
+
+    static const nas_file_manager::Translations& table() { return nas_file_manager::t(); }
+
+    std::shared_ptr<MemorySecureKeyStore> keyStore;
+    std::shared_ptr<UserRepository> users;
+    std::shared_ptr<LoginSdk> sdk;
+    ControllerRegistry registry;
+    std::unique_ptr<QWidget> window;
+    Router* router = nullptr;
+    QPointer<DialogHost> host;
+    std::vector<QString> toasts;
+    int fills = 0;
+};
+
+} // namespace login_internal_test
