@@ -32,6 +32,7 @@ struct Rule {
 // Checked in order: actions before the objects they act on, so "icon_cloud_download" is a
 // download and "icon_file_usb" a USB disk.
 const Rule rules[] = {
+    {"clear", {"clear"}},
     {"close", {"close", "cancel", "quit"}},
     {"refresh", {"refresh", "retry", "reload"}},
     {"delete", {"delete", "del", "trash", "recycle", "recycling", "remove", "unbeifen"}},
@@ -61,7 +62,7 @@ const Rule rules[] = {
     {"translate", {"translate", "language"}},
     {"help", {"help", "question"}},
     {"tip", {"tip", "error", "warning"}},
-    {"message", {"message", "msg", "customer"}},
+    {"message", {"message", "msg", "customer", "email", "mail"}},
     {"setting", {"setting", "config", "reset"}},
     {"lock", {"pass", "privacy", "pwd", "lock", "verification"}},
     {"usb", {"usb"}},

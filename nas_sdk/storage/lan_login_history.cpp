@@ -75,11 +75,6 @@ QCoro::Task<StorageResult<void>> LanLoginHistory::remember(SdkLoginInfo info)
 {
     const auto keyStore = keyStore_;
     const QString key = info.digest();
-    auto kept = co_await keyStore->write(key, info.password);
-    if (!kept) {
-        Log::e(QStringLiteral("sign-in not remembered, the key store refused its password: ") + kept.error().message);
-        co_return std::move(kept).error();
-    }
     auto stored = co_await LocalStorage::getMap(LocalStorage::internalLoginInfoKey);
     if (!stored) {
         co_return std::move(stored).error();
@@ -90,7 +85,15 @@ QCoro::Task<StorageResult<void>> LanLoginHistory::remember(SdkLoginInfo info)
     if (!written) {
         co_return written.error();
     }
-    co_return written.value() ? StorageResult<void>() : StorageResult<void>(notWritten());
+    if (!written.value()) {
+        co_return notWritten();
+    }
+    auto kept = co_await keyStore->write(passwordItem(key), info.password);
+    if (!kept) {
+        Log::e(QStringLiteral("sign-in remembered without its password, the key store refused it: ") + kept.error().message);
+        co_return std::move(kept).error();
+    }
+    co_return StorageResult<void>();
 }
 
 QCoro::Task<StorageResult<std::vector<RememberedLogin>>> LanLoginHistory::list()
@@ -111,7 +114,7 @@ QCoro::Task<StorageResult<std::vector<RememberedLogin>>> LanLoginHistory::list()
         const QString entryKey = QString::fromStdString(key);
         if (holdsLegacyPassword(entry)) {
             // The password read from the entry stays the listed one either way.
-            const auto moved = co_await keyStore->write(entryKey, info->password);
+            const auto moved = co_await keyStore->write(LanLoginHistory::passwordItem(entryKey), info->password);
             if (moved) {
                 migrated.emplace_back(key, entry);
             } else {
@@ -119,7 +122,7 @@ QCoro::Task<StorageResult<std::vector<RememberedLogin>>> LanLoginHistory::list()
                        + moved.error().message);
             }
         } else {
-            const auto secret = co_await keyStore->read(entryKey);
+            const auto secret = co_await keyStore->read(LanLoginHistory::passwordItem(entryKey));
             if (!secret) {
                 Log::e(QStringLiteral("password of a remembered sign-in unavailable: ") + secret.error().message);
             } else if (secret.value()) {
@@ -146,7 +149,7 @@ QCoro::Task<StorageResult<void>> LanLoginHistory::forget(QString key)
     }
     Json map = std::move(stored).value();
     map.erase(key.toStdString());
-    auto removed = co_await keyStore->remove(key);
+    auto removed = co_await keyStore->remove(passwordItem(key));
     const auto written = co_await LocalStorage::putMap(LocalStorage::internalLoginInfoKey, std::move(map));
     if (!written) {
         co_return written.error();

@@ -22,7 +22,7 @@ struct RememberedLogin {
 
 // The local-network sign-ins remembered for the sign-in pages: entries sit in the JSON map
 // "_internalLoginInfo" of LocalStorage (key SdkLoginInfo::digest(), value toJson(), which has no
-// password), passwords in the secure key store under the same key.
+// password), passwords in the secure key store under passwordItem(key).
 //
 // Entries written by older versions still carry a `password` key. Listing moves such a
 // password into the key store and rewrites the entry without it; when the key store refuses,
@@ -32,10 +32,16 @@ struct RememberedLogin {
 // Keep the object alive while awaiting one of its operations.
 class LanLoginHistory {
 public:
+    static inline const QString passwordPrefix = QStringLiteral("internalLoginPassword_");
+
     explicit LanLoginHistory(std::shared_ptr<SecureKeyStore> keyStore);
 
+    // The key store item of the password of the entry stored under `key`.
+    static QString passwordItem(const QString& key) { return passwordPrefix + key; }
+
     // Remembers a successful sign-in, replacing the entry and password of the same address and
-    // name. When the key store refuses the password nothing is written.
+    // name. When the key store refuses the password the entry is remembered without it and the
+    // key store's error is the result.
     QCoro::Task<StorageResult<void>> remember(SdkLoginInfo info);
     // Every remembered sign-in, newest first, with its password (from a legacy `password` key,
     // else from the key store; "" when neither has one). Entries that cannot be read are left

@@ -15,6 +15,7 @@
 #include "nas_core/widgets/translation_select.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/api/discovery/device_discovery_settings.h"
 #include "nas_sdk/api/user/nas_user.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -34,7 +35,7 @@ namespace {
 using namespace LoginInternalRules;
 
 // An item name no sign-in is kept under: reading it tells whether the key store answers at all.
-const QString keyStoreProbe = QStringLiteral("internalLoginPassword_");
+const QString keyStoreProbe = LanLoginHistory::passwordPrefix;
 
 QString textOf(const QString& key)
 {
@@ -157,12 +158,6 @@ void LoginInternalPage::selectTab(int index)
     views_->setCurrentIndex(index);
 }
 
-QString LoginInternalPage::serverOf(const QString& address) const
-{
-    // The one place the typed address becomes the device's server.
-    return serverOf_ ? serverOf_(address) : address;
-}
-
 QCoro::Task<> LoginInternalPage::checkKeyStore()
 {
     const LifeGuard::Ticket alive = guard_.ticket();
@@ -268,7 +263,13 @@ QCoro::Task<> LoginInternalPage::login()
     }
     busy_ = true;
     const LoginInternalPageBusy spinner(this);
-    const QString server = serverOf(address);
+    // The typed address on the HTTP port of devices on the local network.
+    auto loadingSettings = DeviceDiscoverySettings::load();
+    const auto settings = co_await std::move(loadingSettings);
+    if (!alive) {
+        co_return;
+    }
+    const QString server = (settings.ok() ? settings.value() : DeviceDiscoverySettings {}).deviceServer(address);
     NasUser::LoginOptions options;
     options.server = server; // the digest goes only to the typed or picked device
     auto signingIn = users->login(sentName, NasUser::md5sum(password_->text()), options);
@@ -332,7 +333,7 @@ QCoro::Task<bool> LoginInternalPage::remember(const QString& account, const QStr
     auto remembering = history_.remember(std::move(info));
     const auto stored = co_await std::move(remembering);
     if (!stored.ok()) {
-        Log::e(QStringLiteral("sign-in not remembered: ") + stored.error().toString());
+        Log::e(QStringLiteral("sign-in not fully remembered: ") + stored.error().toString());
         co_return false;
     }
     co_return true;

@@ -34,8 +34,6 @@ class LoginInternalPage : public QWidget {
 
 public:
     static constexpr int columnWidth = 440;
-    // Where the device of a typed address answers ("host" or "host:port").
-    using ServerOf = std::function<QString(const QString& address)>;
 
     LoginInternalPage(const RouteContext& context, std::shared_ptr<LoginSdk> sdk,
         std::shared_ptr<SecureKeyStore> keyStore, QWidget* parent = nullptr);
@@ -52,8 +50,6 @@ public:
     int currentTab() const;
     QString nasSn() const { return nasSn_; }
     QString countryIsoCode() const { return countryIsoCode_; }
-    // Replaces the address-to-server mapping (default: the address itself, the device's port 80).
-    void setServerOf(ServerOf serverOf) { serverOf_ = std::move(serverOf); }
     // True once the key store refused to read or keep a password.
     bool passwordNotRemembered() const;
 
@@ -72,7 +68,6 @@ private:
     QWidget* buildHeader(QWidget* parent);
     void retranslate();
     void selectTab(int index);
-    QString serverOf(const QString& address) const;
     QCoro::Task<> checkKeyStore();
     void showPasswordNote();
     QCoro::Task<> openHistory();
@@ -85,7 +80,6 @@ private:
     std::shared_ptr<SecureKeyStore> keyStore_;
     LanLoginHistory history_;
     QPointer<Router> router_;
-    ServerOf serverOf_;
     TextController* address_;
     TextController* password_;
     TextController* email_;

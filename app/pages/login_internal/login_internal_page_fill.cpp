@@ -34,7 +34,7 @@ QCoro::Task<> LoginInternalPage::setData(SdkLoginInfo entry)
     const LifeGuard::Ticket alive = guard_.ticket();
     if (entry.password.isEmpty()) {
         const std::shared_ptr<SecureKeyStore> store = keyStore_;
-        auto reading = store->read(entry.digest());
+        auto reading = store->read(LanLoginHistory::passwordItem(entry.digest()));
         const auto secret = co_await std::move(reading);
         if (!alive) {
             co_return;

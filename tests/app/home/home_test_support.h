@@ -137,6 +137,10 @@ protected:
         // The window and the sign-in page it may lead to talk to the portal and the cloud
         // service: their fakes on loopback (the test's settings), never the default hosts.
         await(NasEndpoints::load());
+        // The sign-in page's requests to the fakes run on this thread; see FakeDevice.
+        for (FakeDevice* fake : {&device, &*portal, &*cloud}) {
+            fake->setEventsFlowWhileStopping(true);
+        }
         appCenter.addTo(device);
         device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/misc/getSystemStatus"), [this](const DeviceRequest&) {
             const std::lock_guard lock(modelMutex_);

@@ -57,9 +57,12 @@ TEST_P(LoginInternalKeyStoreTest, SaysWhenThePasswordIsNotRememberedAndKeepsNone
     const QByteArray stored = storedFiles();
     EXPECT_FALSE(stored.contains(kPassword.toUtf8()));
     EXPECT_FALSE(stored.contains(NasUser::md5sum(kPassword).toUtf8()));
+    // The sign-in is remembered, without a password.
     const auto listed = await(LanLoginHistory(store).list());
     ASSERT_TRUE(listed.ok());
-    EXPECT_TRUE(listed.value().empty()) << "an entry without its password is not kept";
+    ASSERT_EQ(listed.value().size(), 1U);
+    EXPECT_EQ(listed.value().front().info.ip, QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(listed.value().front().info.password.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LoginInternalKeyStoreTest,

@@ -8,6 +8,7 @@
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login_internal/login_internal_history.h"
 #include "app/pages/login_internal/login_internal_page.h"
+#include "nas_sdk/api/discovery/device_discovery_settings.h"
 #include "app/routes/router.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/state/controller_registry.h"
@@ -17,6 +18,8 @@
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/storage/memory_secure_key_store.h"
 #include "tests/support/network_test_support.h"
+
+#include "nas_sdk/api/discovery/device_discovery_settings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -75,7 +78,15 @@ protected:
         services.toast = [this](const QString& text, std::chrono::milliseconds) { toasts.push_back(text); };
         sdk = std::make_shared<LoginSdk>(std::move(services));
         const std::shared_ptr<SecureKeyStore> pageStore = store ? std::move(store) : keyStore;
-        const quint16 devicePort = port.value_or(device.port());
+        {
+            // Devices on the local network answer on the fake device's port.
+            auto settings = SettingsStore::open(settingsPath());
+            EXPECT_TRUE(settings.ok());
+            if (settings.ok()) {
+                EXPECT_TRUE(settings.value()->writeText(
+                    DeviceDiscoverySettings::devicePortKey, QString::number(port.value_or(device.port()))));
+            }
+        }
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
         router = new Router(registry, window.get());
@@ -83,12 +94,9 @@ protected:
         router->resize(window->size());
         router->addRoutes({
             RouteEntry {QStringLiteral("/loginInternal"),
-                [this, pageStore, devicePort](const RouteContext& context) -> QWidget* {
+                [this, pageStore](const RouteContext& context) -> QWidget* {
                     auto* page = new LoginInternalPage(context, sdk, pageStore);
                     QObject::connect(page, &LoginInternalPage::filled, page, [this] { ++fills; });
-                    page->setServerOf([devicePort](const QString& address) {
-                        return address + QLatin1Char(':') + QString::number(devicePort);
-                    });
                     return page;
                 }},
             RouteEntry {QStringLiteral("/loginInternalHistory"),

@@ -56,7 +56,7 @@ TEST_F(LoginInternalPagesTest, HistoryListsNewestFirstAndDeletingForgetsTheSecre
 
     ASSERT_EQ(page.entries().size(), 2U);
     EXPECT_EQ(page.entries()[0].info.timestamp, 200);
-    const auto secret = await(keyStore->read(newest));
+    const auto secret = await(keyStore->read(LanLoginHistory::passwordItem(newest)));
     ASSERT_TRUE(secret.ok());
     EXPECT_FALSE(secret.value().has_value());
 }

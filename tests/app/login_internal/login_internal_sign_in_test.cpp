@@ -108,7 +108,7 @@ TEST_F(LoginInternalSignInTest, SignsInOverPlainHttpRemembersTheDeviceAndOpensHo
     EXPECT_EQ(entry.account, QString::fromLatin1(kUser));
     EXPECT_EQ(entry.username, QString::fromLatin1(kUser));
     EXPECT_EQ(entry.timestamp, clock.nowMs());
-    const auto secret = await(keyStore->read(entry.digest()));
+    const auto secret = await(keyStore->read(LanLoginHistory::passwordItem(entry.digest())));
     ASSERT_TRUE(secret.ok());
     EXPECT_EQ(secret.value(), std::optional<QString>(kPassword));
     const QByteArray stored = storedFiles();

@@ -60,7 +60,7 @@ TEST_F(LanLoginHistoryTest, RememberedSignInKeepsItsPasswordOnlyInTheKeyStore)
     ASSERT_TRUE(await(history.remember(newer)).ok());
 
     EXPECT_EQ(storedEntries(), (Json {{"192.168.1.2_admin", older.toJson()}, {"192.168.1.3_guest", newer.toJson()}}));
-    EXPECT_EQ(keyStore->secrets().value(QStringLiteral("192.168.1.2_admin")), QStringLiteral("first-secret"));
+    EXPECT_EQ(keyStore->secrets().value(QStringLiteral("internalLoginPassword_192.168.1.2_admin")), QStringLiteral("first-secret"));
     EXPECT_FALSE(storage_test::readBytes(settingsPath()).contains("secret"));
 
     const auto listed = await(history.list());
@@ -76,7 +76,7 @@ TEST_F(LanLoginHistoryTest, LaterSignInReplacesTheEntryAndItsPassword)
     ASSERT_TRUE(await(history.remember(again)).ok());
 
     EXPECT_EQ(storedEntries(), (Json {{"192.168.1.2_admin", again.toJson()}}));
-    EXPECT_EQ(keyStore->secrets().value(QStringLiteral("192.168.1.2_admin")), QStringLiteral("new"));
+    EXPECT_EQ(keyStore->secrets().value(QStringLiteral("internalLoginPassword_192.168.1.2_admin")), QStringLiteral("new"));
 }
 
 TEST_F(LanLoginHistoryTest, LegacyPasswordMovesIntoTheKeyStoreAndLeavesTheEntry)
@@ -84,14 +84,14 @@ TEST_F(LanLoginHistoryTest, LegacyPasswordMovesIntoTheKeyStoreAndLeavesTheEntry)
     const auto legacy = login("192.168.1.2", "admin", "legacy-secret", 1000);
     const auto current = login("192.168.1.3", "guest", "kept-secret", 2000);
     storeEntries({{"192.168.1.2_admin", legacyEntry(legacy)}, {"192.168.1.3_guest", current.toJson()}});
-    ASSERT_TRUE(await(keyStore->write(QStringLiteral("192.168.1.3_guest"), QStringLiteral("kept-secret"))).ok());
+    ASSERT_TRUE(await(keyStore->write(QStringLiteral("internalLoginPassword_192.168.1.3_guest"), QStringLiteral("kept-secret"))).ok());
 
     const auto listed = await(history.list());
     ASSERT_TRUE(listed.ok());
     EXPECT_EQ(listed.value(), (std::vector<RememberedLogin> {{QStringLiteral("192.168.1.3_guest"), current},
                                                              {QStringLiteral("192.168.1.2_admin"), legacy}}));
 
-    EXPECT_EQ(keyStore->secrets().value(QStringLiteral("192.168.1.2_admin")), QStringLiteral("legacy-secret"));
+    EXPECT_EQ(keyStore->secrets().value(QStringLiteral("internalLoginPassword_192.168.1.2_admin")), QStringLiteral("legacy-secret"));
     EXPECT_EQ(storedEntries(), (Json {{"192.168.1.2_admin", legacy.toJson()}, {"192.168.1.3_guest", current.toJson()}}));
     EXPECT_FALSE(storage_test::readBytes(settingsPath()).contains("legacy-secret"));
 
@@ -120,11 +120,14 @@ TEST_F(LanLoginHistoryTest, FailingKeyStoreKeepsTheLegacyEntryAsItIsAndLogsWitho
     EXPECT_FALSE(logged.contains("legacy-secret"));
 }
 
-TEST_F(LanLoginHistoryTest, FailingKeyStoreRemembersNothing)
+TEST_F(LanLoginHistoryTest, FailingKeyStoreRemembersTheEntryWithoutItsPassword)
 {
     keyStore->setAvailable(false);
     EXPECT_FALSE(await(history.remember(login("192.168.1.2", "admin", "secret", 1000))).ok());
-    EXPECT_EQ(storedEntries(), Json::object());
+    const Json entries = storedEntries();
+    ASSERT_TRUE(entries.contains("192.168.1.2_admin"));
+    EXPECT_FALSE(entries["192.168.1.2_admin"].contains("password"));
+    EXPECT_EQ(entries.dump().find("secret"), std::string::npos);
 }
 
 TEST_F(LanLoginHistoryTest, ForgetRemovesTheEntryAndItsPassword)
@@ -135,7 +138,7 @@ TEST_F(LanLoginHistoryTest, ForgetRemovesTheEntryAndItsPassword)
 
     ASSERT_TRUE(await(history.forget(QStringLiteral("192.168.1.2_admin"))).ok());
     EXPECT_EQ(storedEntries(), (Json {{"192.168.1.3_guest", kept.toJson()}}));
-    EXPECT_EQ(keyStore->secrets().keys(), QStringList {QStringLiteral("192.168.1.3_guest")});
+    EXPECT_EQ(keyStore->secrets().keys(), QStringList {QStringLiteral("internalLoginPassword_192.168.1.3_guest")});
 }
 
 TEST_F(LanLoginHistoryTest, EntryThatCannotBeReadIsLeftOut)

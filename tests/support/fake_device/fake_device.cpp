@@ -39,9 +39,7 @@ void ignoreBrokenPipes()
     });
 }
 
-// Qt finishes a TLS handshake by handing it to the reply's thread and waiting there, so a client
-// on the thread that stops the device would hold its connection (and the stop) up until the read
-// timeout: that thread's events keep flowing while the serving threads end.
+// Handles the calling thread's events until the serving threads have ended.
 void waitForServingEnd(const std::atomic<bool>& ended)
 {
     const QCoreApplication* application = QCoreApplication::instance();
@@ -168,7 +166,9 @@ void FakeDevice::stop()
         server_->stop();
     }
     if (serverThread_.joinable()) {
-        waitForServingEnd(listenEnded_);
+        if (eventsFlowWhileStopping_) {
+            waitForServingEnd(listenEnded_);
+        }
         serverThread_.join();
     }
     if (uploadStream_ != nullptr) {

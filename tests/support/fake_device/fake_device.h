@@ -62,6 +62,11 @@ public:
     // Releases hanging and delayed answers, stops serving and waits for the server thread.
     // A stopped device does not start again.
     void stop();
+    // Lets stop() handle the calling thread's events while its serving threads end. Qt finishes a
+    // TLS handshake by handing it to the reply's thread and waiting there, so a client request
+    // on the thread that stops the device holds the stop up until the read timeout otherwise.
+    // Only for fixtures whose objects all outlive the stop.
+    void setEventsFlowWhileStopping(bool flow) { eventsFlowWhileStopping_ = flow; }
     bool isRunning() const;
 
     const FakeDeviceOptions& options() const { return options_; }
@@ -121,6 +126,7 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::thread serverThread_;
     std::atomic<bool> listenEnded_{false};
+    bool eventsFlowWhileStopping_ = false;
     quint16 port_ = 0;
     bool started_ = false;
 };
