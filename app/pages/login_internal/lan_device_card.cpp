@@ -1,5 +1,6 @@
 #include "app/pages/login_internal/lan_device_card.h"
 
+#include "app/pages/nas_list/device_list_widgets.h"
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/format/fix_auto_lines.h"
@@ -12,17 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The tables bring some labels with a colon (and a space) of their own.
-QLabel* textLine(const QString& name, const QString& text, const QString& style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    return label;
-}
 
 MyButton* gradientButton(const QString& text, std::function<void()> onTap, QWidget* parent)
 {
@@ -83,14 +73,14 @@ LanDeviceCard::LanDeviceCard(const SdkDeviceInfo& device, const Look& look, std:
         image->setObjectName(QStringLiteral("devicePicture"));
         column->addWidget(image, 0, Qt::AlignHCenter);
     }
-    column->addWidget(textLine(QStringLiteral("deviceModel"), login.equipmentType() + device.nasModel,
+    column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceModel"), login.equipmentType() + device.nasModel,
         QStringLiteral("font-size: 16px; font-weight: bold; color: #333333;"), content));
-    column->addWidget(textLine(QStringLiteral("deviceSn"), labelled(login.snCode(), device.nasSN, false),
+    column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceSn"), labelled(login.snCode(), device.nasSN, false),
         QStringLiteral("font-size: 14px; color: #333333;"), content));
-    column->addWidget(textLine(QStringLiteral("deviceAddress"), labelled(login.ipAddress(), device.addr, true),
+    column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceAddress"), labelled(login.ipAddress(), device.addr, true),
         QStringLiteral("font-size: 14px; color: %1;").arg(look.greyAddress ? "#919090" : "#333333"), content));
     if (look.notConfirmed) {
-        column->addWidget(textLine(QStringLiteral("notConfirmed"), login.notConfirmedSameNetwork(),
+        column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("notConfirmed"), login.notConfirmedSameNetwork(),
             QStringLiteral("font-size: 12px; color: #E6A23C;"), content));
     }
     column->addStretch(1);

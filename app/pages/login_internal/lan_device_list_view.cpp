@@ -2,8 +2,8 @@
 
 #include "app/pages/home/busy_spinner.h"
 #include "app/pages/login_internal/internal_scan_sdk.h"
+#include "app/pages/nas_list/device_list_widgets.h"
 #include "app/pages/nas_list/nas_device_grid.h"
-#include "nas_core/assets/load_asset_image.h"
 #include "nas_core/widgets/triangle_painter.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
@@ -15,37 +15,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QToolButton* iconButton(const QString& name, const QString& asset, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(28, 28);
-    auto* icon = new LoadAssetImage(asset, 20, 20, button);
-    icon->move(4, 4);
-    return button;
-}
-
-QLabel* centredLabel(const QString& name, const QString& text, const QString& style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    return label;
-}
-
-} // namespace
-
 LanDeviceListView::LanDeviceListView(std::shared_ptr<InternalScanSdk> scan, Options options, QWidget* parent)
     : QWidget(parent)
     , scan_(std::move(scan))
     , options_(std::move(options))
-    , refresh_(iconButton(QStringLiteral("scanRefresh"), QStringLiteral("login/ic_nas_list_refresh"), this))
+    , refresh_(DeviceListWidgets::iconButton(QStringLiteral("scanRefresh"), QStringLiteral("login/ic_nas_list_refresh"), this))
     , spinner_(new BusySpinner(18, this))
     , body_(new QStackedWidget(this))
     , searching_(new QWidget(body_))
@@ -68,7 +42,7 @@ LanDeviceListView::LanDeviceListView(std::shared_ptr<InternalScanSdk> scan, Opti
     header->addWidget(refresh_);
     header->addWidget(spinner_);
     header->addStretch(1);
-    auto* close = iconButton(QStringLiteral("scanClose"), QStringLiteral("login/ic_nas_list_close"), this);
+    auto* close = DeviceListWidgets::iconButton(QStringLiteral("scanClose"), QStringLiteral("login/ic_nas_list_close"), this);
     header->addWidget(close);
     column->addLayout(header);
     column->addWidget(body_, 1);
@@ -82,10 +56,10 @@ LanDeviceListView::LanDeviceListView(std::shared_ptr<InternalScanSdk> scan, Opti
     empty_->setObjectName(QStringLiteral("empty"));
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->addStretch(1);
-    emptyColumn->addWidget(centredLabel(QStringLiteral("notDevice"), login.notDevice(),
+    emptyColumn->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("notDevice"), login.notDevice(),
         QStringLiteral("font-size: 20px; color: #333333;"), empty_));
     if (options_.registerHint) {
-        emptyColumn->addWidget(centredLabel(QStringLiteral("deviceNotRegistered"), login.deviceNotRegistered(),
+        emptyColumn->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceNotRegistered"), login.deviceNotRegistered(),
             QStringLiteral("font-size: 14px; color: #919090;"), empty_));
     }
     emptyColumn->addStretch(1);

@@ -1,12 +1,12 @@
 #include "app/pages/nas_list/nas_list_page.h"
 
 #include "app/pages/login/login_sdk.h"
+#include "app/pages/nas_list/device_list_widgets.h"
 #include "app/pages/nas_list/dialog_reset_pwd_widget.h"
 #include "app/pages/nas_list/nas_device_card.h"
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "app/pages/nas_list/nas_list_view_model.h"
 #include "app/routes/router.h"
-#include "nas_core/assets/load_asset_image.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_core/widgets/triangle_painter.h"
@@ -26,18 +26,6 @@
 
 namespace {
 
-QToolButton* iconButton(const QString& name, const QString& asset, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(28, 28);
-    auto* icon = new LoadAssetImage(asset, 20, 20, button);
-    icon->move(4, 4);
-    return button;
-}
-
 std::shared_ptr<LoginSdk> loginSdkOf(ControllerRegistry* registry)
 {
     if (registry == nullptr) {
@@ -53,7 +41,7 @@ std::shared_ptr<LoginSdk> loginSdkOf(ControllerRegistry* registry)
 NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
     : QWidget(parent)
     , router_(context.router)
-    , refresh_(iconButton(QStringLiteral("nasListRefresh"), QStringLiteral("login/ic_nas_list_refresh"), this))
+    , refresh_(DeviceListWidgets::iconButton(QStringLiteral("nasListRefresh"), QStringLiteral("login/ic_nas_list_refresh"), this))
     , spinner_(new QLabel(this))
     , body_(new QStackedWidget(this))
     , empty_(new QWidget(body_))
@@ -99,7 +87,7 @@ NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
     header->addWidget(refresh_);
     header->addWidget(spinner_);
     header->addStretch(1);
-    auto* close = iconButton(QStringLiteral("nasListClose"), QStringLiteral("login/icon_black_close"), this);
+    auto* close = DeviceListWidgets::iconButton(QStringLiteral("nasListClose"), QStringLiteral("login/icon_black_close"), this);
     header->addWidget(close);
     column->addLayout(header);
     column->addWidget(body_, 1);
