@@ -2,6 +2,7 @@
 // without a device. With --cloud it also plays the maker's cloud (sign-in, codes, QR codes and
 // their confirmation socket); typing "accept" or "reject" answers the newest QR code as the phone
 // would. Stops on Ctrl+C.
+#include "tests/support/fake_device/cloud_device_endpoints.h"
 #include "tests/support/fake_device/cloud_endpoints.h"
 #include "tests/support/fake_device/discovery_responder.h"
 #include "tests/support/fake_device/fake_device.h"
@@ -161,7 +162,12 @@ int main(int argc, char** argv)
             << ", QR confirmations on " << qrSockets->baseUrl() << " (type accept or reject)\n";
     }
     std::optional<DiscoveryResponder> responder;
+    std::optional<CloudDeviceEndpoints> deviceFlows;
     if (arguments->discoveryPort != 0) {
+        // The short status a scan asks for: a ready device whose administrator is the account.
+        deviceFlows.emplace(device);
+        deviceFlows->setSimpleStatus(nlohmann::ordered_json {{"admin_username", options.userName.toStdString()},
+            {"admin_phone", ""}, {"admin_email", ""}, {"status", 5}, {"is_stable", true}});
         responder.emplace(DiscoveryResponder::Record {options.serial, QStringLiteral("Dravik 1 PRO"), device.port()},
             arguments->discoveryPort);
         if (!responder->isBound()) {
