@@ -112,7 +112,7 @@ TEST_P(LanDeviceListTest, SpinsUntilTheFirstDeviceOrTheEndThenShowsWhatWasFound)
                     qRound(NasDeviceGrid::endMargin + place.scrollOffset), 380, 340))
                 << index;
         }
-        // The grid fades out over its top and bottom 8 %.
+        // The first and the last 8 % of the grid fade.
         const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(grid->parentWidget()->graphicsEffect());
         ASSERT_NE(fade, nullptr);
         const QGradient* mask = fade->opacityMask().gradient();
