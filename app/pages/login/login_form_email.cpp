@@ -10,7 +10,6 @@
 #include "nas_core/widgets/text_controller.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 LoginFormEmail::LoginFormEmail(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
@@ -19,7 +18,6 @@ LoginFormEmail::LoginFormEmail(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
     , email_(new TextController(QString(), this))
 {
     setObjectName(QStringLiteral("loginFormEmail"));
-    const auto& table = nas_file_manager::t();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(16);
@@ -28,11 +26,7 @@ LoginFormEmail::LoginFormEmail(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
     box->setStyleSheet(QStringLiteral("#emailField { border: 1px solid #DCDFE6; border-radius: 6px; }"));
     column->addWidget(box);
     column->addSpacing(8);
-    column->addWidget(LoginWidgets::primaryButton(table.common().next(), [this] { next(); }, this));
-    auto* links = new QHBoxLayout;
-    links->addStretch(1);
-    links->addWidget(LoginWidgets::linkButton(table.login().forgotPassword(), [this] { forgotPassword(); }, this));
-    column->addLayout(links);
+    LoginWidgets::addNextAndForgotPassword(column, [this] { next(); }, [this] { forgotPassword(); }, this);
     column->addStretch(1);
 }
 

@@ -9,7 +9,6 @@
 #include "nas_core/widgets/my_button.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 LoginFormPassword::LoginFormPassword(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
@@ -18,7 +17,6 @@ LoginFormPassword::LoginFormPassword(std::shared_ptr<LoginSdk> sdk, QWidget* par
     , phone_(new LoginPhoneField(this))
 {
     setObjectName(QStringLiteral("loginFormPassword"));
-    const auto& table = nas_file_manager::t();
     connect(phone_, &LoginPhoneField::countryChanged, this, [this](const QString& region) { regionCode_ = region; });
     connect(phone_, &LoginPhoneField::numberChanged, this, [this](const QString& number) { fullPhoneNo_ = number; });
 
@@ -27,11 +25,7 @@ LoginFormPassword::LoginFormPassword(std::shared_ptr<LoginSdk> sdk, QWidget* par
     column->setSpacing(16);
     column->addWidget(phone_);
     column->addSpacing(8);
-    column->addWidget(LoginWidgets::primaryButton(table.common().next(), [this] { next(); }, this));
-    auto* links = new QHBoxLayout;
-    links->addStretch(1);
-    links->addWidget(LoginWidgets::linkButton(table.login().forgotPassword(), [this] { forgotPassword(); }, this));
-    column->addLayout(links);
+    LoginWidgets::addNextAndForgotPassword(column, [this] { next(); }, [this] { forgotPassword(); }, this);
     column->addStretch(1);
 }
 

@@ -1,6 +1,10 @@
 #include "app/pages/login/login_widgets.h"
 
 #include "nas_core/widgets/my_button.h"
+#include "nas_file_manager/i18n/strings.g.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace LoginWidgets {
 
@@ -60,6 +64,17 @@ QVariantMap deviceListArguments(const QString& phoneNo, const QString& email, co
         {QStringLiteral("pwd"), QString()},
         {QStringLiteral("from"), from},
     };
+}
+
+void addNextAndForgotPassword(QVBoxLayout* column, std::function<void()> onNext, std::function<void()> onForgot,
+    QWidget* parent)
+{
+    const auto& table = nas_file_manager::t();
+    column->addWidget(primaryButton(table.common().next(), std::move(onNext), parent));
+    auto* links = new QHBoxLayout;
+    links->addStretch(1);
+    links->addWidget(linkButton(table.login().forgotPassword(), std::move(onForgot), parent));
+    column->addLayout(links);
 }
 
 } // namespace LoginWidgets

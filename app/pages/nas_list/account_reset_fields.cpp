@@ -1,5 +1,6 @@
 #include "app/pages/nas_list/account_reset_fields.h"
 
+#include "app/pages/login/user_account_controller.h"
 #include "app/pages/nas_list/dialog_header.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/dialog/dialog_host.h"
@@ -8,6 +9,7 @@
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
+#include "nas_file_manager/i18n/strings.g.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,6 +89,17 @@ MyButton* addResetButton(QVBoxLayout* column, const QString& text, std::function
     made->setObjectName(QStringLiteral("resetButton"));
     column->addWidget(made);
     return made;
+}
+
+void addPasswordRows(QVBoxLayout* column, UserAccountController& controller, const QString& confirmNote, QWidget* parent)
+{
+    const auto& table = nas_file_manager::t();
+    addLabelRow(column, table.login().password(), table.login().pwdLengthCharacters(), parent);
+    addField(column, controller.passwordController, QStringLiteral("login/icon_register_pwd"), table.mine().enterPassword(),
+        16, true, controller.passwordError, parent);
+    addLabelRow(column, table.mine().confirmPassword(), confirmNote, parent);
+    addField(column, controller.confirmController, QStringLiteral("login/icon_register_pwd"), table.login().enterPwdAgain(),
+        16, true, controller.confirmError, parent);
 }
 
 } // namespace AccountResetFields

@@ -10,6 +10,7 @@ class MyTextField;
 class QVBoxLayout;
 class QWidget;
 class TextController;
+class UserAccountController;
 template <class T>
 class ObservableValue;
 
@@ -25,6 +26,9 @@ void addLabelRow(QVBoxLayout* column, const QString& label, const QString& note,
 // A 45-high input with its icon at the left; its error line below shows `error` while not empty.
 MyTextField* addField(QVBoxLayout* column, TextController* text, const QString& icon, const QString& hint,
     int maxLength, bool password, const ObservableValue<QString>& error, QWidget* parent);
+// The new password and its confirmation, with their labels and errors; `confirmNote` sits at the
+// right of the confirmation's label.
+void addPasswordRows(QVBoxLayout* column, UserAccountController& controller, const QString& confirmNote, QWidget* parent);
 
 // The dialog's column: margins, the header with its title and a close button that closes the
 // overlay entry `tag`.

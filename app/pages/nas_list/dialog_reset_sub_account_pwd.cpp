@@ -37,12 +37,7 @@ DialogResetSubAccountPwd::DialogResetSubAccountPwd(QString userName, ControllerR
     intro->setObjectName(QStringLiteral("subAccountIntro"));
     intro->setWordWrap(true);
     column->addWidget(intro);
-    AccountResetFields::addLabelRow(column, table.login().password(), table.login().pwdLengthCharacters(), this);
-    AccountResetFields::addField(column, controller_->passwordController, QStringLiteral("login/icon_register_pwd"),
-        table.mine().enterPassword(), 16, true, controller_->passwordError, this);
-    AccountResetFields::addLabelRow(column, table.mine().confirmPassword(), table.login().pwdLengthCharacters(), this);
-    AccountResetFields::addField(column, controller_->confirmController, QStringLiteral("login/icon_register_pwd"),
-        table.login().enterPwdAgain(), 16, true, controller_->confirmError, this);
+    AccountResetFields::addPasswordRows(column, *controller_, table.login().pwdLengthCharacters(), this);
     column->addStretch(1);
 
     QPointer<DialogResetSubAccountPwd> self(this);

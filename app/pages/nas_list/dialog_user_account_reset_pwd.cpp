@@ -40,12 +40,7 @@ DialogUserAccountResetPwd::DialogUserAccountResetPwd(QString sn, ControllerRegis
     AccountResetFields::addLabelRow(column, table.login().username(), table.login().usernameLengthCharacters(), this);
     AccountResetFields::addField(column, controller_->usernameController, QStringLiteral("login/icon_register_user"),
         table.login().enterUsername(), 20, false, controller_->usernameError, this);
-    AccountResetFields::addLabelRow(column, table.login().password(), table.login().pwdLengthCharacters(), this);
-    AccountResetFields::addField(column, controller_->passwordController, QStringLiteral("login/icon_register_pwd"),
-        table.mine().enterPassword(), 16, true, controller_->passwordError, this);
-    AccountResetFields::addLabelRow(column, table.mine().confirmPassword(), QString(), this);
-    AccountResetFields::addField(column, controller_->confirmController, QStringLiteral("login/icon_register_pwd"),
-        table.login().enterPwdAgain(), 16, true, controller_->confirmError, this);
+    AccountResetFields::addPasswordRows(column, *controller_, QString(), this);
     column->addStretch(1);
 
     QPointer<DialogUserAccountResetPwd> self(this);

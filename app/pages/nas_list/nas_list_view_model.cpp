@@ -206,34 +206,19 @@ QCoro::Task<> NasListViewModel::resetEntry(SdkNasListSvr entry)
 
 QCoro::Task<bool> NasListViewModel::login(QString name, QString sn)
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
-    DialogUtil::showCustomLoadingDialog(table().cloud().loggingIn());
-    auto clearing = CookieManager::setCookies(nlohmann::ordered_json::object());
-    co_await std::move(clearing);
-    if (!alive || !services_.users) {
-        finishAttempt();
-        co_return false;
-    }
-    NasUser::LoginOptions options;
-    options.nasSn = sn;
-    QString digest;
-    if (!arguments_.captcha.isEmpty()) {
-        options.svrmode_captcha = arguments_.captcha;
-    } else {
-        digest = NasUser::md5sum(arguments_.pwd);
-    }
-    const std::shared_ptr<UserRepository> users = services_.users;
-    auto signingIn = users->login(name, digest, options);
-    SdkResponse<SdkUserInfoModel> reply = co_await std::move(signingIn);
-    SpUtil::putInt(loginModeKey, loginModePhone);
-    if (!alive) {
-        co_return false;
-    }
-    auto answering = loginResponse(reply);
-    co_return co_await std::move(answering);
+    // With the portal's code the device checks the code instead of a password.
+    const QString digest = arguments_.captcha.isEmpty() ? NasUser::md5sum(arguments_.pwd) : QString();
+    auto signingIn = signIn(std::move(name), digest, std::move(sn), arguments_.captcha, loginModePhone);
+    co_return co_await std::move(signingIn);
 }
 
 QCoro::Task<bool> NasListViewModel::loginEmail(QString email, QString pwd, QString sn)
+{
+    auto signingIn = signIn(std::move(email), NasUser::md5sum(pwd), std::move(sn), QString(), loginModeEmail);
+    co_return co_await std::move(signingIn);
+}
+
+QCoro::Task<bool> NasListViewModel::signIn(QString name, QString digest, QString nasSn, QString captcha, int loginMode)
 {
     const LifeGuard::Ticket alive = guard_.ticket();
     DialogUtil::showCustomLoadingDialog(table().cloud().loggingIn());
@@ -244,11 +229,12 @@ QCoro::Task<bool> NasListViewModel::loginEmail(QString email, QString pwd, QStri
         co_return false;
     }
     NasUser::LoginOptions options;
-    options.nasSn = sn;
+    options.nasSn = nasSn;
+    options.svrmode_captcha = captcha;
     const std::shared_ptr<UserRepository> users = services_.users;
-    auto signingIn = users->login(email, NasUser::md5sum(pwd), options);
+    auto signingIn = users->login(name, digest, options);
     SdkResponse<SdkUserInfoModel> reply = co_await std::move(signingIn);
-    SpUtil::putInt(loginModeKey, loginModeEmail);
+    SpUtil::putInt(loginModeKey, loginMode);
     if (!alive) {
         co_return false;
     }

@@ -84,6 +84,9 @@ private:
     // False (and a toast) unless the reply is a successful switch.
     bool reportSwitchRefusal(const SdkResponse<SdkUserInfoModel>& response, bool withCode) const;
     void finishAttempt() const;
+    // The sign-in both ways share: the loading dialog, cookies cleared, the request (with the
+    // portal's code when one is given), the mode stored, the answer handled.
+    QCoro::Task<bool> signIn(QString name, QString digest, QString nasSn, QString captcha, int loginMode);
     void toast(const QString& text) const;
 
     Services services_;

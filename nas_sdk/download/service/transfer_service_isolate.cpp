@@ -2,13 +2,11 @@
 
 #include "nas_sdk/database/backup_dao.h"
 #include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/download/activity_drain.h"
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/log/log.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <utility>
 
@@ -26,21 +24,8 @@ TransferServiceIsolate::~TransferServiceIsolate()
 {
     userWatch_.cancel();
     // A reset still waiting for the database when the worker ends would stay suspended for good
-    // (its frame never freed): let it finish first, for a bounded time, in a loop of its own.
-    if (activity_.isIdle()) {
-        return;
-    }
-    const QDeadlineTimer deadline(drainLimit);
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (activity_.isIdle() || deadline.hasExpired()) {
-            loop.quit();
-        }
-    });
-    poll.start(5);
-    loop.exec();
-    if (!activity_.isIdle()) {
+    // (its frame never freed): let it finish first, for a bounded time.
+    if (!drainActivity(activity_, drainLimit)) {
         Log::i(serviceName() + QStringLiteral(": a reset still running at the end of its worker"));
     }
 }

@@ -2,11 +2,9 @@
 
 #include "nas_sdk/database/backup_dao.h"
 #include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/download/activity_drain.h"
 #include "nas_sdk/log/log.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <utility>
 
@@ -31,19 +29,7 @@ BackupRunner::~BackupRunner()
     }
     // Writes still waiting for the database when the worker ends would stay suspended for good:
     // let them finish first, for a bounded time.
-    if (activity_.isIdle()) {
-        return;
-    }
-    const QDeadlineTimer deadline(drainLimit);
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (activity_.isIdle() || deadline.hasExpired()) {
-            loop.quit();
-        }
-    });
-    poll.start(5);
-    loop.exec();
+    drainActivity(activity_, drainLimit);
 }
 
 std::optional<PhotoAssetFiles> BackupRunner::filesOf(const PhotoLibrary& library, const QString& assetId)
