@@ -13,7 +13,8 @@ DialogCard::DialogCard(int width, std::optional<int> height, int radius, QWidget
 {
     setObjectName(QStringLiteral("dialogCard"));
     const NasPalette palette = NasPalette::fromDesktop();
-    setStyleSheet(QStringLiteral("QFrame#dialogCard { background: %1; border-radius: %2px; }")
+    // By type, so that a card given a name of its own keeps its background.
+    setStyleSheet(QStringLiteral("DialogCard { background: %1; border-radius: %2px; }")
                       .arg(palette.surface.name())
                       .arg(radius));
     setFixedWidth(width);
