@@ -1,7 +1,7 @@
 #include "app/my_app.h"
 
 #include "app/routes/app_pages.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/style/nas_palette.h"
@@ -10,10 +10,12 @@
 
 MyApp::MyApp(std::shared_ptr<UserRepository> users, ControllerRegistry& controllers, QWidget* parent)
     : QWidget(parent)
-    , router_(new Router(controllers, this))
 {
+    // Dialogs and toasts of every page, above the navigation; the pages are given the overlay.
+    DialogHost* dialogs = DialogHost::install(this);
+    router_ = new Router(controllers, dialogs, this);
     setObjectName(QStringLiteral("myApp"));
-    const NasPalette palette = NasPalette::fromDesktop();
+    const NasPalette palette = NasPalette::current();
     applyNasTheme(this, palette);
     AssetLoader::setDefaultTint(palette.icon);
 
@@ -24,6 +26,4 @@ MyApp::MyApp(std::shared_ptr<UserRepository> users, ControllerRegistry& controll
     router_->addRoutes(AppPages::pages(users));
     router_->setUnknownRoute(AppPages::unknownRoute());
     router_->openInitial(initialRoute);
-    // Dialogs and toasts of every page, above the navigation.
-    DialogHost::install(this);
 }

@@ -21,5 +21,5 @@ public:
     Router* router() const { return router_; }
 
 private:
-    Router* router_;
+    Router* router_ = nullptr;
 };

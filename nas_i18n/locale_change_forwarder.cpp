@@ -1,8 +1,8 @@
 #include "nas_i18n/locale_change_forwarder.h"
 
 #include "nas_i18n/locale_state.h"
-#include "nas_sdk/notification/app_locale_change_event.h"
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/app_locale_change_event.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 
 namespace nas_i18n {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/routes/route_binding.h"
+#include "nas_router/route_binding.h"
 
 // The binding of the routes that open the home window. The window registers its controllers
 // (the task centre's first) as it is built, inside the route's scope.

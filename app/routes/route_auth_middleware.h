@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/routes/route_middleware.h"
+#include "nas_router/route_middleware.h"
 
 #include <memory>
 

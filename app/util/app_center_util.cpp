@@ -16,7 +16,7 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/log/redaction.h"
 #include "nas_sdk/notification/download_progress_event.h"
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/notification/web_socket_manager.h"
 #include "nas_sdk/repository/device_origin.h"
 #include "nas_sdk/repository/user_repository.h"

@@ -2,7 +2,7 @@
 
 #include "nas_core/dialog/office_app_progress.h"
 #include "nas_core/state/observable_value.h"
-#include "nas_sdk/notification/nas_event_subscription.h"
+#include "nas_sdk/event_bus/nas_event_subscription.h"
 #include "nas_sdk/struct/sdk_device_setting_records.h"
 #include "nas_sdk/util/activity_counter.h"
 #include "nas_sdk/util/life_guard.h"

@@ -32,7 +32,7 @@ DialogDownloadAppWidget::DialogDownloadAppWidget(OfficeAppProgress* progress, QW
     title_->setAlignment(Qt::AlignCenter);
     column->addWidget(title_);
     appName_->setObjectName(QStringLiteral("appName"));
-    NasTextStyles::style(NasPalette::fromDesktop().text, 14, 700).applyTo(appName_);
+    NasTextStyles::style(NasPalette::current().text, 14, 700).applyTo(appName_);
     column->addWidget(appName_);
     auto* busy = static_cast<QProgressBar*>(spinner_);
     busy->setObjectName(QStringLiteral("spinner"));
@@ -82,7 +82,7 @@ void DialogDownloadAppWidget::redraw()
     const bool starting = state == QLatin1String("running") && !ready;
 
     QString title = t.mine().underDownload();
-    QColor colour = NasPalette::fromDesktop().text;
+    QColor colour = NasPalette::current().text;
     if (state == QLatin1String("installing")) {
         title = t.main().installing();
     } else if (state == QLatin1String("installed")) {

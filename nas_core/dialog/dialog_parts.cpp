@@ -12,7 +12,7 @@ DialogCard::DialogCard(int width, std::optional<int> height, int radius, QWidget
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("dialogCard"));
-    const NasPalette palette = NasPalette::fromDesktop();
+    const NasPalette palette = NasPalette::current();
     // By type, so that a card given a name of its own keeps its background.
     setStyleSheet(QStringLiteral("DialogCard { background: %1; border-radius: %2px; }")
                       .arg(palette.surface.name())
@@ -29,7 +29,7 @@ QLabel* title(const QString& text, QWidget* parent, int size)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("title"));
-    NasTextStyles::style(NasPalette::fromDesktop().text, size, 500).applyTo(label);
+    NasTextStyles::style(NasPalette::current().text, size, 500).applyTo(label);
     label->setWordWrap(true);
     return label;
 }
@@ -38,7 +38,7 @@ QLabel* body(const QString& text, QWidget* parent, Qt::Alignment alignment)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("content"));
-    NasTextStyles::style(NasPalette::fromDesktop().text, 14).applyTo(label);
+    NasTextStyles::style(NasPalette::current().text, 14).applyTo(label);
     label->setWordWrap(true);
     label->setAlignment(alignment);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -83,7 +83,7 @@ MyButton* greyOutlinedButton(const QString& text, std::function<void()> onPresse
 {
     MyButton::Options o;
     o.text = text;
-    o.textColor = NasPalette::fromDesktop().text;
+    o.textColor = NasPalette::current().text;
     o.backgroundColor = Qt::transparent;
     o.side = ButtonSide {QColor(0xFFDCDFE6), 1};
     o.onPressed = std::move(onPressed);

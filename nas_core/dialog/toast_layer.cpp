@@ -85,7 +85,7 @@ void ToastLayer::showNext()
     }
     const Queued next = queue_.front();
     queue_.pop_front();
-    const QColor fill = NasPalette::fromDesktop().dark ? QColor(0xFF606060) : QColor(Qt::black);
+    const QColor fill = NasPalette::current().toast;
     current_ = toastLabel(this, next.message, QString());
     current_->setProperty("fill", fill.name());
     current_->setObjectName(QStringLiteral("toast"));

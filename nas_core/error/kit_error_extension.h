@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nas_core/error/error_table.h"
-#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/error/nas_error.h"
 
 #include <QString>
 #include <QStringView>

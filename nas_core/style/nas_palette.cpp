@@ -2,25 +2,70 @@
 
 #include "nas_core/style/text_styles.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
 NasPalette NasPalette::light()
 {
-    return NasPalette {QColor(0xFF4887F8), QColor(Qt::white), QColor(0xFFF7F8FA), QColor(Qt::white),
-        QColor(0xFF2B2929), QColor(0xFF909399), QColor(0xFFE4E7ED), QColor(0xFFFF4F4F), QColor(0xFF606266), false};
+    NasPalette p;
+    p.accent = QColor(0xFF4887F8);
+    p.onAccent = QColor(Qt::white);
+    p.accentTint = QColor(0x0F4887F8);
+    p.brand = QColor(0xFF6476EE);
+    p.brandGradientStart = QColor(0xFF8D90FF);
+    p.brandGradientEnd = QColor(0xFF6476EE);
+    p.brandTint = QColor(0xFFF1F1FF);
+
+    p.window = QColor(0xFFF7F8FA);
+    p.surface = QColor(Qt::white);
+    p.surfaceMuted = QColor(0xFFF5F7FA);
+    p.sidePanel = QColor(0xFFF5F5F6);
+    p.chip = QColor(0xFFF0F1F3);
+    p.chipActive = QColor(0xFF4A4A4A);
+    p.track = QColor(0xFFEBEEF5);
+    p.gaugeTrack = QColor(0xFFB8C7CB);
+
+    p.text = QColor(0xFF2B2929);
+    p.heading = QColor(0xFF333333);
+    p.strongText = QColor(0xFF303133);
+    p.mutedText = QColor(0xFF606266);
+    p.secondaryText = QColor(0xFF909399);
+    p.quietText = QColor(0xFF919090);
+    p.placeholder = QColor(0xFFC0C4CC);
+    p.faintText = QColor(0xFFA3A3A3);
+
+    p.border = QColor(0xFFDCDFE6);
+    p.divider = QColor(0xFFE4E7ED);
+    p.hairline = QColor(0xFFEEEEEE);
+
+    p.danger = QColor(0xFFFF4F4F);
+    p.dangerTint = QColor(0x1AFF4F4F);
+    p.errorText = QColor(0xFFF56C6C);
+    p.success = QColor(0xFF43CF7C);
+    p.successMark = QColor(0xFF67C23A);
+    p.warning = QColor(0xFFE6A23C);
+
+    p.toast = QColor(Qt::black);
+    p.backdrop = QColor(0, 0, 0, 110);
+    p.shadow = QColor(0, 0, 0, 40);
+    p.menuShadow = QColor(0, 0, 0, 50);
+    p.cardShadow = QColor(0, 0, 0, 6);
+
+    p.icon = QColor(0xFF606266);
+    return p;
 }
 
-NasPalette NasPalette::darkPalette()
+const NasPalette& NasPalette::current()
 {
-    return NasPalette {QColor(0xFF4887F8), QColor(Qt::white), QColor(0xFF1C1D21), QColor(0xFF26282D),
-        QColor(0xFFE8E9EC), QColor(0xFF9AA0AA), QColor(0xFF3A3D44), QColor(0xFFFF6B6B), QColor(0xFFB8BDC6), true};
+    static const NasPalette palette = light();
+    return palette;
 }
 
-NasPalette NasPalette::fromDesktop()
+QString cssColor(const QColor& colour)
 {
-    const QColor window = QGuiApplication::palette().color(QPalette::Window);
-    return window.lightness() < 128 ? darkPalette() : light();
+    if (colour.alpha() == 255) {
+        return colour.name(QColor::HexRgb);
+    }
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(colour.alpha());
 }
 
 QPalette NasPalette::toQPalette() const

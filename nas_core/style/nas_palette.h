@@ -2,31 +2,76 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QString>
 
 class QWidget;
 
-// The program's colours by role, light or dark. The accent blue is the one colour with a
-// meaning of its own; the other roles are ours.
+// The program's colours by role. Screens take every colour from here (or from the named text
+// styles): NasPalette::current() in code, cssColor() inside style sheets. The accent blue is the
+// one colour with a meaning of its own; the other roles are ours. The program is light whatever
+// the desktop's theme.
 struct NasPalette {
-    QColor accent;         // buttons, links, selection
-    QColor onAccent;       // text and icons on the accent
-    QColor window;         // page background
-    QColor surface;        // cards, dialogs, side menu
-    QColor text;           // body text
-    QColor secondaryText;  // hints, captions
-    QColor divider;        // lines and outlines
-    QColor danger;         // destructive actions, errors
-    QColor icon;           // untinted icons
-    bool dark = false;
+    // Accent
+    QColor accent;          // buttons, links, selection, focus marks
+    QColor onAccent;        // text and icons on the accent
+    QColor accentTint;      // the faint accent under a hovered row
+    QColor brand;           // selected tabs, spinners of the sign-in pages
+    QColor brandGradientStart; // the device cards' buttons, from left ...
+    QColor brandGradientEnd;   // ... to right (the brand colour)
+    QColor brandTint;       // the pointer of pop-up cards
+
+    // Surfaces
+    QColor window;          // page background
+    QColor surface;         // cards, dialogs, fields
+    QColor surfaceMuted;    // quiet buttons, hover of rows
+    QColor sidePanel;       // the side menu
+    QColor chip;            // the header's chips
+    QColor chipActive;      // a hovered chip
+    QColor track;           // a tab strip's track, empty progress
+    QColor gaugeTrack;      // the round gauge's background
+
+    // Text
+    QColor text;            // body text
+    QColor heading;         // titles and names
+    QColor strongText;      // the sign-in pages' titles and captions
+    QColor mutedText;       // table headers, quiet labels
+    QColor secondaryText;   // hints, captions
+    QColor quietText;       // notes under fields
+    QColor placeholder;     // empty fields' hints, disabled texts
+    QColor faintText;       // the faintest labels (remembered names, an expired code)
+
+    // Lines
+    QColor border;          // field outlines, separators
+    QColor divider;         // card outlines and dividers
+    QColor hairline;        // the finest row lines
+
+    // States
+    QColor danger;          // destructive actions, errors
+    QColor dangerTint;      // the band behind an error line
+    QColor errorText;       // a field's error line
+    QColor success;         // online, done
+    QColor successMark;     // the kit's green text
+    QColor warning;         // a caution under a card
+
+    // Overlays
+    QColor toast;           // the toast's background
+    QColor backdrop;        // behind a modal notice
+    QColor shadow;          // pop-up cards' shadow
+    QColor menuShadow;      // the context menu's shadow
+    QColor cardShadow;      // the device cards' drawn shadow
+
+    QColor icon;            // untinted icons
 
     static NasPalette light();
-    static NasPalette darkPalette();
-    // Dark when the desktop's own palette is dark, else light.
-    static NasPalette fromDesktop();
+    // The palette of the program.
+    static const NasPalette& current();
 
     QPalette toQPalette() const;
 };
 
+// A colour as a style sheet writes it: "#rrggbb", or "rgba(r, g, b, a)" when not opaque.
+QString cssColor(const QColor& colour);
+
 // The fonts and palette of the program, set on the application's root widget (never on the host's
 // windows): the pinned families {"DejaVu Sans", "WenQuanYi Micro Hei"} at 14 px, and the palette.
-void applyNasTheme(QWidget* root, const NasPalette& palette);
+void applyNasTheme(QWidget* root, const NasPalette& palette = NasPalette::current());

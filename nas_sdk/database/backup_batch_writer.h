@@ -2,7 +2,7 @@
 
 #include "nas_sdk/database/database_error.h"
 #include "nas_sdk/util/completer.h"
-#include "nas_sdk/worker/executor.h"
+#include "nas_sdk/executor/executor.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>

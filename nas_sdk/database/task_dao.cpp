@@ -2,7 +2,7 @@
 
 #include "nas_sdk/database/task_dao_batches.h"
 #include "nas_sdk/util/worker_context.h"
-#include "nas_sdk/worker/executor.h"
+#include "nas_sdk/executor/executor.h"
 
 TaskDao::TaskDao(SharedDatabase& database)
     : TaskDao(database, WorkerContext::current().clock())

@@ -4,7 +4,7 @@
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/task_dao_batches.h"
 #include "nas_sdk/database/task_sql.h"
-#include "nas_sdk/worker/executor.h"
+#include "nas_sdk/executor/executor.h"
 
 #include <QFuture>
 

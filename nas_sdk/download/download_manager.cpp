@@ -2,7 +2,7 @@
 
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/worker_context.h"
-#include "nas_sdk/worker/error_text.h"
+#include "nas_sdk/executor/error_text.h"
 
 #include <QCoro/QCoroFuture>
 

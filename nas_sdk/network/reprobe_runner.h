@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nas_sdk/network/clock_pause.h"
-#include "nas_sdk/worker/executor.h"
+#include "nas_sdk/executor/executor.h"
 
 #include <QCoro/QCoroTask>
 

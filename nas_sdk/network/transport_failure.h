@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/error/nas_error.h"
 #include "nas_sdk/network/network_connectivity.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "nas_sdk/notification/notification_state.h"
 
-#include "nas_sdk/notification/app_locale_change_event.h"
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/app_locale_change_event.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/notification/network_change_event.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nas_sdk/network/network_connectivity.h"
-#include "nas_sdk/notification/nas_event_subscription.h"
+#include "nas_sdk/event_bus/nas_event_subscription.h"
 
 #include <QObject>
 

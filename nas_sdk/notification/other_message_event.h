@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nas_sdk/notification/nas_event.h"
+#include "nas_sdk/event_bus/nas_event.h"
 
 #include <QString>
 

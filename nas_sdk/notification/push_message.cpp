@@ -3,7 +3,7 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/log_form.h"
 #include "nas_sdk/notification/download_progress_event.h"
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/notification/other_message_event.h"
 #include "nas_sdk/notification/usb_changed_event.h"
 #include "nas_sdk/util/json_depth.h"

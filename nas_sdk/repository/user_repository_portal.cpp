@@ -8,7 +8,7 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/log/redaction.h"
 #include "nas_sdk/network/nas_endpoints.h"
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/repository/address_session.h"
 #include "nas_sdk/repository/portal_usb_changed_event.h"
 #include "nas_sdk/struct/json_text.h"

@@ -9,7 +9,7 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/log/redaction.h"
 #include "nas_sdk/network/nas_endpoints.h"
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/repository/user_login_events.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"

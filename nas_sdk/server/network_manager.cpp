@@ -1,6 +1,6 @@
 #include "nas_sdk/server/network_manager.h"
 
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/notification/network_change_event.h"
 #include "nas_sdk/server/server_manager_messages.h"
 #include "nas_sdk/util/uuid.h"

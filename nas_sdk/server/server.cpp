@@ -1,6 +1,6 @@
 #include "nas_sdk/server/server.h"
 
-#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/error/nas_error.h"
 #include "nas_sdk/api/user/nas_user.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/log_form.h"

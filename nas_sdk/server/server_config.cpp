@@ -1,7 +1,7 @@
 #include "nas_sdk/server/server_config.h"
 
-#include "nas_sdk/api/base/nas_error.h"
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/error/nas_error.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "nas_sdk/network/network_connectivity.h"
-#include "nas_sdk/notification/nas_event.h"
+#include "nas_sdk/event_bus/nas_event.h"
 #include "nas_sdk/server/server.h"
 #include "nas_sdk/server/server_status.h"
 

@@ -4,7 +4,7 @@
 #include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_endpoints.h"
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/server/network_manager.h"
 #include "nas_sdk/server/server_user_refresh.h"
 #include "nas_sdk/util/uuid.h"

@@ -2,7 +2,7 @@
 
 #include "nas_sdk/database/watch_subscription.h"
 #include "nas_sdk/network/network_connectivity.h"
-#include "nas_sdk/notification/nas_event_subscription.h"
+#include "nas_sdk/event_bus/nas_event_subscription.h"
 #include "nas_sdk/server/server_manager_base.h"
 #include "nas_sdk/server/server_manager_messages.h"
 #include "nas_sdk/util/clock.h"

@@ -1,6 +1,6 @@
 #include "nas_sdk/worker/mailbox.h"
 
-#include "nas_sdk/worker/error_text.h"
+#include "nas_sdk/executor/error_text.h"
 
 #include <QCoreApplication>
 #include <QEvent>

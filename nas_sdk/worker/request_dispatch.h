@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nas_sdk/worker/error_text.h"
+#include "nas_sdk/executor/error_text.h"
 #include "nas_sdk/worker/message_traits.h"
 #include "nas_sdk/worker/worker_messages.h"
 

@@ -1,10 +1,10 @@
 #include "nas_sdk/worker/worker_isolate.h"
 
 #include "nas_sdk/util/worker_context.h"
-#include "nas_sdk/worker/error_text.h"
+#include "nas_sdk/executor/error_text.h"
 #include "nas_sdk/worker/port_registry.h"
 #include "nas_sdk/worker/service_answer.h"
-#include "nas_sdk/worker/type_name.h"
+#include "nas_sdk/util/type_name.h"
 #include "nas_sdk/worker/typed_port.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #include "nas_sdk/worker/worker_thread.h"
 
 #include "nas_sdk/util/worker_context.h"
-#include "nas_sdk/worker/error_text.h"
+#include "nas_sdk/executor/error_text.h"
 #include "nas_sdk/worker/mailbox.h"
 
 #include <QThread>

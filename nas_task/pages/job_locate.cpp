@@ -1,6 +1,6 @@
 #include "nas_task/pages/job_locate.h"
 
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/utils/toast.h"
 #include "nas_file_manager/i18n/strings.g.h"
 

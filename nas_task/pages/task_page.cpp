@@ -1,6 +1,6 @@
 #include "nas_task/pages/task_page.h"
 
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/format/fix_auto_lines.h"
@@ -126,7 +126,7 @@ TaskPage::TaskPage(ControllerRegistry& registry, QWidget* parent)
     locationRow->addLayout(bulkRow_);
     column->addLayout(locationRow);
 
-    navigator_ = new Router(registry, content);
+    navigator_ = new Router(registry, nullptr, content);
     navigator_->setObjectName(QStringLiteral("taskNavigator"));
     navigator_->addRoutes({RouteEntry {rootRoute, [this](const RouteContext& context) { return buildPage(context.name, context.arguments); }}});
     column->addWidget(navigator_, 1);

@@ -5,7 +5,7 @@
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "app/pages/nas_list/nas_list_view_model.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/language/qt_translations.h"
 #include "nas_core/state/controller_registry.h"

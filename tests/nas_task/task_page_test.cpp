@@ -3,7 +3,7 @@
 // the pager and the connection bar.
 #include "tests/nas_task/task_test_fixture.h"
 
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/dialog/toast_layer.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"

@@ -9,7 +9,7 @@
 #include "app/pages/mine/device/device_sdk.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/widgets/top_header/top_header_widget.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "app/util/device_switch_state.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"

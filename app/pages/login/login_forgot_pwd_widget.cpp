@@ -5,7 +5,7 @@
 #include "app/pages/login/login_phone_field.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/widgets/my_button.h"

@@ -5,7 +5,7 @@
 #include "app/pages/login/login_phone_field.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_file_manager/i18n/strings.g.h"
 

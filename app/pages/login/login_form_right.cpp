@@ -2,7 +2,7 @@
 
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_file_manager/i18n/strings.g.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

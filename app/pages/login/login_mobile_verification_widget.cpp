@@ -4,7 +4,7 @@
 #include "nas_core/error/error_extension.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/my_text_field.h"

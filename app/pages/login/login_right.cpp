@@ -4,7 +4,7 @@
 #include "app/pages/login/login_form.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_core/widgets/customer_service_widget.h"
 #include "nas_core/widgets/my_button.h"

@@ -4,7 +4,7 @@
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
 #include "app/pages/login/user_account_controller.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/util/sp_util.h"

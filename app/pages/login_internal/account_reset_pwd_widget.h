@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/routes/route_entry.h"
-#include "app/routes/router.h"
+#include "nas_router/route_entry.h"
+#include "nas_router/router.h"
 #include "nas_sdk/struct/sdk_device_info.h"
 
 #include <QPointer>

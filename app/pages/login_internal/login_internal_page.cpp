@@ -14,7 +14,7 @@
 #include "nas_core/widgets/text_controller.h"
 #include "nas_core/widgets/translation_select.h"
 #include "nas_file_manager/i18n/strings.g.h"
-#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/error/nas_error.h"
 #include "nas_sdk/api/discovery/device_discovery_settings.h"
 #include "nas_sdk/api/user/nas_user.h"
 #include "nas_sdk/log/log.h"

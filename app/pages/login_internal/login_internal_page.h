@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/routes/route_entry.h"
-#include "app/routes/router.h"
+#include "nas_router/route_entry.h"
+#include "nas_router/router.h"
 #include "nas_sdk/storage/lan_login_history.h"
 #include "nas_sdk/struct/sdk_login_info.h"
 #include "nas_sdk/util/life_guard.h"

@@ -3,7 +3,7 @@
 #include "app/pages/login/login_checks.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/nas_list/dialog_header.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/error/kit_error_extension.h"
 #include "nas_core/shell/regexp_util.h"
@@ -11,7 +11,7 @@
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
 #include "nas_file_manager/i18n/strings.g.h"
-#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/error/nas_error.h"
 #include "nas_sdk/api/user/nas_user.h"
 
 #include <QLabel>

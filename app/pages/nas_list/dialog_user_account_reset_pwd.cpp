@@ -9,7 +9,7 @@
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/text_controller.h"
 #include "nas_file_manager/i18n/strings.g.h"
-#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/error/nas_error.h"
 #include "nas_sdk/api/user/nas_user.h"
 #include "nas_sdk/log/log.h"
 

@@ -6,7 +6,7 @@
 #include "app/pages/nas_list/nas_device_card.h"
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "app/pages/nas_list/nas_list_view_model.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_core/widgets/triangle_painter.h"

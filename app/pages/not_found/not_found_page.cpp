@@ -1,6 +1,6 @@
 #include "app/pages/not_found/not_found_page.h"
 
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/style/text_styles.h"
 

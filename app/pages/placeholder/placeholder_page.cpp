@@ -1,7 +1,7 @@
 #include "app/pages/placeholder/placeholder_page.h"
 
 #include "app/pages/placeholder/placeholder_texts.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/style/text_styles.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/routes/route_entry.h"
+#include "nas_router/route_entry.h"
 
 #include <QWidget>
 

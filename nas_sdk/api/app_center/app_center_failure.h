@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nas_sdk/api/base/auth_errors.h"
+#include "nas_sdk/error/auth_errors.h"
 #include "nas_sdk/network/transport_failure.h"
 
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 
 #include "nas_sdk/api/app_center/app_center_call.h"
 #include "nas_sdk/api/app_center/app_center_failure.h"
-#include "nas_sdk/api/base/auth_errors.h"
+#include "nas_sdk/error/auth_errors.h"
 
 #include <nlohmann/json.hpp>
 

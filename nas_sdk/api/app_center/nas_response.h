@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nas_sdk/api/base/auth_errors.h"
+#include "nas_sdk/error/auth_errors.h"
 #include "nas_sdk/struct/sdk_format_error.h"
 
 #include <nlohmann/json.hpp>

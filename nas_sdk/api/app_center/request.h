@@ -4,7 +4,7 @@
 #include "nas_sdk/api/app_center/app_center_client.h"
 #include "nas_sdk/api/app_center/app_center_log.h"
 #include "nas_sdk/api/app_center/nas_response.h"
-#include "nas_sdk/api/base/auth_errors.h"
+#include "nas_sdk/error/auth_errors.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_http_client.h"
 #include "nas_sdk/struct/sdk_value_traits.h"

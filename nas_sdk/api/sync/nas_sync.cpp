@@ -1,6 +1,6 @@
 #include "nas_sdk/api/sync/nas_sync.h"
 
-#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/error/nas_error.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_http.h"
 #include "nas_sdk/struct/sdk_mappers.h"

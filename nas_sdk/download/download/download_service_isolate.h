@@ -6,7 +6,7 @@
 #include "nas_sdk/download/transfer_tuning.h"
 #include "nas_sdk/util/activity_counter.h"
 #include "nas_sdk/util/life_guard.h"
-#include "nas_sdk/worker/executor.h"
+#include "nas_sdk/executor/executor.h"
 
 #include <QCoro/QCoroTask>
 

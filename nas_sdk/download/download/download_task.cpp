@@ -6,7 +6,7 @@
 #include "nas_sdk/download/download/local_target.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_cancel_token.h"
-#include "nas_sdk/worker/error_text.h"
+#include "nas_sdk/executor/error_text.h"
 
 #include <cerrno>
 #include <sys/stat.h>

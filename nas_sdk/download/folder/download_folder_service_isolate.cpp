@@ -1,6 +1,6 @@
 #include "nas_sdk/download/folder/download_folder_service_isolate.h"
 
-#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/error/nas_error.h"
 #include "nas_sdk/api/fs/nas_fs.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/download/activity_drain.h"

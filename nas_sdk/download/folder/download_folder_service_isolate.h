@@ -8,7 +8,7 @@
 #include "nas_sdk/transfer/task_error.h"
 #include "nas_sdk/util/activity_counter.h"
 #include "nas_sdk/util/life_guard.h"
-#include "nas_sdk/worker/executor.h"
+#include "nas_sdk/executor/executor.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

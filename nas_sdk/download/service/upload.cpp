@@ -4,7 +4,7 @@
 #include "nas_sdk/download/service/upload_head.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/transfer/task_exception.h"
-#include "nas_sdk/worker/error_text.h"
+#include "nas_sdk/executor/error_text.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>

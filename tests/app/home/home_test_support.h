@@ -11,7 +11,7 @@
 
 #include "app/pages/mine/device/device_sdk.h"
 #include "app/routes/app_pages.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "app/startup/download_folder.h"
 #include "app/util/app_center_util.h"
 #include "app/util/file_open/doc_file_download.h"

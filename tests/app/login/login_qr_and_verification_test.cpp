@@ -9,7 +9,7 @@
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/repository/user_login_events.h"
 
 #include <QLabel>

@@ -11,7 +11,7 @@
 #include "app/pages/login/login.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/routes/app_pages.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/util/sp_util.h"
@@ -96,7 +96,7 @@ protected:
 
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
-        router = new Router(registry, window.get());
+        router = new Router(registry, nullptr, window.get());
         router->setAnimationsEnabled(false);
         router->resize(window->size());
         router->addRoutes(AppPages::pages(users));

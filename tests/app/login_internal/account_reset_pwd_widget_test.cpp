@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(States, AccountResetTapTest,
 TEST_F(LanScanTest, TheResetListOpensByItsRouteAndGoesBackToItsOpener)
 {
     useDevices({LanDevice {.serial = "R-ROUTE"}});
-    auto* router = new Router(registry, window.get());
+    auto* router = new Router(registry, nullptr, window.get());
     router->setAnimationsEnabled(false);
     router->setGeometry(window->rect());
     RouteEntry opener;

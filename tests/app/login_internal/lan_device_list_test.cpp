@@ -139,7 +139,7 @@ TEST_F(LanScanTest, ScanCardsAnswerTheirDeviceAndMarkWhatTheCloudDidNotConfirm)
 {
     LanDevice unlisted {.serial = "LAN-UNLISTED", .listed = false};
     useDevices({LanDevice {.serial = "LAN-LISTED", .adminUsername = "admin-of-listed"}, unlisted});
-    auto* router = new Router(registry, window.get());
+    auto* router = new Router(registry, nullptr, window.get());
     router->setAnimationsEnabled(false);
     router->setGeometry(window->rect());
     RouteEntry opener;

@@ -9,7 +9,7 @@
 #include "app/pages/login_internal/login_internal_history.h"
 #include "app/pages/login_internal/login_internal_page.h"
 #include "nas_sdk/api/discovery/device_discovery_settings.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/util/sp_util.h"
@@ -89,7 +89,7 @@ protected:
         }
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
-        router = new Router(registry, window.get());
+        router = new Router(registry, nullptr, window.get());
         router->setAnimationsEnabled(false);
         router->resize(window->size());
         router->addRoutes({

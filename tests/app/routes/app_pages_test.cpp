@@ -1,7 +1,7 @@
 #include "app/routes/app_pages.h"
 
 #include "app/pages/placeholder/placeholder_page.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_sdk/repository/user_repository.h"
 

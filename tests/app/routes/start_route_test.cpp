@@ -6,7 +6,7 @@
 #include "app/pages/mine/device/device_sdk.h"
 #include "app/util/app_center_util.h"
 #include "app/util/session_image_cache.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/state/controller_registry.h"
 
 #include <QCoreApplication>

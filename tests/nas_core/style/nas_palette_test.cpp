@@ -29,36 +29,40 @@ private:
 };
 } // namespace
 
-TEST(NasPaletteTest, FollowsADarkDesktop)
+TEST(NasPaletteTest, StaysLightOnADarkDesktop)
 {
-    {
-        const DesktopPalette desktop(QColor(0x20, 0x20, 0x24));
-        EXPECT_TRUE(NasPalette::fromDesktop().dark);
-    }
-    {
-        const DesktopPalette desktop(QColor(0xF0, 0xF0, 0xF0));
-        EXPECT_FALSE(NasPalette::fromDesktop().dark);
-    }
+    const DesktopPalette desktop(QColor(0x20, 0x20, 0x24));
+    const NasPalette& palette = NasPalette::current();
+    EXPECT_EQ(palette.window, NasPalette::light().window);
+    EXPECT_GT(palette.window.lightness(), 200);
 }
 
-TEST(NasPaletteTest, BothModesKeepTheAccentBlueAndReadableText)
+TEST(NasPaletteTest, KeepsTheAccentBlueAndReadableText)
 {
-    for (const NasPalette& palette : {NasPalette::light(), NasPalette::darkPalette()}) {
-        EXPECT_EQ(palette.accent, QColor(0xFF4887F8));
-        // Text stands out from the page in both modes.
-        EXPECT_GT(std::abs(palette.text.lightness() - palette.window.lightness()), 150);
-        EXPECT_EQ(palette.toQPalette().color(QPalette::Highlight), palette.accent);
-    }
+    const NasPalette palette = NasPalette::light();
+    EXPECT_EQ(palette.accent, QColor(0xFF4887F8));
+    // Text stands out from the page.
+    EXPECT_GT(std::abs(palette.text.lightness() - palette.window.lightness()), 150);
+    EXPECT_EQ(palette.toQPalette().color(QPalette::Highlight), palette.accent);
+}
+
+TEST(NasPaletteTest, StyleSheetsReadOpaqueAndTranslucentColours)
+{
+    EXPECT_EQ(cssColor(QColor(0xFF4887F8)), QStringLiteral("#4887f8"));
+    EXPECT_EQ(cssColor(QColor(0, 0, 0, 40)), QStringLiteral("rgba(0, 0, 0, 40)"));
 }
 
 TEST(NasPaletteTest, TheThemeGoesOnTheRootWidgetOnly)
 {
     QWidget host;
+    QPalette other = host.palette();
+    other.setColor(QPalette::Window, QColor(0x20, 0x20, 0x24));
+    host.setPalette(other);
     auto* root = new QWidget(&host);
     auto* label = new QLabel(root);
-    applyNasTheme(root, NasPalette::darkPalette());
-    EXPECT_EQ(label->palette().color(QPalette::Window), NasPalette::darkPalette().window);
-    EXPECT_NE(host.palette().color(QPalette::Window), NasPalette::darkPalette().window);
+    applyNasTheme(root);
+    EXPECT_EQ(label->palette().color(QPalette::Window), NasPalette::current().window);
+    EXPECT_NE(host.palette().color(QPalette::Window), NasPalette::current().window);
     EXPECT_EQ(label->font().families(), (QStringList {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")}));
     EXPECT_EQ(label->font().pixelSize(), 14);
 }

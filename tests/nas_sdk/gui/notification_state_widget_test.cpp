@@ -1,6 +1,6 @@
 // NotificationState on real widgets: the page and every widget inside it see the locale change.
-#include "nas_sdk/notification/app_locale_change_event.h"
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/app_locale_change_event.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/notification/notification_state.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // as the cloud portal host, and a record of every push event published on the worker's bus.
 
 #include "nas_sdk/notification/download_progress_event.h"
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/notification/other_message_event.h"
 #include "nas_sdk/notification/usb_changed_event.h"
 #include "nas_sdk/notification/web_socket_manager.h"

@@ -8,7 +8,7 @@
 #include "tests/support/network_test_support.h"
 
 #include "nas_sdk/network/terminal_id.h"
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/storage/memory_secure_key_store.h"
 

@@ -1,6 +1,6 @@
 #include "app/pages/widgets/top_header/download_application_widget.h"
 
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "app/util/system_open.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/dialog/dialog_host.h"

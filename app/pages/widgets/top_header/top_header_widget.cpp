@@ -1,7 +1,7 @@
 #include "app/pages/widgets/top_header/top_header_widget.h"
 
 #include "app/pages/widgets/top_header/download_application_widget.h"
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/widgets/customer_service_widget.h"
 #include "nas_core/widgets/translation_select.h"

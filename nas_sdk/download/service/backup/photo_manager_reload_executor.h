@@ -5,7 +5,7 @@
 #include "nas_sdk/database/watch_subscription.h"
 #include "nas_sdk/photo_library/photo_library.h"
 #include "nas_sdk/util/life_guard.h"
-#include "nas_sdk/worker/executor.h"
+#include "nas_sdk/executor/executor.h"
 
 #include <QMetaObject>
 

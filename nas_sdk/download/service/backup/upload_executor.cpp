@@ -8,7 +8,7 @@
 #include "nas_sdk/download/service/upload_manager.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/transfer/task_exception.h"
-#include "nas_sdk/worker/error_text.h"
+#include "nas_sdk/executor/error_text.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include "nas_sdk/database/watch_subscription.h"
 #include "nas_sdk/util/cancelable.h"
 #include "nas_sdk/util/life_guard.h"
-#include "nas_sdk/worker/executor.h"
+#include "nas_sdk/executor/executor.h"
 
 #include <QMetaObject>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "app/routes/route_entry.h"
+#include "nas_router/route_entry.h"
 
 #include <QRegularExpression>
 

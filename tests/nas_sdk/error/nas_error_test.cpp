@@ -1,5 +1,5 @@
-#include "nas_sdk/api/base/auth_errors.h"
-#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/error/auth_errors.h"
+#include "nas_sdk/error/nas_error.h"
 
 #include <gtest/gtest.h>
 

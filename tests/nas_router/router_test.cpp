@@ -1,4 +1,4 @@
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 
 #include "nas_core/state/controller_registry.h"
 
@@ -289,7 +289,7 @@ TEST_F(RouterTest, AWidgetFindsItsNearestNavigator)
 {
     router_->addRoutes({labelRoute(QStringLiteral("/home"))});
     router_->push(QStringLiteral("/home"));
-    auto* nested = new Router(registry_, router_->currentPage());
+    auto* nested = new Router(registry_, nullptr, router_->currentPage());
     auto* inner = new QLabel(nested);
     EXPECT_EQ(Router::of(inner), nested);
     EXPECT_EQ(Router::of(router_->currentPage()), router_.get());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/routes/route_entry.h"
+#include "nas_router/route_entry.h"
 #include "nas_core/state/controller_registry.h"
 
 #include <QFuture>
@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class DialogHost;
 template <class T>
 class Completer;
 
@@ -31,7 +32,10 @@ public:
     static constexpr int maxRedirects = 10;
     static inline const QString unknownRouteName = QStringLiteral("/404");
 
-    explicit Router(ControllerRegistry& registry, QWidget* parent = nullptr);
+    // `dialogs` is handed to every page this router builds.
+    explicit Router(ControllerRegistry& registry, DialogHost* dialogs = nullptr, QWidget* parent = nullptr);
+    // A nested navigator inside a page: the page's registry and dialog overlay.
+    Router(const PageContext& outer, QWidget* parent);
     ~Router() override;
 
     void addRoutes(const std::vector<RouteEntry>& entries);
@@ -87,6 +91,7 @@ private:
     void release(std::unique_ptr<Record> record, const QVariant& result);
 
     ControllerRegistry& registry_;
+    QPointer<DialogHost> dialogs_;
     std::vector<FlatRoute> routes_;
     std::optional<FlatRoute> unknownRoute_;
     std::vector<std::unique_ptr<Record>> records_;

@@ -1,4 +1,4 @@
-#include "nas_sdk/api/base/nas_error.h"
+#include "nas_sdk/error/nas_error.h"
 
 #include <array>
 #include <cstddef>

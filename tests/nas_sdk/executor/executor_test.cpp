@@ -1,4 +1,4 @@
-#include "nas_sdk/worker/executor.h"
+#include "nas_sdk/executor/executor.h"
 
 #include "nas_sdk/util/completer.h"
 #include "tests/support/manual_clock.h"

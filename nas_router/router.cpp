@@ -1,5 +1,6 @@
-#include "app/routes/router.h"
+#include "nas_router/router.h"
 
+#include "nas_core/dialog/dialog_host.h"
 #include "nas_sdk/util/completer.h"
 
 #include <QLabel>
@@ -35,11 +36,17 @@ std::pair<QString, QMap<QString, QString>> splitQuery(const QString& name, const
 }
 } // namespace
 
-Router::Router(ControllerRegistry& registry, QWidget* parent)
+Router::Router(ControllerRegistry& registry, DialogHost* dialogs, QWidget* parent)
     : QStackedWidget(parent)
     , registry_(registry)
+    , dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("router"));
+}
+
+Router::Router(const PageContext& outer, QWidget* parent)
+    : Router(outer.controllers != nullptr ? *outer.controllers : ControllerRegistry::global(), outer.dialogs, parent)
+{
 }
 
 Router::~Router()
@@ -138,6 +145,7 @@ std::unique_ptr<Router::Record> Router::build(const QString& name, const QVarian
     }
     record->context.router = this;
     record->context.controllers = &registry_;
+    record->context.dialogs = dialogs_.data();
     record->scope = registry_.newScope();
 
     QWidget* page = nullptr;

@@ -1,10 +1,10 @@
-#include "nas_sdk/worker/executor.h"
+#include "nas_sdk/executor/executor.h"
 
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
-#include "nas_sdk/worker/error_text.h"
-#include "nas_sdk/worker/type_name.h"
+#include "nas_sdk/executor/error_text.h"
+#include "nas_sdk/util/type_name.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "nas_sdk/api/base/auth_errors.h"
+#include "nas_sdk/error/auth_errors.h"
 
 std::shared_ptr<const AuthErrors> AuthErrors::fromString(QStringView code)
 {

@@ -1,4 +1,4 @@
-#include "nas_sdk/worker/type_name.h"
+#include "nas_sdk/util/type_name.h"
 
 #include <cxxabi.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "nas_sdk/notification/nas_event.h"
-#include "nas_sdk/notification/nas_event_subscription.h"
+#include "nas_sdk/event_bus/nas_event.h"
+#include "nas_sdk/event_bus/nas_event_subscription.h"
 
 #include <concepts>
 #include <functional>

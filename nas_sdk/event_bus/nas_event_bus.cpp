@@ -1,4 +1,4 @@
-#include "nas_sdk/notification/nas_event_bus.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/worker_context.h"

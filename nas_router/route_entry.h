@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/routes/route_binding.h"
-#include "app/routes/route_middleware.h"
+#include "nas_router/route_binding.h"
+#include "nas_router/page_context.h"
+#include "nas_router/route_middleware.h"
 
 #include <QMap>
 #include <QString>
@@ -11,19 +12,17 @@
 #include <memory>
 #include <vector>
 
-class ControllerRegistry;
 class QWidget;
-class Router;
 
 enum class RouteTransition { none, fromRight };
 
-// What a page gets of the route that builds it.
-struct RouteContext {
+// What a page gets of the route that builds it: its page context and the route's values.
+struct RouteContext : PageContext {
     QString name;                  // the full path
     QVariant arguments;            // any value the caller passed
     QMap<QString, QString> query;  // the query parameters
-    Router* router = nullptr;
-    ControllerRegistry* controllers = nullptr;
+
+    const PageContext& page() const { return *this; }
 };
 
 // Builds the page of a route; the router owns what it returns.
