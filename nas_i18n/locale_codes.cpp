@@ -6,8 +6,9 @@ namespace nas_i18n {
 
 std::optional<LocaleCodes> codesOfTag(const QString& tag)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^([a-z]{2,3})(?:[_-]([A-Za-z]{4}))?(?:[_-]([A-Z]{2}|[0-9]{3}))?$"));
+    // The whole text: "$" alone would also let a final line feed through ("zh_CN\n").
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
+        "([a-z]{2,3})(?:[_-]([A-Za-z]{4}))?(?:[_-]([A-Z]{2}|[0-9]{3}))?")));
     const QRegularExpressionMatch match = pattern.match(tag);
     if (!match.hasMatch()) {
         return std::nullopt;

@@ -13,10 +13,18 @@ struct Router::Record {
     RouteContext context;
     QPointer<QWidget> page;
     ControllerRegistry::ScopeId scope = 0;
+    DialogHost::RouteId id = 0;
     Completer<QVariant> result;
 };
 
 namespace {
+// Unique across every router of the run, so that nested routers of one overlay never share one.
+DialogHost::RouteId nextRouteId()
+{
+    static DialogHost::RouteId last = 0; // UI thread only
+    return ++last;
+}
+
 // "/file?path=/a" gives "/file" and {path: "/a"}; explicit parameters win over the name's.
 std::pair<QString, QMap<QString, QString>> splitQuery(const QString& name, const QMap<QString, QString>& given)
 {
@@ -52,6 +60,7 @@ Router::Router(const PageContext& outer, QWidget* parent)
 Router::~Router()
 {
     // Pages first, then what they registered; the newest route first.
+    tellAllReleased();
     while (!records_.empty()) {
         std::unique_ptr<Record> record = std::move(records_.back());
         records_.pop_back();
@@ -147,6 +156,7 @@ std::unique_ptr<Router::Record> Router::build(const QString& name, const QVarian
     record->context.controllers = &registry_;
     record->context.dialogs = dialogs_.data();
     record->scope = registry_.newScope();
+    record->id = nextRouteId();
 
     QWidget* page = nullptr;
     {
@@ -188,13 +198,55 @@ void Router::show(Record& record, bool animate)
         slide->setEasingCurve(QEasingCurve::OutCubic);
         slide->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    // A nested router on a page that is not shown (a page under another) leaves the top alone;
+    // its page's router tells the overlay when that page comes back.
+    if (isVisibleTo(window())) {
+        tellTop(record);
+    }
     Q_EMIT routeChanged(record.context.name);
+}
+
+void Router::tellTop(const Record& record)
+{
+    if (dialogs_ == nullptr) {
+        return;
+    }
+    dialogs_->routeBecameTop(record.id);
+    if (record.page == nullptr) {
+        return;
+    }
+    // Outer navigators come before the ones inside them, so the innermost shown one is told last.
+    for (const Router* nested : record.page->findChildren<Router*>()) {
+        if (nested->dialogs_ == dialogs_ && !nested->records_.empty() && nested->isVisibleTo(record.page)) {
+            dialogs_->routeBecameTop(nested->records_.back()->id);
+        }
+    }
+}
+
+void Router::tellAllReleased()
+{
+    if (dialogs_ == nullptr) {
+        return;
+    }
+    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
+        dialogs_->routeReleased((*it)->id);
+    }
 }
 
 void Router::release(std::unique_ptr<Record> record, const QVariant& result)
 {
     QWidget* page = record->page;
     const ControllerRegistry::ScopeId scope = record->scope;
+    // The dialogs over the route, and over the routes of navigators inside its page, close now,
+    // not when the page is deleted later.
+    if (page != nullptr) {
+        for (Router* nested : page->findChildren<Router*>()) {
+            nested->tellAllReleased();
+        }
+    }
+    if (dialogs_ != nullptr) {
+        dialogs_->routeReleased(record->id);
+    }
     if (page != nullptr) {
         removeWidget(page);
         page->hide();
@@ -265,15 +317,18 @@ bool Router::back(const QVariant& result)
 void Router::popUntil(const QString& name)
 {
     const QString wanted = splitQuery(name, {}).first;
-    bool changed = false;
+    std::vector<std::unique_ptr<Record>> closed;
     while (records_.size() > 1 && records_.back()->context.name != wanted) {
-        std::unique_ptr<Record> closed = std::move(records_.back());
+        closed.push_back(std::move(records_.back()));
         records_.pop_back();
-        release(std::move(closed), QVariant());
-        changed = true;
     }
-    if (changed) {
-        show(*records_.back(), false);
+    if (closed.empty()) {
+        return;
+    }
+    // The route below is on top before the closed ones go, as with back().
+    show(*records_.back(), false);
+    for (std::unique_ptr<Record>& record : closed) {
+        release(std::move(record), QVariant());
     }
 }
 

@@ -23,7 +23,10 @@ class Completer;
 // applies, then builds the page inside a controller scope of its own. Closing a route deletes its
 // page and afterwards releases the controllers the page registered (permanent ones stay).
 // A nested navigator is another Router inside a page; a widget finds its navigator with of().
-// UI thread only.
+//
+// The window's dialog overlay follows the routes: the router tells it which route is on top
+// (the innermost shown one, when a shown page holds a nested navigator of the same overlay) and
+// which routes it closes, so that dialogs opened over a route close with it. UI thread only.
 class Router : public QStackedWidget {
     Q_OBJECT
 
@@ -89,6 +92,10 @@ private:
     std::unique_ptr<Record> build(const QString& name, const QVariant& arguments, const QMap<QString, QString>& query);
     void show(Record& record, bool animate);
     void release(std::unique_ptr<Record> record, const QVariant& result);
+    // Tells the overlay that `record` (and what is shown inside its page) is on top now.
+    void tellTop(const Record& record);
+    // Tells the overlay that every route of this router is closed (its page is going).
+    void tellAllReleased();
 
     ControllerRegistry& registry_;
     QPointer<DialogHost> dialogs_;

@@ -2,6 +2,7 @@
 
 #include "nas_core/file_action/action_icon_glyph.h"
 #include "nas_core/file_type/file_logo_glyph.h"
+#include "nas_core/style/nas_palette.h"
 
 #include <QFile>
 #include <QHash>
@@ -20,7 +21,7 @@ const QString glyphRoot = QStringLiteral(":/nas_core/glyphs/");
 
 QColor& storedDefaultTint()
 {
-    static QColor tint(0xFF606266);
+    static QColor tint = NasPalette::current().icon;
     return tint;
 }
 
@@ -106,7 +107,7 @@ std::optional<QColor> tintOfName(const QString& name)
 {
     for (const QString& word : wordsOf(name)) {
         if (word == QLatin1String("white")) {
-            return QColor(Qt::white);
+            return NasPalette::current().onAccent;
         }
         if (isColourWord(word)) {
             return QColor(QStringLiteral("#") + word);

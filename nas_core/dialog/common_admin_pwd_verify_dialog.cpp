@@ -1,9 +1,9 @@
 #include "nas_core/dialog/common_admin_pwd_verify_dialog.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/i18n/strings.g.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
-#include "nas_file_manager/i18n/strings.g.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +28,7 @@ CommonAdminPwdVerifyDialog::CommonAdminPwdVerifyDialog(TextController* controlle
     , field_(nullptr)
 {
     setObjectName(QStringLiteral("adminPwdVerify"));
-    const auto& t = nas_file_manager::t();
+    const auto& t = nas_core::t();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);

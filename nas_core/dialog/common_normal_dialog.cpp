@@ -1,12 +1,13 @@
 #include "nas_core/dialog/common_normal_dialog.h"
 
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_core/widgets/circular_spinner.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -69,19 +70,19 @@ CustomLoadingBox::CustomLoadingBox(const QString& message, QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("customLoading"));
-    setStyleSheet(QStringLiteral("QFrame#customLoading { background: black; border-radius: 8px; }"));
+    const NasPalette& palette = NasPalette::current();
+    setStyleSheet(QStringLiteral("QFrame#customLoading { background: %1; border-radius: 8px; }").arg(cssColor(palette.toast)));
     setFixedSize(200, 130);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 20, 12, 16);
-    auto* spinner = new QProgressBar(this);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(40, 40);
+    CircularSpinner::Options ring;
+    ring.track = palette.onToast;
+    auto* spinner = new CircularSpinner(ring, this);
     spinner->setAccessibleName(message);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     auto* label = new QLabel(message, this);
     label->setObjectName(QStringLiteral("message"));
-    NasTextStyles::getWhiteStyle(14).applyTo(label);
+    NasTextStyles::style(palette.onToast, 14).applyTo(label);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     column->addWidget(label);

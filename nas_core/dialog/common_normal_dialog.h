@@ -25,7 +25,8 @@ public:
         int buttonWidth = 118, int buttonHeight = 48);
 };
 
-// The loading box: a spinner above a white message on black.
+// The loading box: a black box 200 by 130 with a circular spinner (40 by 40, on a white track)
+// above the message in white.
 class CustomLoadingBox : public QFrame {
     Q_OBJECT
 

@@ -2,9 +2,10 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/office_app_progress.h"
+#include "nas_core/i18n/strings.g.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
-#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_core/widgets/circular_spinner.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -16,7 +17,7 @@ DialogDownloadAppWidget::DialogDownloadAppWidget(OfficeAppProgress* progress, QW
     , progress_(progress)
     , title_(dialog_parts::title(QString(), this))
     , appName_(new QLabel(this))
-    , spinner_(new QProgressBar(this))
+    , spinner_(new CircularSpinner(CircularSpinner::Options {24, 3, {}, {}}, this))
     , bar_(new QProgressBar(this))
     , percent_(new QLabel(this))
     , background_(dialog_parts::filledButton(QString(), [] {
@@ -34,18 +35,16 @@ DialogDownloadAppWidget::DialogDownloadAppWidget(OfficeAppProgress* progress, QW
     appName_->setObjectName(QStringLiteral("appName"));
     NasTextStyles::style(NasPalette::current().text, 14, 700).applyTo(appName_);
     column->addWidget(appName_);
-    auto* busy = static_cast<QProgressBar*>(spinner_);
-    busy->setObjectName(QStringLiteral("spinner"));
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedSize(120, 6);
+    spinner_->setObjectName(QStringLiteral("spinner"));
     column->addWidget(spinner_, 0, Qt::AlignHCenter);
     bar_->setObjectName(QStringLiteral("bar"));
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
     bar_->setFixedHeight(8);
-    bar_->setStyleSheet(QStringLiteral("QProgressBar { background: #E4E7ED; border: none; border-radius: 4px; }"
-                                       "QProgressBar::chunk { background: #4887F8; border-radius: 4px; }"));
+    const NasPalette& palette = NasPalette::current();
+    bar_->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
+                                       "QProgressBar::chunk { background: %2; border-radius: 4px; }")
+                            .arg(cssColor(palette.divider), cssColor(palette.accent)));
     column->addWidget(bar_);
     percent_->setObjectName(QStringLiteral("percent"));
     percent_->setAlignment(Qt::AlignCenter);
@@ -75,7 +74,7 @@ void DialogDownloadAppWidget::show(OfficeAppProgress* progress)
 
 void DialogDownloadAppWidget::redraw()
 {
-    const auto& t = nas_file_manager::t();
+    const auto& t = nas_core::t();
     const QString state = progress_ != nullptr ? progress_->state.value() : QString();
     const bool ready = progress_ != nullptr && progress_->ready.value();
     const double percent = progress_ != nullptr ? progress_->progress.value() : 0.0;
@@ -89,7 +88,7 @@ void DialogDownloadAppWidget::redraw()
         title = t.main().installCompleted();
     } else if (state == QLatin1String("failed")) {
         title = t.common().failed();
-        colour = QColor(0xFFFF4F4F);
+        colour = NasPalette::current().danger;
     } else if (starting) {
         title = t.main().appIsStarting();
     }

@@ -1,6 +1,8 @@
 #include "nas_core/dialog/dialog_host.h"
 
 #include "nas_core/dialog/toast_layer.h"
+#include "nas_core/style/nas_palette.h"
+#include "nas_core/widgets/circular_spinner.h"
 #include "nas_sdk/util/completer.h"
 
 #include <QAbstractButton>
@@ -9,7 +11,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -22,9 +23,6 @@ QPointer<DialogHost>& installedHost()
     static QPointer<DialogHost> host;
     return host;
 }
-
-// The backdrop's dimming: black at 46 %.
-constexpr int backdropAlpha = 117;
 } // namespace
 
 DialogHost* DialogHost::install(QWidget* window)
@@ -79,12 +77,14 @@ QFuture<DialogResult> DialogHost::show(const QString& tag, const Builder& builde
         for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
             if ((*it)->tag() == tag) {
                 DialogLayer* layer = *it;
+                layer->setRoute(topRoute_); // the new request's route
                 layer->replaceContent(builder(), std::move(options));
                 return layer->future();
             }
         }
     }
     auto* layer = new DialogLayer(this, tag, options);
+    layer->setRoute(topRoute_);
     layers_.push_back(layer);
     layer->replaceContent(builder(), std::move(options));
     layer->setGeometry(rect());
@@ -139,6 +139,28 @@ QWidget* DialogHost::content(const QString& tag) const
     return nullptr;
 }
 
+void DialogHost::routeBecameTop(RouteId route)
+{
+    topRoute_ = route;
+}
+
+void DialogHost::routeReleased(RouteId route)
+{
+    if (route == 0) {
+        return;
+    }
+    if (topRoute_ == route) {
+        topRoute_ = 0;
+    }
+    // A copy: a close callback may open or close dialogs.
+    const std::vector<DialogLayer*> open = layers_;
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if ((*it)->route() == route) {
+            closeLayer(*it, std::nullopt);
+        }
+    }
+}
+
 DialogLayer* DialogHost::topLayer() const
 {
     return layers_.empty() ? nullptr : layers_.back();
@@ -153,11 +175,7 @@ void DialogHost::showSpinner()
     spinner_->setObjectName(QStringLiteral("plainSpinner"));
     spinner_->setGeometry(rect());
     auto* layout = new QVBoxLayout(spinner_);
-    auto* busy = new QProgressBar(spinner_);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedSize(120, 6);
-    layout->addWidget(busy, 0, Qt::AlignCenter);
+    layout->addWidget(new CircularSpinner(spinner_), 0, Qt::AlignCenter);
     spinner_->show();
     spinner_->raise();
     refreshVisibility();
@@ -342,7 +360,7 @@ void DialogLayer::paintEvent(QPaintEvent* /*event*/)
         return; // attached pop-ups leave the window undimmed
     }
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, backdropAlpha));
+    painter.fillRect(rect(), NasPalette::current().backdrop);
 }
 
 void DialogLayer::mousePressEvent(QMouseEvent* event)

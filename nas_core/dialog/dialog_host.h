@@ -23,13 +23,19 @@ class Completer;
 // Dialogs are named by tags. Closing a tag closes the newest dialog bearing it; closing a tag
 // that is not open does nothing. Under keep-single a second request takes over the open
 // dialog's place with its new content, and the earlier request is answered with no answer.
-// UI thread only.
+//
+// The host follows the navigators that use it: each dialog belongs to the route that was on
+// top when it opened (or when a keep-single request took it over), and closes with no answer
+// when that route is closed or replaced. Dialogs opened while no navigator has told of a route
+// belong to none and stay. UI thread only.
 class DialogHost : public QWidget {
     Q_OBJECT
 
 public:
     // Builds the content of a dialog; the host takes the widget.
     using Builder = std::function<QWidget*()>;
+    // A route of a navigator, unique for the run; 0 is none.
+    using RouteId = quint64;
 
     // Installs a host over `window` (filling it, above its other children) and makes it the one
     // that the dialog and toast services use.
@@ -54,8 +60,17 @@ public:
     // The topmost dialog's layer (backdrop and content), null when none.
     DialogLayer* topLayer() const;
 
+    // A navigator's route is on top now: dialogs opened from here on belong to it.
+    void routeBecameTop(RouteId route);
+    // A navigator closed a route: its dialogs close with no answer, the newest first.
+    void routeReleased(RouteId route);
+    // The route that a dialog opened now would belong to.
+    RouteId topRoute() const { return topRoute_; }
+
     void showSpinner();
     bool isSpinnerShowing() const { return spinner_ != nullptr; }
+    // The plain spinner, null while it is not showing.
+    QWidget* spinner() const { return spinner_; }
 
     ToastLayer* toasts() const { return toasts_; }
 
@@ -75,6 +90,7 @@ private:
     std::vector<DialogLayer*> layers_;
     QWidget* spinner_ = nullptr;
     ToastLayer* toasts_;
+    RouteId topRoute_ = 0;
 };
 
 // One open dialog: the backdrop over the window and the content on it.
@@ -86,6 +102,9 @@ public:
     ~DialogLayer() override;
 
     const QString& tag() const { return tag_; }
+    // The route the dialog belongs to (0: none).
+    DialogHost::RouteId route() const { return route_; }
+    void setRoute(DialogHost::RouteId route) { route_ = route; }
     const DialogOptions& options() const { return options_; }
     QWidget* content() const { return content_; }
     QFuture<DialogResult> future() const;
@@ -111,6 +130,7 @@ protected:
 private:
     DialogHost* host_;
     QString tag_;
+    DialogHost::RouteId route_ = 0;
     DialogOptions options_;
     QWidget* content_ = nullptr;
     std::unique_ptr<Completer<DialogResult>> completer_;

@@ -12,10 +12,10 @@ DialogCard::DialogCard(int width, std::optional<int> height, int radius, QWidget
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("dialogCard"));
-    const NasPalette palette = NasPalette::current();
+    const NasPalette& palette = NasPalette::current();
     // By type, so that a card given a name of its own keeps its background.
     setStyleSheet(QStringLiteral("DialogCard { background: %1; border-radius: %2px; }")
-                      .arg(palette.surface.name())
+                      .arg(cssColor(palette.surface))
                       .arg(radius));
     setFixedWidth(width);
     if (height) {
@@ -48,12 +48,13 @@ QLabel* body(const QString& text, QWidget* parent, Qt::Alignment alignment)
 MyButton* filledButton(const QString& text, std::function<void()> onPressed, QWidget* parent, int minWidth,
     int minHeight, bool isDefault)
 {
+    const NasPalette& palette = NasPalette::current();
     MyButton::Options o;
     o.text = text;
-    o.textColor = Qt::white;
-    o.disabledTextColor = Qt::white;
-    o.backgroundColor = primaryBlue;
-    o.disabledBackgroundColor = primaryBlue.lighter(140);
+    o.textColor = palette.onAccent;
+    o.disabledTextColor = palette.onAccent;
+    o.backgroundColor = palette.accent;
+    o.disabledBackgroundColor = palette.accent.lighter(140);
     o.onPressed = std::move(onPressed);
     o.minWidth = minWidth;
     o.minHeight = minHeight;
@@ -66,11 +67,12 @@ MyButton* filledButton(const QString& text, std::function<void()> onPressed, QWi
 MyButton* outlinedButton(const QString& text, std::function<void()> onPressed, QWidget* parent, int minWidth,
     int minHeight)
 {
+    const NasPalette& palette = NasPalette::current();
     MyButton::Options o;
     o.text = text;
-    o.textColor = primaryBlue;
-    o.backgroundColor = Qt::white;
-    o.side = ButtonSide {primaryBlue, 1};
+    o.textColor = palette.accent;
+    o.backgroundColor = palette.surface;
+    o.side = ButtonSide {palette.accent, 1};
     o.onPressed = std::move(onPressed);
     o.minWidth = minWidth;
     o.minHeight = minHeight;
@@ -85,7 +87,7 @@ MyButton* greyOutlinedButton(const QString& text, std::function<void()> onPresse
     o.text = text;
     o.textColor = NasPalette::current().text;
     o.backgroundColor = Qt::transparent;
-    o.side = ButtonSide {QColor(0xFFDCDFE6), 1};
+    o.side = ButtonSide {NasPalette::current().border, 1};
     o.onPressed = std::move(onPressed);
     auto* button = new MyButton(std::move(o), parent);
     button->setObjectName(QStringLiteral("cancel"));

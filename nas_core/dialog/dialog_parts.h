@@ -22,8 +22,6 @@ public:
 // The pieces the kit's dialogs are made of.
 namespace dialog_parts {
 
-inline const QColor primaryBlue {0xFF4887F8};
-
 QLabel* title(const QString& text, QWidget* parent, int size = 16);
 QLabel* body(const QString& text, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft);
 // Filled primary blue, white label. `isDefault` makes Enter press it.

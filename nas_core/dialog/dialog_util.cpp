@@ -3,10 +3,11 @@
 #include "nas_core/dialog/common_normal_dialog.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/input_dialog.h"
+#include "nas_core/i18n/strings.g.h"
+#include "nas_core/state/page_guard.h"
 #include "nas_core/utils/toast.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
-#include "nas_file_manager/i18n/strings.g.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ std::optional<bool> asAnswer(const DialogResult& result)
 QFuture<DialogResult> openConfirmation(const QString& title, const QString& content,
     const DialogUtil::ConfirmLabels& labels, DialogOptions options)
 {
-    const auto& common = nas_file_manager::t().common();
+    const auto& common = nas_core::t().common();
     const QString cancel = labels.cancel.value_or(common.cancel());
     const QString commit = labels.commit.value_or(common.ok());
     options.keepSingle = true;
@@ -64,7 +65,7 @@ void openOkCancelBox(const QString& tag, const QString& title, const QString& co
     if (host() == nullptr) {
         return;
     }
-    const auto& common = nas_file_manager::t().common();
+    const auto& common = nas_core::t().common();
     host()->show(tag, [&] {
         return new CommonDialogBox(title, content, common.cancel(), common.ok(), [tag, onOk = std::move(onOk)](bool ok) {
             closeTag(tag);
@@ -107,8 +108,8 @@ void DialogUtil::showCommonNormalDialog(const QString& title, const QString& con
         return;
     }
     DialogOptions options;
-    options.onClosed = [guard = QPointer<const QObject>(context), done = std::move(done)](const DialogResult& result) {
-        if (guard != nullptr && done) {
+    options.onClosed = [alive = PageGuard {context}, done = std::move(done)](const DialogResult& result) {
+        if (alive && done) {
             done(asAnswer(result));
         }
     };
@@ -147,11 +148,12 @@ void DialogUtil::showInputDialog(const QString& message, std::function<void(QStr
     InputDialog::Params params;
     params.title = title;
     params.message = message;
-    params.hint = nas_file_manager::t().mine().enterPassword();
+    params.hint = nas_core::t().mine().enterPassword();
     params.confirmText = std::move(confirmText);
-    params.onConfirm = [onConfirm = std::move(onConfirm)](QWidget* context, const QString& password, const QString&) {
+    params.onConfirm = [onConfirm = std::move(onConfirm)](QWidget*, const QString& password, const QString&) {
         if (password.isEmpty()) {
-            showToast(context, nas_file_manager::t().mine().enterPassword());
+            // Over the overlay the dialog is on.
+            showToast(host(), nas_core::t().mine().enterPassword());
             return;
         }
         if (onConfirm) {
@@ -165,7 +167,7 @@ void DialogUtil::showInputDialog(const QString& message, std::function<void(QStr
 void DialogUtil::showDoubleInputDialog(const QString& message, std::function<void(QString)> onConfirm,
     const QString& title)
 {
-    const auto& t = nas_file_manager::t();
+    const auto& t = nas_core::t();
     InputDialog::Params params;
     params.title = title;
     params.message = message;
@@ -173,7 +175,7 @@ void DialogUtil::showDoubleInputDialog(const QString& message, std::function<voi
     params.confirmHint = t.mine().enterConfirmPwd();
     params.doubleInput = true;
     params.onConfirm = [onConfirm = std::move(onConfirm)](QWidget*, const QString& password, const QString& again) {
-        const auto& texts = nas_file_manager::t();
+        const auto& texts = nas_core::t();
         if (password.isEmpty()) {
             showQueuedToast(texts.mine().enterPassword());
             return;
@@ -206,7 +208,7 @@ void DialogUtil::showCaptchaCodeDialog(const QString& account, std::function<voi
     DialogOptions options;
     options.clickMaskDismiss = false;
     host()->show(captchaDialogTag, [&]() -> QWidget* {
-        const auto& t = nas_file_manager::t();
+        const auto& t = nas_core::t();
         auto* card = new DialogCard(500);
         card->setObjectName(QStringLiteral("captchaDialog"));
         auto* code = new TextController({}, card);
@@ -216,7 +218,7 @@ void DialogUtil::showCaptchaCodeDialog(const QString& account, std::function<voi
         auto* heading = dialog_parts::title(title, card);
         heading->setAlignment(Qt::AlignCenter);
         column->addWidget(heading);
-        column->addWidget(dialog_parts::body(t.login().smsReceivedPhone({.phone = account}), card));
+        column->addWidget(dialog_parts::body(t.login().smsReceivedAccount({.phone = account}), card));
 
         MyTextField::Options field;
         field.controller = code;
@@ -244,7 +246,7 @@ void DialogUtil::showCaptchaCodeDialog(const QString& account, std::function<voi
         row->addWidget(dialog_parts::filledButton(t.common().complete(), [code, onConfirm] {
             const QString entered = code->text();
             if (entered.isEmpty()) {
-                showQueuedToast(nas_file_manager::t().login().pleaseEnterVerificationCode());
+                showQueuedToast(nas_core::t().login().pleaseEnterVerificationCode());
                 return;
             }
             if (onConfirm) {

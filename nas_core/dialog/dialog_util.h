@@ -3,14 +3,13 @@
 #include "nas_core/dialog/dialog_options.h"
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 // The application's common dialogs on the installed overlay (DialogHost). Texts are given
-// translated; only the default button labels are read from the main table. Every opener returns
+// translated; only the default button labels are read, from the kit's table. Every opener returns
 // at once; nothing here runs an event loop of its own.
 class DialogUtil {
 public:
@@ -22,8 +21,8 @@ public:
     static inline const QString alertDialogTag = QStringLiteral("alertDialog");
 
     struct ConfirmLabels {
-        std::optional<QString> cancel;  // null: "Cancel" of the main table
-        std::optional<QString> commit;  // null: "OK" of the main table
+        std::optional<QString> cancel;  // null: "Cancel"
+        std::optional<QString> commit;  // null: "OK"
     };
 
     // The confirmation under "normalDialog" (keep-single): true (confirm), false (cancel), or

@@ -1,5 +1,6 @@
 #include "nas_core/dialog/toast_layer.h"
 
+#include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_sdk/util/clock.h"
@@ -85,9 +86,7 @@ void ToastLayer::showNext()
     }
     const Queued next = queue_.front();
     queue_.pop_front();
-    const QColor fill = NasPalette::current().toast;
     current_ = toastLabel(this, next.message, QString());
-    current_->setProperty("fill", fill.name());
     current_->setObjectName(QStringLiteral("toast"));
     placeCurrent();
     current_->show();
@@ -129,16 +128,15 @@ void ToastLayer::showPlain(const QString& message)
     label->show();
     show();
     raise();
-    const QPointer<QLabel> guarded(label);
-    auto timer = WorkerContext::current().clock().singleShot(defaultTime, [guarded] {
-        if (guarded != nullptr) {
-            guarded->hide();
-            guarded->deleteLater();
+    auto timer = WorkerContext::current().clock().singleShot(defaultTime, [label, alive = PageGuard {label}] {
+        if (alive) {
+            label->hide();
+            label->deleteLater();
         }
     });
     // Finished plain toasts are swept out as new ones arrive.
     std::erase_if(plain_, [](const Plain& p) { return p.label.isNull() || p.label->isHidden(); });
-    plain_.push_back(Plain {guarded, std::move(timer)});
+    plain_.push_back(Plain {label, std::move(timer)});
 }
 
 QList<QLabel*> ToastLayer::plainToasts() const
@@ -171,8 +169,9 @@ void ToastLayer::placeCurrent()
     // 30 from the sides, 50 from the bottom.
     const QSize box = fitted(current_, qMax(0, width() - 60), 25, 10);
     // A corner radius of 20, or less where the box is too low for it.
-    current_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: %2px; padding: 10px 25px; }")
-                                .arg(current_->property("fill").toString())
+    const NasPalette& palette = NasPalette::current();
+    current_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; padding: 10px 25px; }")
+                                .arg(cssColor(palette.toast), cssColor(palette.onToast))
                                 .arg(qMin(20, box.height() / 2)));
     current_->setGeometry((width() - box.width()) / 2, height() - 50 - box.height(), box.width(), box.height());
 }
@@ -181,7 +180,9 @@ void ToastLayer::placePlain(QLabel* label) const
 {
     const QSize box = fitted(label, qMax(0, width() - 40), 15, 8);
     // A pill: the corners as round as the box allows.
-    label->setStyleSheet(QStringLiteral("QLabel { background: black; color: white; border-radius: %1px; padding: 8px 15px; }")
+    const NasPalette& palette = NasPalette::current();
+    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; padding: 8px 15px; }")
+                             .arg(cssColor(palette.toast), cssColor(palette.onToast))
                              .arg(box.height() / 2));
     label->setGeometry((width() - box.width()) / 2, height() - 20 - box.height(), box.width(), box.height());
 }

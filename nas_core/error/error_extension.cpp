@@ -1,6 +1,6 @@
 #include "nas_core/error/error_extension.h"
 
-#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_core/i18n/strings.g.h"
 
 #include <array>
 
@@ -48,7 +48,7 @@ const ErrorTable& ErrorExtension::table()
 QString ErrorExtension::getErrorCode(QStringView code)
 {
     // The table of the language current now, so a language change applies to the next call.
-    return errorText(table(), code, [](QStringView key) { return nas_file_manager::t()[key].text(); });
+    return errorText(table(), code, [](QStringView key) { return nas_core::t()[key].text(); });
 }
 
 QString ErrorExtension::getErrorCode(NasError error)

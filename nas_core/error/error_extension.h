@@ -6,9 +6,10 @@
 #include <QString>
 #include <QStringView>
 
-// The application's sentences for the device's message codes, over the main text table, for most
-// pages of the application. Unknown codes (the
-// empty one, other letter case, codes added later) read "the device cannot be connected".
+// The application's sentences for the device's message codes, for most pages of the application.
+// The rows name the main table's keys; the kit's table carries those texts under the same paths.
+// Unknown codes (the empty one, other letter case, codes added later) read "the device cannot be
+// connected".
 // The kit's own table is nas_core::ErrorExtension; the two differ in a few rows.
 struct ErrorExtension {
     // The text of `code` (an envelope's msg) in the current language.

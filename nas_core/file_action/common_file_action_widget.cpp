@@ -2,14 +2,13 @@
 
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/file_action/data_utils.h"
+#include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/my_button.h"
 
-#include <QColor>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -27,12 +26,15 @@ CommonFileActionWidget::CommonFileActionWidget(std::vector<FileAction> actions,
     , onAction_(std::move(onAction))
 {
     setObjectName(QStringLiteral("commonFileActionCard"));
-    setStyleSheet(QStringLiteral("QFrame#commonFileActionCard { background: #FFFFFF; border-radius: %1px; }").arg(kRadius));
+    const NasPalette& palette = NasPalette::current();
+    setStyleSheet(QStringLiteral("QFrame#commonFileActionCard { background: %1; border-radius: %2px; }")
+                      .arg(cssColor(palette.surface))
+                      .arg(kRadius));
     setFixedWidth(width);
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 40));
+    shadow->setColor(palette.shadow);
     setGraphicsEffect(shadow);
 
     auto* column = new QVBoxLayout(this);
@@ -47,26 +49,26 @@ CommonFileActionWidget::CommonFileActionWidget(std::vector<FileAction> actions,
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
         // The icons of the dark preview bar are white; on the white card they take the icon colour.
-        line->addWidget(new LoadAssetImage(action.icon(), kIconSide, kIconSide, content, NasPalette::light().icon));
+        line->addWidget(new LoadAssetImage(action.icon(), kIconSide, kIconSide, content, palette.icon));
         auto* label = new QLabel(title, content);
         label->setObjectName(QStringLiteral("title"));
         line->addWidget(label, 1);
 
         MyButton::Options options;
         options.child = content;
-        options.textColor = QColor(0xFF2B2929);
+        options.textColor = palette.text;
         options.minHeight = kRowHeight;
         options.minWidth = width;
         options.radius = 0;
         options.padding = QMargins(16, 0, 16, 0);
         // Called through the card, which outlives its rows; the action is copied so a handler
         // that closes the card still sees it whole.
-        options.onPressed = [self = QPointer<CommonFileActionWidget>(this), index] {
-            if (self == nullptr || !self->onAction_) {
+        options.onPressed = [this, alive = PageGuard {this}, index] {
+            if (!alive || !onAction_) {
                 return;
             }
-            const FileAction chosen = self->actions_.at(index);
-            self->onAction_(chosen);
+            const FileAction chosen = actions_.at(index);
+            onAction_(chosen);
         };
         auto* button = new MyButton(std::move(options), this);
         button->setObjectName(QStringLiteral("action_") + toString(action.type()));

@@ -1,13 +1,13 @@
 #include "nas_core/shell/date_util.h"
 
-#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_core/i18n/strings.g.h"
 
 QString shell::DateUtil::formatDurationSecond(std::optional<qint64> seconds)
 {
     if (!seconds) {
         return {};
     }
-    const auto& time = nas_file_manager::t().time();
+    const auto& time = nas_core::t().time();
     const qint64 days = *seconds / 86400;
     const qint64 hours = *seconds % 86400 / 3600;
     const qint64 minutes = *seconds % 3600 / 60;

@@ -1,6 +1,6 @@
 #include "nas_core/shell/language_util.h"
 
-#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_core/i18n/strings.g.h"
 
 #include <algorithm>
 
@@ -15,8 +15,8 @@ const std::array<const char*, 44>& LanguageUtil::knownCodes()
 
 QString LanguageUtil::getLanguageCode()
 {
-    const auto locale = nas_file_manager::LocaleSettings::currentLocale();
-    const auto& codes = nas_file_manager::AppLocaleUtils::supportedCodes()[static_cast<std::size_t>(locale)];
+    const auto locale = nas_core::LocaleSettings::currentLocale();
+    const auto& codes = nas_core::AppLocaleUtils::supportedCodes()[static_cast<std::size_t>(locale)];
     return (codes.countryCode.isEmpty() ? codes.languageCode : codes.countryCode).toUpper();
 }
 
@@ -27,5 +27,5 @@ QString LanguageUtil::convertLanguageCodeToChinese(const QString& code)
     if (!known) {
         return code;
     }
-    return nas_file_manager::t()[QStringLiteral("subtitlesLanguage.") + code].text().value_or(code);
+    return nas_core::t()[QStringLiteral("subtitlesLanguage.") + code].text().value_or(code);
 }

@@ -1,8 +1,8 @@
 #include "nas_core/shell/regexp_util.h"
 
+#include "nas_core/i18n/strings.g.h"
 #include "nas_core/phone/phone_regions.h"
 #include "nas_core/utils/toast.h"
-#include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/log/log.h"
 
 #include <QRegularExpression>
@@ -52,7 +52,7 @@ bool RegexpUtil::matchesPassWordReg(const QString& password)
 
 bool RegexpUtil::passWordCheck(const QString& password)
 {
-    const auto& t = nas_file_manager::t();
+    const auto& t = nas_core::t();
     if (password.isEmpty()) {
         showQueuedToast(t.login().passwordCannotBeEmpty());
         return false;
@@ -93,7 +93,7 @@ QString RegexpUtil::replaceHttpIp(const QString& text, const QString& host)
 
 bool phoneCheck(const QString& phone, const QString& regionCode)
 {
-    const auto& t = nas_file_manager::t();
+    const auto& t = nas_core::t();
     if (phone.isEmpty()) {
         showQueuedToast(t.mine().phoneNumberCannotBeEmpty());
         return false;

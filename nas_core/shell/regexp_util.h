@@ -3,7 +3,7 @@
 #include <QString>
 
 // Checks of what users type, and the rewrite of device stream addresses. The checks show their
-// own toast (main table texts) when they answer false.
+// own toast when they answer false.
 struct RegexpUtil {
     // A new password: 6 to 16 characters on one line, with at least one ASCII digit and one
     // ASCII letter.

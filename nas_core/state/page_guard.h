@@ -9,18 +9,9 @@
 #include <utility>
 #include <vector>
 
-// The rule of asynchronous code in pages: a coroutine or continuation that a page (or its
-// controller) starts never touches them once they are gone.
-//
-// In a coroutine, take a guard of everything it will touch before the first co_await and test
-// it after each one:
-//
-//     const PageGuard alive {this, controller.get()};
-//     auto loading = NasFS::fileGet(path);
-//     const auto answer = co_await std::move(loading);
-//     if (!alive) co_return;
-//
-// For a continuation, whenAlive() runs the callback only while the guarded objects live.
+// The lifetime guard of asynchronous code in widgets and controllers: true while every guarded
+// object lives. When and how to take and test it is the rule written beside the page context,
+// in nas_router/page_context.h.
 class PageGuard {
 public:
     PageGuard(std::initializer_list<const QObject*> objects)

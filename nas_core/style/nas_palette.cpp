@@ -10,6 +10,8 @@ NasPalette NasPalette::light()
     p.accent = QColor(0xFF4887F8);
     p.onAccent = QColor(Qt::white);
     p.accentTint = QColor(0x0F4887F8);
+    p.accentPale = QColor(0xFFEDF4FC);
+    p.accentLine = QColor(0xFFA4C3FB);
     p.brand = QColor(0xFF6476EE);
     p.brandGradientStart = QColor(0xFF8D90FF);
     p.brandGradientEnd = QColor(0xFF6476EE);
@@ -45,7 +47,8 @@ NasPalette NasPalette::light()
     p.warning = QColor(0xFFE6A23C);
 
     p.toast = QColor(Qt::black);
-    p.backdrop = QColor(0, 0, 0, 110);
+    p.onToast = QColor(Qt::white);
+    p.backdrop = QColor(0, 0, 0, 117);
     p.shadow = QColor(0, 0, 0, 40);
     p.menuShadow = QColor(0, 0, 0, 50);
     p.cardShadow = QColor(0, 0, 0, 6);

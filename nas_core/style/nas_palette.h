@@ -15,10 +15,12 @@ struct NasPalette {
     QColor accent;          // buttons, links, selection, focus marks
     QColor onAccent;        // text and icons on the accent
     QColor accentTint;      // the faint accent under a hovered row
+    QColor accentPale;      // the fill of quiet accent buttons (the refresh button)
+    QColor accentLine;      // their outline
     QColor brand;           // selected tabs, spinners of the sign-in pages
     QColor brandGradientStart; // the device cards' buttons, from left ...
     QColor brandGradientEnd;   // ... to right (the brand colour)
-    QColor brandTint;       // the pointer of pop-up cards
+    QColor brandTint;       // the pointer of pop-up cards, the sign-in screens' pale shapes and fields
 
     // Surfaces
     QColor window;          // page background
@@ -54,8 +56,9 @@ struct NasPalette {
     QColor warning;         // a caution under a card
 
     // Overlays
-    QColor toast;           // the toast's background
-    QColor backdrop;        // behind a modal notice
+    QColor toast;           // the toast's background, and the loading box's
+    QColor onToast;         // text and the spinner's track on them
+    QColor backdrop;        // behind the overlay's dialogs: black at 46 %
     QColor shadow;          // pop-up cards' shadow
     QColor menuShadow;      // the context menu's shadow
     QColor cardShadow;      // the device cards' drawn shadow

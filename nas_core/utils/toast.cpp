@@ -3,16 +3,21 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/toast_layer.h"
 
-void showQueuedToast(const QString& message, std::chrono::milliseconds time)
+void showQueuedToast(DialogHost* host, const QString& message, std::chrono::milliseconds time)
 {
-    if (DialogHost* host = DialogHost::instance()) {
+    if (host != nullptr) {
         host->toasts()->enqueue(message, time);
     }
 }
 
-void showToast(const QWidget* context, const QString& message)
+void showQueuedToast(const QString& message, std::chrono::milliseconds time)
 {
-    if (DialogHost* host = DialogHost::of(context)) {
+    showQueuedToast(DialogHost::instance(), message, time);
+}
+
+void showToast(DialogHost* host, const QString& message)
+{
+    if (host != nullptr) {
         host->toasts()->showPlain(message);
     }
 }

@@ -4,12 +4,15 @@
 
 #include <chrono>
 
-class QWidget;
+class DialogHost;
 
-// The program-wide toast: queued on the installed dialog overlay and shown for `time` once the
-// toasts before it are gone. Does nothing while no overlay is installed.
+// The program-wide toast: queued on `host`'s overlay and shown for `time` once the toasts
+// before it are gone. Does nothing without a host.
+void showQueuedToast(DialogHost* host, const QString& message,
+    std::chrono::milliseconds time = std::chrono::milliseconds(1500));
+// The same on the installed overlay, for code that has no page (checks, controllers' results).
 void showQueuedToast(const QString& message, std::chrono::milliseconds time = std::chrono::milliseconds(1500));
 
-// A toast drawn at once over the window of `context`, gone after 1500 ms, not queued. Does
-// nothing when that window has no overlay.
-void showToast(const QWidget* context, const QString& message);
+// A toast drawn at once over `host`'s window, gone after 1500 ms, not queued. Does nothing
+// without a host.
+void showToast(DialogHost* host, const QString& message);

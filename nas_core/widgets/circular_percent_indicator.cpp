@@ -9,7 +9,6 @@
 #include <cmath>
 
 namespace {
-const QColor accent(0xFF4887F8);
 
 // The percentage as the error text writes it: shortest form, with ".0" for a whole number.
 QString numberText(double value)
@@ -46,7 +45,7 @@ protected:
         if (shown_ <= 0) {
             return;
         }
-        pen.setColor(accent);
+        pen.setColor(NasPalette::current().accent);
         pen.setCapStyle(Qt::RoundCap);
         painter.setPen(pen);
         if (shown_ >= 1) {

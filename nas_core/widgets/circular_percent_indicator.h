@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_core/style/nas_palette.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -25,7 +27,7 @@ public:
 
     struct Options {
         double percent = 0;  // 0..1
-        QColor backgroundColor = QColor(0xFFB8C7CB);
+        QColor backgroundColor = NasPalette::current().gaugeTrack;
         // Both are taken by the indicator.
         QPointer<QWidget> center;
         QPointer<QWidget> footer;

@@ -2,10 +2,12 @@
 
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/i18n/strings.g.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widgets/country_picker.h"
 #include "nas_core/widgets/text_controller.h"
-#include "nas_file_manager/i18n/strings.g.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,14 +19,12 @@
 #include <utility>
 
 namespace {
-const QColor lavender(0xFFF2F3FF);
-const QColor textColour(0xFF2B2929);
 const QString fallbackCountry = QStringLiteral("US");
 
 QString interfaceLanguage()
 {
-    const auto locale = nas_file_manager::LocaleSettings::currentLocale();
-    return nas_file_manager::AppLocaleUtils::supportedCodes()[static_cast<std::size_t>(locale)].languageCode;
+    const auto locale = nas_core::LocaleSettings::currentLocale();
+    return nas_core::AppLocaleUtils::supportedCodes()[static_cast<std::size_t>(locale)].languageCode;
 }
 
 PhoneRegion regionOrFallback(const QString& isoCode)
@@ -38,8 +38,8 @@ PhoneRegion regionOrFallback(const QString& isoCode)
 
 QString CommonIntlPhoneNumWidget::startCountry()
 {
-    const auto locale = nas_file_manager::LocaleSettings::currentLocale();
-    const QString country = nas_file_manager::AppLocaleUtils::supportedCodes()[static_cast<std::size_t>(locale)].countryCode;
+    const auto locale = nas_core::LocaleSettings::currentLocale();
+    const QString country = nas_core::AppLocaleUtils::supportedCodes()[static_cast<std::size_t>(locale)].countryCode;
     return country.isEmpty() ? fallbackCountry : country.toUpper();
 }
 
@@ -52,6 +52,7 @@ CommonIntlPhoneNumWidget::CommonIntlPhoneNumWidget(Options options, QWidget* par
 {
     setObjectName(QStringLiteral("intlPhoneNumber"));
     setFixedHeight(fieldHeight);
+    const NasPalette& colours = NasPalette::current();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 8, 0);
     row->setSpacing(0);
@@ -61,12 +62,12 @@ CommonIntlPhoneNumWidget::CommonIntlPhoneNumWidget(Options options, QWidget* par
     picker_->setFont(NasTextStyles::font(14));
     picker_->setIconSize(QSize(12, 12));
     picker_->setIcon(QIcon(AssetLoader::pixmap(QStringLiteral("common/icon_arrow_down"), QSize(12, 12),
-        devicePixelRatioF(), textColour)));
+        devicePixelRatioF(), colours.text)));
     picker_->setFixedHeight(fieldHeight);
     picker_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                                           " border-top-left-radius: 4px; border-bottom-left-radius: 4px;"
                                           " padding: 0 8px 0 12px; }")
-                               .arg(textColour.name()));
+                               .arg(cssColor(colours.text)));
     row->addWidget(picker_);
     connect(picker_, &QPushButton::clicked, this, &CommonIntlPhoneNumWidget::openPicker);
 
@@ -76,11 +77,11 @@ CommonIntlPhoneNumWidget::CommonIntlPhoneNumWidget(Options options, QWidget* par
     input_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     input_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), input_));
     input_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
-                              .arg(textColour.name()));
+                              .arg(cssColor(colours.text)));
     QPalette palette = input_->palette();
-    palette.setColor(QPalette::PlaceholderText, QColor(0xFFC0C4CC));
+    palette.setColor(QPalette::PlaceholderText, colours.placeholder);
     input_->setPalette(palette);
-    input_->setPlaceholderText(nas_file_manager::t().login().inputPhone());
+    input_->setPlaceholderText(nas_core::t().login().inputPhone());
     input_->setAccessibleName(input_->placeholderText());
     row->addWidget(input_, 1);
     showCountry();
@@ -124,12 +125,12 @@ void CommonIntlPhoneNumWidget::numberEdited(const QString& text)
     if (options_.controller != nullptr) {
         options_.controller->setText(text);
     }
-    const QPointer<CommonIntlPhoneNumWidget> alive(this);
+    const PageGuard alive {this};
     if (options_.onChanged) {
         const auto changed = options_.onChanged;
         changed(phoneNumber());
     }
-    if (alive != nullptr && options_.onCountry) {
+    if (alive && options_.onCountry) {
         const auto report = options_.onCountry;
         report(country_.isoCode);
     }
@@ -149,27 +150,27 @@ void CommonIntlPhoneNumWidget::showCountry()
 
 void CommonIntlPhoneNumWidget::openPicker()
 {
-    DialogHost* host = DialogHost::of(this);
+    DialogHost* host = options_.dialogs != nullptr ? options_.dialogs : DialogHost::instance();
     if (host == nullptr) {
         return;
     }
-    const QPointer<CommonIntlPhoneNumWidget> self(this);
     const QString language = interfaceLanguage();
     const QString current = country_.isoCode;
     DialogOptions options;
     options.keepSingle = true;
     host->show(
         pickerTag,
-        [self, language, current]() -> QWidget* {
+        [this, host, language, current]() -> QWidget* {
             auto* picker = new CountryPicker(language, current);
-            QObject::connect(picker, &CountryPicker::chosen, picker, [self](const QString& isoCode) {
-                if (DialogHost* shown = self != nullptr ? DialogHost::of(self) : DialogHost::instance()) {
-                    shown->close(pickerTag);
-                }
-                if (self != nullptr) {
-                    self->setCountry(isoCode);
-                }
-            });
+            QObject::connect(picker, &CountryPicker::chosen, picker,
+                [this, alive = PageGuard {this}, host, hostAlive = PageGuard {host}](const QString& isoCode) {
+                    if (hostAlive) {
+                        host->close(pickerTag);
+                    }
+                    if (alive) {
+                        setCountry(isoCode);
+                    }
+                });
             return picker;
         },
         options);
@@ -180,14 +181,14 @@ void CommonIntlPhoneNumWidget::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(lavender);
+    painter.setBrush(NasPalette::current().brandTint);
     painter.drawRoundedRect(QRectF(rect()), 4, 4);
 }
 
 void CommonIntlPhoneNumWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        input_->setPlaceholderText(nas_file_manager::t().login().inputPhone());
+        input_->setPlaceholderText(nas_core::t().login().inputPhone());
         input_->setAccessibleName(input_->placeholderText());
         picker_->setAccessibleName(PhoneRegions::displayName(country_.isoCode, interfaceLanguage()));
     }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class DialogHost;
 class QLineEdit;
 class QPushButton;
 class TextController;
@@ -43,6 +44,9 @@ public:
         std::function<void(const QString& isoCode)> onCountry;
         // With each change of the number.
         std::function<void(const IntlPhoneNumber& number)> onChanged;
+        // The overlay of the page's window, where the country choice opens; the installed one
+        // when not given.
+        DialogHost* dialogs = nullptr;
     };
 
     explicit CommonIntlPhoneNumWidget(Options options, QWidget* parent = nullptr);
@@ -58,7 +62,7 @@ public:
     // True while the number's length lies in the chosen country's range.
     bool isValid() const { return valid_; }
 
-    // Opens the country choice on the window's dialog overlay.
+    // Opens the country choice on the page's dialog overlay.
     void openPicker();
 
     QLineEdit* input() const { return input_; }

@@ -1,7 +1,8 @@
 #include "nas_core/widgets/country_picker.h"
 
+#include "nas_core/i18n/strings.g.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
-#include "nas_file_manager/i18n/strings.g.h"
 
 #include <QCollator>
 #include <QLineEdit>
@@ -31,13 +32,14 @@ CountryPicker::CountryPicker(QString languageCode, QString current, QWidget* par
     setObjectName(QStringLiteral("countryPicker"));
     setFixedSize(pickerWidth, 420);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#countryPicker { background: white; border-radius: 8px; }"));
+    setStyleSheet(QStringLiteral("#countryPicker { background: %1; border-radius: 8px; }")
+                      .arg(cssColor(NasPalette::current().surface)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
 
     search_->setObjectName(QStringLiteral("countrySearch"));
-    search_->setPlaceholderText(nas_file_manager::t().mine().searchCountry());
+    search_->setPlaceholderText(nas_core::t().mine().searchCountry());
     search_->setAccessibleName(search_->placeholderText());
     search_->setFont(NasTextStyles::font(14));
     search_->setClearButtonEnabled(true);

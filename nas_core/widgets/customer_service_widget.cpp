@@ -1,8 +1,8 @@
 #include "nas_core/widgets/customer_service_widget.h"
 
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/i18n/strings.g.h"
 #include "nas_core/util/sp_util.h"
-#include "nas_file_manager/i18n/strings.g.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -31,7 +31,7 @@ CustomerServiceWidget::CustomerServiceWidget(std::optional<QString> serviceIcon,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     row->addWidget(new LoadAssetImage(serviceIcon.value_or(QStringLiteral("mine/icon_customer_service")), 20, 20, this));
-    const QString tip = nas_file_manager::t().common().contactTechnicalSupport();
+    const QString tip = nas_core::t().common().contactTechnicalSupport();
     setToolTip(tip);
     setAccessibleName(tip);
 }
@@ -51,8 +51,8 @@ QUrl CustomerServiceWidget::pageFor(const QString& languageCode)
 
 void CustomerServiceWidget::open() const
 {
-    const auto locale = nas_file_manager::LocaleSettings::currentLocale();
-    const auto codes = nas_file_manager::AppLocaleUtils::supportedCodes()[static_cast<std::size_t>(locale)];
+    const auto locale = nas_core::LocaleSettings::currentLocale();
+    const auto codes = nas_core::AppLocaleUtils::supportedCodes()[static_cast<std::size_t>(locale)];
     QDesktopServices::openUrl(pageFor(codes.languageCode)); // not waited for; failures stay silent
 }
 
@@ -75,7 +75,7 @@ void CustomerServiceWidget::keyPressEvent(QKeyEvent* event)
 void CustomerServiceWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        const QString tip = nas_file_manager::t().common().contactTechnicalSupport();
+        const QString tip = nas_core::t().common().contactTechnicalSupport();
         setToolTip(tip);
         setAccessibleName(tip);
     }

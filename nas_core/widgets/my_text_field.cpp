@@ -2,6 +2,8 @@
 
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/i18n/strings.g.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/text_controller.h"
@@ -12,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QToolButton>
 
 #include <chrono>
@@ -82,11 +83,11 @@ MyTextField::MyTextField(Options options, QWidget* parent)
     } else if (options_.keyboardType == KeyboardType::number || options_.keyboardType == KeyboardType::phone) {
         input_->setInputMethodHints(Qt::ImhDigitsOnly);
     }
-    const QColor text = options_.textColor.value_or(QColor(0xFF2B2929));
-    const QColor hint = options_.hintColor.value_or(QColor(0xFFC0C4CC));
+    const QColor text = options_.textColor.value_or(NasPalette::current().text);
+    const QColor hint = options_.hintColor.value_or(NasPalette::current().placeholder);
     input_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1;"
                                          " lineedit-password-character: 8226; }")
-                              .arg(text.name(QColor::HexArgb)));
+                              .arg(cssColor(text)));
     QPalette palette = input_->palette();
     palette.setColor(QPalette::PlaceholderText, hint);
     palette.setColor(QPalette::Text, text);
@@ -124,7 +125,7 @@ MyTextField::MyTextField(Options options, QWidget* parent)
         code.minWidth = 90;
         code.minHeight = qMin(44, height_);
         code.radius = 4;
-        code.textColor = QColor(0xFF4887F8);
+        code.textColor = NasPalette::current().accent;
         code.disabledTextColor = code.textColor;
         code.onPressed = [this] {
             auto flow = getVCodeFlow();
@@ -217,12 +218,12 @@ QCoro::Task<> MyTextField::getVCodeFlow()
     updateCodeLabel();
     timer_ = WorkerContext::current().clock().periodic(std::chrono::seconds(1), [this] { tick(); });
 
-    const QPointer<MyTextField> alive(this);
+    const PageGuard alive {this};
     const auto request = options_.getVCode;
     try {
         auto sending = request();
         const bool sent = co_await std::move(sending);
-        if (alive.isNull()) {
+        if (!alive) {
             co_return;
         }
         if (sent) {
@@ -267,7 +268,7 @@ void MyTextField::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(options_.borderColor.value_or(QColor(0xFFDCDFE6)));
+    QPen pen(options_.borderColor.value_or(NasPalette::current().border));
     pen.setWidthF(0.8);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);

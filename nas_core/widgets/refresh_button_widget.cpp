@@ -1,8 +1,9 @@
 #include "nas_core/widgets/refresh_button_widget.h"
 
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/i18n/strings.g.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
-#include "nas_file_manager/i18n/strings.g.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,12 +12,9 @@
 #include <utility>
 
 namespace {
-const QColor blue(0xFF4887F8);
-const QColor paleBlue(0xFFEDF4FC);
-const QColor lightBlue(0xFFA4C3FB);
-
 MyButton::Options buttonOptions(std::function<void()> onTap, QWidget* content)
 {
+    const NasPalette& palette = NasPalette::current();
     MyButton::Options options;
     options.child = content;
     options.onPressed = std::move(onTap);
@@ -24,9 +22,9 @@ MyButton::Options buttonOptions(std::function<void()> onTap, QWidget* content)
     options.minHeight = 45;
     options.radius = 4;
     options.padding = QMargins(12, 0, 12, 0);
-    options.backgroundColor = paleBlue;
-    options.disabledBackgroundColor = paleBlue;
-    options.side = ButtonSide {lightBlue, 1.0};
+    options.backgroundColor = palette.accentPale;
+    options.disabledBackgroundColor = palette.accentPale;
+    options.side = ButtonSide {palette.accentLine, 1.0};
     return options;
 }
 } // namespace
@@ -46,7 +44,7 @@ RefreshButtonWidget::RefreshButtonWidget(std::function<void()> onTap, QWidget* c
     row->addStretch(1);
     icon_ = new LoadAssetImage(QStringLiteral("other/icon_refresh"), 15, 15, content);
     row->addWidget(icon_);
-    label_ = new QLabel(nas_file_manager::t().mine().refresh(), content);
+    label_ = new QLabel(nas_core::t().mine().refresh(), content);
     label_->setFont(NasTextStyles::font(14));
     row->addWidget(label_);
     row->addStretch(1);
@@ -69,7 +67,7 @@ void RefreshButtonWidget::leaveEvent(QEvent* event)
 void RefreshButtonWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        label_->setText(nas_file_manager::t().mine().refresh());
+        label_->setText(nas_core::t().mine().refresh());
         setAccessibleName(label_->text());
         updateGeometry();
     }
@@ -88,8 +86,10 @@ void RefreshButtonWidget::setHovered(bool hovered)
 
 void RefreshButtonWidget::applyLook()
 {
-    const QColor foreground = hovered_ ? QColor(Qt::white) : blue;
-    setColors(foreground, hovered_ ? blue : paleBlue, ButtonSide {hovered_ ? blue : lightBlue, 1.0});
+    const NasPalette& palette = NasPalette::current();
+    const QColor foreground = hovered_ ? palette.onAccent : palette.accent;
+    setColors(foreground, hovered_ ? palette.accent : palette.accentPale,
+        ButtonSide {hovered_ ? palette.accent : palette.accentLine, 1.0});
     icon_->setColor(foreground);
-    label_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(foreground.name()));
+    label_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(foreground)));
 }

@@ -3,11 +3,14 @@
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_parts.h"
+#include "nas_core/i18n/strings.g.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/util/sp_util.h"
-#include "nas_file_manager/i18n/strings.g.h"
 #include "nas_i18n/saved_language.h"
 
 #include <QCoro/QCoroTask>
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,9 +21,10 @@
 #include <utility>
 
 namespace {
+// Every table follows the one program-wide language, so the kit's own table switches them all.
 QCoro::Task<> chooseLanguage(QString tag)
 {
-    auto setting = nas_file_manager::LocaleSettings::setLocaleRaw(tag);
+    auto setting = nas_core::LocaleSettings::setLocaleRaw(tag);
     co_await std::move(setting);
     SpUtil::putString(QString::fromLatin1(nas_i18n::kLanguageKey), tag);
 }
@@ -30,7 +34,7 @@ QWidget* languageRow(const nas_i18n::LocaleCodes& codes, bool current, QWidget* 
     const QString tag = nas_i18n::tagOf(codes);
     QString name = TranslationSelect::languageName(tag);
     if (name.isEmpty()) {
-        name = nas_file_manager::t().common().unknown();
+        name = nas_core::t().common().unknown();
     }
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("language_") + tag);
@@ -47,7 +51,7 @@ QWidget* languageRow(const nas_i18n::LocaleCodes& codes, bool current, QWidget* 
 
     MyButton::Options o;
     o.child = row;
-    o.textColor = QColor(0xFF2B2929);
+    o.textColor = NasPalette::current().text;
     o.minHeight = 40;
     o.minWidth = 148;
     o.padding = QMargins(12, 0, 12, 0);
@@ -72,7 +76,7 @@ TranslationSelect::TranslationSelect(std::optional<QString> iconTranslate, QWidg
     setObjectName(QStringLiteral("translationSelect"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(nas_file_manager::t().mine().language());
+    setAccessibleName(nas_core::t().mine().language());
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
@@ -128,9 +132,9 @@ void TranslationSelect::showDialog(std::function<void()> onClosed)
     setOpen(true);
     DialogOptions options;
     options.anchor = this;
-    options.onClosed = [self = QPointer<TranslationSelect>(this), onClosed = std::move(onClosed)](const DialogResult&) {
-        if (self != nullptr) {
-            self->setOpen(false);
+    options.onClosed = [this, alive = PageGuard {this}, onClosed = std::move(onClosed)](const DialogResult&) {
+        if (alive) {
+            setOpen(false);
         }
         if (onClosed) {
             onClosed();
@@ -142,19 +146,27 @@ void TranslationSelect::showDialog(std::function<void()> onClosed)
         auto* shadow = new QGraphicsDropShadowEffect(card);
         shadow->setBlurRadius(16);
         shadow->setOffset(0, 2);
-        shadow->setColor(QColor(0, 0, 0, 40));
+        shadow->setColor(NasPalette::current().shadow);
         card->setGraphicsEffect(shadow);
         auto* column = new QVBoxLayout(card);
         column->setContentsMargins(8, 8, 8, 8);
         column->setSpacing(0);
-        const auto current = nas_file_manager::LocaleSettings::currentLocale();
-        const auto codes = nas_file_manager::AppLocaleUtils::supportedCodes();
+        const auto current = nas_core::LocaleSettings::currentLocale();
+        const auto codes = nas_core::AppLocaleUtils::supportedCodes();
         for (std::size_t i = 0; i < codes.size(); ++i) {
             const bool isCurrent = static_cast<std::size_t>(current) == i;
             column->addWidget(languageRow(codes[i], isCurrent, card));
         }
         return card;
     }, std::move(options));
+}
+
+void TranslationSelect::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        setAccessibleName(nas_core::t().mine().language());
+    }
+    QWidget::changeEvent(event);
 }
 
 void TranslationSelect::setOpen(bool open)

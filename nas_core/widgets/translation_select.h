@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -10,8 +9,9 @@
 class LoadAssetImage;
 class QToolButton;
 
-// The language icon with its pop-up list of the main table's languages. A row switches the main
-// table to its language and stores the tag under "language".
+// The language icon with its pop-up list of the supported languages (every table has the same
+// two). A row switches the program-wide language, which every table follows, and stores the tag
+// under "language".
 class TranslationSelect : public QWidget {
     Q_OBJECT
 
@@ -30,6 +30,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void toggle();

@@ -1,5 +1,7 @@
 #include "nas_core/widgets/triangle_painter.h"
 
+#include "nas_core/style/nas_palette.h"
+
 #include <QPainter>
 
 TrianglePainter::TrianglePainter(QWidget* parent)
@@ -7,6 +9,11 @@ TrianglePainter::TrianglePainter(QWidget* parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+}
+
+QColor TrianglePainter::color()
+{
+    return NasPalette::current().brandTint;
 }
 
 QPolygonF TrianglePainter::shape(qreal height)
@@ -19,7 +26,7 @@ void TrianglePainter::paint(QPainter& painter, qreal height)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
+    painter.setBrush(color());
     painter.drawPolygon(shape(height));
     painter.restore();
 }

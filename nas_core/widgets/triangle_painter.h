@@ -11,7 +11,8 @@ class TrianglePainter : public QWidget {
     Q_OBJECT
 
 public:
-    static inline const QColor color = QColor(0xFFF1F1FF);
+    // The palette's pale brand tint.
+    static QColor color();
 
     explicit TrianglePainter(QWidget* parent = nullptr);
 

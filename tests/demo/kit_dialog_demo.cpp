@@ -1,18 +1,21 @@
-// Shows the kit's confirmation dialog in a window, for a person to look at (an Xvfb screenshot):
-//   kit_dialog_demo en|zh_CN [seconds]
+// Shows the kit's confirmation dialog (or, with "loading", the loading box) and a toast in a
+// window, for a person to look at (an Xvfb screenshot):
+//   kit_dialog_demo en|zh_CN [seconds] [loading]
 // It closes by itself after the given seconds (default 20).
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/i18n/strings.g.h"
 #include "nas_core/language/qt_translations.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/utils/toast.h"
-#include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -21,9 +24,10 @@ int main(int argc, char** argv)
     const QStringList args = QCoreApplication::arguments();
     const QString tag = args.size() > 1 ? args.at(1) : QStringLiteral("en");
     const int seconds = args.size() > 2 ? args.at(2).toInt() : 20;
+    const bool loading = args.size() > 3 && args.at(3) == QLatin1String("loading");
 
     QtTranslations qtTexts;
-    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocaleUtils::parse(tag));
+    nas_core::LocaleSettings::setLocaleSync(nas_core::AppLocaleUtils::parse(tag));
     const bool chinese = tag == QLatin1String("zh_CN");
 
     QWidget window;
@@ -39,7 +43,12 @@ int main(int argc, char** argv)
     const QString title = chinese ? QStringLiteral("删除文件") : QStringLiteral("Delete files");
     const QString content = chinese ? QStringLiteral("确定要删除选中的 3 个文件吗？删除后可在回收站中找回。")
                                     : QStringLiteral("Delete the 3 selected files? You can find them in the recycle bin afterwards.");
-    auto asking = DialogUtil::showCommonNormalDialog(title, content);
+    std::optional<QCoro::Task<std::optional<bool>>> asking;
+    if (loading) {
+        DialogUtil::showCustomLoadingDialog(chinese ? QStringLiteral("正在创建同步文件夹…") : QStringLiteral("Creating the sync folder…"));
+    } else {
+        asking.emplace(DialogUtil::showCommonNormalDialog(title, content));
+    }
     showQueuedToast(chinese ? QStringLiteral("已复制到剪贴板") : QStringLiteral("Copied to the clipboard"),
         std::chrono::seconds(seconds));
     QTimer::singleShot(seconds * 1000, &application, &QCoreApplication::quit);

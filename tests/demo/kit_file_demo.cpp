@@ -9,7 +9,7 @@
 #include "nas_core/format/file_size.h"
 #include "nas_core/i18n/strings.g.h"
 #include "nas_core/style/nas_palette.h"
-#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_core/i18n/strings.g.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     const QStringList args = QCoreApplication::arguments();
     const QString tag = args.size() > 1 ? args.at(1) : QStringLiteral("en");
     const int seconds = args.size() > 2 ? args.at(2).toInt() : 20;
-    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocaleUtils::parse(tag));
+    nas_core::LocaleSettings::setLocaleSync(nas_core::AppLocaleUtils::parse(tag));
     nas_core::LocaleSettings::setLocaleSync(nas_core::AppLocaleUtils::parse(tag));
 
     QWidget window;

@@ -15,7 +15,7 @@
 #include "nas_core/widgets/refresh_button_widget.h"
 #include "nas_core/widgets/text_controller.h"
 #include "nas_core/widgets/triangle_painter.h"
-#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_core/i18n/strings.g.h"
 #include "nas_sdk/util/result.h"
 #include "nas_sdk/util/worker_context.h"
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     const bool picker = args.size() > 3 && args.at(3) == QLatin1String("picker");
 
     QtTranslations qtTexts;
-    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocaleUtils::parse(tag));
+    nas_core::LocaleSettings::setLocaleSync(nas_core::AppLocaleUtils::parse(tag));
     const bool chinese = tag == QLatin1String("zh_CN");
 
     QWidget window;
@@ -89,11 +89,11 @@ int main(int argc, char** argv)
         story += chinese ? QStringLiteral("这是一段很长的影片简介，超过三行时会被截断并显示“更多”。")
                          : QStringLiteral("A long film summary that is cut after three lines and ends in a more link. ");
     }
-    auto* more = new QLabel(nas_file_manager::t().common().more());
+    auto* more = new QLabel(nas_core::t().common().more());
     more->setStyleSheet(QStringLiteral("color: #4887F8;"));
     more->setFont(NasTextStyles::font(14));
     column->addWidget(new HideText(HideText::Options {story, NasTextStyles::get606266Style(14),
-        nas_file_manager::t().common().more(), more}));
+        nas_core::t().common().more(), more}));
 
     QStringList names {QStringLiteral("file9"), QStringLiteral("File10"), QString::fromUtf8("照片"),
         QStringLiteral("_notes"), QString::fromUtf8("文档"), QStringLiteral("2024"), QString::fromUtf8("张三"),

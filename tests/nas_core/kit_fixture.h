@@ -6,7 +6,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/toast_layer.h"
 #include "nas_core/util/sp_util.h"
-#include "nas_file_manager/i18n/strings.g.h"
+#include "tests/nas_core/kit_language.h"
 #include "nas_sdk/util/worker_context.h"
 #include "tests/support/event_drain.h"
 #include "tests/support/manual_clock.h"
@@ -28,7 +28,7 @@ class KitFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::en);
+        setKitLanguage(KitLanguage::en);
         WorkerContext::current().setClock(&clock_);
         SpUtil::unloadForTesting();
         SpUtil::setFileForTesting(dir_.filePath(QStringLiteral("settings.ini")));
@@ -46,7 +46,7 @@ protected:
         WorkerContext::current().setClock(nullptr);
         SpUtil::unloadForTesting();
         SpUtil::setFileForTesting(QString());
-        nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::en);
+        setKitLanguage(KitLanguage::en);
     }
 
     void advance(std::chrono::milliseconds step) { clock_.advance(step); }

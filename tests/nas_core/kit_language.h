@@ -6,7 +6,15 @@
 #include "nas_core/i18n/strings.g.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
+#include <ostream>
+
 enum class KitLanguage { en, zhCn };
+
+// The language where a test prints its parameter.
+inline void PrintTo(KitLanguage language, std::ostream* out)
+{
+    *out << (language == KitLanguage::zhCn ? "chinese" : "english");
+}
 
 inline void setKitLanguage(KitLanguage language)
 {

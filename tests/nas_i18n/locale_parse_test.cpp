@@ -53,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(Tags, LocaleParse,
         ParseCase { "four_letters", "zhcn", AppLocale::en },
         ParseCase { "trailing_blank", "zh_CN ", AppLocale::en },
         ParseCase { "underscore_only", "zh_", AppLocale::en },
-        ParseCase { "dot_encoding", "zh_CN.UTF-8", AppLocale::en }),
+        ParseCase { "dot_encoding", "zh_CN.UTF-8", AppLocale::en },
+        // The whole text must be a tag: a line feed before or after it is no tag.
+        ParseCase { "trailing_line_feed", "zh_CN\n", AppLocale::en },
+        ParseCase { "leading_line_feed", "\nzh_CN", AppLocale::en },
+        ParseCase { "line_feed_between", "zh\n_CN", AppLocale::en },
+        ParseCase { "trailing_carriage_return", "zh_CN\r\n", AppLocale::en },
+        ParseCase { "language_with_line_feed", "zh\n", AppLocale::en }),
     [](const ::testing::TestParamInfo<ParseCase>& testCase) { return std::string(testCase.param.name); });
 
 struct SavedCase {
@@ -83,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Values, SavedLanguageValue,
         SavedCase { "empty", QString(), AppLocale::en },
         SavedCase { "zh_only", QStringLiteral("zh"), AppLocale::en },
         SavedCase { "dash", QStringLiteral("zh-CN"), AppLocale::en },
-        SavedCase { "garbage", QStringLiteral("klingon!"), AppLocale::en }),
+        SavedCase { "garbage", QStringLiteral("klingon!"), AppLocale::en },
+        SavedCase { "trailing_line_feed", QStringLiteral("zh_CN\n"), AppLocale::en }),
     [](const ::testing::TestParamInfo<SavedCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(AppLocaleUtils, SupportedLocalesInEnumerationOrder)

@@ -42,6 +42,14 @@ INSTANTIATE_TEST_SUITE_P(Keys, SharedWithMainTable,
         SharedCase { "kit_login_with_parameter", kitTable, "login.welcomeRegister" },
         SharedCase { "kit_login_frozen_account", kitTable, "login.accountCurrentlyFrozenCannotBeUsed" },
         SharedCase { "kit_login_mended_step_two", kitTable, "login.logoutUserAccountStepTwo" },
+        // Texts of the application's screens that the kit draws, under the main table's paths.
+        SharedCase { "kit_common_complete", kitTable, "common.complete" },
+        SharedCase { "kit_common_error_text", kitTable, "common.databaseError" },
+        SharedCase { "kit_mine_password_hint", kitTable, "mine.enterPassword" },
+        SharedCase { "kit_main_app_name", kitTable, "main.appName" },
+        SharedCase { "kit_file_in_background", kitTable, "file.backgroundRunning" },
+        SharedCase { "kit_time_minute", kitTable, "time.minute" },
+        SharedCase { "kit_subtitles_language", kitTable, "subtitlesLanguage.gre" },
         SharedCase { "settings_plain", settingsTable, "mine.setting" },
         SharedCase { "settings_with_parameter", settingsTable, "mine.remainingDiskSize" },
         SharedCase { "settings_usage", settingsTable, "mine.usageIsStatistics" },
@@ -158,6 +166,18 @@ TEST_P(AbsentKeyPath, GivesNothing)
     const QString path = keyPath(GetParam().keyPath);
     EXPECT_TRUE(GetParam().table.english(path).isNull());
     EXPECT_TRUE(GetParam().table.chinese(path).isNull());
+}
+
+// The code dialog's account line: the main table's text, kept apart from the kit's own
+// login.smsReceivedPhone, whose Chinese names the phone.
+TEST(SharedWithMainTable, TheCodeDialogsAccountLineIsTheMainTablesUnderAPathOfItsOwn)
+{
+    const QString kitPath = keyPath("login.smsReceivedAccount");
+    const QString mainPath = keyPath("login.smsReceivedPhone");
+    EXPECT_EQ(sampleText(kitTable.english(kitPath)), sampleText(mainTable.english(mainPath)));
+    EXPECT_EQ(sampleText(kitTable.chinese(kitPath)), sampleText(mainTable.chinese(mainPath)));
+    EXPECT_EQ(kitTable.english(kitPath).parameterNames(), mainTable.english(mainPath).parameterNames());
+    EXPECT_NE(sampleText(kitTable.chinese(kitPath)), sampleText(kitTable.chinese(mainPath)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, AbsentKeyPath,

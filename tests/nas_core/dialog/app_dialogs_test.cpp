@@ -4,6 +4,7 @@
 #include "nas_core/dialog/dialog_download_app_widget.h"
 #include "nas_core/dialog/office_app_progress.h"
 #include "nas_core/language/qt_translations.h"
+#include "nas_core/widgets/circular_spinner.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
 
@@ -39,7 +40,9 @@ TEST_P(OfficeAppDialog, TitleAndProgressFollowTheAppState)
     QWidget* dialog = host_->content(DialogDownloadAppWidget::tag);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("title"))->text(), GetParam().title(nas_file_manager::t()));
-    EXPECT_EQ(dialog->findChild<QProgressBar*>(QStringLiteral("spinner"))->isVisibleTo(dialog), GetParam().spinner);
+    // A circular spinner, not a busy bar.
+    ASSERT_NE(dialog->findChild<CircularSpinner*>(QStringLiteral("spinner")), nullptr);
+    EXPECT_EQ(dialog->findChild<CircularSpinner*>(QStringLiteral("spinner"))->isVisibleTo(dialog), GetParam().spinner);
     EXPECT_EQ(dialog->findChild<QProgressBar*>(QStringLiteral("bar"))->isVisibleTo(dialog), !GetParam().spinner);
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("percent"))->text(), QStringLiteral("42.0%"));
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("appName"))->text(), nas_file_manager::t().main().appName() + QStringLiteral("Office"));
@@ -91,10 +94,10 @@ TEST_F(KitFixture, AdminPasswordOkPassesTheTextAsTypedAndClosesEvenWhenEmpty)
 TEST_F(KitFixture, QtsOwnTextsFollowTheLanguage)
 {
     QtTranslations follower;
-    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::zhCn);
+    setKitLanguage(KitLanguage::zhCn);
     EXPECT_EQ(follower.installedLanguage(), QStringLiteral("zh_CN"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
-    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::en);
+    setKitLanguage(KitLanguage::en);
     EXPECT_EQ(follower.installedLanguage(), QString());
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }

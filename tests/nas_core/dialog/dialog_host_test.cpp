@@ -78,14 +78,14 @@ TEST_F(KitFixture, ConfirmationTaskAnswersTrueOnConfirmAndEnterConfirms)
 
 struct LabelCase {
     const char* name;
-    nas_file_manager::AppLocale locale;
+    KitLanguage locale;
 };
 
 class DefaultLabels : public KitFixture, public ::testing::WithParamInterface<LabelCase> { };
 
 TEST_P(DefaultLabels, AreCancelAndOkOfTheCurrentLanguage)
 {
-    nas_file_manager::LocaleSettings::setLocaleSync(GetParam().locale);
+    setKitLanguage(GetParam().locale);
     auto asking = DialogUtil::showCommonNormalDialog(QStringLiteral("t"), QStringLiteral("c"));
     const auto& common = nas_file_manager::t().common();
     EXPECT_EQ(button(DialogUtil::normalDialogTag, QStringLiteral("cancel"))->text(), common.cancel());
@@ -95,8 +95,8 @@ TEST_P(DefaultLabels, AreCancelAndOkOfTheCurrentLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DefaultLabels,
-    ::testing::Values(LabelCase {"english", nas_file_manager::AppLocale::en},
-        LabelCase {"chinese", nas_file_manager::AppLocale::zhCn}),
+    ::testing::Values(LabelCase {"english", KitLanguage::en},
+        LabelCase {"chinese", KitLanguage::zhCn}),
     [](const ::testing::TestParamInfo<LabelCase>& param) { return std::string(param.param.name); });
 
 TEST_F(KitFixture, GivenLabelsReplaceTheDefaults)
@@ -125,7 +125,7 @@ TEST_F(KitFixture, KeepSingleShowsTheLatestContentAndAnswersOnlyTheLatest)
 
 TEST_F(KitFixture, KitTwinUsesItsCommitLabelAndTheKitCancel)
 {
-    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::zhCn);
+    setKitLanguage(KitLanguage::zhCn);
     auto asking = nas_core::DialogUtil::showCommonNormalDialog(QStringLiteral("t"), QStringLiteral("c"), QStringLiteral("Go"));
     EXPECT_EQ(button(DialogUtil::normalDialogTag, QStringLiteral("confirm"))->text(), QStringLiteral("Go"));
     EXPECT_EQ(button(DialogUtil::normalDialogTag, QStringLiteral("cancel"))->text(), nas_core::t().common().cancel());

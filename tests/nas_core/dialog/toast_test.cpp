@@ -74,9 +74,9 @@ TEST_F(KitFixture, QueuedToastSitsAtTheBottomCentreAndLetsClicksThrough)
 
 TEST_F(KitFixture, PlainToastsAreNotQueuedAndEachGoesOnItsOwnTimer)
 {
-    showToast(window_.get(), a);
+    showToast(host_, a);
     advance(700ms);
-    showToast(window_.get(), b);
+    showToast(host_, b);
     EXPECT_EQ(plainToasts(), (QStringList {a, b}));
     const auto plain = host_->toasts()->plainToasts();
     EXPECT_EQ(plain.at(0)->geometry().bottom(), plain.at(1)->geometry().bottom());
@@ -88,9 +88,23 @@ TEST_F(KitFixture, PlainToastsAreNotQueuedAndEachGoesOnItsOwnTimer)
     EXPECT_TRUE(plainToasts().isEmpty());
 }
 
-TEST_F(KitFixture, PlainToastOutsideAnyOverlayDoesNothing)
+TEST_F(KitFixture, ToastsWithoutAnOverlayDoNothing)
 {
-    QWidget alone;
-    showToast(&alone, a);
+    showToast(nullptr, a);
+    showQueuedToast(nullptr, b);
     EXPECT_TRUE(plainToasts().isEmpty());
+    EXPECT_EQ(toast(), std::nullopt);
+}
+
+TEST_F(KitFixture, ToastsGoToTheOverlayTheyAreGivenNotTheInstalledOne)
+{
+    QWidget other;
+    other.resize(800, 600);
+    DialogHost* installedLater = DialogHost::install(&other);
+    showQueuedToast(host_, a);
+    showToast(host_, b);
+    EXPECT_EQ(toast(), a);
+    EXPECT_EQ(plainToasts(), QStringList {b});
+    EXPECT_EQ(installedLater->toasts()->current(), nullptr);
+    EXPECT_TRUE(installedLater->toasts()->plainToasts().isEmpty());
 }

@@ -95,8 +95,11 @@ TEST(ErrorTableTest, EveryKeyHasATextInBothLanguages)
 {
     for (const KitLanguage language : {KitLanguage::en, KitLanguage::zhCn}) {
         setKitLanguage(language);
+        // The application's rows name main-table keys; the kit's table gives the same texts.
         for (const ErrorRow& row : ErrorExtension::table().rows) {
-            EXPECT_TRUE(nas_file_manager::t()[QStringView(row.key)].text().has_value()) << QStringView(row.key).toString().toStdString();
+            const auto text = nas_core::t()[QStringView(row.key)].text();
+            EXPECT_TRUE(text.has_value()) << QStringView(row.key).toString().toStdString();
+            EXPECT_EQ(text, nas_file_manager::t()[QStringView(row.key)].text()) << QStringView(row.key).toString().toStdString();
         }
         for (const ErrorRow& row : nas_core::ErrorExtension::table().rows) {
             EXPECT_TRUE(nas_core::t()[QStringView(row.key)].text().has_value()) << QStringView(row.key).toString().toStdString();

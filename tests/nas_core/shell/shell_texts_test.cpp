@@ -10,7 +10,7 @@
 
 namespace {
 
-using nas_file_manager::AppLocale;
+
 
 struct DurationCase {
     const char* name;
@@ -41,7 +41,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& param)
 TEST_P(DurationText, JoinsDaysHoursAndMinutes)
 {
     EXPECT_EQ(shell::DateUtil::formatDurationSecond(GetParam().seconds), QString::fromUtf8(GetParam().english));
-    nas_file_manager::LocaleSettings::setLocaleSync(AppLocale::zhCn);
+    setKitLanguage(KitLanguage::zhCn);
     EXPECT_EQ(shell::DateUtil::formatDurationSecond(GetParam().seconds), QString::fromUtf8(GetParam().chinese));
 }
 
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Seconds, DurationText,
 TEST_P(LanguageName, NamesKnownCodesInTheInterfaceLanguage)
 {
     EXPECT_EQ(LanguageUtil::convertLanguageCodeToChinese(QString::fromUtf8(GetParam().code)), QString::fromUtf8(GetParam().english));
-    nas_file_manager::LocaleSettings::setLocaleSync(AppLocale::zhCn);
+    setKitLanguage(KitLanguage::zhCn);
     EXPECT_EQ(LanguageUtil::convertLanguageCodeToChinese(QString::fromUtf8(GetParam().code)), QString::fromUtf8(GetParam().chinese));
 }
 
@@ -78,9 +78,9 @@ TEST_F(KitFixture, EveryKnownLanguageCodeHasANameInBothLanguages)
 {
     for (const char* code : LanguageUtil::knownCodes()) {
         const QString key = QString::fromLatin1(code);
-        nas_file_manager::LocaleSettings::setLocaleSync(AppLocale::en);
+        setKitLanguage(KitLanguage::en);
         EXPECT_NE(LanguageUtil::convertLanguageCodeToChinese(key), key) << code;
-        nas_file_manager::LocaleSettings::setLocaleSync(AppLocale::zhCn);
+        setKitLanguage(KitLanguage::zhCn);
         EXPECT_NE(LanguageUtil::convertLanguageCodeToChinese(key), key) << code;
     }
     EXPECT_EQ(LanguageUtil::convertLanguageCodeToChinese(QStringLiteral("nob")),
@@ -90,7 +90,7 @@ TEST_F(KitFixture, EveryKnownLanguageCodeHasANameInBothLanguages)
 TEST_F(KitFixture, RequestLanguageFollowsTheMainTable)
 {
     EXPECT_EQ(LanguageUtil::getLanguageCode(), QStringLiteral("EN"));
-    nas_file_manager::LocaleSettings::setLocaleSync(AppLocale::zhCn);
+    setKitLanguage(KitLanguage::zhCn);
     EXPECT_EQ(LanguageUtil::getLanguageCode(), QStringLiteral("CN"));
 }
 

@@ -36,7 +36,7 @@ protected:
 
 struct StartCase {
     const char* name;
-    nas_file_manager::AppLocale locale;
+    KitLanguage locale;
     const char* country;
     const char* dial;
     const char* hint;
@@ -58,7 +58,7 @@ class PhoneFieldLength : public PhoneFieldTest, public ::testing::WithParamInter
 
 TEST_P(PhoneFieldStart, StartsAtTheCountryOfTheInterfaceLanguage)
 {
-    nas_file_manager::LocaleSettings::setLocaleSync(GetParam().locale);
+    setKitLanguage(GetParam().locale);
     make();
     EXPECT_EQ(field_->country().isoCode, QString::fromUtf8(GetParam().country));
     EXPECT_EQ(field_->pickerButton()->text(), QString::fromUtf8(GetParam().dial));
@@ -66,8 +66,8 @@ TEST_P(PhoneFieldStart, StartsAtTheCountryOfTheInterfaceLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PhoneFieldStart,
-    ::testing::Values(StartCase {"chinese", nas_file_manager::AppLocale::zhCn, "CN", "+86", "请输入手机号"},
-        StartCase {"english", nas_file_manager::AppLocale::en, "US", "+1", "Please enter the phone number"}),
+    ::testing::Values(StartCase {"chinese", KitLanguage::zhCn, "CN", "+86", "请输入手机号"},
+        StartCase {"english", KitLanguage::en, "US", "+1", "Please enter the phone number"}),
     [](const ::testing::TestParamInfo<StartCase>& param) { return std::string(param.param.name); });
 
 TEST_P(PhoneFieldLength, TakesDigitsUpToTheCountrysLongestNumber)
@@ -121,7 +121,7 @@ TEST_F(PhoneFieldTest, AShorterLimitCutsTheNumberAlreadyTyped)
 
 TEST_F(PhoneFieldTest, ThePickerListsCountriesInTheInterfaceLanguageAndChoosesOne)
 {
-    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::zhCn);
+    setKitLanguage(KitLanguage::zhCn);
     make();
     field_->pickerButton()->click();
     ASSERT_TRUE(host_->isOpen(CommonIntlPhoneNumWidget::pickerTag));
@@ -148,6 +148,52 @@ TEST_F(PhoneFieldTest, ThePickerListsCountriesInTheInterfaceLanguageAndChoosesOn
     EXPECT_EQ(field_->country().isoCode, QStringLiteral("JP"));
     EXPECT_EQ(field_->pickerButton()->text(), QStringLiteral("+81"));
     EXPECT_EQ(countries_.back(), QStringLiteral("JP"));
+}
+
+TEST_F(PhoneFieldTest, ThePickerOpensOnTheOverlayTheFieldWasGivenAndClosesThere)
+{
+    // A second window whose overlay is installed later: the field keeps to the one it was given.
+    CommonIntlPhoneNumWidget::Options options;
+    options.controller = &text_;
+    options.dialogs = host_;
+    field_ = new CommonIntlPhoneNumWidget(std::move(options), window_.get());
+    field_->show();
+    QWidget other;
+    other.resize(600, 400);
+    DialogHost* installedLater = DialogHost::install(&other);
+    field_->pickerButton()->click();
+    EXPECT_FALSE(installedLater->isOpen(CommonIntlPhoneNumWidget::pickerTag));
+    auto* picker = qobject_cast<CountryPicker*>(host_->content(CommonIntlPhoneNumWidget::pickerTag));
+    ASSERT_NE(picker, nullptr);
+    picker->search()->setText(QStringLiteral("+81"));
+    QListWidget* list = picker->list();
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->item(row)->isHidden()) {
+            Q_EMIT list->itemClicked(list->item(row));
+            break;
+        }
+    }
+    EXPECT_FALSE(host_->isOpen(CommonIntlPhoneNumWidget::pickerTag));
+    EXPECT_EQ(field_->country().isoCode, QStringLiteral("JP"));
+}
+
+TEST_F(PhoneFieldTest, AChoiceMadeAfterTheFieldIsGoneOnlyClosesThePicker)
+{
+    make();
+    field_->pickerButton()->click();
+    auto* picker = qobject_cast<CountryPicker*>(host_->content(CommonIntlPhoneNumWidget::pickerTag));
+    ASSERT_NE(picker, nullptr);
+    delete field_;
+    field_ = nullptr;
+    picker->search()->setText(QStringLiteral("+81"));
+    for (int row = 0; row < picker->list()->count(); ++row) {
+        if (!picker->list()->item(row)->isHidden()) {
+            Q_EMIT picker->list()->itemClicked(picker->list()->item(row));
+            break;
+        }
+    }
+    EXPECT_FALSE(host_->isOpen(CommonIntlPhoneNumWidget::pickerTag));
+    EXPECT_TRUE(countries_.empty());
 }
 
 TEST_F(KitFixture, PhoneRegionsKnowCodesLengthsAndNames)

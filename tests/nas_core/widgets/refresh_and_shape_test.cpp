@@ -38,7 +38,7 @@ TEST_F(KitFixture, RefreshButtonCallsItsActionOnEveryTapAndTurnsBlueUnderThePoin
     EXPECT_FALSE(button.isHovered());
     EXPECT_EQ(button.options().textColor, QColor(0xFF4887F8));
 
-    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::zhCn);
+    setKitLanguage(KitLanguage::zhCn);
     drainEvents();
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&button, &change);
@@ -54,9 +54,9 @@ TEST_F(KitFixture, TriangleShapeFillsTheLeftAndSlantsUpToTheTop)
     const QImage image = shape.grab().toImage();
     const qreal r = image.devicePixelRatio();
     const auto at = [&](int x, int y) { return image.pixelColor(static_cast<int>(x * r), static_cast<int>(y * r)); };
-    EXPECT_EQ(at(10, 10), TrianglePainter::color);
-    EXPECT_EQ(at(600, 395), TrianglePainter::color);
-    EXPECT_NE(at(300, 5), TrianglePainter::color);   // right of the slant near the top
-    EXPECT_NE(at(700, 395), TrianglePainter::color); // past the bottom edge
+    EXPECT_EQ(at(10, 10), TrianglePainter::color());
+    EXPECT_EQ(at(600, 395), TrianglePainter::color());
+    EXPECT_NE(at(300, 5), TrianglePainter::color());   // right of the slant near the top
+    EXPECT_NE(at(700, 395), TrianglePainter::color()); // past the bottom edge
     EXPECT_TRUE(shape.testAttribute(Qt::WA_TransparentForMouseEvents));
 }

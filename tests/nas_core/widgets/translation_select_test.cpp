@@ -44,30 +44,33 @@ const QString unselected = QStringLiteral("login/icon_round_normal");
 struct ChoiceCase {
     const char* name;
     const char* tag;
-    nas_file_manager::AppLocale locale;
+    KitLanguage locale;
 };
 
 class LanguageChoice : public TranslationSelectTest, public ::testing::WithParamInterface<ChoiceCase> { };
 
 } // namespace
 
-TEST_P(LanguageChoice, SwitchesTheMainTableAndStoresTheTag)
+TEST_P(LanguageChoice, SwitchesTheLanguageOfEveryTableAndStoresTheTag)
 {
     // Start from the other language, so every choice is a change.
-    const bool toEnglish = GetParam().locale == nas_file_manager::AppLocale::en;
-    nas_file_manager::LocaleSettings::setLocaleSync(toEnglish ? nas_file_manager::AppLocale::zhCn : nas_file_manager::AppLocale::en);
+    const bool toEnglish = GetParam().locale == KitLanguage::en;
+    setKitLanguage(toEnglish ? KitLanguage::zhCn : KitLanguage::en);
     tapIcon();
     ASSERT_TRUE(host_->isOpen(TranslationSelect::popupTag));
     choose(QString::fromUtf8(GetParam().tag));
     EXPECT_EQ(SpUtil::getString(QStringLiteral("language")), QString::fromUtf8(GetParam().tag));
-    EXPECT_EQ(nas_file_manager::LocaleSettings::currentLocale(), GetParam().locale);
+    const bool chinese = GetParam().locale == KitLanguage::zhCn;
+    EXPECT_EQ(nas_file_manager::LocaleSettings::currentLocale(),
+        chinese ? nas_file_manager::AppLocale::zhCn : nas_file_manager::AppLocale::en);
+    EXPECT_EQ(nas_core::LocaleSettings::currentLocale(), chinese ? nas_core::AppLocale::zhCn : nas_core::AppLocale::en);
     EXPECT_FALSE(host_->isOpen(TranslationSelect::popupTag));
     EXPECT_FALSE(select_->isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageChoice,
-    ::testing::Values(ChoiceCase {"chinese", "zh_CN", nas_file_manager::AppLocale::zhCn},
-        ChoiceCase {"english", "en", nas_file_manager::AppLocale::en}),
+    ::testing::Values(ChoiceCase {"chinese", "zh_CN", KitLanguage::zhCn},
+        ChoiceCase {"english", "en", KitLanguage::en}),
     [](const ::testing::TestParamInfo<ChoiceCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TranslationSelectTest, RowsFollowTheTableOrderWithFixedNamesAndTheMarkMoves)
@@ -123,7 +126,7 @@ public Q_SLOTS:
 
 struct ServiceCase {
     const char* name;
-    nas_file_manager::AppLocale locale;
+    KitLanguage locale;
     const char* page;
     const char* locale_query;
 };
@@ -136,7 +139,7 @@ TEST_P(CustomerService, OpensThePageOfTheInterfaceLanguage)
 {
     SpUtil::putString(CustomerServiceWidget::englishPageKey, QStringLiteral("http://127.0.0.1:9/en/chat"));
     SpUtil::putString(CustomerServiceWidget::chinesePageKey, QStringLiteral("http://127.0.0.1:9/zh/chat"));
-    nas_file_manager::LocaleSettings::setLocaleSync(GetParam().locale);
+    setKitLanguage(GetParam().locale);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
     CustomerServiceWidget widget(std::nullopt, window_.get());
@@ -152,8 +155,8 @@ TEST_P(CustomerService, OpensThePageOfTheInterfaceLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CustomerService,
-    ::testing::Values(ServiceCase {"english", nas_file_manager::AppLocale::en, "/en/chat", "en-US"},
-        ServiceCase {"chinese", nas_file_manager::AppLocale::zhCn, "/zh/chat", "zh-CN"}),
+    ::testing::Values(ServiceCase {"english", KitLanguage::en, "/en/chat", "en-US"},
+        ServiceCase {"chinese", KitLanguage::zhCn, "/zh/chat", "zh-CN"}),
     [](const ::testing::TestParamInfo<ServiceCase>& param) { return std::string(param.param.name); });
 
 #include "translation_select_test.moc"
