@@ -194,8 +194,9 @@ void DialogUtil::showDoubleInputDialog(const QString& message, std::function<voi
 
 bool DialogUtil::isEmail(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)+$)"));
+    // The whole text must match: "$" alone would also take a trailing line feed.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
+        R"([A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)+)")));
     return pattern.match(text).hasMatch();
 }
 

@@ -209,5 +209,6 @@ TEST_P(EmailCheck, TellsAddressesFromPhoneNumbers)
 INSTANTIATE_TEST_SUITE_P(Cases, EmailCheck,
     ::testing::Values(EmailCase {"address", "a.b+c@mail.example.org", true}, EmailCase {"phone", "13912345678", false},
         EmailCase {"no_domain_dot", "a@localhost", false}, EmailCase {"two_ats", "a@b@c.com", false},
-        EmailCase {"empty", "", false}),
+        EmailCase {"empty", "", false}, EmailCase {"trailing_line_feed", "a@b.cn\n", false},
+        EmailCase {"leading_line_feed", "\na@b.cn", false}),
     [](const ::testing::TestParamInfo<EmailCase>& param) { return std::string(param.param.name); });
