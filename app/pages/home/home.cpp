@@ -10,6 +10,8 @@
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/widgets/top_header/top_header_widget.h"
 #include "nas_router/router.h"
+#include "app/util/app_center_dialogs.h"
+#include "app/util/app_center_util.h"
 #include "app/util/device_switch_state.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"
@@ -54,6 +56,9 @@ Home::Home(int index, const RouteContext& context, std::shared_ptr<UserRepositor
     registry.put(std::make_shared<DeviceSdk>());
     registry.put(std::make_shared<UsbModel>());
     strategy_ = WorkerContext::current().instances().find<StrategyModel>();
+    // The agent started by HomeSdk shows its dialogs on this window's overlay.
+    appCenterView_ = std::make_shared<AppCenterDialogs>(context_.dialogs);
+    AppCenterUtil::instance().setView(appCenterView_);
     homeSdk_ = registry.put(std::make_shared<HomeSdk>(users_));
     tasks_ = registry.put(std::make_shared<TaskActivity>());
     followTasks(transfers, fileOperations);
@@ -61,7 +66,7 @@ Home::Home(int index, const RouteContext& context, std::shared_ptr<UserRepositor
     start();
 }
 
-Home::~Home() = default;
+Home::~Home() { AppCenterUtil::instance().clearView(appCenterView_.get()); }
 
 void Home::leaveForLogin()
 {

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class AppCenterDialogs;
 class HomeSdk;
 class NotificationState;
 class QHBoxLayout;
@@ -69,6 +70,7 @@ private:
     std::shared_ptr<StrategyModel> strategy_;
     std::shared_ptr<HomeSdk> homeSdk_;
     std::shared_ptr<TaskActivity> tasks_;
+    std::shared_ptr<AppCenterDialogs> appCenterView_;
     NotificationState* notifications_ = nullptr;
     QHBoxLayout* row_;
     QWidget* menuSlot_;

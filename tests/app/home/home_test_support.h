@@ -210,13 +210,15 @@ protected:
         window->resize(1250, 720);
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        router = new Router(controllers);
+        // As the root view does: the overlay first, handed to every page the router builds.
+        DialogHost* dialogs = DialogHost::install(window.get());
+        router = new Router(controllers, dialogs);
         router->setAnimationsEnabled(false);
         layout->addWidget(new nas_file_manager::TranslationProvider(router, window.get()));
+        dialogs->raise();
         router->addRoutes(AppPages::pages(repository));
         router->setUnknownRoute(AppPages::unknownRoute());
         router->openInitial(route);
-        DialogHost::install(window.get());
         window->show();
         drainEvents();
         return *router;
