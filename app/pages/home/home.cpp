@@ -126,7 +126,7 @@ void Home::start()
 
     currentIndex_ = index_;
     menu_ = new SideMenu(currentIndex_, [this](int tapped) { onItemTap(tapped); },
-        SideMenu::Services {users_, strategy_, homeSdk_, tasks_}, this);
+        SideMenu::Services {users_, strategy_, homeSdk_, tasks_, context_.dialogs}, this);
     connect(menu_, &SideMenu::settled, this, [this](int width) {
         // The pages are laid out once, for the final width.
         menuSlot_->setFixedWidth(width + SideMenu::handleWidth);
@@ -191,7 +191,7 @@ void Home::showPage(int index)
             title->setFont(font);
             return title;
         };
-        auto* header = new TopHeaderWidget(users_, strategy_, std::move(options), slots_[slot]);
+        auto* header = new TopHeaderWidget(context_.page(), users_, strategy_, std::move(options), slots_[slot]);
         header->setObjectName(QStringLiteral("homePageHeader"));
         slots_[slot]->layout()->addWidget(header);
         slots_[slot]->layout()->addWidget(page);
