@@ -1,8 +1,11 @@
 #include "app/pages/home/home.h"
 
 #include "app/pages/file/usb_model.h"
+#include "app/pages/home/device_connection.h"
 #include "app/pages/home/floating_frame.h"
+#include "app/pages/home/home_connection_bar.h"
 #include "app/pages/home/home_sdk.h"
+#include "app/pages/home/side_entry_title.h"
 #include "app/pages/home/side_menu.h"
 #include "app/pages/home/side_menu_items.h"
 #include "app/pages/home/task_activity.h"
@@ -22,15 +25,16 @@
 #include "nas_sdk/model/strategy_model.h"
 #include "nas_sdk/notification/notification_state.h"
 #include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <algorithm>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 ControllerRegistry& registryOf(const RouteContext& context)
@@ -112,6 +116,12 @@ void Home::start()
     row_->setSpacing(0);
     menuSlot_->setFixedWidth(SideMenu::expandedWidth + SideMenu::handleWidth);
     row_->addWidget(menuSlot_);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    connection_ = new DeviceConnection(DeviceConnection::Services {ServerManager::instance().get(), {}}, this);
+    connectionBar_ = new HomeConnectionBar(connection_, this);
+    column->addWidget(connectionBar_);
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("homePageView"));
     for (std::size_t i = 0; i < slots_.size(); ++i) {
@@ -122,7 +132,8 @@ void Home::start()
         slots_[i] = holder;
         pages_->addWidget(holder);
     }
-    row_->addWidget(pages_, 1);
+    column->addWidget(pages_, 1);
+    row_->addLayout(column, 1);
 
     currentIndex_ = index_;
     menu_ = new SideMenu(currentIndex_, [this](int tapped) { onItemTap(tapped); },
@@ -138,6 +149,7 @@ void Home::start()
 
     showDiskFullDialog();
     placeMenu();
+    connection_->start();
 }
 
 void Home::followTasks(const std::shared_ptr<TaskSdk>& transfers, const std::shared_ptr<TaskFileOptSdk>& fileOperations)
@@ -177,20 +189,14 @@ void Home::showPage(int index)
         if (index == SideEntry::task) {
             page = new TaskPage(registryOf(context_), slots_[slot]);
         } else {
-            page = new PlaceholderPage(SideEntry::pageName(index), context_, slots_[slot]);
+            page = new PlaceholderPage(SideEntry::pageName(index), context_, PlaceholderPage::Placement::insideHome,
+                slots_[slot]);
         }
         // The pages hosted here have no header of their own yet: the window puts the common one
         // above them, with the entry's title at its left.
         TopHeaderWidget::Options options;
         options.padding = QMargins(24, 12, 16, 8);
-        options.leading = [this, index](int /*width*/) {
-            auto* title = new QLabel(sideMenuItems(this)[static_cast<std::size_t>(index)].title);
-            QFont font = title->font();
-            font.setPixelSize(18);
-            font.setWeight(QFont::DemiBold);
-            title->setFont(font);
-            return title;
-        };
+        options.leading = [index](int /*width*/) { return new SideEntryTitle(index); };
         auto* header = new TopHeaderWidget(context_.page(), users_, strategy_, std::move(options), slots_[slot]);
         header->setObjectName(QStringLiteral("homePageHeader"));
         slots_[slot]->layout()->addWidget(header);

@@ -9,6 +9,7 @@
 
 #include "tests/nas_sdk/repository/repository_test_support.h"
 
+#include "app/pages/home/device_connection.h"
 #include "app/pages/mine/device/device_sdk.h"
 #include "app/routes/app_pages.h"
 #include "nas_router/router.h"
@@ -227,6 +228,13 @@ protected:
     bool idleNow() const
     {
         const auto deviceSdk = controllers.find<DeviceSdk>();
+        if (window != nullptr) {
+            for (const DeviceConnection* connection : window->findChildren<DeviceConnection*>()) {
+                if (!connection->isIdle()) {
+                    return false;
+                }
+            }
+        }
         return (deviceSdk == nullptr || deviceSdk->isIdle()) && AppCenterUtil::instance().isIdle()
             && SessionImageCache::isIdle() && DocFileDownload::isIdle();
     }
