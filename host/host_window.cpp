@@ -2,10 +2,13 @@
 
 #include "host/splash_window.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 HostWindow::HostWindow(bool withOpacity, QWidget* parent)
     : QMainWindow(parent)
@@ -56,6 +59,18 @@ void HostWindow::showRequested()
     activateWindow();
 }
 
+void HostWindow::bringToFrontOnRequest()
+{
+    if (!handedOver_) {
+        return;
+    }
+    if (isMinimized()) {
+        showNormal();
+    }
+    show();
+    bringToFront();
+}
+
 void HostWindow::transitionToMainWindow()
 {
     if (splash_ == nullptr) {
@@ -64,16 +79,65 @@ void HostWindow::transitionToMainWindow()
         }
         return;
     }
-    if (!withOpacity_) {
-        finishTransition();
+    if (transition_ != nullptr || waitingForFrame_) {
+        // A hand-over is under way already; it ends with this window in front.
         return;
     }
-    if (transition_ != nullptr) {
-        // A fade is running already; it ends with this window in front.
+    showThenWhenDrawn();
+}
+
+void HostWindow::afterFirstFrame()
+{
+    if (withOpacity_) {
+        startFade();
+    } else {
+        finishTransition();
+    }
+}
+
+void HostWindow::showThenWhenDrawn()
+{
+    if (drawn_ && isVisible()) {
+        afterFirstFrame();
         return;
+    }
+    waitingForFrame_ = true;
+    // The native window exists before it is mapped, so that its first exposure is seen.
+    winId();
+    if (QWindow* native = windowHandle()) {
+        native->installEventFilter(this);
     }
     if (!isVisible()) {
         show();
+    }
+    // A platform that never tells of the exposure does not hold the hand-over for good.
+    QTimer::singleShot(firstFrameWaitMs, this, [this] {
+        if (waitingForFrame_) {
+            drawn_ = true;
+            waitingForFrame_ = false;
+            afterFirstFrame();
+        }
+    });
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (waitingForFrame_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        // The exposure paints the whole window; the next turn finds that frame on the screen.
+        waitingForFrame_ = false;
+        QTimer::singleShot(0, this, [this] {
+            drawn_ = true;
+            Q_EMIT firstFrameDrawn();
+            afterFirstFrame();
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void HostWindow::startFade()
+{
+    if (splash_ == nullptr || transition_ != nullptr) {
+        return;
     }
     auto* group = new QParallelAnimationGroup(this);
     auto* fadeOut = new QPropertyAnimation(splash_.get(), "windowOpacity", group);

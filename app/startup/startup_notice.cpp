@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
 NoticeOverlay* NoticeOverlay::show(QWidget* host, const StartupNotice& notice)
@@ -103,5 +104,5 @@ void NoticeOverlay::mousePressEvent(QMouseEvent* event)
 void NoticeOverlay::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 110));
+    painter.fillRect(rect(), NasPalette::current().backdrop);
 }

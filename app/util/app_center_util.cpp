@@ -1,14 +1,11 @@
 #include "app/util/app_center_util.h"
 
 #include "app/startup/region_manager.h"
+#include "app/util/app_center_view.h"
 #include "app/util/clock_wait.h"
 #include "app/util/office_document_url.h"
 #include "app/util/system_open.h"
-#include "nas_core/dialog/dialog_download_app_widget.h"
-#include "nas_core/dialog/dialog_host.h"
-#include "nas_core/dialog/dialog_util.h"
-#include "nas_core/utils/toast.h"
-#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_core/state/page_guard.h"
 #include "nas_sdk/api/app_center/nas_app_download.h"
 #include "nas_sdk/api/app_center/nas_app_install.h"
 #include "nas_sdk/api/app_center/nas_app_start.h"
@@ -42,8 +39,10 @@ bool isAdmin()
 
 Clock& workerClock() { return WorkerContext::current().clock(); }
 
-void showLoading() { DialogUtil::showCustomLoadingDialog(QString()); }
-void hideLoading() { DialogUtil::dismissCustomLoadingDialog(); }
+bool isFinished(const QString& status)
+{
+    return status == QLatin1String("stopped") || status == QLatin1String("installed");
+}
 
 void logError(const QString& step, const std::exception& error)
 {
@@ -90,6 +89,15 @@ AppCenterUtil::~AppCenterUtil()
     monitorStop_.reset();
 }
 
+void AppCenterUtil::setView(std::shared_ptr<AppCenterView> view) { view_ = std::move(view); }
+
+void AppCenterUtil::clearView(const AppCenterView* view)
+{
+    if (view_.get() == view) {
+        view_.reset();
+    }
+}
+
 void AppCenterUtil::init()
 {
     if (const auto repository = users(); repository != nullptr && repository->isLogin()) {
@@ -107,12 +115,9 @@ void AppCenterUtil::init()
 
 void AppCenterUtil::dispose()
 {
-    pendingFilePath_.clear();
-    pendingOwner_.clear();
+    apply(AppCenterEvent::signedOut, QString());
     progressSubscribed_ = false;
-    installRequested_ = false;
     progressSubscription_.reset();
-    stopMonitoring();
 }
 
 void AppCenterUtil::resetForTesting()
@@ -121,7 +126,7 @@ void AppCenterUtil::resetForTesting()
     appList_.clear();
     currentApp_.reset();
     monitoredAppName_.reset();
-    completing_ = false;
+    flow_ = AppCenterFlowState();
     action.set(QString());
     progress_.state.set(QString());
     progress_.progress.set(0.0);
@@ -134,7 +139,7 @@ QCoro::Task<bool> AppCenterUtil::fetchApp()
     if (!signedIn()) {
         co_return false;
     }
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     try {
         const NasGetAppList request(officeAppName);
         auto asking = request.request();
@@ -184,7 +189,7 @@ QCoro::Task<> AppCenterUtil::downloadApp(std::function<void()> onUnsupportedDisk
     const ActivityCounter::Ticket busy = activity_.enter();
     pendingFilePath_ = filePath;
     pendingOwner_ = owner;
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     try {
         const NasAppDownload request(officeAppName);
         auto asking = request.request();
@@ -201,7 +206,9 @@ QCoro::Task<> AppCenterUtil::downloadApp(std::function<void()> onUnsupportedDisk
                 onUnsupportedDisk();
             }
         } else {
-            showQueuedToast(nas_file_manager::t().cloud().downloadFailed());
+            if (view_ != nullptr) {
+                view_->notify(AppCenterView::Notice::downloadFailed);
+            }
         }
     } catch (const std::exception& error) {
         logError(QStringLiteral("downloadApp"), error);
@@ -211,7 +218,7 @@ QCoro::Task<> AppCenterUtil::downloadApp(std::function<void()> onUnsupportedDisk
 QCoro::Task<> AppCenterUtil::startThirdApp()
 {
     const ActivityCounter::Ticket busy = activity_.enter();
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     bool readyToOpen = false;
     try {
         const NasAppStart request(officeAppName);
@@ -226,8 +233,8 @@ QCoro::Task<> AppCenterUtil::startThirdApp()
             if (!alive) {
                 co_return;
             }
-            if (!readyToOpen) {
-                showQueuedToast(nas_file_manager::t().main().installAppFailed());
+            if (!readyToOpen && view_ != nullptr) {
+                view_->notify(AppCenterView::Notice::installFailed);
             }
         } else if (!answer.status) {
             Log::e(QStringLiteral("AppCenterUtil.startThirdApp: ") + answer.error->toString());
@@ -243,7 +250,9 @@ QCoro::Task<> AppCenterUtil::startThirdApp()
         logError(QStringLiteral("startThirdApp"), error);
     }
     if (pendingFilePath_.isEmpty()) {
-        showQueuedToast(nas_file_manager::t().main().officeInstalled());
+        if (view_ != nullptr) {
+            view_->notify(AppCenterView::Notice::officeInstalled);
+        }
     } else if (readyToOpen) {
         launchPending();
     }
@@ -251,7 +260,7 @@ QCoro::Task<> AppCenterUtil::startThirdApp()
 
 QCoro::Task<bool> AppCenterUtil::waitForAppReady()
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     const qint64 startMs = workerClock().nowMs();
     while (true) {
         const qint64 waitedSeconds = (workerClock().nowMs() - startMs) / 1000;
@@ -299,7 +308,7 @@ void AppCenterUtil::launchInBrowser(const QString& filePath, const QString& owne
     if (url.isEmpty()) {
         return;
     }
-    if (!SystemOpen::openUrl(url)) {
+    if (!SystemOpen::openLink(url)) {
         Log::e(QStringLiteral("AppCenterUtil.launchInBrowser: the browser refused ")
             + Redaction::redactText(url.toString(QUrl::FullyEncoded)));
     }
@@ -318,7 +327,7 @@ void AppCenterUtil::launchPending()
 QCoro::Task<> AppCenterUtil::handleDocForOnlyOffice(QString filePath, QString owner,
     std::function<void()> onUnsupportedDisk, std::function<void()> onUnavailable)
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     pendingFilePath_ = filePath;
     pendingOwner_ = owner;
     const auto fallback = [&onUnavailable] {
@@ -399,14 +408,14 @@ QCoro::Task<> AppCenterUtil::handleDocForOnlyOffice(QString filePath, QString ow
                 launchPending();
                 co_return;
             }
-            const auto& texts = nas_file_manager::t();
-            auto asking = DialogUtil::showCommonNormalDialog(texts.mine().reminder(),
-                texts.main().installToUseFeature({QStringLiteral("Office")}));
-            const std::optional<bool> answer = co_await std::move(asking);
-            if (!alive) {
+            // Asked of the view that shows it, kept for the whole question.
+            const std::shared_ptr<AppCenterView> view = view_;
+            if (view == nullptr) {
                 co_return;
             }
-            if (answer != std::optional<bool>(true)) {
+            auto asking = view->confirmInstall();
+            const bool confirmed = co_await std::move(asking);
+            if (!alive || !confirmed) {
                 co_return;
             }
             showLoading();
@@ -438,24 +447,60 @@ void AppCenterUtil::updateAppListStatus(const SdkDownloadProgress& pushed)
         return;
     }
     if (status == QLatin1String("downloaded")) {
-        if (installRequested_) {
-            return;
-        }
-        installRequested_ = true;
+        apply(AppCenterEvent::downloaded, name);
+    } else if (isFinished(status)) {
+        apply(AppCenterEvent::finished, name);
+    }
+}
+
+void AppCenterUtil::apply(AppCenterEvent event, const QString& name)
+{
+    const AppCenterTransition step = appCenterTransition(flow_, event, monitoredAppName_ == name);
+    if (!step.taken()) {
+        Log::i(QStringLiteral("AppCenterUtil: ") + toString(event) + QStringLiteral(" while ") + toString(flow_.phase)
+            + QStringLiteral(" changes nothing: ") + step.refusal);
+        return;
+    }
+    flow_ = step.next;
+    for (const AppCenterAction next : step.actions) {
+        perform(next, name);
+    }
+}
+
+void AppCenterUtil::perform(AppCenterAction next, const QString& name)
+{
+    switch (next) {
+    case AppCenterAction::requestInstall:
         QCoro::connect(installApp(), this, [] { });
+        break;
+    case AppCenterAction::startWatch:
         startMonitoringInstallation(name);
-    } else if (status == QLatin1String("stopped") || status == QLatin1String("installed")) {
+        break;
+    case AppCenterAction::checkInstallation:
+        QCoro::connect(checkInstallation(name), this, [] { });
+        break;
+    case AppCenterAction::startCompletion:
         QCoro::connect(handleCompletion(name), this, [] { });
+        break;
+    case AppCenterAction::stopWatch:
+        stopMonitoring();
+        break;
+    case AppCenterAction::forgetApp:
+        monitoredAppName_.reset();
+        break;
+    case AppCenterAction::closeProgress:
+        closeProgressDialog();
+        break;
+    case AppCenterAction::forgetDocument:
+        pendingFilePath_.clear();
+        pendingOwner_.clear();
+        break;
     }
 }
 
 QCoro::Task<> AppCenterUtil::handleCompletion(QString name)
 {
-    if (completing_ || monitoredAppName_ != name) {
-        co_return;
-    }
-    const LifeGuard::Ticket alive = guard_.ticket();
-    completing_ = true;
+    const PageGuard alive {this};
     bool normalEnd = true;
     try {
         if (name == officeAppName) {
@@ -469,12 +514,7 @@ QCoro::Task<> AppCenterUtil::handleCompletion(QString name)
         logError(QStringLiteral("completion"), error);
         normalEnd = false;
     }
-    stopMonitoring();
-    completing_ = false;
-    monitoredAppName_.reset();
-    if (normalEnd) {
-        closeProgressDialog();
-    }
+    apply(normalEnd ? AppCenterEvent::completionEnded : AppCenterEvent::completionFailed, name);
 }
 
 void AppCenterUtil::startMonitoringInstallation(const QString& name)
@@ -485,29 +525,20 @@ void AppCenterUtil::startMonitoringInstallation(const QString& name)
     stopMonitoring();
     monitoredAppName_ = name;
     monitoring_ = true;
-    monitorTimer_ = workerClock().periodic(monitorPeriod, [this, name] {
-        if (monitoredAppName_ == name && !completing_) {
-            QCoro::connect(checkInstallation(name), this, [] { });
-        }
-    });
-    monitorStop_ = workerClock().singleShot(monitorLimit, [this, name] {
-        if (monitoredAppName_ == name) {
-            stopMonitoring();
-        }
-    });
+    monitorTimer_ = workerClock().periodic(monitorPeriod, [this, name] { apply(AppCenterEvent::watchTick, name); });
+    monitorStop_ = workerClock().singleShot(monitorLimit, [this, name] { apply(AppCenterEvent::watchExpired, name); });
 }
 
 QCoro::Task<> AppCenterUtil::checkInstallation(QString name)
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     auto fetching = fetchApp();
     co_await std::move(fetching);
     if (!alive) {
         co_return;
     }
-    if (appStatus() == QLatin1String("stopped") || appStatus() == QLatin1String("installed")) {
-        auto completing = handleCompletion(name);
-        co_await std::move(completing);
+    if (isFinished(appStatus())) {
+        apply(AppCenterEvent::finished, name);
     }
 }
 
@@ -524,11 +555,30 @@ void AppCenterUtil::stopMonitoring()
     monitoring_ = false;
 }
 
-void AppCenterUtil::openProgressDialog() { DialogDownloadAppWidget::show(&progress_); }
+void AppCenterUtil::showLoading()
+{
+    if (view_ != nullptr) {
+        view_->showLoading();
+    }
+}
+
+void AppCenterUtil::hideLoading()
+{
+    if (view_ != nullptr) {
+        view_->hideLoading();
+    }
+}
+
+void AppCenterUtil::openProgressDialog()
+{
+    if (view_ != nullptr) {
+        view_->openProgress(&progress_);
+    }
+}
 
 void AppCenterUtil::closeProgressDialog()
 {
-    if (DialogHost* host = DialogHost::instance()) {
-        host->close(DialogDownloadAppWidget::tag);
+    if (view_ != nullptr) {
+        view_->closeProgress();
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/util/app_center_flow.h"
 #include "nas_core/dialog/office_app_progress.h"
 #include "nas_core/state/observable_value.h"
 #include "nas_sdk/event_bus/nas_event_subscription.h"
 #include "nas_sdk/struct/sdk_device_setting_records.h"
 #include "nas_sdk/util/activity_counter.h"
-#include "nas_sdk/util/life_guard.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class AppCenterView;
 class ClockTimer;
 class SdkDownloadProgress;
 
@@ -25,7 +26,8 @@ class SdkDownloadProgress;
 // device download, install and start it for the administrator, follows the progress the push
 // channel brings, waits until the suite answers, and opens a document's page in the browser.
 // One instance for the run (instance()); everything runs on the UI thread and nothing throws to
-// the callers. Timers come from the worker's clock.
+// the callers. Timers come from the worker's clock. What it does itself follows the transitions
+// of app_center_flow.h; what it shows goes to the view of the window that hosts it (setView).
 class AppCenterUtil final : public QObject {
     Q_OBJECT
 
@@ -42,6 +44,12 @@ public:
 
     AppCenterUtil();
     ~AppCenterUtil() override;
+
+    // The view of the window that hosts the agent; a view given earlier is dropped. Null: none.
+    void setView(std::shared_ptr<AppCenterView> view);
+    // Drops `view` when it is the current one (its window closes).
+    void clearView(const AppCenterView* view);
+    const std::shared_ptr<AppCenterView>& view() const { return view_; }
 
     // Connects the push channel while somebody is signed in and follows the pushed progress.
     void init();
@@ -79,7 +87,8 @@ public:
     const std::optional<QString>& monitoredAppName() const { return monitoredAppName_; }
     bool isMonitoring() const { return monitoring_; }
     bool isProgressSubscribed() const { return progressSubscribed_; }
-    bool isInstallRequested() const { return installRequested_; }
+    bool isInstallRequested() const { return flow_.installRequested; }
+    const AppCenterFlowState& flow() const { return flow_; }
     const QString& pendingFilePath() const { return pendingFilePath_; }
 
     // No request of the agent runs.
@@ -89,10 +98,16 @@ public:
 
 private:
     void updateAppListStatus(const SdkDownloadProgress& progress);
+    // Runs `event` through the transitions (about the app `name`) and does what they say.
+    void apply(AppCenterEvent event, const QString& name);
+    void perform(AppCenterAction action, const QString& name);
     QCoro::Task<> handleCompletion(QString name);
     void startMonitoringInstallation(const QString& name);
     void stopMonitoring();
     QCoro::Task<> checkInstallation(QString name);
+    // What the view shows; nothing without a view.
+    void showLoading();
+    void hideLoading();
     void openProgressDialog();
     void closeProgressDialog();
     // Opens the pending document, once.
@@ -102,15 +117,14 @@ private:
     QList<SdkAppItem> appList_;
     std::optional<SdkAppItem> currentApp_;
     std::optional<QString> monitoredAppName_;
-    bool completing_ = false;
+    AppCenterFlowState flow_;
+    std::shared_ptr<AppCenterView> view_;
     std::unique_ptr<ClockTimer> monitorTimer_;
     std::unique_ptr<ClockTimer> monitorStop_;
     bool monitoring_ = false;
     QString pendingFilePath_;
     QString pendingOwner_;
     bool progressSubscribed_ = false;
-    bool installRequested_ = false;
     std::optional<NasEventSubscription> progressSubscription_;
     ActivityCounter activity_;
-    LifeGuard guard_;
 };

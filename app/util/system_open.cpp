@@ -1,5 +1,8 @@
 #include "app/util/system_open.h"
 
+#include "nas_core/utils/toast.h"
+#include "nas_file_manager/i18n/strings.g.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStringList>
@@ -28,6 +31,15 @@ bool openUrl(const QUrl& url)
         return urlOpener()(url);
     }
     return QDesktopServices::openUrl(url);
+}
+
+bool openLink(const QUrl& url)
+{
+    if (openUrl(url)) {
+        return true;
+    }
+    showQueuedToast(nas_file_manager::t().main().linkOpenFailed());
+    return false;
 }
 
 bool openFile(const QString& path)

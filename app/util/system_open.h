@@ -15,6 +15,9 @@ using FileFallback = std::function<bool(const QString& path)>;
 
 // True when the desktop took the address.
 bool openUrl(const QUrl& url);
+// Opens an external link (a web page) in the browser; when the desktop does not take it, a toast
+// says that the link could not be opened. True when it was taken.
+bool openLink(const QUrl& url);
 // True when the desktop or the fallback took the file.
 bool openFile(const QString& path);
 

@@ -7,8 +7,9 @@
 class QLocalServer;
 
 // One running instance per user: the first listens on a local socket that only this user can
-// open; a later start hands its links to it and ends. Links are lines of UTF-8; only links of
-// our scheme, of bounded length, are passed on.
+// open; a later start knocks on it, hands its links to it and ends. Every knock (with links or
+// without) asks the running instance to bring its window to the front. Links are lines of
+// UTF-8; only links of our scheme, of bounded length, are passed on.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -32,6 +33,8 @@ public:
     bool listen();
 
 Q_SIGNALS:
+    // A later start reached this instance.
+    void knocked();
     void linkReceived(const QUrl& url);
 
 private:

@@ -3,12 +3,17 @@
 #include "host/channel/method_channel.h"
 #include "host/host_window.h"
 #include "host/platform/service_registry.h"
+#include "host/platform/single_instance.h"
 
 #include <QPointer>
 #include <QVariantMap>
 
 void WindowControlService::registerWith(ServiceRegistrar& registrar)
 {
+    // A second start of the program brings this window to the front, with links or without.
+    if (registrar.instance != nullptr) {
+        QObject::connect(registrar.instance, &SingleInstance::knocked, &registrar.window, &HostWindow::bringToFrontOnRequest);
+    }
     MethodChannel(registrar.messenger, QStringLiteral("window_control"))
         .setMethodCallHandler([window = QPointer<HostWindow>(&registrar.window)](
                                   const MethodCall& call, const MethodChannel::ResultSink& result) {

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QParallelAnimationGroup>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,28 @@ TEST_F(SplashFixture, HideSplashIsAnsweredBeforeTheFadeEnds)
     EXPECT_TRUE(again->isSuccess());
 }
 
+TEST_F(SplashFixture, TheFadeStartsOnlyOnceTheMainWindowHasBeenDrawnUnderTheSplash)
+{
+    window.transitionToMainWindow();
+    // Mapped, invisible and under the splash, but nothing fades before its first frame.
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isDrawn());
+    EXPECT_EQ(window.transition(), nullptr);
+    EXPECT_DOUBLE_EQ(window.windowOpacity(), 0.0);
+    EXPECT_NE(window.splash(), nullptr);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window.isDrawn(); }, HostWindow::firstFrameWaitMs / 2))
+        << "drawn by its first exposure, not by the fallback";
+    ASSERT_NE(window.transition(), nullptr);
+    EXPECT_EQ(window.transition()->state(), QAbstractAnimation::Running);
+    EXPECT_NE(window.splash(), nullptr);
+
+    // A second request while the fade runs starts nothing new.
+    QParallelAnimationGroup* fade = window.transition();
+    window.transitionToMainWindow();
+    EXPECT_EQ(window.transition(), fade);
+}
+
 TEST_F(SplashFixture, AnyOtherMethodIsNotImplementedAndChangesNothing)
 {
     const auto answer = call(QStringLiteral("showSplash"));
@@ -94,10 +117,31 @@ TEST(SplashWithoutOpacityTest, TheWindowWaitsHiddenAndAppearsAtTheHandOver)
     window.showRequested();
     EXPECT_FALSE(window.isVisible()) << "shown only when the splash goes";
     window.transitionToMainWindow();
+    // The splash stays until the window under it has been drawn.
+    EXPECT_NE(window.splash(), nullptr);
+    EXPECT_FALSE(window.isHandedOver());
     drain();
+    EXPECT_TRUE(window.isDrawn());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.splash(), nullptr);
     EXPECT_TRUE(window.isHandedOver());
+}
+
+TEST(WindowRequestTest, ALaterStartRestoresAndRaisesTheWindowOnlyAfterTheHandOver)
+{
+    HostWindow window(false);
+    window.showSplashScreen();
+    window.bringToFrontOnRequest();
+    EXPECT_FALSE(window.isVisible()) << "the hand-over shows it";
+    window.transitionToMainWindow();
+    drain();
+    ASSERT_TRUE(window.isHandedOver());
+    window.showMinimized();
+    drain();
+    window.bringToFrontOnRequest();
+    drain();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
 }
 
 TEST(PlatformServicesTest, TwentyFiveServicesInTheirFixedOrder)

@@ -2,10 +2,11 @@
 
 #include "app/util/session_image_cache.h"
 #include "nas_core/assets/asset_loader.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 AvatarImage::AvatarImage(QWidget* parent)
     : QWidget(parent)
@@ -30,13 +31,16 @@ void AvatarImage::setAddress(const QString& address)
         return;
     }
     const quint64 load = ++loads_;
-    QPointer<AvatarImage> self(this);
-    QCoro::connect(SessionImageCache::load(url), this, [self, load](const std::optional<QImage>& image) {
-        if (self && self->loads_ == load && image) {
-            self->picture_ = image;
-            self->update();
-        }
-    });
+    auto loading = SessionImageCache::load(url);
+    QCoro::connect(whenAlive(PageGuard {this}, std::move(loading),
+                       [this, load](const std::optional<QImage>& image) {
+                           // Only the newest address's picture is drawn.
+                           if (loads_ == load && image) {
+                               picture_ = image;
+                               update();
+                           }
+                       }),
+        this, [] { });
 }
 
 void AvatarImage::paintEvent(QPaintEvent* /*event*/)
@@ -51,6 +55,6 @@ void AvatarImage::paintEvent(QPaintEvent* /*event*/)
         painter.drawImage(QRectF(rect()), *picture_);
         return;
     }
-    painter.fillPath(circle, QColor(0xFFE4E7ED));
+    painter.fillPath(circle, NasPalette::current().divider);
     painter.drawPixmap(rect(), AssetLoader::pixmap(defaultAsset, size(), devicePixelRatioF()));
 }

@@ -1,5 +1,7 @@
 #include "app/pages/home/busy_spinner.h"
 
+#include "nas_core/style/nas_palette.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -23,7 +25,7 @@ void BusySpinner::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor(0xFF4887F8));
+    QPen pen(NasPalette::current().accent);
     pen.setWidthF(2.0);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);

@@ -1,5 +1,7 @@
 #include "app/pages/home/floating_frame.h"
 
+#include "nas_core/style/nas_palette.h"
+
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -10,7 +12,9 @@ FloatingFrame::FloatingFrame(QWidget* parent)
     setObjectName(QStringLiteral("musicMiniFrame"));
     setFixedSize(playerWidth, playerHeight);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#musicMiniFrame { background: white; border-radius: 12px; border: 1px solid #E4E7ED; }"));
+    const NasPalette& palette = NasPalette::current();
+    setStyleSheet(QStringLiteral("#musicMiniFrame { background: %1; border-radius: 12px; border: 1px solid %2; }")
+            .arg(cssColor(palette.surface), cssColor(palette.divider)));
     setCursor(Qt::OpenHandCursor);
 }
 

@@ -1,8 +1,11 @@
 #include "app/pages/home/home.h"
 
 #include "app/pages/file/usb_model.h"
+#include "app/pages/home/device_connection.h"
 #include "app/pages/home/floating_frame.h"
+#include "app/pages/home/home_connection_bar.h"
 #include "app/pages/home/home_sdk.h"
+#include "app/pages/home/side_entry_title.h"
 #include "app/pages/home/side_menu.h"
 #include "app/pages/home/side_menu_items.h"
 #include "app/pages/home/task_activity.h"
@@ -10,6 +13,8 @@
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/widgets/top_header/top_header_widget.h"
 #include "nas_router/router.h"
+#include "app/util/app_center_dialogs.h"
+#include "app/util/app_center_util.h"
 #include "app/util/device_switch_state.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"
@@ -20,15 +25,16 @@
 #include "nas_sdk/model/strategy_model.h"
 #include "nas_sdk/notification/notification_state.h"
 #include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <algorithm>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 ControllerRegistry& registryOf(const RouteContext& context)
@@ -54,6 +60,9 @@ Home::Home(int index, const RouteContext& context, std::shared_ptr<UserRepositor
     registry.put(std::make_shared<DeviceSdk>());
     registry.put(std::make_shared<UsbModel>());
     strategy_ = WorkerContext::current().instances().find<StrategyModel>();
+    // The agent started by HomeSdk shows its dialogs on this window's overlay.
+    appCenterView_ = std::make_shared<AppCenterDialogs>(context_.dialogs);
+    AppCenterUtil::instance().setView(appCenterView_);
     homeSdk_ = registry.put(std::make_shared<HomeSdk>(users_));
     tasks_ = registry.put(std::make_shared<TaskActivity>());
     followTasks(transfers, fileOperations);
@@ -61,7 +70,7 @@ Home::Home(int index, const RouteContext& context, std::shared_ptr<UserRepositor
     start();
 }
 
-Home::~Home() = default;
+Home::~Home() { AppCenterUtil::instance().clearView(appCenterView_.get()); }
 
 void Home::leaveForLogin()
 {
@@ -107,6 +116,12 @@ void Home::start()
     row_->setSpacing(0);
     menuSlot_->setFixedWidth(SideMenu::expandedWidth + SideMenu::handleWidth);
     row_->addWidget(menuSlot_);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    connection_ = new DeviceConnection(DeviceConnection::Services {ServerManager::instance().get(), {}}, this);
+    connectionBar_ = new HomeConnectionBar(connection_, this);
+    column->addWidget(connectionBar_);
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("homePageView"));
     for (std::size_t i = 0; i < slots_.size(); ++i) {
@@ -117,11 +132,12 @@ void Home::start()
         slots_[i] = holder;
         pages_->addWidget(holder);
     }
-    row_->addWidget(pages_, 1);
+    column->addWidget(pages_, 1);
+    row_->addLayout(column, 1);
 
     currentIndex_ = index_;
     menu_ = new SideMenu(currentIndex_, [this](int tapped) { onItemTap(tapped); },
-        SideMenu::Services {users_, strategy_, homeSdk_, tasks_}, this);
+        SideMenu::Services {users_, strategy_, homeSdk_, tasks_, context_.dialogs}, this);
     connect(menu_, &SideMenu::settled, this, [this](int width) {
         // The pages are laid out once, for the final width.
         menuSlot_->setFixedWidth(width + SideMenu::handleWidth);
@@ -133,6 +149,7 @@ void Home::start()
 
     showDiskFullDialog();
     placeMenu();
+    connection_->start();
 }
 
 void Home::followTasks(const std::shared_ptr<TaskSdk>& transfers, const std::shared_ptr<TaskFileOptSdk>& fileOperations)
@@ -172,21 +189,15 @@ void Home::showPage(int index)
         if (index == SideEntry::task) {
             page = new TaskPage(registryOf(context_), slots_[slot]);
         } else {
-            page = new PlaceholderPage(SideEntry::pageName(index), context_, slots_[slot]);
+            page = new PlaceholderPage(SideEntry::pageName(index), context_, PlaceholderPage::Placement::insideHome,
+                slots_[slot]);
         }
         // The pages hosted here have no header of their own yet: the window puts the common one
         // above them, with the entry's title at its left.
         TopHeaderWidget::Options options;
         options.padding = QMargins(24, 12, 16, 8);
-        options.leading = [this, index](int /*width*/) {
-            auto* title = new QLabel(sideMenuItems(this)[static_cast<std::size_t>(index)].title);
-            QFont font = title->font();
-            font.setPixelSize(18);
-            font.setWeight(QFont::DemiBold);
-            title->setFont(font);
-            return title;
-        };
-        auto* header = new TopHeaderWidget(users_, strategy_, std::move(options), slots_[slot]);
+        options.leading = [index](int /*width*/) { return new SideEntryTitle(index); };
+        auto* header = new TopHeaderWidget(context_.page(), users_, strategy_, std::move(options), slots_[slot]);
         header->setObjectName(QStringLiteral("homePageHeader"));
         slots_[slot]->layout()->addWidget(header);
         slots_[slot]->layout()->addWidget(page);

@@ -9,6 +9,9 @@
 #include <array>
 #include <memory>
 
+class AppCenterDialogs;
+class DeviceConnection;
+class HomeConnectionBar;
 class HomeSdk;
 class NotificationState;
 class QHBoxLayout;
@@ -23,8 +26,10 @@ class UserRepository;
 // The home window: the side menu at the left and one page view at the right, which holds the
 // page of each side entry (built when first shown, then kept). Building it registers the
 // controllers its pages share (DeviceSdk, UsbModel, HomeSdk); it then follows the signed-in
-// user (which follows the stored user record) and goes back to sign-in when that user goes, and warns once when the device
-// refuses writes. A small floating frame stays above every page for the mini player.
+// user (which follows the stored user record) and goes back to sign-in when that user goes, and
+// warns once when the device refuses writes. While the device cannot be reached a bar above the
+// pages says so. A small floating frame stays above every page for the mini player. The
+// office-suite agent shows its dialogs on this window's overlay while it is open.
 class Home : public QWidget {
     Q_OBJECT
 
@@ -44,6 +49,8 @@ public:
     QStackedWidget* pageView() const { return pages_; }
     QWidget* floatingPlayer() const { return player_; }
     const std::shared_ptr<HomeSdk>& homeSdk() const { return homeSdk_; }
+    DeviceConnection* connection() const { return connection_; }
+    HomeConnectionBar* connectionBar() const { return connectionBar_; }
 
     // A side entry's tap.
     void onItemTap(int index);
@@ -69,6 +76,9 @@ private:
     std::shared_ptr<StrategyModel> strategy_;
     std::shared_ptr<HomeSdk> homeSdk_;
     std::shared_ptr<TaskActivity> tasks_;
+    std::shared_ptr<AppCenterDialogs> appCenterView_;
+    DeviceConnection* connection_ = nullptr;
+    HomeConnectionBar* connectionBar_ = nullptr;
     NotificationState* notifications_ = nullptr;
     QHBoxLayout* row_;
     QWidget* menuSlot_;

@@ -43,7 +43,7 @@ void HomeSdk::launchDocker() const
         return;
     }
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || !SystemOpen::openUrl(url)) {
+    if (!url.isValid() || !SystemOpen::openLink(url)) {
         Log::e(QStringLiteral("HomeSdk.launchDocker: the browser refused the page of device ") + sn + QStringLiteral(" at ")
             + DeviceOrigin::of(url));
     }

@@ -25,7 +25,7 @@ public:
 
     // "/docker/" on the device with the query nas and sid; "" when no device origin is known.
     QString getDockerUrl() const;
-    // Opens that page in the browser; failures are logged only.
+    // Opens that page in the browser; when no browser takes it a toast says so (and it is logged).
     void launchDocker() const;
 
     const std::shared_ptr<UserRepository>& users() const { return users_; }

@@ -7,8 +7,9 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-MoreIconWidget::MoreIconWidget(QWidget* parent)
+MoreIconWidget::MoreIconWidget(DialogHost* dialogs, QWidget* parent)
     : QWidget(parent)
+    , dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("moreIcon"));
     setCursor(Qt::PointingHandCursor);
@@ -20,7 +21,7 @@ MoreIconWidget::MoreIconWidget(QWidget* parent)
 
 void MoreIconWidget::openMenu()
 {
-    DialogHost* host = DialogHost::of(this);
+    DialogHost* host = dialogs_;
     if (host == nullptr) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "app/pages/home/task_activity.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "app/util/app_texts.h"
+#include "nas_core/style/nas_palette.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ bool SideItem::isTaskRow() const { return item_.title == appTexts(this).menu().t
 
 bool SideItem::isSpinning() const { return !spinner_->isHidden(); }
 
-void SideItem::setState(bool selected, bool collapsed, bool ready)
+void SideItem::followMenu(bool selected, bool collapsed, bool ready)
 {
     selected_ = selected;
     collapsed_ = collapsed;
@@ -64,12 +65,13 @@ void SideItem::setTitle(const QString& title)
 
 void SideItem::refresh()
 {
-    const QColor colour = (!collapsed_ && selected_) ? QColor(accent) : QColor(dark);
+    const NasPalette& palette = NasPalette::current();
+    const QColor colour = (!collapsed_ && selected_) ? palette.accent : palette.text;
     icon_->setColor(colour);
     title_->setText(item_.title);
-    QPalette palette = title_->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    title_->setPalette(palette);
+    QPalette titlePalette = title_->palette();
+    titlePalette.setColor(QPalette::WindowText, colour);
+    title_->setPalette(titlePalette);
     QFont font = title_->font();
     font.setWeight(selected_ ? QFont::DemiBold : QFont::Normal);
     title_->setFont(font);
@@ -90,6 +92,7 @@ void SideItem::refresh()
 
 void SideItem::paintEvent(QPaintEvent* /*event*/)
 {
+    const NasPalette& palette = NasPalette::current();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool marked = selected_ || hovered_;
@@ -98,20 +101,20 @@ void SideItem::paintEvent(QPaintEvent* /*event*/)
             const QRectF box(QPointF(width() / 2.0 - 20, height() / 2.0 - 18), QSizeF(40, 36));
             QPainterPath path;
             path.addRoundedRect(box, 14, 14);
-            painter.fillPath(path, Qt::white);
+            painter.fillPath(path, palette.surface);
         }
         return;
     }
     if (marked) {
         QLinearGradient gradient(rect().topLeft(), rect().topRight());
-        QColor start(accent);
+        QColor start = palette.accent;
         start.setAlpha(0);
-        QColor end(accent);
+        QColor end = palette.accent;
         end.setAlpha(40);
         gradient.setColorAt(0, start);
         gradient.setColorAt(1, end);
         painter.fillRect(rect(), gradient);
-        painter.fillRect(QRect(width() - 3, 0, 3, height()), QColor(accent));
+        painter.fillRect(QRect(width() - 3, 0, 3, height()), palette.accent);
     }
 }
 

@@ -20,9 +20,6 @@ class SideItem : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr QRgb accent = 0xFF4887F8;
-    static constexpr QRgb dark = 0xFF2B2929;
-
     SideItem(SideMenuItem item, bool selected, std::function<void()> onTap, bool collapsed, bool ready,
         TaskActivity* tasks, QWidget* parent = nullptr);
 
@@ -34,7 +31,8 @@ public:
     bool isSpinning() const;
     const QLabel* titleLabel() const { return title_; }
 
-    void setState(bool selected, bool collapsed, bool ready);
+    // Redraws the row for the menu's selection, its width and whether its animation has ended.
+    void followMenu(bool selected, bool collapsed, bool ready);
     void setTitle(const QString& title);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "nas_core/assets/load_asset_image.h"
 #include "app/util/app_texts.h"
+#include "nas_core/style/nas_palette.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ SideLeading::SideLeading(bool collapsed, bool ready, QWidget* parent)
     setFixedHeight(72);
     logo_->setObjectName(QStringLiteral("sideLogo"));
     logo_->setAttribute(Qt::WA_StyledBackground);
-    logo_->setStyleSheet(QStringLiteral("#sideLogo { background: white; border-radius: 8px; }"));
+    logo_->setStyleSheet(QStringLiteral("#sideLogo { background: %1; border-radius: 8px; }").arg(cssColor(NasPalette::current().surface)));
     logo_->setFixedSize(36, 36);
     auto* logoLayout = new QHBoxLayout(logo_);
     logoLayout->setContentsMargins(4, 4, 4, 4);
@@ -36,7 +37,7 @@ SideLeading::SideLeading(bool collapsed, bool ready, QWidget* parent)
 
 bool SideLeading::showsName() const { return !collapsed_ && ready_; }
 
-void SideLeading::setState(bool collapsed, bool ready)
+void SideLeading::followMenu(bool collapsed, bool ready)
 {
     collapsed_ = collapsed;
     ready_ = ready;

@@ -13,7 +13,8 @@ class SideLeading : public QWidget {
 public:
     SideLeading(bool collapsed, bool ready, QWidget* parent = nullptr);
 
-    void setState(bool collapsed, bool ready);
+    // Shows the name only while the menu stands expanded and its animation has ended.
+    void followMenu(bool collapsed, bool ready);
     bool showsName() const;
 
 protected:

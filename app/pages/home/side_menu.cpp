@@ -5,6 +5,7 @@
 #include "app/pages/home/side_leading.h"
 #include "app/pages/home/side_trailing.h"
 #include "app/pages/home/task_activity.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_sdk/model/strategy_model.h"
 #include "nas_sdk/repository/user_repository.h"
 
@@ -25,7 +26,7 @@ QWidget* separator(QWidget* parent)
     auto* line = new QWidget(box);
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: #DCDFE6;"));
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(NasPalette::current().border)));
     layout->addWidget(line);
     return box;
 }
@@ -41,14 +42,14 @@ SideMenu::SideMenu(int selectedIndex, std::function<void(int)> onItemTap, Servic
     , scroll_(new QScrollArea(panel_))
     , rowsHost_(new QWidget)
     , rowsLayout_(new QVBoxLayout(rowsHost_))
-    , trailing_(new SideTrailing(services_.users, false, true, panel_))
+    , trailing_(new SideTrailing(services_.users, services_.dialogs, false, true, panel_))
     , handle_(new QWidget(this))
     , animation_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("sideMenu"));
     panel_->setObjectName(QStringLiteral("sideMenuPanel"));
     panel_->setAttribute(Qt::WA_StyledBackground);
-    panel_->setStyleSheet(QStringLiteral("#sideMenuPanel { background: #F5F5F6; }"));
+    panel_->setStyleSheet(QStringLiteral("#sideMenuPanel { background: %1; }").arg(cssColor(NasPalette::current().sidePanel)));
     auto* column = new QVBoxLayout(panel_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -68,8 +69,9 @@ SideMenu::SideMenu(int selectedIndex, std::function<void(int)> onItemTap, Servic
     handle_->setFixedSize(handleWidth, 60);
     handle_->setCursor(Qt::PointingHandCursor);
     handle_->setAttribute(Qt::WA_StyledBackground);
-    handle_->setStyleSheet(QStringLiteral("#sideMenuHandle { background: #DCDFE6; border-top-right-radius: 4px; "
-                                          "border-bottom-right-radius: 4px; }"));
+    handle_->setStyleSheet(QStringLiteral("#sideMenuHandle { background: %1; border-top-right-radius: 4px; "
+                                          "border-bottom-right-radius: 4px; }")
+            .arg(cssColor(NasPalette::current().border)));
     handle_->installEventFilter(this);
 
     animation_->setDuration(animationMs);
@@ -206,11 +208,11 @@ void SideMenu::refreshRows()
     const bool collapsed = isCollapsed();
     for (const auto& entry : items_) {
         if (entry) {
-            entry->setState(entry->property("entryIndex").toInt() == selectedIndex_, collapsed, contentReady_);
+            entry->followMenu(entry->property("entryIndex").toInt() == selectedIndex_, collapsed, contentReady_);
         }
     }
-    leading_->setState(collapsed, contentReady_);
-    trailing_->setState(collapsed, contentReady_);
+    leading_->followMenu(collapsed, contentReady_);
+    trailing_->followMenu(collapsed, contentReady_);
 }
 
 void SideMenu::retitle()

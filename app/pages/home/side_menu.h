@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class DialogHost;
 class HomeSdk;
 class QScrollArea;
 class QVBoxLayout;
@@ -39,6 +40,8 @@ public:
         std::shared_ptr<StrategyModel> strategy;
         std::shared_ptr<HomeSdk> home;
         std::shared_ptr<TaskActivity> tasks;
+        // The overlay of the window, for the account menu.
+        DialogHost* dialogs = nullptr;
     };
 
     SideMenu(int selectedIndex, std::function<void(int)> onItemTap, Services services, QWidget* parent = nullptr);

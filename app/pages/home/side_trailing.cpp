@@ -5,6 +5,7 @@
 #include "app/pages/home/storage_bar.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "app/util/app_texts.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_sdk/repository/user_repository.h"
 
 #include <QEvent>
@@ -17,7 +18,8 @@
 
 #include <algorithm>
 
-SideTrailing::SideTrailing(std::shared_ptr<UserRepository> users, bool collapsed, bool ready, QWidget* parent)
+SideTrailing::SideTrailing(std::shared_ptr<UserRepository> users, DialogHost* dialogs, bool collapsed, bool ready,
+    QWidget* parent)
     : QWidget(parent)
     , users_(std::move(users))
     , collapsed_(collapsed)
@@ -30,7 +32,7 @@ SideTrailing::SideTrailing(std::shared_ptr<UserRepository> users, bool collapsed
     , bar_(new StorageBar(this))
     , avatar_(new AvatarImage(this))
     , name_(new QLabel(this))
-    , more_(new MoreIconWidget(this))
+    , more_(new MoreIconWidget(dialogs, this))
 {
     setObjectName(QStringLiteral("sideTrailing"));
     auto* column = new QVBoxLayout(this);
@@ -59,7 +61,7 @@ SideTrailing::SideTrailing(std::shared_ptr<UserRepository> users, bool collapsed
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #DCDFE6;"));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(NasPalette::current().border)));
     column->addSpacing(12);
     column->addWidget(line);
     column->addSpacing(12);
@@ -82,7 +84,7 @@ SideTrailing::SideTrailing(std::shared_ptr<UserRepository> users, bool collapsed
     refresh();
 }
 
-void SideTrailing::setState(bool collapsed, bool ready)
+void SideTrailing::followMenu(bool collapsed, bool ready)
 {
     collapsed_ = collapsed;
     ready_ = ready;
@@ -95,9 +97,9 @@ QColor SideTrailing::getProgressColor() const
         return QColor(nearFullColor);
     }
     if (users_->isDiskHalf()) {
-        return QColor(halfColor);
+        return NasPalette::current().warning;
     }
-    return QColor(normalColor);
+    return NasPalette::current().accent;
 }
 
 QString SideTrailing::percentText() const

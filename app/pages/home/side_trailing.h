@@ -8,6 +8,7 @@
 #include <memory>
 
 class AvatarImage;
+class DialogHost;
 class MoreIconWidget;
 class QLabel;
 class StorageBar;
@@ -20,13 +21,16 @@ class SideTrailing : public QWidget {
     Q_OBJECT
 
 public:
+    // The red of a nearly full disk, a red of its own that no role of the palette gives (more
+    // than half used takes the palette's warning, else its accent).
     static constexpr QRgb nearFullColor = 0xFFFF6D6D;
-    static constexpr QRgb halfColor = 0xFFE6A23C;
-    static constexpr QRgb normalColor = 0xFF4887F8;
 
-    SideTrailing(std::shared_ptr<UserRepository> users, bool collapsed, bool ready, QWidget* parent = nullptr);
+    // `dialogs`: the overlay the account menu opens on.
+    SideTrailing(std::shared_ptr<UserRepository> users, DialogHost* dialogs, bool collapsed, bool ready,
+        QWidget* parent = nullptr);
 
-    void setState(bool collapsed, bool ready);
+    // The narrow figures and ring while collapsed or animating, else the wide ones and the user.
+    void followMenu(bool collapsed, bool ready);
 
     // The bar's colour: red when less than 200 GB stay beside this user's use, orange when the
     // user fills more than half the disk, else blue.

@@ -1,6 +1,7 @@
 #include "app/pages/mine/mine_menu_widget.h"
 
 #include "app/pages/placeholder/placeholder_texts.h"
+#include "nas_core/style/nas_palette.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,7 +11,9 @@ MineMenuWidget::MineMenuWidget(QWidget* parent)
 {
     setObjectName(QStringLiteral("mineMenuWidget"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#mineMenuWidget { background: white; border-radius: 10px; border: 1px solid #E4E7ED; }"));
+    const NasPalette& palette = NasPalette::current();
+    setStyleSheet(QStringLiteral("#mineMenuWidget { background: %1; border-radius: 10px; border: 1px solid %2; }")
+            .arg(cssColor(palette.surface), cssColor(palette.divider)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->addWidget(new QLabel(QStringLiteral("MineMenuWidget"), this));

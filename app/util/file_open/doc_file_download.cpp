@@ -4,20 +4,15 @@
 #include "app/util/system_open.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_sdk/api/fs/nas_fs.h"
 #include "nas_sdk/log/log.h"
-#include "nas_sdk/network/nas_cancel_token.h"
-#include "nas_sdk/network/nas_request.h"
-#include "nas_sdk/network/nas_stream_get.h"
 #include "nas_sdk/util/activity_counter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
-
-#include <nlohmann/json.hpp>
 
 #include <memory>
 
@@ -47,63 +42,12 @@ ActivityCounter& downloads()
     return counter;
 }
 
-QString headerValue(const QList<QNetworkReply::RawHeaderPair>& headers, const QByteArray& name)
+// A copy is a regular file of that name; a link there is never followed (it is replaced by the
+// next download).
+bool isCopy(const QString& path)
 {
-    for (const auto& [key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0) {
-            return QString::fromLatin1(value);
-        }
-    }
-    return {};
-}
-
-// A JSON envelope that reports a failure instead of the file's bytes.
-bool isRefusal(const QString& contentType, const QByteArray& head)
-{
-    if (!contentType.contains(QLatin1String("json"), Qt::CaseInsensitive)) {
-        return false;
-    }
-    const auto body = nlohmann::ordered_json::parse(head.constBegin(), head.constEnd(), nullptr, false);
-    if (!body.is_object()) {
-        return false;
-    }
-    const auto status = body.find("status");
-    return status != body.end() && status->is_boolean() && !status->get<bool>() && body.contains("msg");
-}
-
-// Streams the device file into `target`, which appears only once every byte arrived and the
-// answer is the file itself.
-QCoro::Task<bool> fetchInto(QString target, QString devicePath)
-{
-    constexpr qsizetype headBytes = 64 * 1024;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Log::e(QStringLiteral("document open: cannot write the local copy: ") + file.errorString());
-        co_return false;
-    }
-    QByteArray head;
-    NasRequest request;
-    request.path = devicePath;
-    request.option.cancelToken = std::make_shared<NasCancelToken>();
-    const auto receiver = [&file, &head](const StreamChunk& chunk) {
-        if (head.size() < headBytes) {
-            head.append(chunk.bytes.left(headBytes - head.size()));
-        }
-        return file.write(chunk.bytes) == chunk.bytes.size();
-    };
-    auto streaming = NasStreamGet::get(std::move(request), receiver);
-    const StreamResult result = co_await std::move(streaming);
-    if (!result.ok()) {
-        file.cancelWriting();
-        Log::e(QStringLiteral("document open: the download failed: ") + result.toString());
-        co_return false;
-    }
-    if (isRefusal(headerValue(result.headers, "Content-Type"), head)) {
-        file.cancelWriting();
-        Log::e(QStringLiteral("document open: the device refused the download"));
-        co_return false;
-    }
-    co_return file.commit();
+    const QFileInfo info(path);
+    return !info.isSymLink() && info.isFile();
 }
 
 bool isInside(const QString& folder, const QString& path)
@@ -157,7 +101,7 @@ QCoro::Task<bool> DocFileDownload::isDocExists(OpenableFile file)
         co_return false;
     }
     const auto path = localCopyPath(*folder, file);
-    co_return path.has_value() && QFileInfo(*path).isFile();
+    co_return path.has_value() && isCopy(*path);
 }
 
 QCoro::Task<DocFileDownload::Outcome> DocFileDownload::downloadDoc(QString devicePath, OpenableFile file)
@@ -169,18 +113,15 @@ QCoro::Task<DocFileDownload::Outcome> DocFileDownload::downloadDoc(QString devic
         Log::e(QStringLiteral("document open: no usable local path for ") + file.fileName);
         co_return Outcome::unusableName;
     }
-    if (!QFileInfo(*target).isFile()) {
+    if (!isCopy(*target)) {
         const ActivityCounter::Ticket busy = downloads().enter();
-        if (!QDir().mkpath(QFileInfo(*target).absolutePath())) {
+        // Written owner read and write only: a downloaded file never becomes a program.
+        auto fetching = NasFS::downloadDocFile(nullptr, *target, devicePath);
+        const auto fetched = co_await std::move(fetching);
+        if (!fetched.ok()) {
+            Log::e(QStringLiteral("document open: the download failed: ") + fetched.error().toString());
             co_return Outcome::downloadFailed;
         }
-        auto fetching = fetchInto(*target, devicePath);
-        const bool fetched = co_await std::move(fetching);
-        if (!fetched) {
-            co_return Outcome::downloadFailed;
-        }
-        // Owner read and write only: a downloaded file never becomes a program.
-        QFile::setPermissions(*target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     if (isLauncher(*target)) {
         const auto& main = nas_file_manager::t().main();

@@ -11,7 +11,11 @@
 #include "nas_sdk/api/fs/fs_path.h"
 
 
-bool FileOpenHelper::isLarge(qint64 sizeBytes) { return sizeBytes / 1048576 > officeLimitMb; }
+bool FileOpenHelper::isLarge(qint64 sizeBytes)
+{
+    // Compared in bytes: a whole-megabyte quotient would let the first 1 MB over the limit pass.
+    return sizeBytes > officeLimitMb * bytesPerMb;
+}
 
 QString FileOpenHelper::downloadPath(const OpenableFile& file)
 {

@@ -23,6 +23,7 @@ using SelectedPaths = ObservableValue<QSet<QString>>;
 class FileOpenHelper {
 public:
     static constexpr qint64 officeLimitMb = 100;
+    static constexpr qint64 bytesPerMb = 1048576;
     // The status an entry shows: 2 while it downloads for opening, 1 once opened, 0 otherwise.
     using StatusCallback = std::function<void(int)>;
 

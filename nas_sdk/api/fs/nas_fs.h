@@ -84,10 +84,14 @@ public:
     static QCoro::Task<StreamResult> download(QString path, std::shared_ptr<NasCancelToken> cancelToken, Json query,
         std::optional<QString> uname, NasStreamGet::ChunkReceiver receiver);
 
-    // Downloads a full address (the session is added when it is one of the device's
-    // addresses) into the file at `savePath`, logging the progress, and gives `savePath`. The
-    // file appears only once every byte arrived: a failed or cancelled download leaves no part
-    // of it behind, and an earlier file at that path stays as it was.
+    // Downloads an address (a device API path, or a full address whose session is added when it
+    // is one of the device's) into the file at `savePath`, logging the progress, and gives
+    // `savePath`. The bytes go into a partial file of their own beside it (see DocTarget), moved
+    // onto the name only once every byte arrived: a failed or cancelled download leaves no part
+    // of it behind, and an earlier file at that path stays as it was. A final name that is not
+    // one plain component is refused (receiverFailed); so is a 2xx answer that is the device's
+    // failure envelope instead of the file (httpError, with the envelope as errorBody). A null
+    // `cancelToken` is a download nobody cancels.
     static QCoro::Task<Result<QString, StreamResult>> downloadDocFile(std::shared_ptr<NasCancelToken> cancelToken,
         QString savePath, QString url);
 };

@@ -1,13 +1,13 @@
 // The length probe and the downloads of the transfer services and the document opener.
+#include "nas_sdk/api/fs/doc_target.h"
 #include "nas_sdk/api/fs/fs_path.h"
 #include "nas_sdk/api/fs/nas_fs.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_cancel_token.h"
 #include "nas_sdk/network/nas_http.h"
 
-#include <QSaveFile>
-
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -45,6 +45,28 @@ std::optional<qint64> remoteLengthOf(const NasAnswer& answer)
     return ok && length >= 0 ? std::optional<qint64>(length) : std::nullopt;
 }
 
+// How much of a body is kept to tell a refusal from the file.
+constexpr qsizetype refusalHeadBytes = 64 * 1024;
+
+// A 2xx answer that is the device's failure envelope (JSON with "status" false and a "msg")
+// instead of the file's bytes; its envelope, or none.
+std::optional<nlohmann::ordered_json> refusalIn(const QList<QNetworkReply::RawHeaderPair>& headers, const QByteArray& head)
+{
+    const std::optional<QByteArray> type = headerValue(headers, QByteArrayLiteral("Content-Type"));
+    if (!type || !type->toLower().contains("json")) {
+        return std::nullopt;
+    }
+    auto body = nlohmann::ordered_json::parse(head.constBegin(), head.constEnd(), nullptr, false);
+    if (!body.is_object()) {
+        return std::nullopt;
+    }
+    const auto status = body.find("status");
+    if (status == body.end() || !status->is_boolean() || status->get<bool>() || !body.contains("msg")) {
+        return std::nullopt;
+    }
+    return body;
+}
+
 StreamResult localFailure(QString message)
 {
     StreamResult result;
@@ -78,20 +100,23 @@ QCoro::Task<StreamResult> NasFS::download(QString path, std::shared_ptr<NasCance
 QCoro::Task<Result<QString, StreamResult>> NasFS::downloadDocFile(std::shared_ptr<NasCancelToken> cancelToken,
     QString savePath, QString url)
 {
-    // Written beside the target and put in its place only when complete.
-    QSaveFile file(savePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        const StreamResult failed
-            = localFailure(QStringLiteral("cannot open ") + savePath + QStringLiteral(": ") + file.errorString());
+    std::variant<DocTarget, QString> opened = DocTarget::open(savePath);
+    if (const QString* refused = std::get_if<QString>(&opened)) {
+        const StreamResult failed = localFailure(*refused);
         Log::e(QStringLiteral("document download: ") + failed.toString());
         co_return failed;
     }
+    DocTarget target = std::get<DocTarget>(std::move(opened));
 
     NasRequest request;
     request.path = std::move(url);
     request.option.cancelToken = std::move(cancelToken);
-    const auto receiver = [&file](const StreamChunk& chunk) {
-        if (file.write(chunk.bytes) != chunk.bytes.size()) {
+    QByteArray head;
+    const auto receiver = [&target, &head](const StreamChunk& chunk) {
+        if (head.size() < refusalHeadBytes) {
+            head.append(chunk.bytes.left(refusalHeadBytes - head.size()));
+        }
+        if (!target.write(chunk.bytes)) {
             return false;
         }
         const qint64 received = chunk.offset + chunk.bytes.size();
@@ -100,12 +125,19 @@ QCoro::Task<Result<QString, StreamResult>> NasFS::downloadDocFile(std::shared_pt
     };
     QCoro::Task<StreamResult> streaming = NasStreamGet::get(std::move(request), receiver);
     StreamResult result = co_await std::move(streaming);
-    if (result.ok() && !file.commit()) {
-        result.end = StreamEnd::receiverFailed;
-        result.message = QStringLiteral("cannot write ") + savePath + QStringLiteral(": ") + file.errorString();
+    if (result.ok()) {
+        if (std::optional<Json> refusal = refusalIn(result.headers, head)) {
+            // The device's envelope in place of the file's bytes.
+            result.end = StreamEnd::httpError;
+            result.errorBody = std::move(*refusal);
+        } else if (const std::optional<QString> failed = target.commit()) {
+            result.end = StreamEnd::receiverFailed;
+            result.message = *failed;
+        }
+    } else if (result.end == StreamEnd::receiverFailed && result.message.isEmpty()) {
+        result.message = QStringLiteral("cannot write ") + savePath;
     }
     if (!result.ok()) {
-        file.cancelWriting();
         Log::e(QStringLiteral("document download: ") + result.toString());
         co_return result;
     }

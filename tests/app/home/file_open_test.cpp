@@ -290,6 +290,39 @@ TEST(LocalCopyNames, RefuseANulCharacter)
     EXPECT_FALSE(DocFileDownload::localCopyPath(QStringLiteral("/tmp/downloads"), file).has_value());
 }
 
+struct SizeCase {
+    const char* name;
+    qint64 bytes;
+    bool large;
+};
+
+class OfficeSizeLimit : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(OfficeSizeLimit, CountsAnythingOverAHundredMegabytesAsLarge)
+{
+    EXPECT_EQ(FileOpenHelper::isLarge(GetParam().bytes), GetParam().large);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OfficeSizeLimit,
+    ::testing::Values(SizeCase {"Empty", 0, false}, SizeCase {"OneByteUnderTheLimit", 100 * mb - 1, false},
+        SizeCase {"ExactlyTheLimit", 100 * mb, false}, SizeCase {"OneByteOverTheLimit", 100 * mb + 1, true},
+        SizeCase {"HalfAMegabyteOver", 100 * mb + mb / 2, true}, SizeCase {"OneMegabyteOver", 101 * mb, true},
+        SizeCase {"FarOver", 150 * mb, true}),
+    [](const ::testing::TestParamInfo<SizeCase>& param) { return std::string(param.param.name); });
+
+TEST_F(FileOpenTest, OneByteOverTheLimitAsksBeforeDownloadingEvenOnTheOfficeModel)
+{
+    setDeviceModel("Dravik 1");
+    await(controllers.find<DeviceSdk>()->load());
+    appCenter.set({.appStatus = "running", .ready = true, .imgOk = true, .containerOk = true});
+    const OpenableFile file = deviceFile(QStringLiteral("/Docs/edge.docx"));
+    open(100 * mb + 1, file);
+    EXPECT_TRUE(DialogHost::instance()->isOpen(DialogUtil::normalDialogTag));
+    answerDialog(false);
+    EXPECT_TRUE(openedUrls.empty());
+    EXPECT_EQ(requestsTo("/orvanas/thirdApp/getAppData"), 0U);
+}
+
 TEST(DownloadAddress, IsTheOwnersFileInTheDeviceApi)
 {
     OpenableFile file;

@@ -9,6 +9,7 @@
 
 #include "tests/nas_sdk/repository/repository_test_support.h"
 
+#include "app/pages/home/device_connection.h"
 #include "app/pages/mine/device/device_sdk.h"
 #include "app/routes/app_pages.h"
 #include "nas_router/router.h"
@@ -210,13 +211,15 @@ protected:
         window->resize(1250, 720);
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        router = new Router(controllers);
+        // As the root view does: the overlay first, handed to every page the router builds.
+        DialogHost* dialogs = DialogHost::install(window.get());
+        router = new Router(controllers, dialogs);
         router->setAnimationsEnabled(false);
         layout->addWidget(new nas_file_manager::TranslationProvider(router, window.get()));
+        dialogs->raise();
         router->addRoutes(AppPages::pages(repository));
         router->setUnknownRoute(AppPages::unknownRoute());
         router->openInitial(route);
-        DialogHost::install(window.get());
         window->show();
         drainEvents();
         return *router;
@@ -225,6 +228,13 @@ protected:
     bool idleNow() const
     {
         const auto deviceSdk = controllers.find<DeviceSdk>();
+        if (window != nullptr) {
+            for (const DeviceConnection* connection : window->findChildren<DeviceConnection*>()) {
+                if (!connection->isIdle()) {
+                    return false;
+                }
+            }
+        }
         return (deviceSdk == nullptr || deviceSdk->isIdle()) && AppCenterUtil::instance().isIdle()
             && SessionImageCache::isIdle() && DocFileDownload::isIdle();
     }

@@ -12,6 +12,11 @@ namespace {
 
 using namespace home_test;
 
+// The bar colours of the footer's rule.
+constexpr QRgb red = 0xFFFF6D6D;
+constexpr QRgb orange = 0xFFE6A23C;
+constexpr QRgb blue = 0xFF4887F8;
+
 struct FigureCase {
     const char* name;
     qint64 size;
@@ -36,7 +41,7 @@ TEST_P(SideTrailingFigures, FollowTheUserRecord)
     if (c.size >= 0) {
         repository->setUserInfo(user);
     }
-    const nas_file_manager::TranslationProvider provider(new SideTrailing(repository, false, true));
+    const nas_file_manager::TranslationProvider provider(new SideTrailing(repository, nullptr, false, true));
     const auto* footer = provider.findChild<SideTrailing*>();
     ASSERT_NE(footer, nullptr);
     EXPECT_EQ(footer->percentText(), QString::fromLatin1(c.percent));
@@ -50,20 +55,20 @@ TEST_P(SideTrailingFigures, FollowTheUserRecord)
 
 INSTANTIATE_TEST_SUITE_P(Table, SideTrailingFigures,
     ::testing::Values(
-        FigureCase {"TinyShareShowsTheFloor", 1000000, 999000, 1000, "5.00%", SideTrailing::normalColor, "976.56GB", "1000MB"},
-        FigureCase {"LittleLeftBesideTheUserIsRed", 3000000, 2000000, 2900000, "33.33%", SideTrailing::nearFullColor,
+        FigureCase {"TinyShareShowsTheFloor", 1000000, 999000, 1000, "5.00%", blue, "976.56GB", "1000MB"},
+        FigureCase {"LittleLeftBesideTheUserIsRed", 3000000, 2000000, 2900000, "33.33%", red,
             "2.86TB", "976.56GB"},
-        FigureCase {"JustOverHalfIsOrange", 1000000, 400000, 500001, "60.00%", SideTrailing::halfColor, "976.56GB",
+        FigureCase {"JustOverHalfIsOrange", 1000000, 400000, 500001, "60.00%", orange, "976.56GB",
             "585.94GB"},
-        FigureCase {"ExactlyHalfIsBlue", 1000000, 400000, 500000, "60.00%", SideTrailing::normalColor, "976.56GB",
+        FigureCase {"ExactlyHalfIsBlue", 1000000, 400000, 500000, "60.00%", blue, "976.56GB",
             "585.94GB"},
-        FigureCase {"NobodySignedIn", -1, -1, -1, "0.00%", SideTrailing::nearFullColor, "0MB", "0MB"}),
+        FigureCase {"NobodySignedIn", -1, -1, -1, "0.00%", red, "0MB", "0MB"}),
     [](const ::testing::TestParamInfo<FigureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(HomeTest, ANarrowFooterShowsThePercentageAndTheRingButNoUser)
 {
     signIn(administrator());
-    const nas_file_manager::TranslationProvider provider(new SideTrailing(repository, true, true));
+    const nas_file_manager::TranslationProvider provider(new SideTrailing(repository, nullptr, true, true));
     auto* footer = provider.findChild<SideTrailing*>();
     ASSERT_NE(footer, nullptr);
     EXPECT_FALSE(footer->percentLabel()->isHidden());
@@ -71,7 +76,7 @@ TEST_F(HomeTest, ANarrowFooterShowsThePercentageAndTheRingButNoUser)
     EXPECT_TRUE(footer->avatar()->isHidden());
     EXPECT_TRUE(footer->nameLabel()->isHidden());
     EXPECT_FALSE(footer->moreIcon()->isHidden());
-    footer->setState(false, true);
+    footer->followMenu(false, true);
     EXPECT_TRUE(footer->percentLabel()->isHidden());
     EXPECT_FALSE(footer->bar()->isCircular());
     EXPECT_FALSE(footer->avatar()->isHidden());
@@ -84,7 +89,7 @@ TEST_F(HomeTest, TheNameIsTheOverrideWhenThereIsOneAndTheAvatarFallsBack)
     user.nickName = QStringLiteral("Nick");
     user.profilePhoto = QStringLiteral("/avatar/missing.png");
     signIn(user);
-    const nas_file_manager::TranslationProvider provider(new SideTrailing(repository, false, true));
+    const nas_file_manager::TranslationProvider provider(new SideTrailing(repository, nullptr, false, true));
     const auto* footer = provider.findChild<SideTrailing*>();
     EXPECT_EQ(footer->nameLabel()->text(), QStringLiteral("Nick"));
     repository->setDisplayName(QStringLiteral("Shown"));

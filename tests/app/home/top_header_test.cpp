@@ -19,7 +19,8 @@ protected:
     TopHeaderWidget* header(TopHeaderWidget::Options options = {})
     {
         openWindow(QStringLiteral("/home/mineAccount"));
-        auto* made = new TopHeaderWidget(repository, strategy, std::move(options), router->currentPage());
+        auto* made = new TopHeaderWidget(router->currentContext()->page(), repository, strategy, std::move(options),
+            router->currentPage());
         made->resize(900, 48);
         made->show();
         drainEvents();
@@ -79,7 +80,7 @@ TEST_F(TopHeaderTest, TheMessagesIconOpensTheMessages)
 TEST_F(TopHeaderTest, TheDeviceChipNamesTheModelAndReadsBlankWithNobody)
 {
     startRepository();
-    TopHeaderWidget* bar = new TopHeaderWidget(repository, nullptr, {});
+    TopHeaderWidget* bar = new TopHeaderWidget(PageContext {}, repository, nullptr, {});
     const std::unique_ptr<TopHeaderWidget> owner(bar);
     EXPECT_EQ(bar->deviceChipText(), QStringLiteral(" ") + nas_file_manager::t().mine().hardwareModel());
     SdkUserInfo user = administrator();

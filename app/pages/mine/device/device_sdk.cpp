@@ -1,5 +1,6 @@
 #include "app/pages/mine/device/device_sdk.h"
 
+#include "nas_core/state/page_guard.h"
 #include "nas_sdk/api/misc/nas_misc.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -16,7 +17,7 @@ void DeviceSdk::onInit() { QCoro::connect(load(), this, [] { }); }
 QCoro::Task<> DeviceSdk::load()
 {
     const ActivityCounter::Ticket busy = activity_.enter();
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     try {
         if (const auto users = UserRepository::instance(); users != nullptr && users->isLogin()) {
             auto listing = users->getUserList();

@@ -3,7 +3,6 @@
 #include "nas_core/state/observable_value.h"
 #include "nas_sdk/struct/sdk_system_status.h"
 #include "nas_sdk/util/activity_counter.h"
-#include "nas_sdk/util/life_guard.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -34,6 +33,5 @@ public:
     bool isIdle() const { return activity_.isIdle(); }
 
 private:
-    LifeGuard guard_;
     ActivityCounter activity_;
 };

@@ -1,5 +1,6 @@
 #include "app/pages/widgets/context_menu/context_menu.h"
 
+#include "nas_core/style/nas_palette.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
 
@@ -37,7 +38,7 @@ ContextMenu::ContextMenu(QPointF position, QWidget* window, const ContextMenuBui
     auto* shadow = new QGraphicsDropShadowEffect(card_);
     shadow->setBlurRadius(18);
     shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 50));
+    shadow->setColor(NasPalette::current().menuShadow);
     card_->setGraphicsEffect(shadow);
 
     auto* cardLayout = new QVBoxLayout(card_);

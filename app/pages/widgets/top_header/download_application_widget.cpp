@@ -1,11 +1,12 @@
 #include "app/pages/widgets/top_header/download_application_widget.h"
 
-#include "nas_router/router.h"
+#include "app/util/app_texts.h"
 #include "app/util/system_open.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/util/sp_util.h"
-#include "app/util/app_texts.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/model/strategy_model.h"
 
@@ -54,15 +55,18 @@ private:
 };
 } // namespace
 
-DownloadApplicationWidget::DownloadApplicationWidget(std::shared_ptr<StrategyModel> strategy, QWidget* parent)
+DownloadApplicationWidget::DownloadApplicationWidget(DialogHost* dialogs, std::shared_ptr<StrategyModel> strategy,
+    QWidget* parent)
     : QWidget(parent)
+    , dialogs_(dialogs)
     , strategy_(std::move(strategy))
     , arrow_(new LoadAssetImage(QStringLiteral("mine/icon_download_app_arrow"), 10, 10, this))
     , text_(new QLabel(this))
 {
     setObjectName(QStringLiteral("downloadAppChip"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#downloadAppChip { background: #F0F1F3; border-radius: 8px; }"));
+    setStyleSheet(QStringLiteral("#downloadAppChip { background: %1; border-radius: 8px; }")
+            .arg(cssColor(NasPalette::current().chip)));
     setFixedHeight(33);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
@@ -88,29 +92,42 @@ void DownloadApplicationWidget::toggle()
     refresh();
     if (open_) {
         showDownloadAppDialog();
-    } else if (DialogHost* host = DialogHost::of(this)) {
-        host->close(tag);
+    } else {
+        closePopup();
+    }
+}
+
+void DownloadApplicationWidget::closePopup()
+{
+    if (dialogs_ != nullptr) {
+        dialogs_->close(tag);
     }
 }
 
 void DownloadApplicationWidget::showDownloadAppDialog()
 {
-    DialogHost* host = DialogHost::of(this);
-    if (host == nullptr) {
+    if (dialogs_ == nullptr) {
         open_ = false;
         refresh();
         return;
     }
     DialogOptions options;
     options.anchor = this;
-    QPointer<DownloadApplicationWidget> self(this);
-    options.onClosed = [self](const DialogResult&) {
-        if (self) {
-            self->open_ = false;
-            self->refresh();
+    options.onClosed = [this, alive = PageGuard {this}](const DialogResult&) {
+        if (alive) {
+            open_ = false;
+            refresh();
         }
     };
-    host->show(tag, [this] { return buildPopup(); }, std::move(options));
+    dialogs_->show(tag, [this] { return buildPopup(); }, std::move(options));
+}
+
+void DownloadApplicationWidget::openPhoneAppPage(const QString& country)
+{
+    const QUrl page = downloadPage(country);
+    if (!SystemOpen::openLink(page)) {
+        Log::e(QStringLiteral("DownloadApplicationWidget: the browser refused ") + page.toString());
+    }
 }
 
 QWidget* DownloadApplicationWidget::buildPopup()
@@ -118,43 +135,42 @@ QWidget* DownloadApplicationWidget::buildPopup()
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("downloadAppPopup"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#downloadAppPopup { background: white; border-radius: 10px; }"));
+    const NasPalette& palette = NasPalette::current();
+    card->setStyleSheet(QStringLiteral("#downloadAppPopup { background: %1; border-radius: 10px; }").arg(cssColor(palette.surface)));
     auto* shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 40));
+    shadow->setColor(palette.shadow);
     card->setGraphicsEffect(shadow);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(4, 6, 4, 6);
     const auto& mine = appTexts(this).mine();
-    QPointer<DownloadApplicationWidget> self(this);
     const QString country = strategy_ != nullptr ? strategy_->country() : QStringLiteral("EN");
-    auto* phone = new PopupEntry(QStringLiteral("mine/icon_app_device"), mine.brontalPhoneApp(), [self, country] {
-        if (self == nullptr) {
-            return;
-        }
-        if (DialogHost* host = DialogHost::of(self)) {
-            host->close(tag);
-        }
-        const QUrl page = downloadPage(country);
-        if (!SystemOpen::openUrl(page)) {
-            Log::e(QStringLiteral("DownloadApplicationWidget: the browser refused ") + page.toString());
-        }
-    }, card);
+    auto* phone = new PopupEntry(QStringLiteral("mine/icon_app_device"), mine.brontalPhoneApp(),
+        [this, country, alive = PageGuard {this}] {
+            if (!alive) {
+                return;
+            }
+            // This entry goes with the pop-up: nothing of it is read after the closing.
+            DownloadApplicationWidget* const chip = this;
+            const QString chosen = country;
+            chip->closePopup();
+            chip->openPhoneAppPage(chosen);
+        },
+        card);
     phone->setObjectName(QStringLiteral("downloadAppPhone"));
     column->addWidget(phone);
     if (strategy_ == nullptr || strategy_->isSniffDownEnable()) {
-        auto* extension = new PopupEntry(QStringLiteral("mine/icon_expanded_app"), mine.browserExpanded(), [self] {
-            if (self == nullptr) {
-                return;
-            }
-            if (DialogHost* host = DialogHost::of(self)) {
-                host->close(tag);
-            }
-            if (Router* router = Router::of(self)) {
-                router->push(QStringLiteral("/home/browserExtension"));
-            }
-        }, card);
+        auto* extension = new PopupEntry(QStringLiteral("mine/icon_expanded_app"), mine.browserExpanded(),
+            [this, alive = PageGuard {this}] {
+                if (!alive) {
+                    return;
+                }
+                DownloadApplicationWidget* const chip = this;
+                chip->closePopup();
+                Q_EMIT chip->routeRequested(QStringLiteral("/home/browserExtension"));
+            },
+            card);
         extension->setObjectName(QStringLiteral("downloadAppExtension"));
         column->addWidget(extension);
     }

@@ -7,12 +7,14 @@
 
 #include <memory>
 
+class DialogHost;
 class LoadAssetImage;
 class QLabel;
 class StrategyModel;
 
 // The header's app-download chip: a tap opens (or, when open, closes) a pop-up under it with
-// the mobile app's download page and, while the device allows it, the browser-extension page.
+// the mobile app's download page and, while the device allows it, the browser-extension page,
+// whose route it asks its header to open.
 class DownloadApplicationWidget : public QWidget {
     Q_OBJECT
 
@@ -24,7 +26,8 @@ public:
     static inline const QString defaultDomesticSite = QStringLiteral("https://www.tarvelo.invalid");
     static inline const QString defaultInternationalSite = QStringLiteral("https://global.tarvelo.invalid");
 
-    explicit DownloadApplicationWidget(std::shared_ptr<StrategyModel> strategy, QWidget* parent = nullptr);
+    // `dialogs`: the overlay the pop-up goes on (none: the chip opens nothing).
+    DownloadApplicationWidget(DialogHost* dialogs, std::shared_ptr<StrategyModel> strategy, QWidget* parent = nullptr);
 
     bool isOpen() const { return open_; }
     void toggle();
@@ -32,6 +35,10 @@ public:
 
     // The download page for a country value ("ZH": the domestic site).
     static QUrl downloadPage(const QString& country);
+
+Q_SIGNALS:
+    // A pop-up entry asks for a route ("/home/browserExtension").
+    void routeRequested(const QString& route);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -42,6 +49,11 @@ private:
     void refresh();
     QWidget* buildPopup();
 
+    void closePopup();
+    // The mobile app's page in the browser, or a notice that it could not be opened.
+    void openPhoneAppPage(const QString& country);
+
+    QPointer<DialogHost> dialogs_;
     std::shared_ptr<StrategyModel> strategy_;
     bool open_ = false;
     LoadAssetImage* arrow_;

@@ -3,6 +3,7 @@
 #include "app/pages/widgets/top_header/download_application_widget.h"
 #include "nas_router/router.h"
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/customer_service_widget.h"
 #include "nas_core/widgets/translation_select.h"
 #include "app/util/app_texts.h"
@@ -43,9 +44,10 @@ private:
 };
 } // namespace
 
-TopHeaderWidget::TopHeaderWidget(std::shared_ptr<UserRepository> users, std::shared_ptr<StrategyModel> strategy,
-    Options options, QWidget* parent)
+TopHeaderWidget::TopHeaderWidget(const PageContext& context, std::shared_ptr<UserRepository> users,
+    std::shared_ptr<StrategyModel> strategy, Options options, QWidget* parent)
     : QWidget(parent)
+    , context_(context)
     , users_(std::move(users))
     , options_(std::move(options))
     , row_(new QHBoxLayout(this))
@@ -63,7 +65,9 @@ TopHeaderWidget::TopHeaderWidget(std::shared_ptr<UserRepository> users, std::sha
     leadingLayout->setContentsMargins(0, 0, 0, 0);
     row_->addWidget(leadingHost_, 1);
 
-    row_->addWidget(new DownloadApplicationWidget(std::move(strategy), this));
+    auto* download = new DownloadApplicationWidget(context_.dialogs, std::move(strategy), this);
+    connect(download, &DownloadApplicationWidget::routeRequested, this, [this](const QString& route) { open(route); });
+    row_->addWidget(download);
     setting_ = settingIcon();
     row_->addWidget(setting_);
     if (options_.extraAction != nullptr) {
@@ -77,7 +81,7 @@ TopHeaderWidget::TopHeaderWidget(std::shared_ptr<UserRepository> users, std::sha
         message_ = options_.messageAction;
     } else {
         message_ = new TapIcon(QStringLiteral("mine/icon_message"), 24, 21, [this] { open(QStringLiteral("/home/mineMsg")); },
-            this, QColor(Qt::black));
+            this, NasPalette::current().text);
         message_->setObjectName(QStringLiteral("topHeaderMessages"));
     }
     row_->addWidget(message_);
@@ -122,17 +126,20 @@ QString TopHeaderWidget::deviceChipText() const
 void TopHeaderWidget::refreshChip()
 {
     chipText_->setText(deviceChipText());
-    const QColor foreground = hovered_ ? QColor(Qt::white) : QColor(0xFF909399);
+    const NasPalette& palette = NasPalette::current();
+    const QColor foreground = hovered_ ? palette.onAccent : palette.secondaryText;
     chipIcon_->setColor(foreground);
     chip_->setStyleSheet(hovered_
-            ? QStringLiteral("#deviceChip { background: #4A4A4A; border-radius: 8px; } #deviceChip QLabel { color: white; }")
-            : QStringLiteral("#deviceChip { background: #F0F1F3; border: 1px solid #DCDFE6; border-radius: 8px; } "
-                             "#deviceChip QLabel { color: #909399; }"));
+            ? QStringLiteral("#deviceChip { background: %1; border-radius: 8px; } #deviceChip QLabel { color: %2; }")
+                  .arg(cssColor(palette.chipActive), cssColor(foreground))
+            : QStringLiteral("#deviceChip { background: %1; border: 1px solid %2; border-radius: 8px; } "
+                             "#deviceChip QLabel { color: %3; }")
+                  .arg(cssColor(palette.chip), cssColor(palette.border), cssColor(foreground)));
 }
 
 void TopHeaderWidget::open(const QString& route) const
 {
-    if (Router* router = Router::of(this)) {
+    if (Router* router = context_.router) {
         router->push(route);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_router/page_context.h"
+
 #include <QMargins>
 #include <QPointer>
 #include <QProperty>
@@ -13,13 +15,12 @@
 class QHBoxLayout;
 class QLabel;
 class LoadAssetImage;
-class Router;
 class StrategyModel;
 class UserRepository;
 
 // The bar at the top of the home window's pages: the page's own content at the left, then the
 // same global entries on every page (app download, settings, customer service, language,
-// messages, the device's model).
+// messages, the device's model). Its entries open their routes on the page's navigator.
 class TopHeaderWidget : public QWidget {
     Q_OBJECT
 
@@ -37,8 +38,9 @@ public:
         std::optional<QString> iconTranslate;
     };
 
-    TopHeaderWidget(std::shared_ptr<UserRepository> users, std::shared_ptr<StrategyModel> strategy, Options options,
-        QWidget* parent = nullptr);
+    // `context`: the navigator the entries open their routes on and the overlay of the pop-up.
+    TopHeaderWidget(const PageContext& context, std::shared_ptr<UserRepository> users,
+        std::shared_ptr<StrategyModel> strategy, Options options, QWidget* parent = nullptr);
 
     // The device chip's text: the model, a blank and "Model".
     QString deviceChipText() const;
@@ -58,6 +60,7 @@ private:
     void refreshChip();
     void open(const QString& route) const;
 
+    PageContext context_;
     std::shared_ptr<UserRepository> users_;
     Options options_;
     QHBoxLayout* row_;

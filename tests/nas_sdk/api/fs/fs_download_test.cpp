@@ -5,7 +5,9 @@
 #include "nas_sdk/api/fs/nas_fs.h"
 #include "nas_sdk/network/nas_cancel_token.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -215,5 +217,71 @@ TEST_F(FsDownloadTest, AddressOfThisComputerIsNotFetched)
     EXPECT_EQ(saved.error().end, StreamEnd::transportFailed);
     EXPECT_FALSE(QFile::exists(target));
 }
+
+TEST_F(FsDownloadTest, DocumentReplacesALinkAtItsNameWithoutFollowingIt)
+{
+    ASSERT_TRUE(fs_test::writeDeviceFile(device, QStringLiteral("doc.pdf"), QByteArray("document")));
+    const QString elsewhere = savePath(QStringLiteral("elsewhere.txt"));
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    const QString target = savePath(QStringLiteral("linked.pdf"));
+    ASSERT_TRUE(QFile::link(elsewhere, target));
+
+    const auto saved = await(NasFS::downloadDocFile(nullptr, target, QStringLiteral("/fs/download/doc.pdf")));
+
+    ASSERT_TRUE(saved.ok()) << saved.error().toString().toStdString();
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    QFile copy(target);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("document"));
+    QFile untouched(elsewhere);
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(untouched.readAll(), QByteArray("keep me"));
+    // Owner read and write only, and no partial file left beside it.
+    EXPECT_EQ(QFileInfo(target).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QDir(temporary.path()).entryList(QStringList {QStringLiteral(".doc-*")}, QDir::Hidden | QDir::Files).size(), 0);
+}
+
+TEST_F(FsDownloadTest, DocumentRefusedInAnEnvelopeIsNoFile)
+{
+    device.addRoute(HttpMethod::get, PathPattern::under("/orvanas/fs/download/refused.pdf"),
+        [](const DeviceRequest&) { return DeviceEnvelope::failure("MSG_PERMISSION_ERROR"); });
+    const QString target = savePath(QStringLiteral("refused.pdf"));
+
+    const auto saved = await(NasFS::downloadDocFile(nullptr, target, QStringLiteral("/fs/download/refused.pdf")));
+
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().end, StreamEnd::httpError);
+    EXPECT_EQ(saved.error().errorBody["msg"], "MSG_PERMISSION_ERROR");
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+struct SaveNameCase {
+    const char* name;
+    const char* path;   // below the test's folder unless `asGiven`
+    bool asGiven;
+};
+
+class DocumentSaveNames : public FsDownloadTest, public ::testing::WithParamInterface<SaveNameCase> {};
+
+TEST_P(DocumentSaveNames, ThatAreNoPlainNameAreRefusedBeforeAnyRequest)
+{
+    const QString given = QString::fromUtf8(GetParam().path);
+    const QString target = GetParam().asGiven ? given : savePath(given);
+    const auto saved = await(NasFS::downloadDocFile(nullptr, target, QStringLiteral("/fs/download/doc.pdf")));
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().end, StreamEnd::receiverFailed);
+    EXPECT_EQ(device.requestCount(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DocumentSaveNames,
+    ::testing::Values(SaveNameCase {"Relative", "relative/doc.pdf", true}, SaveNameCase {"DotDot", "sub/..", false},
+        SaveNameCase {"EndsInSlash", "sub/", false}, SaveNameCase {"Empty", "", true},
+        SaveNameCase {"LongerThanAName", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.pdf", false}),
+    [](const ::testing::TestParamInfo<SaveNameCase>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -1,0 +1,349 @@
+// Faults of the home window met as a new user meets them: the placeholders that fill the window
+// and their way back, the device going away and coming back, a change of language while the
+// window shows, and links that no browser takes.
+#include "tests/app/home/home_test_support.h"
+
+#include "app/pages/home/device_connection.h"
+#include "app/pages/home/home.h"
+#include "app/pages/home/home_connection_bar.h"
+#include "app/pages/home/home_sdk.h"
+#include "app/pages/home/side_entry_title.h"
+#include "app/pages/home/side_menu_items.h"
+#include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/widgets/top_header/download_application_widget.h"
+#include "app/pages/widgets/top_header/top_header_widget.h"
+#include "app/util/app_language.h"
+#include "nas_core/dialog/toast_layer.h"
+#include "nas_sdk/server/server_manager.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace home_test;
+using namespace std::chrono_literals;
+
+class HomeShellTest : public HomeTest {
+protected:
+    Home* home() const { return qobject_cast<Home*>(router->currentPage()); }
+    HomeConnectionBar* bar() const { return home() != nullptr ? home()->connectionBar() : nullptr; }
+    QString toastText() const
+    {
+        const QLabel* toast = DialogHost::instance()->toasts()->current();
+        return toast != nullptr ? toast->text() : QString();
+    }
+    static void click(QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &release);
+        drainEvents();
+    }
+    // The header above the page the home window shows.
+    TopHeaderWidget* shownHeader() const
+    {
+        QWidget* slot = home()->pageView()->currentWidget();
+        return slot != nullptr ? slot->findChild<TopHeaderWidget*>() : nullptr;
+    }
+    // The fake device again, on the port it had, once the first one was stopped.
+    std::unique_ptr<FakeDevice> restartDevice()
+    {
+        FakeDeviceOptions options = device.options();
+        options.port = device.port();
+        auto again = std::make_unique<FakeDevice>(options);
+        EXPECT_TRUE(again->start());
+        return again;
+    }
+};
+
+// ---- a way back from every placeholder that fills the window ----------------------------------
+
+class PlaceholderWayBack;
+
+struct WayBackCase {
+    const char* name;
+    const char* route;
+    // How the user gets there from the home window.
+    void (*open)(PlaceholderWayBack& fixture);
+};
+
+class PlaceholderWayBack : public HomeShellTest, public ::testing::WithParamInterface<WayBackCase> {
+public:
+    static void tapEntry(PlaceholderWayBack& fixture, int index) { fixture.home()->onItemTap(index); }
+    static void tapHeader(PlaceholderWayBack& fixture, QWidget* (TopHeaderWidget::*entry)() const)
+    {
+        click((fixture.shownHeader()->*entry)());
+    }
+    static void tapBrowserExtension(PlaceholderWayBack& fixture)
+    {
+        click(fixture.shownHeader()->findChild<DownloadApplicationWidget*>());
+        QWidget* popup = DialogHost::instance()->content(DownloadApplicationWidget::tag);
+        ASSERT_NE(popup, nullptr);
+        click(popup->findChild<QWidget*>(QStringLiteral("downloadAppExtension")));
+    }
+};
+
+TEST_P(PlaceholderWayBack, LeadsBackToTheHomeWindowItCameFrom)
+{
+    signIn(administrator());
+    useStrategy();
+    openWindow();
+    waitIdle();
+    Home* const opener = home();
+    ASSERT_NE(opener, nullptr);
+    GetParam().open(*this);
+    ASSERT_EQ(router->currentName(), QString::fromLatin1(GetParam().route));
+    auto* page = qobject_cast<PlaceholderPage*>(router->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->backButton(), nullptr);
+    EXPECT_FALSE(page->backButton()->text().isEmpty());
+
+    page->backButton()->click();
+    drainEvents();
+    EXPECT_EQ(router->currentName(), QStringLiteral("/home"));
+    EXPECT_EQ(home(), opener);
+    waitIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlaceholderWayBack,
+    ::testing::Values(
+        WayBackCase {"Movie", "/home/posterPage",
+            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::poster); }},
+        WayBackCase {"Cloud", "/home/cloud",
+            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::cloud); }},
+        WayBackCase {"HeaderSettings", "/home/setting",
+            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::settingEntry); }},
+        WayBackCase {"HeaderMessages", "/home/mineMsg",
+            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::messageEntry); }},
+        WayBackCase {"BrowserExtension", "/home/browserExtension",
+            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapBrowserExtension(fixture); }}),
+    [](const ::testing::TestParamInfo<WayBackCase>& param) { return std::string(param.param.name); });
+
+TEST_F(HomeShellTest, APlaceholderThatIsTheOnlyRouteLeadsToTheHomeWindow)
+{
+    signIn(administrator());
+    openWindow(QStringLiteral("/home/setting"));
+    router->replaceAll(QStringLiteral("/home/setting"));
+    drainEvents();
+    ASSERT_EQ(router->depth(), 1);
+    auto* page = qobject_cast<PlaceholderPage*>(router->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->backButton(), nullptr);
+    page->backButton()->click();
+    drainEvents();
+    EXPECT_EQ(router->stackNames(), QStringList {QStringLiteral("/home")});
+    EXPECT_NE(home(), nullptr);
+    waitIdle();
+}
+
+TEST_F(HomeShellTest, PlaceholdersInsideTheHomeWindowLeaveTheWayOutToTheMenu)
+{
+    signIn(administrator());
+    openWindow();
+    const auto* files = qobject_cast<PlaceholderPage*>(home()->pageAt(SideEntry::file));
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->backButton(), nullptr);
+    waitIdle();
+}
+
+// ---- the device going away and coming back ---------------------------------------------------
+
+TEST_F(HomeShellTest, ADeviceThatStopsMidSessionShowsTheBarUntilItAnswersAgain)
+{
+    signIn(administrator());
+    openWindow();
+    waitIdle();
+    ASSERT_NE(bar(), nullptr);
+    EXPECT_TRUE(bar()->isHidden());
+
+    device.stop();
+    clock.advance(DeviceConnection::checkPeriod);
+    waitIdle();
+    EXPECT_FALSE(bar()->isHidden());
+    EXPECT_EQ(bar()->text(), nas_file_manager::t().common().deviceCannotBeConnected());
+    EXPECT_EQ(home()->connection()->state.value(), DeviceConnection::State::deviceUnreachable);
+
+    // Still down at the next check: the bar stays.
+    clock.advance(DeviceConnection::checkPeriod);
+    waitIdle();
+    EXPECT_FALSE(bar()->isHidden());
+
+    const std::unique_ptr<FakeDevice> again = restartDevice();
+    clock.advance(DeviceConnection::checkPeriod);
+    waitIdle();
+    EXPECT_TRUE(bar()->isHidden());
+    EXPECT_EQ(home()->connection()->state.value(), DeviceConnection::State::reachable);
+}
+
+TEST_F(HomeShellTest, AStartWhileTheDeviceIsDownShowsTheBarAtOnce)
+{
+    signIn(administrator());
+    device.stop();
+    openWindow();
+    waitIdle();
+    ASSERT_NE(bar(), nullptr);
+    EXPECT_FALSE(bar()->isHidden());
+
+    const std::unique_ptr<FakeDevice> again = restartDevice();
+    clock.advance(DeviceConnection::checkPeriod);
+    waitIdle();
+    EXPECT_TRUE(bar()->isHidden());
+}
+
+// A status stream to push the server manager's messages by hand.
+class StatusStream final : public ServerManager {
+public:
+    void push(ServerDisconnectType type)
+    {
+        takeStatus(CheckServerResultMessage {std::nullopt, ServerConnectivity::wan, type});
+    }
+    QCoro::Task<QUrl> directUri() override { co_return QUrl(); }
+    QCoro::Task<> start() override { co_return; }
+    QCoro::Task<std::optional<QUrl>> currentAddress() override { co_return std::nullopt; }
+    QCoro::Task<> reprobe() override { co_return; }
+};
+
+struct StreamCase {
+    const char* name;
+    ServerDisconnectType streamed;
+    DeviceConnection::State checked;
+    DeviceConnection::State expected;
+};
+
+class DeviceConnectionStream : public HomeShellTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(DeviceConnectionStream, TheStreamNamesTheFailureAndTheCheckTheRest)
+{
+    const StreamCase& c = GetParam();
+    StatusStream stream;
+    int checks = 0;
+    DeviceConnection connection(DeviceConnection::Services {&stream, [&checks, &c]() -> QCoro::Task<DeviceConnection::State> {
+        ++checks;
+        co_return c.checked;
+    }});
+    QSignalSpy changes(&connection.state, &Observable::changed);
+    stream.push(c.streamed);
+    drainEvents();
+    EXPECT_EQ(connection.state.value(), c.expected);
+    // Every status message brings a check of our own.
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(changes.size(), c.expected == DeviceConnection::State::reachable ? 0 : 1);
+
+    stream.push(ServerDisconnectType::none);
+    drainEvents();
+    EXPECT_EQ(connection.state.value(), c.checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeviceConnectionStream,
+    ::testing::Values(
+        StreamCase {"NothingWrong", ServerDisconnectType::none, DeviceConnection::State::reachable,
+            DeviceConnection::State::reachable},
+        StreamCase {"NoNetworkOnThisComputer", ServerDisconnectType::localToPortal, DeviceConnection::State::reachable,
+            DeviceConnection::State::computerOffline},
+        StreamCase {"TheDirectAddressFails", ServerDisconnectType::localToNas, DeviceConnection::State::reachable,
+            DeviceConnection::State::deviceUnreachable},
+        StreamCase {"ThePortalLostTheDevice", ServerDisconnectType::portalToNas, DeviceConnection::State::reachable,
+            DeviceConnection::State::deviceUnreachable},
+        StreamCase {"TheStreamIsStaleButTheCheckFails", ServerDisconnectType::none,
+            DeviceConnection::State::deviceUnreachable, DeviceConnection::State::deviceUnreachable}),
+    [](const ::testing::TestParamInfo<StreamCase>& param) { return std::string(param.param.name); });
+
+TEST_F(HomeShellTest, TheBarSaysTheComputerIsOfflineAndChangesLanguage)
+{
+    signIn(administrator());
+    openWindow();
+    waitIdle();
+    DeviceConnection* connection = home()->connection();
+    connection->state.set(DeviceConnection::State::computerOffline);
+    EXPECT_FALSE(bar()->isHidden());
+    EXPECT_EQ(bar()->text(), nas_file_manager::t().common().connectionError());
+    await(restoreAppLanguage(QStringLiteral("zh_CN")));
+    drainEvents();
+    EXPECT_EQ(bar()->text(), QStringLiteral("网络不可用，正在尝试重连"));
+    await(restoreAppLanguage(QStringLiteral("en")));
+    waitIdle();
+}
+
+// ---- a change of language while the window shows ---------------------------------------------
+
+TEST_F(HomeShellTest, ALanguageChangeRetitlesTheFilePageAndItsHeader)
+{
+    signIn(administrator());
+    await(restoreAppLanguage(QStringLiteral("en")));
+    openWindow();
+    waitIdle();
+    auto* title = home()->pageView()->currentWidget()->findChild<SideEntryTitle*>();
+    ASSERT_NE(title, nullptr);
+    auto* heading = home()->pageAt(SideEntry::file)->findChild<QLabel*>(QStringLiteral("placeholderHeading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Files"));
+    EXPECT_EQ(heading->text(), QStringLiteral("Files"));
+
+    await(restoreAppLanguage(QStringLiteral("zh_CN")));
+    drainEvents();
+    const QString chinese = nas_file_manager::t().menu().file();
+    ASSERT_EQ(chinese, QStringLiteral("我的文件"));
+    EXPECT_EQ(title->text(), chinese);
+    EXPECT_EQ(heading->text(), chinese);
+
+    await(restoreAppLanguage(QStringLiteral("en")));
+    drainEvents();
+    EXPECT_EQ(title->text(), QStringLiteral("Files"));
+    waitIdle();
+}
+
+// ---- links that no browser takes --------------------------------------------------------------
+
+TEST_F(HomeShellTest, DockerWithoutABrowserSaysSo)
+{
+    signIn(administrator());
+    openWindow();
+    waitIdle();
+    SystemOpen::setUrlOpenerForTesting([](const QUrl&) { return false; });
+    home()->onItemTap(SideEntry::docker);
+    drainEvents();
+    EXPECT_EQ(toastText(), nas_file_manager::t().main().linkOpenFailed());
+    waitIdle();
+}
+
+TEST_F(HomeShellTest, ThePhoneAppPageWithoutABrowserSaysSo)
+{
+    signIn(administrator());
+    useStrategy();
+    openWindow();
+    waitIdle();
+    SystemOpen::setUrlOpenerForTesting([](const QUrl&) { return false; });
+    click(shownHeader()->findChild<DownloadApplicationWidget*>());
+    QWidget* popup = DialogHost::instance()->content(DownloadApplicationWidget::tag);
+    ASSERT_NE(popup, nullptr);
+    click(popup->findChild<QWidget*>(QStringLiteral("downloadAppPhone")));
+    EXPECT_FALSE(DialogHost::instance()->isOpen(DownloadApplicationWidget::tag));
+    EXPECT_EQ(toastText(), nas_file_manager::t().main().linkOpenFailed());
+    waitIdle();
+}
+
+TEST_F(HomeShellTest, ATakenLinkShowsNoNotice)
+{
+    signIn(administrator());
+    openWindow();
+    waitIdle();
+    EXPECT_TRUE(SystemOpen::openLink(QUrl(QStringLiteral("https://example.invalid/help"))));
+    drainEvents();
+    EXPECT_TRUE(toastText().isEmpty());
+    ASSERT_EQ(openedUrls.size(), 1U);
+    waitIdle();
+}
+
+} // namespace
