@@ -9,7 +9,7 @@ NasPalette NasPalette::light()
     NasPalette p;
     p.accent = QColor(0xFF4887F8);
     p.onAccent = QColor(Qt::white);
-    p.accentTint = QColor(0x0F4887F8);
+    p.accentTint = QColor::fromRgba(0x0F4887F8);
     p.accentPale = QColor(0xFFEDF4FC);
     p.accentLine = QColor(0xFFA4C3FB);
     p.brand = QColor(0xFF6476EE);
@@ -40,11 +40,13 @@ NasPalette NasPalette::light()
     p.hairline = QColor(0xFFEEEEEE);
 
     p.danger = QColor(0xFFFF4F4F);
-    p.dangerTint = QColor(0x1AFF4F4F);
+    p.dangerTint = QColor::fromRgba(0x1AFF4F4F);
     p.errorText = QColor(0xFFF56C6C);
     p.success = QColor(0xFF43CF7C);
     p.successMark = QColor(0xFF67C23A);
     p.warning = QColor(0xFFE6A23C);
+    p.usageNearFull = QColor(0xFFFF6D6D);
+    p.usageTrack = QColor(0xFFECECEC);
 
     p.toast = QColor(Qt::black);
     p.onToast = QColor(Qt::white);

@@ -54,6 +54,8 @@ struct NasPalette {
     QColor success;         // online, done
     QColor successMark;     // the kit's green text
     QColor warning;         // a caution under a card
+    QColor usageNearFull;   // a storage bar near its end
+    QColor usageTrack;      // the storage bar's empty part
 
     // Overlays
     QColor toast;           // the toast's background, and the loading box's

@@ -53,9 +53,6 @@ void HomeConnectionBar::changeEvent(QEvent* event)
 
 void HomeConnectionBar::paintEvent(QPaintEvent* /*event*/)
 {
-    // The palette's danger colour, faint: its dangerTint is built from a QRgb, which keeps no alpha.
-    QColor band = NasPalette::current().danger;
-    band.setAlpha(0x1A);
     QPainter painter(this);
-    painter.fillRect(rect(), band);
+    painter.fillRect(rect(), NasPalette::current().dangerTint);
 }

@@ -94,7 +94,7 @@ void SideTrailing::followMenu(bool collapsed, bool ready)
 QColor SideTrailing::getProgressColor() const
 {
     if (users_ == nullptr || users_->isDiskNearFull()) {
-        return QColor(nearFullColor);
+        return NasPalette::current().usageNearFull;
     }
     if (users_->isDiskHalf()) {
         return NasPalette::current().warning;

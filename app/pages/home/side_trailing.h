@@ -21,10 +21,6 @@ class SideTrailing : public QWidget {
     Q_OBJECT
 
 public:
-    // The red of a nearly full disk, a red of its own that no role of the palette gives (more
-    // than half used takes the palette's warning, else its accent).
-    static constexpr QRgb nearFullColor = 0xFFFF6D6D;
-
     // `dialogs`: the overlay the account menu opens on.
     SideTrailing(std::shared_ptr<UserRepository> users, DialogHost* dialogs, bool collapsed, bool ready,
         QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "app/pages/home/storage_bar.h"
 
+#include "nas_core/style/nas_palette.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -36,7 +38,7 @@ void StorageBar::paintEvent(QPaintEvent* /*event*/)
     painter.setRenderHint(QPainter::Antialiasing);
     if (circular_) {
         const QRectF ring = QRectF(rect()).adjusted(3, 3, -3, -3);
-        QPen pen(QColor(track), 4);
+        QPen pen(NasPalette::current().usageTrack, 4);
         painter.setPen(pen);
         painter.drawEllipse(ring);
         pen.setColor(fill_);
@@ -49,7 +51,7 @@ void StorageBar::paintEvent(QPaintEvent* /*event*/)
     const qreal radius = bar.height() / 2;
     QPainterPath trackPath;
     trackPath.addRoundedRect(bar, radius, radius);
-    painter.fillPath(trackPath, QColor(track));
+    painter.fillPath(trackPath, NasPalette::current().usageTrack);
     if (value_ > 0) {
         QPainterPath fillPath;
         fillPath.addRoundedRect(QRectF(bar.topLeft(), QSizeF(bar.width() * value_, bar.height())), radius, radius);

@@ -8,8 +8,6 @@ class StorageBar : public QWidget {
     Q_OBJECT
 
 public:
-    // The empty part: a grey of its own, lighter than the palette's track.
-    static constexpr QRgb track = 0xFFECECEC;
 
     explicit StorageBar(QWidget* parent = nullptr);
 
