@@ -3,7 +3,7 @@
 // Qt first: moc reads the standard headers only after Qt has set up their configuration.
 #include <QObject>
 
-#include "nas_sdk/database/tasklet_status.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 #include "nas_task/pages/job_list_widget.h"
 
 // The entries of an opened folder task at every depth whose own status is one of `statuses`

@@ -5,8 +5,8 @@
 
 #include "nas_core/dialog/dialog_parts.h"
 #include "nas_sdk/database/job_detail.h"
-#include "nas_sdk/database/job_enumerations.h"
-#include "nas_sdk/database/tasklet_status.h"
+#include "nas_sdk/transfer/job_enumerations.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QCoro/QCoroTask>
 

@@ -3,8 +3,8 @@
 // Qt first: moc reads the standard headers only after Qt has set up their configuration.
 #include <QObject>
 
-#include "nas_sdk/database/job_enumerations.h"
-#include "nas_sdk/database/tasklet_status.h"
+#include "nas_sdk/transfer/job_enumerations.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 #include "nas_task/pages/job_list_widget.h"
 
 #include <QPointer>

@@ -5,7 +5,7 @@
 
 #include "nas_core/state/controller_registry.h"
 #include "nas_sdk/database/job_detail.h"
-#include "nas_sdk/database/tasklet_status.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 #include "nas_task/controller/task_bulk_actions.h"
 
 #include <QCoro/QCoroTask>
