@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using namespace task_rows;
@@ -108,6 +110,11 @@ struct ErrorCase {
     QString english;
     QString chinese;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out)
+{
+    *out << toString(c.error).toStdString();
+}
 
 class ErrorTexts : public RowTexts, public ::testing::WithParamInterface<ErrorCase> {};
 
