@@ -2,8 +2,6 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_file_manager/i18n/strings.g.h"
-#include "nas_sdk/database/shared_database.h"
-#include "nas_sdk/database/task_dao.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -20,23 +18,6 @@ void closeWith(std::optional<int> result)
     if (DialogHost* host = DialogHost::instance()) {
         host->close(TaskDeleteConfirm::tag, result ? DialogResult(QVariant(*result)) : std::nullopt);
     }
-}
-
-bool confirmed(const std::optional<int>& answer)
-{
-    return answer.has_value() && *answer > 0;
-}
-
-QCoro::Task<> deleteOne(qint64 id)
-{
-    auto asking = TaskDeleteConfirm::ask();
-    const std::optional<int> answer = co_await std::move(asking);
-    if (!confirmed(answer)) {
-        co_return;
-    }
-    auto deleting = database().dao<TaskDao>().deleteJob({id});
-    const auto deleted = co_await std::move(deleting);
-    Q_UNUSED(deleted)
 }
 
 } // namespace
@@ -86,39 +67,4 @@ QCoro::Task<std::optional<int>> TaskDeleteConfirm::ask()
         co_return std::nullopt;
     }
     co_return result->toInt();
-}
-
-QCoro::Task<> deleteTask(JobDetail job)
-{
-    auto deleting = deleteOne(job.id());
-    co_await std::move(deleting);
-}
-
-QCoro::Task<> deleteSubTask(JobDetail job)
-{
-    auto deleting = deleteOne(job.id());
-    co_await std::move(deleting);
-}
-
-QCoro::Task<> deleteAllTask(std::vector<JobAction> actions, std::vector<TaskletStatus> statuses)
-{
-    auto asking = TaskDeleteConfirm::ask();
-    const std::optional<int> answer = co_await std::move(asking);
-    if (!confirmed(answer)) {
-        co_return;
-    }
-    TaskDao& dao = database().dao<TaskDao>();
-    auto reading = dao.getTaskList(std::move(actions), std::move(statuses));
-    const auto tasks = co_await std::move(reading);
-    if (!tasks.ok() || tasks.value().empty()) {
-        co_return;
-    }
-    std::vector<qint64> ids;
-    ids.reserve(tasks.value().size());
-    for (const JobDetail& task : tasks.value()) {
-        ids.push_back(task.id());
-    }
-    auto deleting = dao.deleteJob(std::move(ids));
-    const auto deleted = co_await std::move(deleting);
-    Q_UNUSED(deleted)
 }

@@ -4,15 +4,11 @@
 #include <QObject>
 
 #include "nas_core/dialog/dialog_parts.h"
-#include "nas_sdk/database/job_detail.h"
-#include "nas_sdk/transfer/job_enumerations.h"
-#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 // The question before finished transfer records are removed: a title with a close icon, and
 // "Cancel" and "OK". Closes with nothing (close icon), 0 (Cancel) or 1 (OK).
@@ -28,12 +24,3 @@ public:
     // when there is no overlay.
     static QCoro::Task<std::optional<int>> ask();
 };
-
-// Removes one task (for a folder task everything in it) after the user confirmed; only the
-// local records go, the files stay where they are.
-QCoro::Task<> deleteTask(JobDetail job);
-// Removes one entry of a folder task after the user confirmed.
-QCoro::Task<> deleteSubTask(JobDetail job);
-// Removes every task of the signed-in user with those actions whose lowest status is among
-// `statuses`, read after the user confirmed.
-QCoro::Task<> deleteAllTask(std::vector<JobAction> actions, std::vector<TaskletStatus> statuses);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -48,6 +47,7 @@ public:
 private:
     void follow();
 
-    QPointer<TaskSdk> controller_;
+    // Read only in its bindings, which end with it.
+    TaskSdk* controller_;
     std::vector<TaskTabButton*> buttons_;
 };

@@ -111,9 +111,9 @@ int main(int argc, char** argv)
     applyNasTheme(&window, NasPalette::light());
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new TaskPage(registry, &window));
+    DialogHost* dialogs = DialogHost::install(&window);
+    layout->addWidget(new TaskPage(PageContext {.router = nullptr, .dialogs = dialogs, .controllers = &registry}, &window));
     window.resize(1250, 720);
-    DialogHost::install(&window);
     window.show();
 
     QTimer::singleShot(seconds * 1000, &application, &QCoreApplication::quit);
