@@ -1,7 +1,6 @@
 #include "nas_task/pages/task_page.h"
 
 #include "nas_core/assets/asset_loader.h"
-#include "nas_core/format/fix_auto_lines.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
@@ -10,6 +9,7 @@
 #include "nas_router/router.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"
+#include "nas_task/pages/location_line.h"
 #include "nas_task/pages/net_connection_widget.h"
 #include "nas_task/pages/sub_task_list.h"
 #include "nas_task/pages/task_container.h"
@@ -17,7 +17,6 @@
 #include "nas_task/pages/task_tab_bar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -147,10 +146,8 @@ TaskPage::TaskPage(const PageContext& context, QWidget* parent, TransferControl:
 
     auto* locationRow = new QHBoxLayout();
     locationRow->setSpacing(20);
-    location_ = new QLabel(content);
+    location_ = new LocationLine(content);
     location_->setObjectName(QStringLiteral("location"));
-    location_->setTextFormat(Qt::RichText);
-    location_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     NasTextStyles::get606266Style(14).applyTo(location_);
     connect(location_, &QLabel::linkActivated, this, [this] { backToLists(); });
     locationRow->addWidget(location_, 1);
@@ -255,14 +252,11 @@ void TaskPage::refreshLocation()
 {
     const auto& t = nas_file_manager::t(this);
     const QString title = t[controller_->currentTab().titleKey].text().value_or(QString());
-    QString text = t.mine().currentLocation().toHtmlEscaped()
-        + QStringLiteral("<a href=\"lists\" style=\"color:%1;text-decoration:none\">").arg(cssColor(NasPalette::current().accent))
-        + title.toHtmlEscaped() + QStringLiteral("</a>");
+    std::optional<QString> folder;
     if (openedJobId_) {
-        text += QStringLiteral(" / ")
-            + FixAutoLines::fixAutoLines(lastSegment(openedJobPath_.value_or(QString()))).toHtmlEscaped();
+        folder = lastSegment(openedJobPath_.value_or(QString()));
     }
-    location_->setText(text);
+    location_->setParts(t.mine().currentLocation(), title, std::move(folder));
 }
 
 void TaskPage::refreshBulkButtons()

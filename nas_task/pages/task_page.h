@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class LocationLine;
 class NetConnectionWidget;
 class QHBoxLayout;
 class QLabel;
@@ -55,7 +56,7 @@ public:
     Router* navigator() const { return navigator_; }
     TaskTabBar* tabBar() const { return tabBar_; }
     NetConnectionWidget* connectionBar() const { return connection_; }
-    QLabel* locationLine() const { return location_; }
+    LocationLine* locationLine() const { return location_; }
     const std::vector<QPushButton*>& bulkButtons() const { return bulkButtons_; }
     TransferControl& transferControl() const { return *control_; }
 
@@ -79,7 +80,7 @@ private:
     TransferControl* control_;
     TaskTabBar* tabBar_;
     NetConnectionWidget* connection_;
-    QLabel* location_;
+    LocationLine* location_;
     QHBoxLayout* bulkRow_;
     std::vector<QPushButton*> bulkButtons_;
     Router* navigator_;

@@ -8,6 +8,7 @@
 #include "nas_task/controller/job_list_model.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"
+#include "nas_task/pages/location_line.h"
 #include "nas_task/pages/net_connection_widget.h"
 #include "nas_task/pages/sub_task_list.h"
 #include "nas_task/pages/task_container.h"
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <chrono>
 
@@ -404,4 +407,31 @@ TEST_F(TaskPageTest, LocatingAnUploadOpensTheFilePageOnTheRouterOfThePage)
     EXPECT_EQ(outer.depth(), 2);
 }
 
+TEST_F(TaskPageTest, ALongFolderNameIsCutAndNeverWidensThePage)
+{
+    const QString name = QStringLiteral("holiday_") + QString(300, QLatin1Char('x')) + QStringLiteral("_end");
+    const qint64 folder = createTask(JobAction::upload, name, false, 0);
+    openPage();
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const int widthBefore = scroll->widget()->minimumSizeHint().width();
+
+    page->openFolder(folder, {});
+    ASSERT_TRUE(until([&] { return page->openedJobId() == std::optional<qint64>(folder); }));
+    drainEvents();
+
+    LocationLine* line = page->locationLine();
+    const QString shown = line->shownText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Current location：Upload / h")));
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("d"))) << "cut in the middle";
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->contentsRect().width());
+    EXPECT_EQ(scroll->widget()->minimumSizeHint().width(), widthBefore);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+
+    // A wider window shows more of the name.
+    page->setGeometry(0, 0, 1600, 720);
+    drainEvents();
+    EXPECT_GT(line->shownText().size(), shown.size());
+}
 } // namespace
