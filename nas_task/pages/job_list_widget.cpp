@@ -5,6 +5,7 @@
 #include "nas_task/pages/task_list_header.h"
 #include "nas_task/pages/task_row_delegate.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
 #include <QVBoxLayout>
@@ -76,4 +77,12 @@ void JobListWidget::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     model_->setActive(false);
+}
+
+void JobListWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        spinner_->setText(nas_file_manager::t().task().loading());
+    }
 }

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+class QEvent;
 class QLabel;
 class QListView;
 class TaskListFooter;
@@ -31,6 +32,7 @@ public:
     task_rows::RowKind kind() const { return kind_; }
     QListView* view() const { return view_; }
     TaskListFooter* footer() const { return footer_; }
+    QLabel* loadingLabel() const { return spinner_; }
 
 Q_SIGNALS:
     void buttonPressed(const JobDetail& job, transfer_rules::RowButton button);
@@ -40,6 +42,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void follow();

@@ -6,6 +6,7 @@
 #include "nas_sdk/server/server_manager.h"
 #include "nas_task/i18n/strings.g.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -50,9 +51,24 @@ void NetConnectionWidget::takeStatus(ServerDisconnectType type)
         return;
     }
     connected_ = nowConnected;
-    const auto& mine = nas_task::t().mine();
-    label_->setText(type == ServerDisconnectType::localToPortal ? mine.connectionError() : mine.deviceCannotBeConnected());
+    type_ = type;
+    retranslate();
     setVisible(!connected_);
+}
+
+void NetConnectionWidget::retranslate()
+{
+    const auto& mine = nas_task::t().mine();
+    label_->setText(type_ == ServerDisconnectType::localToPortal ? mine.connectionError() : mine.deviceCannotBeConnected());
+}
+
+void NetConnectionWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The text stays the one chosen when the bar last changed; only its language follows.
+    if (event->type() == QEvent::LanguageChange && !label_->text().isEmpty()) {
+        retranslate();
+    }
 }
 
 void NetConnectionWidget::paintEvent(QPaintEvent* /*event*/)

@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 
+class MyButton;
+class QLabel;
+
 // The question before finished transfer records are removed: a title with a close icon, and
 // "Cancel" and "OK". Closes with nothing (close icon), 0 (Cancel) or 1 (OK).
 class TaskDeleteConfirm : public DialogCard {
@@ -23,4 +26,15 @@ public:
     // Shows the dialog on the installed overlay (one at a time) and gives its answer; nothing
     // when there is no overlay.
     static QCoro::Task<std::optional<int>> ask();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+
+    QLabel* title_;
+    MyButton* close_;
+    MyButton* cancel_;
+    MyButton* ok_;
 };

@@ -16,6 +16,7 @@
 #include "nas_task/pages/task_delete_confirm.h"
 #include "nas_task/pages/task_tab_bar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -282,6 +283,23 @@ void TaskPage::refreshBulkButtons()
         });
         bulkRow_->addWidget(button);
         bulkButtons_.push_back(button);
+    }
+}
+
+void TaskPage::retranslateBulkButtons()
+{
+    const auto& t = nas_file_manager::t(this);
+    for (QPushButton* button : bulkButtons_) {
+        button->setText(t[button->objectName()].text().value_or(QString()));
+    }
+}
+
+void TaskPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        refreshLocation();
+        retranslateBulkButtons();
     }
 }
 

@@ -68,11 +68,15 @@ Q_SIGNALS:
     // The open folder was looked up after a navigation.
     void openedJobChanged();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void onRouteChanged(const QString& name);
     QCoro::Task<> lookUp(std::optional<qint64> id, quint64 sequence);
     void refreshLocation();
     void refreshBulkButtons();
+    void retranslateBulkButtons();
     QWidget* buildPage(const QString& name, const QVariant& arguments);
 
     std::shared_ptr<TaskSdk> controller_;

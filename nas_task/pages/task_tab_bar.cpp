@@ -83,6 +83,16 @@ void TaskTabButton::paintEvent(QPaintEvent* /*event*/)
     }
 }
 
+void TaskTabButton::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        setText(title());
+        updateGeometry();
+        update();
+    }
+}
+
 TaskTabBar::TaskTabBar(TaskSdk& controller, std::function<void(int)> onTap, QWidget* parent)
     : QWidget(parent)
     , controller_(&controller)

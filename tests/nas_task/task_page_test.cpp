@@ -1,6 +1,6 @@
 // The task page offscreen against a real database: tabs and their bulk buttons, the folder
 // navigator and the location line, the confirmations of cancel and clear, the rows' buttons,
-// the pager and the connection bar.
+// the pager, the connection bar, and the page's texts after a live language switch.
 #include "tests/nas_task/task_test_fixture.h"
 
 #include "nas_core/dialog/toast_layer.h"
@@ -405,6 +405,36 @@ TEST_F(TaskPageTest, LocatingAnUploadOpensTheFilePageOnTheRouterOfThePage)
     ASSERT_TRUE(until([&] { return outer.currentName().startsWith(QStringLiteral("/file")); }));
     EXPECT_EQ(openedPath, QStringLiteral("/dst"));
     EXPECT_EQ(outer.depth(), 2);
+}
+
+TEST_F(TaskPageTest, LiveLanguageSwitchRetranslatesTheWholePage)
+{
+    openPage();
+    page->connectionBar()->takeStatus(ServerDisconnectType::localToPortal);
+    ASSERT_TRUE(until([&] { return !list(0)->model().isLoading(); }));
+
+    task_test::setLanguage(true);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page.get(), &change);
+
+    EXPECT_EQ(page->tabBar()->buttons()[0]->title(), QStringLiteral("上传列表"));
+    EXPECT_EQ(page->tabBar()->buttons()[0]->text(), QStringLiteral("上传列表"));
+    EXPECT_EQ(bulk(QStringLiteral("task.allStarted"))->text(), QStringLiteral("全部开始"));
+    EXPECT_EQ(bulk(QStringLiteral("task.pauseAll"))->text(), QStringLiteral("全部暂停"));
+    EXPECT_EQ(bulk(QStringLiteral("task.cancelAll"))->text(), QStringLiteral("全部取消"));
+    EXPECT_EQ(page->locationLine()->shownText(), QStringLiteral("当前位置：上传列表"));
+    EXPECT_EQ(page->connectionBar()->text(), QStringLiteral("网络不可用，正在尝试重连"));
+    EXPECT_EQ(list(0)->loadingLabel()->text(), QStringLiteral("加载中"));
+
+    // The bar keeps the case it was built for; only its language follows.
+    page->connectionBar()->takeStatus(ServerDisconnectType::localToNas);
+    EXPECT_EQ(page->connectionBar()->text(), QStringLiteral("网络不可用，正在尝试重连"));
+
+    task_test::setLanguage(false);
+    QCoreApplication::sendEvent(page.get(), &change);
+    EXPECT_EQ(bulk(QStringLiteral("task.allStarted"))->text(), QStringLiteral("Resume all"));
+    EXPECT_EQ(page->locationLine()->shownText(), QStringLiteral("Current location：Upload"));
+    EXPECT_EQ(page->connectionBar()->text(), QStringLiteral("The network is not available and is trying to reconnect"));
 }
 
 TEST_F(TaskPageTest, ALongFolderNameIsCutAndNeverWidensThePage)

@@ -331,7 +331,7 @@ TEST_P(TaskDeleteRefused, ChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Buttons, TaskDeleteRefused, ::testing::Values("close", "cancel"),
     [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
-TEST_F(TransferControlTest, RemovalDialogShowsItsTexts)
+TEST_F(TransferControlTest, RemovalDialogShowsItsTextsInEitherLanguage)
 {
     auto deletion = control->deleteAllTask({JobAction::upload}, {TaskletStatus::complete});
     drainEvents();
@@ -347,6 +347,13 @@ TEST_F(TransferControlTest, RemovalDialogShowsItsTexts)
     EXPECT_TRUE(labels().contains(QStringLiteral("Confirm clear?")));
     EXPECT_EQ(content->findChild<QAbstractButton*>(QStringLiteral("ok"))->text(), QStringLiteral("OK"));
     EXPECT_EQ(content->findChild<QAbstractButton*>(QStringLiteral("cancel"))->text(), QStringLiteral("Cancel"));
+
+    task_test::setLanguage(true);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(content, &change);
+    EXPECT_TRUE(labels().contains(QStringLiteral("确定要清除吗？")));
+    EXPECT_EQ(content->findChild<QAbstractButton*>(QStringLiteral("ok"))->text(), QStringLiteral("确定"));
+    EXPECT_EQ(content->findChild<QAbstractButton*>(QStringLiteral("cancel"))->text(), QStringLiteral("取消"));
 
     clickDialog(TaskDeleteConfirm::tag, QStringLiteral("close"));
     EXPECT_EQ(await(std::move(deletion)), Outcome::declined);
