@@ -128,7 +128,7 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         if (face.text.isEmpty()) {
             drawIcon(painter, face.icon, face.rect, dpr);
         } else {
-            drawText(painter, face.rect, face.text, colours.accent, Qt::AlignCenter);
+            drawText(painter, face.rect, face.text, colours.accent, Qt::AlignCenter, textButtonSize);
         }
     }
     painter->restore();

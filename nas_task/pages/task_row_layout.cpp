@@ -1,5 +1,9 @@
 #include "nas_task/pages/task_row_layout.h"
 
+#include "nas_core/style/text_styles.h"
+
+#include <QFontMetrics>
+
 #include <algorithm>
 
 namespace task_row_layout {
@@ -25,9 +29,13 @@ std::vector<ButtonFace> buttonsOf(const JobDetail& job, task_rows::RowKind kind,
     const QRect cell = cellsOf(row).operation;
     const int count = static_cast<int>(faces.size());
     const int slot = cell.width() / std::max(count, 1);
+    const QFontMetrics label(NasTextStyles::font(textButtonSize));
     for (int index = 0; index < count; ++index) {
         ButtonFace& face = faces[static_cast<std::size_t>(index)];
-        const int width = face.text.isEmpty() ? buttonSize : std::min(slot, 48);
+        // A text button is as wide as its text (within its share of the cell).
+        const int width = face.text.isEmpty()
+            ? buttonSize
+            : std::min(slot, std::max(buttonSize, label.horizontalAdvance(face.text) + 2 * textButtonPadding));
         const int left = cell.left() + index * slot + (slot - width) / 2;
         face.rect = QRect(left, cell.top() + (cell.height() - buttonSize) / 2, width, buttonSize);
     }

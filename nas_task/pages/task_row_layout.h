@@ -20,6 +20,8 @@ constexpr int statusGap = 20;
 constexpr int operationWidth = 150;
 constexpr int iconSize = 40;
 constexpr int buttonSize = 26;
+constexpr int textButtonSize = 14;   // font size of a text button ("Override", "Skip")
+constexpr int textButtonPadding = 4; // on each side of its text
 
 struct Cells {
     QRect name;

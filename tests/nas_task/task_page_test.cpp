@@ -4,6 +4,7 @@
 #include "tests/nas_task/task_test_fixture.h"
 
 #include "nas_core/dialog/toast_layer.h"
+#include "nas_core/style/text_styles.h"
 #include "nas_router/router.h"
 #include "nas_task/controller/job_list_model.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
@@ -19,6 +20,7 @@
 #include "nas_task/pages/task_row_layout.h"
 #include "nas_task/pages/task_tab_bar.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -363,6 +365,11 @@ TEST_F(TaskPageTest, AnEntryOnAnExistingTargetOffersOverrideAndSkip)
     ASSERT_EQ(faces.size(), 2U);
     EXPECT_EQ(faces[0].text, QStringLiteral("Override"));
     EXPECT_EQ(faces[1].text, QStringLiteral("Skip"));
+    // Each label fits its button (it is not cut to "Over…").
+    const QFontMetrics label(NasTextStyles::font(task_row_layout::textButtonSize));
+    for (const auto& face : faces) {
+        EXPECT_GE(face.rect.width(), label.horizontalAdvance(face.text)) << face.text.toStdString();
+    }
 
     clickRowButton(entries, files.at(0), RowButton::startPause);
     ASSERT_TRUE(until([&] { return statusOf(files.at(0)) == TaskletStatus::waiting; }));
