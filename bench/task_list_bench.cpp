@@ -2,7 +2,7 @@
 // (nothing changed, 100 rows' progress changed, the newest 100 rows moved to the top, a full
 // reload of other rows) and how long the view takes to paint one screen of rows while it
 // scrolls. Runs offscreen; prints its figures.
-#include "nas_task/pages/job_list_model.h"
+#include "nas_task/controller/job_list_model.h"
 #include "nas_task/pages/task_row_delegate.h"
 
 #include <QApplication>
@@ -59,7 +59,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     constexpr int rows = 10'000;
-    JobListModel model;
+    // The model of a task list, never started: its rows are set here, not loaded.
+    TaskListModel model({JobAction::upload}, {});
     const auto base = rowsOf(rows, 1, 1024);
     model.setRows(base);
 
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
     model.setRows(base);
 
     QListView view;
-    TaskRowDelegate delegate(model, false);
+    TaskRowDelegate delegate(model, task_rows::RowKind::task);
     view.setModel(&model);
     view.setItemDelegate(&delegate);
     view.setUniformItemSizes(true);

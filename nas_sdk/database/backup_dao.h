@@ -4,10 +4,10 @@
 #include "nas_sdk/database/database_error.h"
 #include "nas_sdk/database/row_companions.h"
 #include "nas_sdk/database/row_records.h"
-#include "nas_sdk/database/tasklet_status.h"
 #include "nas_sdk/database/watch_subscription.h"
 #include "nas_sdk/transfer/send_progress_message.h"
 #include "nas_sdk/transfer/task_error.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>

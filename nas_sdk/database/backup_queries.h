@@ -3,8 +3,8 @@
 #include "nas_sdk/database/database_error.h"
 #include "nas_sdk/database/row_companions.h"
 #include "nas_sdk/database/row_records.h"
-#include "nas_sdk/database/tasklet_status.h"
 #include "nas_sdk/transfer/send_progress_message.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QtGlobal>
 

@@ -1,14 +1,20 @@
 #pragma once
 
-#include "nas_sdk/database/job_enumerations.h"
 #include "nas_sdk/database/sql_value.h"
-#include "nas_sdk/database/tasklet_status.h"
 #include "nas_sdk/struct/sdk_user_info.h"
+#include "nas_sdk/transfer/job_enumerations.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <cstddef>
+
+// The converter of the four status columns (job i_status, m_status, r_status, backup status).
+struct JobStatusConverter {
+    static qint64 toSql(TaskletStatus status) { return taskletStatusCode(status); }
+    static TaskletStatus fromSql(qint64 code) { return taskletStatusFrom(code); }
+};
 
 // How each field type of the row records is stored, read back, printed and hashed:
 // integers and texts as they are; booleans as 1/0 (any non-zero reads as true); reals from any

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "nas_sdk/database/row_records.h"
-#include "nas_sdk/database/tasklet_status.h"
 #include "nas_sdk/transfer/task_error.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "nas_sdk/database/job_enumerations.h"
-#include "nas_sdk/database/tasklet_status.h"
+#include "nas_sdk/transfer/job_enumerations.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QtGlobal>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "nas_sdk/database/database_error.h"
-#include "nas_sdk/database/job_enumerations.h"
 #include "nas_sdk/database/row_tie.h"
 #include "nas_sdk/database/schema_tables.h"
 #include "nas_sdk/database/sql_text.h"
-#include "nas_sdk/database/tasklet_status.h"
 #include "nas_sdk/struct/sdk_user_info.h"
+#include "nas_sdk/transfer/job_enumerations.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QDateTime>
 #include <QString>

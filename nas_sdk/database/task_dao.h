@@ -2,15 +2,15 @@
 
 #include "nas_sdk/database/database_error.h"
 #include "nas_sdk/database/job_detail.h"
-#include "nas_sdk/database/job_enumerations.h"
 #include "nas_sdk/database/job_query.h"
 #include "nas_sdk/database/row_companions.h"
 #include "nas_sdk/database/row_records.h"
 #include "nas_sdk/database/task_create.h"
-#include "nas_sdk/database/tasklet_status.h"
 #include "nas_sdk/database/watch_subscription.h"
+#include "nas_sdk/transfer/job_enumerations.h"
 #include "nas_sdk/transfer/send_progress_message.h"
 #include "nas_sdk/transfer/task_error.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QCoro/QCoroTask>
 #include <QtGlobal>
@@ -24,6 +24,15 @@ class Clock;
 class Executor;
 class SharedDatabase;
 struct TaskDaoBatches;
+
+// One page of a task list read together with the list's count and the tabs' badge figures.
+struct TaskListPage {
+    std::vector<JobDetail> rows;
+    qint64 total = 0;
+    std::vector<TaskTotalStatus> figures;
+
+    bool operator==(const TaskListPage&) const = default;
+};
 
 // The data-access object of the transfer queue: the tables task, job and job_reference. Pages
 // write tasks and the user's controls, the transfer services take jobs up and write their state
@@ -125,6 +134,10 @@ public:
     QCoro::Task<DbResult<qint64>> getTaskListCount(std::vector<JobAction> actions, std::vector<TaskletStatus> statuses);
     // At most two entries (uploads, downloads), for the tabs' badges.
     QCoro::Task<DbResult<std::vector<TaskTotalStatus>>> getTaskStatus();
+    // getTaskList with `limit` and `offset`, getTaskListCount and getTaskStatus in one read
+    // transaction: one round trip to the database worker, and figures that agree with the rows.
+    QCoro::Task<DbResult<TaskListPage>> getTaskPage(
+        std::vector<JobAction> actions, std::vector<TaskletStatus> statuses, qint64 limit, qint64 offset);
 
     // A page of the jobs below `jobId` (every level), newest update first. A folder among them
     // carries minStatus over itself and every job below it, so it reads as its files do; the

@@ -6,8 +6,8 @@
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/sqlite_statement.h"
 #include "nas_sdk/database/task_sql.h"
-#include "nas_sdk/database/tasklet_status.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QHash>
 

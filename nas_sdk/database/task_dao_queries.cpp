@@ -158,10 +158,9 @@ struct TaskStatusQuery {
     }
 };
 
-} // namespace
-
-QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getTaskList(std::vector<JobAction> actions,
-    std::vector<TaskletStatus> statuses, std::optional<qint64> limit, std::optional<qint64> offset)
+// The rows of getTaskList.
+SqlCommand taskListCommand(const std::vector<JobAction>& actions, const std::vector<TaskletStatus>& statuses,
+    std::optional<qint64> limit, std::optional<qint64> offset)
 {
     SqlCommand command = overSummaries(taskSummaries(actions),
         "SELECT " + TaskSql::detailColumns()
@@ -173,20 +172,63 @@ QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getTaskList(std::vector<J
         command.sql += " LIMIT ? OFFSET ?";
         append(command.arguments, {*limit, *offset});
     }
-    return database_.read(DetailsQuery {std::move(command)});
+    return command;
+}
+
+// The number of getTaskListCount.
+SqlCommand taskCountCommand(const std::vector<JobAction>& actions, const std::vector<TaskletStatus>& statuses)
+{
+    SqlCommand command = overSummaries(taskSummaries(actions), R"(SELECT count(*) FROM "s")");
+    command.sql += summaryCondition(statuses, command.arguments);
+    return command;
+}
+
+// A page of a task list, its count and the badge figures, in the one transaction it runs in.
+struct TaskPageQuery {
+    SqlCommand rows;
+    SqlCommand count;
+    DbResult<TaskListPage> operator()(DatabaseSession& session) const
+    {
+        auto details = DetailsQuery {rows}(session);
+        if (!details) {
+            return std::move(details).error();
+        }
+        auto total = IntegerQuery {count}(session);
+        if (!total) {
+            return std::move(total).error();
+        }
+        auto figures = TaskStatusQuery {}(session);
+        if (!figures) {
+            return std::move(figures).error();
+        }
+        return TaskListPage {std::move(details).value(), total.value(), std::move(figures).value()};
+    }
+};
+
+} // namespace
+
+QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getTaskList(std::vector<JobAction> actions,
+    std::vector<TaskletStatus> statuses, std::optional<qint64> limit, std::optional<qint64> offset)
+{
+    return database_.read(DetailsQuery {taskListCommand(actions, statuses, limit, offset)});
 }
 
 QCoro::Task<DbResult<qint64>> TaskDao::getTaskListCount(
     std::vector<JobAction> actions, std::vector<TaskletStatus> statuses)
 {
-    SqlCommand command = overSummaries(taskSummaries(actions), R"(SELECT count(*) FROM "s")");
-    command.sql += summaryCondition(statuses, command.arguments);
-    return database_.read(IntegerQuery {std::move(command)});
+    return database_.read(IntegerQuery {taskCountCommand(actions, statuses)});
 }
 
 QCoro::Task<DbResult<std::vector<TaskTotalStatus>>> TaskDao::getTaskStatus()
 {
     return database_.read(TaskStatusQuery {});
+}
+
+QCoro::Task<DbResult<TaskListPage>> TaskDao::getTaskPage(
+    std::vector<JobAction> actions, std::vector<TaskletStatus> statuses, qint64 limit, qint64 offset)
+{
+    return database_.read(
+        TaskPageQuery {taskListCommand(actions, statuses, limit, offset), taskCountCommand(actions, statuses)});
 }
 
 QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getSubTasksByJobId(

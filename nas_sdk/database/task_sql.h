@@ -5,9 +5,9 @@
 #include "nas_sdk/database/database_error.h"
 #include "nas_sdk/database/database_session.h"
 #include "nas_sdk/database/job_detail.h"
-#include "nas_sdk/database/job_enumerations.h"
 #include "nas_sdk/database/sql_command.h"
-#include "nas_sdk/database/tasklet_status.h"
+#include "nas_sdk/transfer/job_enumerations.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,6 +1,7 @@
 #include "nas_task/controller/task_file_opt_sdk.h"
 
 #include "nas_core/state/controller_registry.h"
+#include "nas_core/state/page_guard.h"
 #include "nas_sdk/api/library/nas_task.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -9,7 +10,6 @@
 #include "nas_core/format/file_size.h"
 #include "nas_core/format/time_left.h"
 
-#include <QPointer>
 #include <QStringList>
 
 #include <chrono>
@@ -88,11 +88,11 @@ void TaskFileOptSdk::refreshStep()
 
 QCoro::Task<> TaskFileOptSdk::reload()
 {
-    const QPointer<TaskFileOptSdk> alive(this);
+    const PageGuard alive {this};
     const quint64 number = ++reloadsStarted_;
     auto asking = NasTask::getOperationTaskList();
     const auto answer = co_await std::move(asking);
-    if (alive.isNull()) {
+    if (!alive) {
         co_return;
     }
     if (!answer.status || number < lastApplied_) {
@@ -114,10 +114,10 @@ QCoro::Task<> TaskFileOptSdk::reload()
 
 QCoro::Task<> TaskFileOptSdk::cancelTask(QString taskId)
 {
-    const QPointer<TaskFileOptSdk> alive(this);
+    const PageGuard alive {this};
     auto cancelling = NasTask::cancelTask(taskId);
     co_await std::move(cancelling);
-    if (alive.isNull()) {
+    if (!alive) {
         co_return;
     }
     for (qsizetype index = 0; index < taskList.size(); ++index) {

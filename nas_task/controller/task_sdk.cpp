@@ -1,10 +1,9 @@
 #include "nas_task/controller/task_sdk.h"
 
 #include "nas_core/state/controller_registry.h"
+#include "nas_core/state/page_guard.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/task_dao.h"
-
-#include <QPointer>
 
 #include <algorithm>
 #include <limits>
@@ -91,10 +90,10 @@ void TaskSdk::applyBadges(const std::vector<TaskTotalStatus>& groups)
 
 QCoro::Task<> TaskSdk::recountBadges()
 {
-    const QPointer<TaskSdk> alive(this);
+    const PageGuard alive {this};
     auto reading = database().dao<TaskDao>().getTaskStatus();
     const auto groups = co_await std::move(reading);
-    if (alive.isNull() || !groups.ok()) {
+    if (!alive || !groups.ok()) {
         co_return;
     }
     applyBadges(groups.value());

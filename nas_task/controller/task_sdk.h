@@ -2,9 +2,9 @@
 
 #include "nas_core/state/observable_value.h"
 #include "nas_sdk/database/job_detail.h"
-#include "nas_sdk/database/job_enumerations.h"
-#include "nas_sdk/database/tasklet_status.h"
 #include "nas_sdk/database/watch_subscription.h"
+#include "nas_sdk/transfer/job_enumerations.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,28 +1,25 @@
 #include "nas_task/pages/job_list_widget.h"
 
 #include "nas_file_manager/i18n/strings.g.h"
-#include "nas_sdk/util/clock.h"
-#include "nas_sdk/util/worker_context.h"
-#include "nas_task/pages/job_list_model.h"
 #include "nas_task/pages/task_list_footer.h"
 #include "nas_task/pages/task_list_header.h"
 #include "nas_task/pages/task_row_delegate.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
-#include <QPointer>
 #include <QVBoxLayout>
 
-#include <chrono>
-
-JobListWidget::JobListWidget(bool subTask, QWidget* parent)
+JobListWidget::JobListWidget(JobListModel* model, task_rows::RowKind kind, QWidget* parent)
     : QWidget(parent)
-    , model_(new JobListModel(this))
-    , delegate_(new TaskRowDelegate(*model_, subTask, this))
+    , model_(model)
+    , kind_(kind)
+    , delegate_(new TaskRowDelegate(*model_, kind, this))
     , view_(new QListView(this))
-    , footer_(new TaskListFooter([this](int chosen) { setPage(chosen); }, this))
+    , footer_(new TaskListFooter([model](int chosen) { model->setPage(chosen); }, this))
     , spinner_(new QLabel(this))
 {
+    model_->setParent(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -42,81 +39,30 @@ JobListWidget::JobListWidget(bool subTask, QWidget* parent)
     column->addWidget(spinner_, 1);
     column->addWidget(footer_);
 
-    connect(delegate_, &TaskRowDelegate::buttonPressed, this, [this](qint64 id, task_row_layout::RowButton button) {
+    connect(delegate_, &TaskRowDelegate::buttonPressed, this, [this](qint64 id, transfer_rules::RowButton button) {
         const int row = model_->rowOf(id);
         if (row >= 0) {
-            onButton(model_->at(row), button);
+            const JobDetail job = model_->at(row);
+            Q_EMIT buttonPressed(job, button);
         }
     });
     connect(delegate_, &TaskRowDelegate::rowPressed, this, [this](qint64 id) {
         const int row = model_->rowOf(id);
         if (row >= 0) {
-            onRowPressed(model_->at(row));
+            const JobDetail job = model_->at(row);
+            Q_EMIT rowPressed(job);
         }
     });
-    refreshEmptyState();
+    connect(model_, &JobListModel::stateChanged, this, &JobListWidget::follow);
+    follow();
 }
 
 JobListWidget::~JobListWidget() = default;
 
-void JobListWidget::setPage(int page)
+void JobListWidget::follow()
 {
-    page_ = std::max(page, 1);
-    requestLoad();
-}
-
-void JobListWidget::requestLoad()
-{
-    if (running_) {
-        rerun_ = true;
-        return;
-    }
-    running_ = true;
-    runLoad(generation_);
-}
-
-QCoro::Task<> JobListWidget::runLoad(quint64 generation)
-{
-    const QPointer<JobListWidget> alive(this);
-    ++loads_;
-    auto loading = loadPage();
-    co_await std::move(loading);
-    if (alive.isNull() || generation != generation_) {
-        co_return;
-    }
-    rest_ = WorkerContext::current().clock().singleShot(std::chrono::seconds(1), [this, generation] { rested(generation); });
-}
-
-void JobListWidget::rested(quint64 generation)
-{
-    if (generation != generation_) {
-        return;
-    }
-    afterRest();
-    running_ = false;
-    if (rerun_) {
-        rerun_ = false;
-        requestLoad();
-    }
-}
-
-void JobListWidget::showRows(std::vector<JobDetail> rows, long long total)
-{
-    total_ = total;
-    model_->setRows(std::move(rows));
-    footer_->setState(total_, page_, pageSize_);
-    refreshEmptyState();
-}
-
-void JobListWidget::setLoading(bool loading)
-{
-    loading_ = loading;
-    refreshEmptyState();
-}
-
-void JobListWidget::refreshEmptyState()
-{
-    const bool showSpinner = loading_ && model_->rowCount() == 0;
+    footer_->setState(model_->total(), model_->page(), model_->pageSize());
+    const bool showSpinner = model_->isLoading() && model_->rowCount() == 0;
     spinner_->setVisible(showSpinner);
     view_->setVisible(!showSpinner);
 }
@@ -124,17 +70,19 @@ void JobListWidget::refreshEmptyState()
 void JobListWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!watch_.isActive()) {
-        watch_ = subscribe();
-    }
+    model_->setActive(true);
 }
 
 void JobListWidget::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    watch_.cancel();
-    rest_.reset();
-    ++generation_;
-    running_ = false;
-    rerun_ = false;
+    model_->setActive(false);
+}
+
+void JobListWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        spinner_->setText(nas_file_manager::t().task().loading());
+    }
 }

@@ -3,89 +3,54 @@
 // Qt first: moc reads the standard headers only after Qt has set up their configuration.
 #include <QObject>
 
-#include "nas_sdk/database/job_detail.h"
-#include "nas_sdk/database/watch_subscription.h"
-#include "nas_task/pages/task_row_layout.h"
+#include "nas_task/controller/job_list_model.h"
+#include "nas_task/controller/task_row_texts.h"
+#include "nas_task/controller/transfer_rules.h"
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
-#include <memory>
-#include <vector>
-
-class ClockTimer;
-class JobListModel;
+class QEvent;
 class QLabel;
 class QListView;
 class TaskListFooter;
 class TaskRowDelegate;
 
-// The frame shared by the transfer lists: the column header, the rows (a list view over a
-// job model that updates changed rows only), the pager, and the loader that reads one page at
-// a time. The loader runs one load at a time and then rests a second, so a list reloads at most
-// about once a second however fast the rows change; a request meanwhile makes one more load
-// after the rest. The list follows its watched query only while it is visible.
+// The frame shared by the transfer lists: the column header, the rows of a job model (a list
+// view that updates changed rows only), and the pager. The model loads itself; the list makes it
+// follow its rows while the list is on screen, and reports presses on a row and on its buttons.
+// While a task list has no rows and its first load has not finished it shows "Loading".
 class JobListWidget : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int defaultPageSize = 30;
-
+    // Takes `model` over as a child.
+    JobListWidget(JobListModel* model, task_rows::RowKind kind, QWidget* parent);
     ~JobListWidget() override;
 
     const JobListModel& model() const { return *model_; }
+    JobListModel& model() { return *model_; }
+    task_rows::RowKind kind() const { return kind_; }
     QListView* view() const { return view_; }
     TaskListFooter* footer() const { return footer_; }
-    long long total() const { return total_; }
-    int page() const { return page_; }
-    int pageSize() const { return pageSize_; }
-    bool isLoading() const { return loading_; }
-    // Loads run so far (for tests and figures).
-    int loadCount() const { return loads_; }
+    QLabel* loadingLabel() const { return spinner_; }
 
-    // Chooses a page (from 1) and loads it.
-    void setPage(int page);
-    // Asks the loader for a load (coalesced while one runs).
-    void requestLoad();
+Q_SIGNALS:
+    void buttonPressed(const JobDetail& job, transfer_rules::RowButton button);
+    // A press on a row outside its buttons.
+    void rowPressed(const JobDetail& job);
 
 protected:
-    JobListWidget(bool subTask, QWidget* parent);
-
-    // Reads the current page; false when the read failed (the rows stay).
-    virtual QCoro::Task<bool> loadPage() = 0;
-    // The watched query whose every result asks for a load.
-    virtual WatchSubscription subscribe() = 0;
-    virtual void onButton(const JobDetail& job, task_row_layout::RowButton button) = 0;
-    virtual void onRowPressed(const JobDetail& job) = 0;
-    // After the rest that ends each load.
-    virtual void afterRest() { }
-
-    // Shows a loaded page.
-    void showRows(std::vector<JobDetail> rows, long long total);
-    void setLoading(bool loading);
-
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QCoro::Task<> runLoad(quint64 generation);
-    void rested(quint64 generation);
-    void refreshEmptyState();
+    void follow();
 
     JobListModel* model_;
+    task_rows::RowKind kind_;
     TaskRowDelegate* delegate_;
     QListView* view_;
     TaskListFooter* footer_;
     QLabel* spinner_;
-    WatchSubscription watch_;
-    std::unique_ptr<ClockTimer> rest_;
-    long long total_ = 0;
-    int page_ = 1;
-    int pageSize_ = defaultPageSize;
-    bool loading_ = true;
-    bool running_ = false;
-    bool rerun_ = false;
-    // Bumped when the list is hidden, so a load that was under way does not start a rest.
-    quint64 generation_ = 0;
-    int loads_ = 0;
 };

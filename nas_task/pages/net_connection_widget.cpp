@@ -1,14 +1,15 @@
 #include "nas_task/pages/net_connection_widget.h"
 
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_sdk/server/server_manager.h"
 #include "nas_task/i18n/strings.g.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 
 NetConnectionWidget::NetConnectionWidget(ServerManager* source, QWidget* parent)
     : QWidget(parent)
@@ -19,7 +20,7 @@ NetConnectionWidget::NetConnectionWidget(ServerManager* source, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 0, 14, 0);
     row->setSpacing(2);
-    row->addWidget(new LoadAssetImage(QStringLiteral("assets/images/ic_net_err.svg"), 14, 14, this, QColor(0xFFFF4F4F)));
+    row->addWidget(new LoadAssetImage(QStringLiteral("assets/images/ic_net_err.svg"), 14, 14, this, NasPalette::current().danger));
     NasTextStyles::get909399Style(12).applyTo(label_);
     row->addWidget(label_, 1);
     hide();
@@ -32,12 +33,9 @@ NetConnectionWidget::NetConnectionWidget(ServerManager* source, QWidget* parent)
     }
     if (manager != nullptr) {
         takeStatus(manager->disconnectType());
-        const QPointer<ServerManager> followed(manager);
-        connect(manager, &ServerManager::serverStatus, this, [this, followed](const QUrl&) {
-            if (followed != nullptr) {
-                takeStatus(followed->disconnectType());
-            }
-        });
+        // The manager is the sender: it lives while it emits, and the connection ends with it.
+        connect(manager, &ServerManager::serverStatus, this,
+            [this, manager](const QUrl&) { takeStatus(manager->disconnectType()); });
     }
 }
 
@@ -53,13 +51,28 @@ void NetConnectionWidget::takeStatus(ServerDisconnectType type)
         return;
     }
     connected_ = nowConnected;
-    const auto& mine = nas_task::t().mine();
-    label_->setText(type == ServerDisconnectType::localToPortal ? mine.connectionError() : mine.deviceCannotBeConnected());
+    type_ = type;
+    retranslate();
     setVisible(!connected_);
+}
+
+void NetConnectionWidget::retranslate()
+{
+    const auto& mine = nas_task::t().mine();
+    label_->setText(type_ == ServerDisconnectType::localToPortal ? mine.connectionError() : mine.deviceCannotBeConnected());
+}
+
+void NetConnectionWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The text stays the one chosen when the bar last changed; only its language follows.
+    if (event->type() == QEvent::LanguageChange && !label_->text().isEmpty()) {
+        retranslate();
+    }
 }
 
 void NetConnectionWidget::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x1AFF4F4F));
+    painter.fillRect(rect(), NasPalette::current().dangerTint);
 }

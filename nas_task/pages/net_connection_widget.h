@@ -27,8 +27,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
+
     bool connected_ = true;
+    ServerDisconnectType type_ = ServerDisconnectType::none;
     QLabel* label_;
 };

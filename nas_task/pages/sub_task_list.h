@@ -3,12 +3,13 @@
 // Qt first: moc reads the standard headers only after Qt has set up their configuration.
 #include <QObject>
 
-#include "nas_sdk/database/tasklet_status.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 #include "nas_task/pages/job_list_widget.h"
 
-// The entries of an opened folder task at every depth whose own status is one of `statuses`
-// (all when empty), 30 a page. Follows the folder's own row, into which the transfer services
-// add their files' progress.
+#include <vector>
+
+// The entries of an opened folder task over a SubTaskListModel, 30 a page; a press on a row
+// outside its buttons does nothing.
 class SubTaskList final : public JobListWidget {
     Q_OBJECT
 
@@ -17,13 +18,6 @@ public:
 
     qint64 jobId() const { return jobId_; }
 
-protected:
-    QCoro::Task<bool> loadPage() override;
-    WatchSubscription subscribe() override;
-    void onButton(const JobDetail& job, task_row_layout::RowButton button) override;
-    void onRowPressed(const JobDetail& job) override;
-
 private:
     qint64 jobId_;
-    std::vector<TaskletStatus> statuses_;
 };

@@ -10,15 +10,17 @@ TaskContainer::TaskContainer(TaskSdk& controller, TaskFileOptSdk* fileOpt, QWidg
 {
     for (std::size_t index = 0; index < controller.tabs().size(); ++index) {
         const TaskSdk::TaskPage& tab = controller.tabs()[index];
-        QWidget* body = static_cast<int>(index) == TaskSdk::fileOptTab
-            ? static_cast<QWidget*>(new TaskFileOpt(fileOpt, this))
-            : static_cast<QWidget*>(new TaskList(tab.actions, tab.statuses, &controller, this));
+        QWidget* body = nullptr;
+        if (static_cast<int>(index) == TaskSdk::fileOptTab) {
+            body = new TaskFileOpt(fileOpt, this);
+        } else {
+            auto* list = new TaskList(tab.actions, tab.statuses, &controller, this);
+            connect(list, &JobListWidget::buttonPressed, this, &TaskContainer::buttonPressed);
+            connect(list, &TaskList::folderOpened, this, &TaskContainer::folderOpened);
+            body = list;
+        }
         body->setObjectName(QStringLiteral("body%1").arg(index));
         addWidget(body);
     }
-    controller.currentIndex.bind(this, [this] {
-        if (controller_ != nullptr) {
-            setCurrentIndex(controller_->currentIndex.value());
-        }
-    });
+    controller.currentIndex.bind(this, [this] { setCurrentIndex(controller_->currentIndex.value()); });
 }

@@ -2,6 +2,8 @@
 
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_task/controller/file_opt_row_texts.h"
@@ -17,11 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-const QColor blue {0xFF4887F8};
-const QColor dark {0xFF303133};
-const QColor red {0xFFFF4F4F};
-const QColor track {0xFFE4E7ED};
 
 struct FileOptCells {
     QRect icon;
@@ -105,9 +102,13 @@ void FileOptRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const qreal dpr = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
     const FileOptCells cells = cellsOf(task, option.rect);
     const bool failed = file_opt_rows::failed(task);
+    const NasPalette& colours = NasPalette::current();
+    const QColor& blue = colours.accent;
+    const QColor& dark = colours.strongText;
+    const QColor& red = colours.danger;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), track);
+    painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), colours.divider);
     painter->drawPixmap(cells.icon, AssetLoader::pixmap(file_opt_rows::icon(task), cells.icon.size(), dpr));
     drawText(painter, cells.name, file_opt_rows::name(task), failed ? red : dark, Qt::AlignLeft | Qt::AlignVCenter);
     if (file_opt_rows::isUnzip(task)) {
@@ -119,7 +120,7 @@ void FileOptRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     } else {
         const QRect bar(cells.progress.left(), cells.progress.center().y() - 2, cells.progress.width(), 4);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(track);
+        painter->setBrush(colours.track);
         painter->drawRoundedRect(bar, 2, 2);
         const int done = bar.width() * file_opt_rows::progress(task) / 100;
         if (done > 0) {
@@ -186,13 +187,18 @@ TaskFileOpt::TaskFileOpt(TaskFileOptSdk* controller, QWidget* parent)
     column->addWidget(view_);
 
     connect(delegate, &FileOptRowDelegate::stopPressed, this, [this](const QString& taskId) {
+        if (controller_ == nullptr) {
+            return;
+        }
         const auto& t = nas_file_manager::t();
-        DialogUtil::showCommonNormalDialog(t.common().note(), t.task().confirmRemoveTask(), {}, this,
-            [this, taskId](std::optional<bool> answer) {
-                if (answer == std::optional<bool>(true) && controller_ != nullptr) {
-                    controller_->cancelTask(taskId);
-                }
-            });
+        auto asking = DialogUtil::showCommonNormalDialog(t.common().note(), t.task().confirmRemoveTask());
+        auto stopping = whenAlive(PageGuard {this, controller_}, std::move(asking), [this, taskId](std::optional<bool> answer) {
+            if (answer == std::optional<bool>(true)) {
+                auto cancelling = controller_->cancelTask(taskId);
+                Q_UNUSED(cancelling)
+            }
+        });
+        Q_UNUSED(stopping)
     });
     if (controller_ != nullptr) {
         controller_->taskList.bind(this, [this] { follow(); });

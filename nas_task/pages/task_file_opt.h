@@ -4,9 +4,8 @@
 #include <QObject>
 
 #include "nas_sdk/struct/sdk_storage_records.h"
-#include "nas_task/pages/id_row_model.h"
+#include "nas_task/controller/id_row_model.h"
 
-#include <QPointer>
 #include <QRect>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -74,7 +73,8 @@ public:
 private:
     void follow();
 
-    QPointer<TaskFileOptSdk> controller_;
+    // Null without device operations; read in its bindings, which end with it, and behind a guard.
+    TaskFileOptSdk* controller_;
     FileOptListModel* model_;
     QListView* view_;
 };

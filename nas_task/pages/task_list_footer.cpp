@@ -1,5 +1,6 @@
 #include "nas_task/pages/task_list_footer.h"
 
+#include "nas_core/style/nas_palette.h"
 #include "nas_task/controller/task_pager.h"
 #include "nas_task/pages/task_row_layout.h"
 
@@ -31,15 +32,19 @@ void TaskListFooter::setState(long long total, int current, int pageSize)
         delete item;
     }
     const auto pages = taskPagerButtons(total, current, pageSize);
+    const NasPalette& colours = NasPalette::current();
+    const QString accent = cssColor(colours.accent);
+    const QString currentStyle = QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %1;font-size:14px;}")
+                                     .arg(accent, cssColor(colours.onAccent));
+    const QString otherStyle
+        = QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %1;font-size:14px;}").arg(accent);
     setVisible(!pages.empty());
     for (const TaskPagerButton& page : pages) {
         auto* button = new QPushButton(page.label, this);
         button->setObjectName(QStringLiteral("page"));
         button->setFixedSize(40, 40);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(page.current
-                ? QStringLiteral("QPushButton{background:#4887F8;color:white;border:1px solid #4887F8;font-size:14px;}")
-                : QStringLiteral("QPushButton{background:transparent;color:#4887F8;border:1px solid #4887F8;font-size:14px;}"));
+        button->setStyleSheet(page.current ? currentStyle : otherStyle);
         const int chosen = page.page;
         connect(button, &QPushButton::clicked, this, [this, chosen] {
             if (onChange_) {
@@ -53,8 +58,8 @@ void TaskListFooter::setState(long long total, int current, int pageSize)
 
 void TaskListFooter::paintEvent(QPaintEvent* /*event*/)
 {
+    const QColor rule = NasPalette::current().divider;
     QPainter painter(this);
-    const QColor rule(0xFFE4E7ED);
     painter.fillRect(QRect(0, 0, width(), 1), rule);
     painter.fillRect(QRect(0, height() - 1, width(), 1), rule);
 }

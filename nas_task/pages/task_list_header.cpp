@@ -1,5 +1,6 @@
 #include "nas_task/pages/task_list_header.h"
 
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_task/pages/task_row_layout.h"
@@ -15,12 +16,12 @@ TaskListHeader::TaskListHeader(QWidget* parent)
 void TaskListHeader::paintEvent(QPaintEvent* /*event*/)
 {
     const auto& t = nas_file_manager::t(this);
+    const NasPalette& colours = NasPalette::current();
     QPainter painter(this);
-    const QColor rule(0xFFE4E7ED);
-    painter.fillRect(QRect(0, 0, width(), 1), rule);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), rule);
+    painter.fillRect(QRect(0, 0, width(), 1), colours.divider);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), colours.divider);
     painter.setFont(NasTextStyles::font(14));
-    painter.setPen(QColor(0xFF606266));
+    painter.setPen(colours.mutedText);
     const auto cells = task_row_layout::cellsOf(rect());
     painter.drawText(cells.name, Qt::AlignLeft | Qt::AlignVCenter, t.common().name());
     painter.drawText(cells.size, Qt::AlignCenter, t.common().size());

@@ -1,32 +1,38 @@
 #include "nas_task/pages/task_page.h"
 
-#include "nas_router/router.h"
 #include "nas_core/assets/asset_loader.h"
-#include "nas_core/dialog/dialog_util.h"
-#include "nas_core/format/fix_auto_lines.h"
+#include "nas_core/state/controller_registry.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_file_manager/i18n/strings.g.h"
-#include "nas_sdk/database/shared_database.h"
-#include "nas_sdk/database/task_dao.h"
+#include "nas_router/router.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"
+#include "nas_task/pages/location_line.h"
 #include "nas_task/pages/net_connection_widget.h"
 #include "nas_task/pages/sub_task_list.h"
 #include "nas_task/pages/task_container.h"
 #include "nas_task/pages/task_delete_confirm.h"
 #include "nas_task/pages/task_tab_bar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <array>
+#include <utility>
 
 namespace {
 
 const QString rootRoute = QStringLiteral("/");
+
+ControllerRegistry& registryOf(const PageContext& context)
+{
+    return context.controllers != nullptr ? *context.controllers : ControllerRegistry::global();
+}
 
 // The job id of a route name: its last path segment as a number.
 std::optional<qint64> jobIdOf(const QString& name)
@@ -76,14 +82,40 @@ QString lastSegment(const QString& path)
     return normal.section(QLatin1Char('/'), -1);
 }
 
+// What the page's controls need that the caller did not give: the removal question of this
+// page, and the file page on the router the page is on.
+TransferControl::Services completed(TransferControl::Services services, const PageContext& context)
+{
+    if (!services.confirmRemoval) {
+        services.confirmRemoval = [] { return TaskDeleteConfirm::ask(); };
+    }
+    if (!services.openDeviceFolder && context.router != nullptr) {
+        // The router holds the page (and so this control) among its pages: it outlives both.
+        Router* router = context.router;
+        services.openDeviceFolder = [router](const QString& place) {
+            router->push(QStringLiteral("/file"), {}, {{QStringLiteral("path"), place}});
+        };
+    }
+    return services;
+}
+
+QString bulkButtonStyle()
+{
+    const NasPalette& colours = NasPalette::current();
+    return QStringLiteral("QPushButton{background:%1;border:none;border-radius:4px;padding:0 12px;font-size:16px;color:%2;}")
+        .arg(cssColor(colours.surfaceMuted), cssColor(colours.strongText));
+}
+
 } // namespace
 
-TaskPage::TaskPage(ControllerRegistry& registry, QWidget* parent)
+TaskPage::TaskPage(const PageContext& context, QWidget* parent, TransferControl::Services services)
     : QWidget(parent)
-    , controller_(registry.find<TaskSdk>())
-    , fileOpt_(registry.find<TaskFileOptSdk>())
+    , controller_(registryOf(context).find<TaskSdk>())
+    , fileOpt_(registryOf(context).find<TaskFileOptSdk>())
+    , control_(new TransferControl(completed(std::move(services), context), this))
 {
     setObjectName(QStringLiteral("taskPage"));
+    ControllerRegistry& registry = registryOf(context);
     if (controller_ == nullptr) {
         // Used alone (without the home window): a controller of its own.
         controller_ = TaskSdk::registerIn(registry);
@@ -100,6 +132,7 @@ TaskPage::TaskPage(ControllerRegistry& registry, QWidget* parent)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
     auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("taskPageContent"));
     content->setMinimumWidth(minimumPageWidth);
     scroll->setWidget(content);
 
@@ -114,10 +147,8 @@ TaskPage::TaskPage(ControllerRegistry& registry, QWidget* parent)
 
     auto* locationRow = new QHBoxLayout();
     locationRow->setSpacing(20);
-    location_ = new QLabel(content);
+    location_ = new LocationLine(content);
     location_->setObjectName(QStringLiteral("location"));
-    location_->setTextFormat(Qt::RichText);
-    location_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     NasTextStyles::get606266Style(14).applyTo(location_);
     connect(location_, &QLabel::linkActivated, this, [this] { backToLists(); });
     locationRow->addWidget(location_, 1);
@@ -126,9 +157,9 @@ TaskPage::TaskPage(ControllerRegistry& registry, QWidget* parent)
     locationRow->addLayout(bulkRow_);
     column->addLayout(locationRow);
 
-    navigator_ = new Router(registry, nullptr, content);
+    navigator_ = new Router(context, content);
     navigator_->setObjectName(QStringLiteral("taskNavigator"));
-    navigator_->addRoutes({RouteEntry {rootRoute, [this](const RouteContext& context) { return buildPage(context.name, context.arguments); }}});
+    navigator_->addRoutes({RouteEntry {rootRoute, [this](const RouteContext& route) { return buildPage(route.name, route.arguments); }}});
     column->addWidget(navigator_, 1);
     connect(navigator_, &Router::routeChanged, this, &TaskPage::onRouteChanged);
     navigator_->push(rootRoute);
@@ -143,23 +174,24 @@ TaskPage::TaskPage(ControllerRegistry& registry, QWidget* parent)
 
 TaskPage::~TaskPage() = default;
 
-TaskPage* TaskPage::of(const QWidget* widget)
-{
-    for (const QWidget* current = widget; current != nullptr; current = current->parentWidget()) {
-        if (auto* page = qobject_cast<TaskPage*>(const_cast<QWidget*>(current))) {
-            return page;
-        }
-    }
-    return nullptr;
-}
-
 QWidget* TaskPage::buildPage(const QString& name, const QVariant& arguments)
 {
     const std::optional<qint64> id = jobIdOf(name);
     if (!id) {
-        return new TaskContainer(*controller_, fileOpt_.get());
+        auto* container = new TaskContainer(*controller_, fileOpt_.get());
+        connect(container, &TaskContainer::buttonPressed, this, [this](const JobDetail& job, transfer_rules::RowButton button) {
+            auto pressing = control_->press(job, task_rows::RowKind::task, button);
+            Q_UNUSED(pressing)
+        });
+        connect(container, &TaskContainer::folderOpened, this, &TaskPage::openFolder);
+        return container;
     }
-    return new SubTaskList(*id, statusesOf(arguments));
+    auto* entries = new SubTaskList(*id, statusesOf(arguments));
+    connect(entries, &JobListWidget::buttonPressed, this, [this](const JobDetail& job, transfer_rules::RowButton button) {
+        auto pressing = control_->press(job, task_rows::RowKind::subTask, button);
+        Q_UNUSED(pressing)
+    });
+    return entries;
 }
 
 void TaskPage::openFolder(qint64 jobId, const std::vector<TaskletStatus>& statuses)
@@ -167,7 +199,7 @@ void TaskPage::openFolder(qint64 jobId, const std::vector<TaskletStatus>& status
     const QString name = rootRoute + QString::number(jobId);
     if (navigator_->findRoute(name) == nullptr) {
         navigator_->addRoutes({RouteEntry {name,
-            [this](const RouteContext& context) { return buildPage(context.name, context.arguments); },
+            [this](const RouteContext& route) { return buildPage(route.name, route.arguments); },
             RouteTransition::fromRight}});
     }
     navigator_->push(name, statusArgument(statuses));
@@ -193,16 +225,13 @@ void TaskPage::onRouteChanged(const QString& name)
 
 QCoro::Task<> TaskPage::lookUp(std::optional<qint64> id, quint64 sequence)
 {
-    const QPointer<TaskPage> alive(this);
+    const PageGuard alive {this, controller_.get()};
     std::optional<JobDetail> job;
     if (id) {
-        auto reading = database().dao<TaskDao>().getJobById(*id);
-        const auto found = co_await std::move(reading);
-        if (alive.isNull()) {
+        auto reading = control_->jobById(*id);
+        job = co_await std::move(reading);
+        if (!alive) {
             co_return;
-        }
-        if (found.ok()) {
-            job = found.value();
         }
     }
     if (sequence != navigations_) {
@@ -214,7 +243,7 @@ QCoro::Task<> TaskPage::lookUp(std::optional<qint64> id, quint64 sequence)
     refreshLocation();
     auto recount = controller_->recountBadges();
     co_await std::move(recount);
-    if (alive.isNull()) {
+    if (!alive) {
         co_return;
     }
     Q_EMIT openedJobChanged();
@@ -224,13 +253,11 @@ void TaskPage::refreshLocation()
 {
     const auto& t = nas_file_manager::t(this);
     const QString title = t[controller_->currentTab().titleKey].text().value_or(QString());
-    QString text = t.mine().currentLocation().toHtmlEscaped() + QStringLiteral("<a href=\"lists\" style=\"color:#4887F8;text-decoration:none\">")
-        + title.toHtmlEscaped() + QStringLiteral("</a>");
+    std::optional<QString> folder;
     if (openedJobId_) {
-        text += QStringLiteral(" / ")
-            + FixAutoLines::fixAutoLines(lastSegment(openedJobPath_.value_or(QString()))).toHtmlEscaped();
+        folder = lastSegment(openedJobPath_.value_or(QString()));
     }
-    location_->setText(text);
+    location_->setParts(t.mine().currentLocation(), title, std::move(folder));
 }
 
 void TaskPage::refreshBulkButtons()
@@ -248,8 +275,7 @@ void TaskPage::refreshBulkButtons()
         button->setIconSize(QSize(20, 20));
         button->setFixedHeight(36);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton{background:#F5F7FA;border:none;border-radius:4px;padding:0 12px;font-size:16px;color:#303133;}"));
+        button->setStyleSheet(bulkButtonStyle());
         const TaskBulkAction action = bulk.action;
         connect(button, &QPushButton::clicked, this, [this, action] {
             auto running = runBulk(action);
@@ -260,54 +286,27 @@ void TaskPage::refreshBulkButtons()
     }
 }
 
-QCoro::Task<> TaskPage::runBulk(TaskBulkAction action)
+void TaskPage::retranslateBulkButtons()
 {
-    const QPointer<TaskPage> alive(this);
-    TaskDao& dao = database().dao<TaskDao>();
-    const TaskSdk::TaskPage tab = controller_->currentTab();
-    const std::optional<qint64> opened = openedJobId_;
-    switch (action) {
-    case TaskBulkAction::resumeAll: {
-        auto starting = opened ? dao.startJob(*opened) : dao.startAllJob(tab.actions);
-        const auto started = co_await std::move(starting);
-        Q_UNUSED(started)
-        break;
+    const auto& t = nas_file_manager::t(this);
+    for (QPushButton* button : bulkButtons_) {
+        button->setText(t[button->objectName()].text().value_or(QString()));
     }
-    case TaskBulkAction::pauseAll: {
-        auto pausing = opened ? dao.pauseJob(*opened) : dao.pauseAllJob(tab.actions);
-        const auto paused = co_await std::move(pausing);
-        Q_UNUSED(paused)
-        break;
+}
+
+void TaskPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        refreshLocation();
+        retranslateBulkButtons();
     }
-    case TaskBulkAction::cancelAll: {
-        if (opened) {
-            auto cancelling = dao.cancelJob(*opened);
-            const auto cancelled = co_await std::move(cancelling);
-            Q_UNUSED(cancelled)
-            break;
-        }
-        const auto& t = nas_file_manager::t();
-        auto asking = DialogUtil::showCommonNormalDialog(t.task().cancelTask(), t.task().confirmCancelAll());
-        const std::optional<bool> answer = co_await std::move(asking);
-        if (alive.isNull() || answer != std::optional<bool>(true)) {
-            co_return;
-        }
-        auto cancelling = dao.cancelAllJob(tab.actions);
-        const auto cancelled = co_await std::move(cancelling);
-        Q_UNUSED(cancelled)
-        break;
-    }
-    case TaskBulkAction::clearAll: {
-        if (opened) {
-            if (openedJob_) {
-                auto deleting = deleteTask(*openedJob_);
-                co_await std::move(deleting);
-            }
-            break;
-        }
-        auto deleting = deleteAllTask(tab.actions, tab.statuses);
-        co_await std::move(deleting);
-        break;
-    }
-    }
+}
+
+QCoro::Task<TransferControl::Outcome> TaskPage::runBulk(TaskBulkAction action)
+{
+    // The tab and the open folder as they are now: the answer of a question may come later.
+    auto running = control_->runBulk(action, controller_->currentTab(), openedJobId_, openedJob_);
+    const TransferControl::Outcome outcome = co_await std::move(running);
+    co_return outcome;
 }

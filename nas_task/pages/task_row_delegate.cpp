@@ -1,9 +1,9 @@
 #include "nas_task/pages/task_row_delegate.h"
 
 #include "nas_core/assets/asset_loader.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
-#include "nas_task/controller/task_row_texts.h"
-#include "nas_task/pages/job_list_model.h"
+#include "nas_task/controller/job_list_model.h"
 
 #include <QMouseEvent>
 #include <algorithm>
@@ -11,13 +11,6 @@
 #include <QPainterPath>
 
 namespace {
-
-const QColor rowBackground {0xFFF7FAFF};
-const QColor blue {0xFF4887F8};
-const QColor grey {0xFF909399};
-const QColor dark {0xFF303133};
-const QColor red {0xFFFF4F4F};
-const QColor track {0xFFE4E7ED};
 
 void drawIcon(QPainter* painter, const QString& asset, const QRect& rect, qreal dpr)
 {
@@ -36,24 +29,25 @@ void drawText(QPainter* painter, const QRect& rect, const QString& text, const Q
 
 void drawBar(QPainter* painter, const QRect& rect, double value)
 {
+    const NasPalette& colours = NasPalette::current();
     painter->setPen(Qt::NoPen);
-    painter->setBrush(track);
+    painter->setBrush(colours.track);
     painter->drawRoundedRect(rect, 2, 2);
     const double clamped = std::clamp(value, 0.0, 1.0);
     if (clamped > 0.0) {
         QRect done = rect;
         done.setWidth(static_cast<int>(rect.width() * clamped));
-        painter->setBrush(blue);
+        painter->setBrush(colours.accent);
         painter->drawRoundedRect(done, 2, 2);
     }
 }
 
 } // namespace
 
-TaskRowDelegate::TaskRowDelegate(const JobListModel& model, bool subTask, QObject* parent)
+TaskRowDelegate::TaskRowDelegate(const JobListModel& model, task_rows::RowKind kind, QObject* parent)
     : QStyledItemDelegate(parent)
     , model_(model)
-    , subTask_(subTask)
+    , kind_(kind)
 {
 }
 
@@ -70,17 +64,18 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     using namespace task_row_layout;
     const JobDetail& job = model_.at(index.row());
     const qreal dpr = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
-    const auto kind = subTask_ ? task_rows::RowKind::subTask : task_rows::RowKind::task;
+    const auto kind = kind_;
+    const NasPalette& colours = NasPalette::current();
     const TaskletStatus status = job.rStatus();
     const bool finished = task_rows::isFinished(status);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QRect row = option.rect;
-    painter->fillRect(row.adjusted(0, 0, 0, -1), rowBackground);
-    painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), track);
+    painter->fillRect(row.adjusted(0, 0, 0, -1), colours.window);
+    painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), colours.divider);
     if (option.state & QStyle::State_MouseOver) {
-        painter->fillRect(row.adjusted(0, 0, 0, -1), QColor(0x0F4887F8));
+        painter->fillRect(row.adjusted(0, 0, 0, -1), colours.accentTint);
     }
     const Cells cells = cellsOf(row);
 
@@ -88,13 +83,13 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QRect icon(cells.name.left(), row.top() + (row.height() - iconSize) / 2, iconSize, iconSize);
     drawIcon(painter, task_rows::rowIcon(job.isFile(), job.name()), icon, dpr);
     const QRect texts(icon.right() + 11, row.top(), std::max(0, cells.name.right() - icon.right() - 11), row.height());
-    drawText(painter, QRect(texts.left(), texts.top() + 14, texts.width(), 22), job.name(), dark,
+    drawText(painter, QRect(texts.left(), texts.top() + 14, texts.width(), 22), job.name(), colours.strongText,
         Qt::AlignLeft | Qt::AlignVCenter);
-    drawText(painter, QRect(texts.left(), texts.top() + 38, texts.width(), 20), task_rows::statusText(job, kind), grey,
+    drawText(painter, QRect(texts.left(), texts.top() + 38, texts.width(), 20), task_rows::statusText(job, kind), colours.secondaryText,
         Qt::AlignLeft | Qt::AlignVCenter, 12);
 
     // Size cell.
-    drawText(painter, cells.size, task_rows::sizeText(job.job.done, job.job.size), grey, Qt::AlignCenter);
+    drawText(painter, cells.size, task_rows::sizeText(job.job.done, job.job.size), colours.secondaryText, Qt::AlignCenter);
 
     // Status cell: completion line or progress bar, then the speed and error lines.
     int line = row.top() + 12;
@@ -105,7 +100,7 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const int textWidth = painter->fontMetrics().horizontalAdvance(text);
         const int left = statusCell.left() + std::max(0, (statusCell.width() - 15 - textWidth) / 2);
         drawIcon(painter, task_rows::completionIcon(job), QRect(left, line + 4, 15, 15), dpr);
-        drawText(painter, QRect(left + 15, line, statusCell.right() - left - 15, 22), text, grey,
+        drawText(painter, QRect(left + 15, line, statusCell.right() - left - 15, 22), text, colours.secondaryText,
             Qt::AlignLeft | Qt::AlignVCenter);
     } else {
         drawBar(painter, QRect(statusCell.left(), line + 8, statusCell.width(), 4),
@@ -115,25 +110,25 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (const auto speed = task_rows::speedLineOf(job)) {
         painter->setFont(NasTextStyles::font(12));
         const int speedWidth = painter->fontMetrics().horizontalAdvance(speed->speed);
-        drawText(painter, QRect(statusCell.left(), line, statusCell.width(), 18), speed->speed, blue,
+        drawText(painter, QRect(statusCell.left(), line, statusCell.width(), 18), speed->speed, colours.accent,
             Qt::AlignLeft | Qt::AlignVCenter, 12);
         if (!speed->remaining.isEmpty()) {
             drawText(painter, QRect(statusCell.left() + speedWidth, line, std::max(0, statusCell.width() - speedWidth), 18),
-                speed->remaining, dark, Qt::AlignLeft | Qt::AlignVCenter, 12);
+                speed->remaining, colours.strongText, Qt::AlignLeft | Qt::AlignVCenter, 12);
         }
         line += 18;
     }
     if (const auto error = task_rows::errorLineOf(job)) {
-        drawText(painter, QRect(statusCell.left(), line, statusCell.width(), 18), *error, red,
+        drawText(painter, QRect(statusCell.left(), line, statusCell.width(), 18), *error, colours.danger,
             Qt::AlignLeft | Qt::AlignVCenter, 12);
     }
 
     // Operation cell.
-    for (const ButtonFace& face : buttonsOf(job, subTask_, row)) {
+    for (const ButtonFace& face : buttonsOf(job, kind, row)) {
         if (face.text.isEmpty()) {
             drawIcon(painter, face.icon, face.rect, dpr);
         } else {
-            drawText(painter, face.rect, face.text, blue, Qt::AlignCenter);
+            drawText(painter, face.rect, face.text, colours.accent, Qt::AlignCenter, textButtonSize);
         }
     }
     painter->restore();
@@ -151,7 +146,7 @@ bool TaskRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* /*model*/, 
     }
     const JobDetail& job = model_.at(index.row());
     const qint64 id = job.id();
-    for (const auto& face : task_row_layout::buttonsOf(job, subTask_, option.rect)) {
+    for (const auto& face : task_row_layout::buttonsOf(job, kind_, option.rect)) {
         if (face.rect.contains(mouse->position().toPoint())) {
             Q_EMIT buttonPressed(id, face.button);
             return true;

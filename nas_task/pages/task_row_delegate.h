@@ -3,6 +3,7 @@
 // Qt first: moc reads the standard headers only after Qt has set up their configuration.
 #include <QObject>
 
+#include "nas_task/controller/task_row_texts.h"
 #include "nas_task/pages/task_row_layout.h"
 
 #include <QStyledItemDelegate>
@@ -16,13 +17,13 @@ class TaskRowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    TaskRowDelegate(const JobListModel& model, bool subTask, QObject* parent = nullptr);
+    TaskRowDelegate(const JobListModel& model, task_rows::RowKind kind, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 Q_SIGNALS:
-    void buttonPressed(qint64 jobId, task_row_layout::RowButton button);
+    void buttonPressed(qint64 jobId, transfer_rules::RowButton button);
     // A press on the row outside its buttons.
     void rowPressed(qint64 jobId);
 
@@ -32,5 +33,5 @@ protected:
 
 private:
     const JobListModel& model_;
-    bool subTask_;
+    task_rows::RowKind kind_;
 };

@@ -1,7 +1,8 @@
 #include "nas_task/pages/task_row_layout.h"
 
-#include "nas_file_manager/i18n/strings.g.h"
-#include "nas_task/controller/task_row_texts.h"
+#include "nas_core/style/text_styles.h"
+
+#include <QFontMetrics>
 
 #include <algorithm>
 
@@ -19,43 +20,24 @@ Cells cellsOf(const QRect& row)
     return cells;
 }
 
-std::vector<ButtonFace> buttonsOf(const JobDetail& job, bool subTask, const QRect& row)
+std::vector<ButtonFace> buttonsOf(const JobDetail& job, task_rows::RowKind kind, const QRect& row)
 {
-    const auto& t = nas_file_manager::t();
-    const TaskletStatus status = job.rStatus();
-    const bool finished = task_rows::isFinished(status);
-    const bool runs = status == TaskletStatus::waiting || status == TaskletStatus::running;
     std::vector<ButtonFace> faces;
-    if (!finished) {
-        ButtonFace face {RowButton::startPause, {}, QStringLiteral("task/down_blue_start"), {}};
-        if (!runs) {
-            face.icon = QStringLiteral("task/down_blue_pause");
-            if (subTask && job.error() == TaskError::targetExists) {
-                face.icon.clear();
-                face.text = t.task().replace();
-            }
-        }
-        faces.push_back(face);
+    for (const transfer_rules::RowButtonFace& face : transfer_rules::rowButtons(job, kind)) {
+        faces.push_back({face.button, {}, face.icon, face.text});
     }
-    ButtonFace remove {RowButton::remove, {}, QStringLiteral("task/down_blue_delete"), {}};
-    if (subTask && job.needConfirm()) {
-        remove.icon.clear();
-        remove.text = t.task().skip();
-    }
-    faces.push_back(remove);
-    if (finished) {
-        faces.push_back({RowButton::locate, {}, QStringLiteral("task/down_query"), {}});
-    }
-
     const QRect cell = cellsOf(row).operation;
     const int count = static_cast<int>(faces.size());
     const int slot = cell.width() / std::max(count, 1);
+    const QFontMetrics label(NasTextStyles::font(textButtonSize));
     for (int index = 0; index < count; ++index) {
-        const bool text = !faces[static_cast<std::size_t>(index)].text.isEmpty();
-        const int width = text ? std::min(slot, 48) : buttonSize;
+        ButtonFace& face = faces[static_cast<std::size_t>(index)];
+        // A text button is as wide as its text (within its share of the cell).
+        const int width = face.text.isEmpty()
+            ? buttonSize
+            : std::min(slot, std::max(buttonSize, label.horizontalAdvance(face.text) + 2 * textButtonPadding));
         const int left = cell.left() + index * slot + (slot - width) / 2;
-        faces[static_cast<std::size_t>(index)].rect
-            = QRect(left, cell.top() + (cell.height() - buttonSize) / 2, width, buttonSize);
+        face.rect = QRect(left, cell.top() + (cell.height() - buttonSize) / 2, width, buttonSize);
     }
     return faces;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "nas_sdk/database/job_detail.h"
+#include "nas_task/controller/transfer_rules.h"
 
 #include <QRect>
 #include <QString>
 
 #include <vector>
 
-// The cells of the task lists' header and rows, and the buttons of a row, so that painting and
-// clicking agree.
+// The cells of the task lists' header and rows, and where a row's buttons stand, so that painting
+// and clicking agree. Which buttons a row has is transfer_rules' answer.
 namespace task_row_layout {
 
 constexpr int rowHeight = 72;
@@ -20,6 +20,8 @@ constexpr int statusGap = 20;
 constexpr int operationWidth = 150;
 constexpr int iconSize = 40;
 constexpr int buttonSize = 26;
+constexpr int textButtonSize = 14;   // font size of a text button ("Override", "Skip")
+constexpr int textButtonPadding = 4; // on each side of its text
 
 struct Cells {
     QRect name;
@@ -29,18 +31,15 @@ struct Cells {
 };
 Cells cellsOf(const QRect& row);
 
-enum class RowButton { startPause, remove, locate };
-
 // A button of a row: which one, where, and its face (an icon asset, or a text).
 struct ButtonFace {
-    RowButton button;
+    transfer_rules::RowButton button;
     QRect rect;
     QString icon;
     QString text;
 };
 
-// The buttons a row shows, spread evenly over the operation cell. `subTask` rows show
-// "Override" and "Skip" for an entry that met an existing target.
-std::vector<ButtonFace> buttonsOf(const JobDetail& job, bool subTask, const QRect& row);
+// The buttons of the row, spread evenly over its operation cell.
+std::vector<ButtonFace> buttonsOf(const JobDetail& job, task_rows::RowKind kind, const QRect& row);
 
 } // namespace task_row_layout

@@ -1,6 +1,7 @@
 #include "nas_task/pages/task_tab_bar.h"
 
 #include "nas_core/assets/asset_loader.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_task/controller/task_sdk.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-const QColor selectedColour {0xFF303133};
-const QColor idleColour {0xFFC0C4CC};
 constexpr int tabIconSize = 16;
 constexpr int badgeHeight = 14;
 
@@ -62,7 +61,8 @@ void TaskTabButton::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = selected_ ? selectedColour : idleColour;
+    const NasPalette& colours = NasPalette::current();
+    const QColor colour = selected_ ? colours.strongText : colours.placeholder;
     const QRect icon(8, (height() - tabIconSize) / 2, tabIconSize, tabIconSize);
     painter.drawPixmap(icon, AssetLoader::pixmap(icon_, icon.size(), devicePixelRatioF(), colour));
     painter.setFont(NasTextStyles::font(16));
@@ -76,10 +76,20 @@ void TaskTabButton::paintEvent(QPaintEvent* /*event*/)
         const QRect box(icon.right() + 7 + textWidth + 4, (height() - badgeHeight) / 2 - 6,
             painter.fontMetrics().horizontalAdvance(number) + 8, badgeHeight);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xFFEBEEF5));
+        painter.setBrush(colours.track);
         painter.drawRoundedRect(box, 3, 3);
-        painter.setPen(QColor(0xFF909399));
+        painter.setPen(colours.secondaryText);
         painter.drawText(box, Qt::AlignCenter, number);
+    }
+}
+
+void TaskTabButton::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        setText(title());
+        updateGeometry();
+        update();
     }
 }
 
@@ -112,9 +122,6 @@ TaskTabBar::TaskTabBar(TaskSdk& controller, std::function<void(int)> onTap, QWid
 
 void TaskTabBar::follow()
 {
-    if (controller_ == nullptr) {
-        return;
-    }
     const auto totals = controller_->tasksTotal();
     for (std::size_t index = 0; index < buttons_.size(); ++index) {
         buttons_[index]->setSelected(static_cast<int>(index) == controller_->currentIndex.value());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -27,6 +26,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QString icon_;
@@ -48,6 +48,7 @@ public:
 private:
     void follow();
 
-    QPointer<TaskSdk> controller_;
+    // Read only in its bindings, which end with it.
+    TaskSdk* controller_;
     std::vector<TaskTabButton*> buttons_;
 };

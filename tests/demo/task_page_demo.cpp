@@ -1,8 +1,10 @@
-// Shows the task page over a database seeded with running, paused and waiting uploads, for a
-// person to look at (an Xvfb screenshot):
+// Shows the task page over a database seeded with running, paused and waiting uploads and a
+// folder task with a long name, for a person to look at (an Xvfb screenshot):
 //   task_page_demo en|zh_CN <database folder> [seconds]
 // The database is a real SQLite file in the given folder. Nothing is sent over the network: the
 // device-operation polling is told that nobody is signed in. It closes by itself (default 20 s).
+// When NAS_SHOT_DIR names a folder it saves two grabs there and closes: the upload tab
+// (task_page_<language>.png) and the folder task opened (task_page_<language>_folder.png).
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/language/qt_translations.h"
 #include "nas_core/state/controller_registry.h"
@@ -16,6 +18,7 @@
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"
 #include "nas_task/i18n/strings.g.h"
+#include "nas_router/router.h"
 #include "nas_task/pages/task_page.h"
 
 #include <QApplication>
@@ -27,6 +30,9 @@
 #include <string>
 
 namespace {
+
+const QString folderName = QStringLiteral(
+    "Camera Roll - family holiday in the mountains, summer 2024, the edited selection for printing and sharing");
 
 struct Seed {
     const char* name;
@@ -73,9 +79,25 @@ QCoro::Task<> seed()
         co_await std::move(updating);
     }
     std::vector<TaskCreate> folder {TaskCreate(JobAction::upload, QStringLiteral("/home/photos"),
-        DuplicateOperation::override, false, QStringLiteral("Camera Roll"), 0, QDir::homePath())};
+        DuplicateOperation::override, false, folderName, 0, QDir::homePath())};
     auto creating = dao.createTask(std::move(folder));
     co_await std::move(creating);
+    auto finding = dao.getTaskList({JobAction::upload}, {});
+    const auto tasks = co_await std::move(finding);
+    for (const JobDetail& task : tasks.value()) {
+        if (task.name() == folderName) {
+            std::vector<JobCompanion> files {JobCompanion::insert(folderName + QStringLiteral("/IMG_0001.jpg"), true, 3'500'000),
+                JobCompanion::insert(folderName + QStringLiteral("/IMG_0002.jpg"), true, 4'200'000)};
+            auto expanding = dao.appendTask(task, std::move(files));
+            co_await std::move(expanding);
+        }
+    }
+    // The first file met a file of its name on the device: its row offers "Override" and "Skip".
+    auto clashing = database().transaction([](DatabaseSession& session) {
+        return session.custom(SqlCommand {
+            R"(UPDATE "job" SET "m_status" = 8, "err_msg" = 'targetExists' WHERE "name" LIKE '%IMG_0001.jpg')", {}});
+    });
+    co_await std::move(clashing);
     std::vector<TaskCreate> download {TaskCreate(JobAction::download, QDir::homePath(), DuplicateOperation::override,
         true, QStringLiteral("report.xlsx"), 30000, QStringLiteral("/home/docs"))};
     auto downloading = dao.createTask(std::move(download));
@@ -111,12 +133,36 @@ int main(int argc, char** argv)
     applyNasTheme(&window, NasPalette::light());
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new TaskPage(registry, &window));
+    DialogHost* dialogs = DialogHost::install(&window);
+    auto* page = new TaskPage(PageContext {.router = nullptr, .dialogs = dialogs, .controllers = &registry}, &window);
+    layout->addWidget(page);
     window.resize(1250, 720);
-    DialogHost::install(&window);
     window.show();
 
-    QTimer::singleShot(seconds * 1000, &application, &QCoreApplication::quit);
+    const QString shots = qEnvironmentVariable("NAS_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        QTimer::singleShot(3000, &window, [&window, page, shots, tag] {
+            window.grab().save(shots + QStringLiteral("/task_page_%1.png").arg(tag));
+            page->navigator()->setAnimationsEnabled(false);
+        });
+        QTimer::singleShot(3500, &window, [page] {
+            auto finding = database().dao<TaskDao>().getTaskList({JobAction::upload}, {});
+            QCoro::connect(std::move(finding), page, [page](const DbResult<std::vector<JobDetail>>& tasks) {
+                for (const JobDetail& task : tasks.value()) {
+                    if (task.name() == folderName) {
+                        page->openFolder(task.id(), {});
+                    }
+                }
+            });
+        });
+        QTimer::singleShot(6000, &window, [&window, shots, tag] {
+            window.grab().save(shots + QStringLiteral("/task_page_%1_folder.png").arg(tag));
+            QCoreApplication::quit();
+        });
+    } else {
+        QTimer::singleShot(seconds * 1000, &application, &QCoreApplication::quit);
+    }
     const int code = QApplication::exec();
     DatabaseWorker::shutDownForTesting();
     return code;

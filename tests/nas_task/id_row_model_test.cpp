@@ -1,6 +1,6 @@
 // The id-keyed list model: a new result changes only the rows that differ, moves rows whose
 // place changed and keeps the views' persistent indexes (selection, hover) on their records.
-#include "nas_task/pages/id_row_model.h"
+#include "nas_task/controller/id_row_model.h"
 
 #include <QPersistentModelIndex>
 #include <QSignalSpy>

@@ -1,25 +1,31 @@
 // The task page offscreen against a real database: tabs and their bulk buttons, the folder
 // navigator and the location line, the confirmations of cancel and clear, the rows' buttons,
-// the pager and the connection bar.
+// the pager, the connection bar, and the page's texts after a live language switch.
 #include "tests/nas_task/task_test_fixture.h"
 
-#include "nas_router/router.h"
 #include "nas_core/dialog/toast_layer.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_router/router.h"
+#include "nas_task/controller/job_list_model.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"
-#include "nas_task/pages/job_list_model.h"
-#include "nas_task/pages/job_locate.h"
+#include "nas_task/pages/location_line.h"
 #include "nas_task/pages/net_connection_widget.h"
+#include "nas_task/pages/sub_task_list.h"
 #include "nas_task/pages/task_container.h"
 #include "nas_task/pages/task_delete_confirm.h"
 #include "nas_task/pages/task_list.h"
 #include "nas_task/pages/task_list_footer.h"
 #include "nas_task/pages/task_page.h"
+#include "nas_task/pages/task_row_layout.h"
 #include "nas_task/pages/task_tab_bar.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <chrono>
 
@@ -28,6 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 using network_test::await;
 using task_test::valueOf;
+using transfer_rules::RowButton;
 
 class TaskPageTest : public task_test::TaskTest {
 protected:
@@ -40,14 +47,20 @@ protected:
 
     void TearDown() override
     {
-        job_locate::setFolderOpener({});
         page.reset();
         TaskTest::TearDown();
     }
 
+    PageContext context() { return PageContext {.router = nullptr, .dialogs = host, .controllers = &registry}; }
+
     void openPage()
     {
-        page = std::make_unique<TaskPage>(registry, window.get());
+        TransferControl::Services services;
+        services.openLocalFolder = [this](const QUrl& folder) {
+            openedFolders.append(folder);
+            return true;
+        };
+        page = std::make_unique<TaskPage>(context(), window.get(), std::move(services));
         page->navigator()->setAnimationsEnabled(false);
         page->setGeometry(0, 0, 1250, 720);
         page->show();
@@ -89,12 +102,12 @@ protected:
         return nullptr;
     }
     // Clicks a row's button as a person would, at its place in the list.
-    void clickRowButton(JobListWidget* target, qint64 jobId, task_row_layout::RowButton which, bool subTask)
+    void clickRowButton(JobListWidget* target, qint64 jobId, RowButton which)
     {
         const int row = target->model().rowOf(jobId);
         ASSERT_GE(row, 0);
         const QRect rect = target->view()->visualRect(target->model().index(row));
-        for (const auto& face : task_row_layout::buttonsOf(target->model().at(row), subTask, rect)) {
+        for (const auto& face : task_row_layout::buttonsOf(target->model().at(row), target->kind(), rect)) {
             if (face.button == which) {
                 QTest::mouseClick(target->view()->viewport(), Qt::LeftButton, {}, face.rect.center());
                 return;
@@ -111,6 +124,7 @@ protected:
     std::shared_ptr<TaskSdk> controller;
     std::shared_ptr<TaskFileOptSdk> fileOpt;
     std::unique_ptr<TaskPage> page;
+    QList<QUrl> openedFolders;
 };
 
 TEST_F(TaskPageTest, TabsCarryTheirTitlesAndBulkButtons)
@@ -154,7 +168,7 @@ TEST_F(TaskPageTest, ListsShowTheirTasksAndBadges)
     EXPECT_EQ(page->tabBar()->buttons()[0]->badge(), 2);
     EXPECT_EQ(page->tabBar()->buttons()[2]->badge(), 1);
     EXPECT_EQ(page->tabBar()->buttons()[3]->badge(), 0);
-    EXPECT_FALSE(list(0)->isLoading());
+    EXPECT_FALSE(list(0)->model().isLoading());
     // One page of rows: the pager shows its single page.
     EXPECT_TRUE(list(0)->footer()->isVisible());
 
@@ -167,10 +181,10 @@ TEST_F(TaskPageTest, ListsShowTheirTasksAndBadges)
 TEST_F(TaskPageTest, EmptyListHidesThePager)
 {
     openPage();
-    ASSERT_TRUE(until([&] { return !list(0)->isLoading(); }));
-    EXPECT_EQ(list(0)->total(), 0);
+    ASSERT_TRUE(until([&] { return !list(0)->model().isLoading(); }));
+    EXPECT_EQ(list(0)->model().total(), 0);
     EXPECT_FALSE(list(0)->footer()->isVisible());
-    EXPECT_EQ(list(0)->page(), 1);
+    EXPECT_EQ(list(0)->model().page(), 1);
 }
 
 TEST_F(TaskPageTest, RowButtonsPauseResumeAndStopWithConfirmation)
@@ -179,20 +193,20 @@ TEST_F(TaskPageTest, RowButtonsPauseResumeAndStopWithConfirmation)
     openPage();
     ASSERT_TRUE(until([&] { return list(0)->model().rowCount() == 1; }));
 
-    clickRowButton(list(0), job, task_row_layout::RowButton::startPause, false);
+    clickRowButton(list(0), job, RowButton::startPause);
     ASSERT_TRUE(until([&] { return statusOf(job) == TaskletStatus::pause; }));
     ASSERT_TRUE(until([&] { return list(0)->model().at(0).rStatus() == TaskletStatus::pause; }));
-    clickRowButton(list(0), job, task_row_layout::RowButton::startPause, false);
+    clickRowButton(list(0), job, RowButton::startPause);
     ASSERT_TRUE(until([&] { return statusOf(job) == TaskletStatus::waiting; }));
     ASSERT_TRUE(until([&] { return list(0)->model().at(0).rStatus() == TaskletStatus::waiting; }));
 
-    clickRowButton(list(0), job, task_row_layout::RowButton::remove, false);
+    clickRowButton(list(0), job, RowButton::remove);
     drainEvents();
     ASSERT_TRUE(host->isOpen(QStringLiteral("normalDialog")));
     answerConfirmation(false);
     settle();
     EXPECT_EQ(statusOf(job), TaskletStatus::waiting);
-    clickRowButton(list(0), job, task_row_layout::RowButton::remove, false);
+    clickRowButton(list(0), job, RowButton::remove);
     drainEvents();
     answerConfirmation(true);
     ASSERT_TRUE(until([&] { return statusOf(job) == TaskletStatus::cancel; }));
@@ -304,18 +318,13 @@ TEST_F(TaskPageTest, FinishedRowDeletesThroughTheDialogAndLocatesItsFolder)
     ASSERT_TRUE(until([&] { return list(2)->model().rowCount() == 1; }));
 
     // The download's local folder is missing: the toast says so, nothing is opened.
-    QList<QUrl> opened;
-    job_locate::setFolderOpener([&opened](const QUrl& url) {
-        opened.append(url);
-        return true;
-    });
-    clickRowButton(list(2), download, task_row_layout::RowButton::locate, false);
+    clickRowButton(list(2), download, RowButton::locate);
     drainEvents();
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(openedFolders.isEmpty());
     ASSERT_NE(host->toasts()->current(), nullptr);
     EXPECT_EQ(host->toasts()->current()->text(), nas_file_manager::t().file().checkLocalFileExists());
 
-    clickRowButton(list(2), download, task_row_layout::RowButton::remove, false);
+    clickRowButton(list(2), download, RowButton::remove);
     drainEvents();
     ASSERT_TRUE(host->isOpen(TaskDeleteConfirm::tag));
     clickDialog(TaskDeleteConfirm::tag, QStringLiteral("ok"));
@@ -337,18 +346,129 @@ TEST_F(TaskPageTest, ConnectionBarShowsOnlyWhileDisconnected)
         QStringLiteral("Unable to connect to the device, please check if the device is running properly."));
 }
 
-TEST(TaskPageLayout, LocatePlaceIsTheFolderOfAFileAndTheFolderItself)
+TEST_F(TaskPageTest, AnEntryOnAnExistingTargetOffersOverrideAndSkip)
 {
-    JobDetail file;
-    file.task.action = JobAction::upload;
-    file.task.dst = QStringLiteral("/photos");
-    file.job.isFile = true;
-    file.job.name = QStringLiteral("trip/a.jpg");
-    EXPECT_EQ(job_locate::placeOf(file), QStringLiteral("/photos/trip"));
-    JobDetail folder = file;
-    folder.job.isFile = false;
-    folder.job.name = QStringLiteral("trip");
-    EXPECT_EQ(job_locate::placeOf(folder), QStringLiteral("/photos/trip"));
+    const qint64 folder = createTask(JobAction::upload, QStringLiteral("album"), false, 0);
+    const auto files = expand(folder, {{QStringLiteral("1.jpg"), 10}, {QStringLiteral("2.jpg"), 10}});
+    set(files.at(0), R"("m_status" = 8, "err_msg" = 'targetExists', "duplication" = 2)");
+    set(files.at(1), R"("m_status" = 8, "err_msg" = 'targetExists')");
+    openPage();
+    page->openFolder(folder, {});
+    ASSERT_TRUE(until([&] { return page->openedJobId() == std::optional<qint64>(folder); }));
+    auto* entries = qobject_cast<SubTaskList*>(page->navigator()->currentPage());
+    ASSERT_NE(entries, nullptr);
+    ASSERT_TRUE(until([&] { return entries->model().rowCount() == 2; }));
+
+    const int row = entries->model().rowOf(files.at(0));
+    const QRect rect = entries->view()->visualRect(entries->model().index(row));
+    const auto faces = task_row_layout::buttonsOf(entries->model().at(row), entries->kind(), rect);
+    ASSERT_EQ(faces.size(), 2U);
+    EXPECT_EQ(faces[0].text, QStringLiteral("Override"));
+    EXPECT_EQ(faces[1].text, QStringLiteral("Skip"));
+    // Each label fits its button (it is not cut to "Over…").
+    const QFontMetrics label(NasTextStyles::font(task_row_layout::textButtonSize));
+    for (const auto& face : faces) {
+        EXPECT_GE(face.rect.width(), label.horizontalAdvance(face.text)) << face.text.toStdString();
+    }
+
+    clickRowButton(entries, files.at(0), RowButton::startPause);
+    ASSERT_TRUE(until([&] { return statusOf(files.at(0)) == TaskletStatus::waiting; }));
+    EXPECT_EQ(jobOf(files.at(0))->job.duplication, DuplicateOperation::override);
+
+    // "Skip" cancels the entry at once, without a question.
+    clickRowButton(entries, files.at(1), RowButton::remove);
+    ASSERT_TRUE(until([&] { return statusOf(files.at(1)) == TaskletStatus::cancel; }));
+    EXPECT_FALSE(host->isOpen(QStringLiteral("normalDialog")));
 }
 
+TEST_F(TaskPageTest, LocatingAnUploadOpensTheFilePageOnTheRouterOfThePage)
+{
+    const qint64 upload = createTask(JobAction::upload, QStringLiteral("a.jpg"));
+    valueOf(await(dao().completeJob(upload)));
+    Router outer(registry, host, window.get());
+    outer.setAnimationsEnabled(false);
+    outer.setGeometry(0, 0, 1250, 720);
+    TaskPage* hosted = nullptr;
+    QString openedPath;
+    outer.addRoutes({RouteEntry {QStringLiteral("/home"),
+                         [&hosted](const RouteContext& route) {
+                             hosted = new TaskPage(route.page());
+                             hosted->navigator()->setAnimationsEnabled(false);
+                             return hosted;
+                         }},
+        RouteEntry {QStringLiteral("/file"), [&openedPath](const RouteContext& route) {
+                        openedPath = route.query.value(QStringLiteral("path"));
+                        return new QWidget;
+                    }}});
+    outer.push(QStringLiteral("/home"));
+    outer.QWidget::show();
+    ASSERT_NE(hosted, nullptr);
+    hosted->selectTab(TaskSdk::finishedTab);
+    auto* finished = hosted->navigator()->findChild<TaskList*>(QStringLiteral("body2"));
+    ASSERT_NE(finished, nullptr);
+    ASSERT_TRUE(until([&] { return finished->model().rowCount() == 1; }));
+
+    clickRowButton(finished, upload, RowButton::locate);
+    ASSERT_TRUE(until([&] { return outer.currentName().startsWith(QStringLiteral("/file")); }));
+    EXPECT_EQ(openedPath, QStringLiteral("/dst"));
+    EXPECT_EQ(outer.depth(), 2);
+}
+
+TEST_F(TaskPageTest, LiveLanguageSwitchRetranslatesTheWholePage)
+{
+    openPage();
+    page->connectionBar()->takeStatus(ServerDisconnectType::localToPortal);
+    ASSERT_TRUE(until([&] { return !list(0)->model().isLoading(); }));
+
+    task_test::setLanguage(true);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page.get(), &change);
+
+    EXPECT_EQ(page->tabBar()->buttons()[0]->title(), QStringLiteral("上传列表"));
+    EXPECT_EQ(page->tabBar()->buttons()[0]->text(), QStringLiteral("上传列表"));
+    EXPECT_EQ(bulk(QStringLiteral("task.allStarted"))->text(), QStringLiteral("全部开始"));
+    EXPECT_EQ(bulk(QStringLiteral("task.pauseAll"))->text(), QStringLiteral("全部暂停"));
+    EXPECT_EQ(bulk(QStringLiteral("task.cancelAll"))->text(), QStringLiteral("全部取消"));
+    EXPECT_EQ(page->locationLine()->shownText(), QStringLiteral("当前位置：上传列表"));
+    EXPECT_EQ(page->connectionBar()->text(), QStringLiteral("网络不可用，正在尝试重连"));
+    EXPECT_EQ(list(0)->loadingLabel()->text(), QStringLiteral("加载中"));
+
+    // The bar keeps the case it was built for; only its language follows.
+    page->connectionBar()->takeStatus(ServerDisconnectType::localToNas);
+    EXPECT_EQ(page->connectionBar()->text(), QStringLiteral("网络不可用，正在尝试重连"));
+
+    task_test::setLanguage(false);
+    QCoreApplication::sendEvent(page.get(), &change);
+    EXPECT_EQ(bulk(QStringLiteral("task.allStarted"))->text(), QStringLiteral("Resume all"));
+    EXPECT_EQ(page->locationLine()->shownText(), QStringLiteral("Current location：Upload"));
+    EXPECT_EQ(page->connectionBar()->text(), QStringLiteral("The network is not available and is trying to reconnect"));
+}
+
+TEST_F(TaskPageTest, ALongFolderNameIsCutAndNeverWidensThePage)
+{
+    const QString name = QStringLiteral("holiday_") + QString(300, QLatin1Char('x')) + QStringLiteral("_end");
+    const qint64 folder = createTask(JobAction::upload, name, false, 0);
+    openPage();
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const int widthBefore = scroll->widget()->minimumSizeHint().width();
+
+    page->openFolder(folder, {});
+    ASSERT_TRUE(until([&] { return page->openedJobId() == std::optional<qint64>(folder); }));
+    drainEvents();
+
+    LocationLine* line = page->locationLine();
+    const QString shown = line->shownText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Current location：Upload / h")));
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("d"))) << "cut in the middle";
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->contentsRect().width());
+    EXPECT_EQ(scroll->widget()->minimumSizeHint().width(), widthBefore);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+
+    // A wider window shows more of the name.
+    page->setGeometry(0, 0, 1600, 720);
+    drainEvents();
+    EXPECT_GT(line->shownText().size(), shown.size());
+}
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct PagerCase {
     int pageSize;
     std::string buttons; // labels left to right, the current page in brackets
 };
+
+// The case as test names and failure messages show it (not the bytes of the record).
+void PrintTo(const PagerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::string shown(const std::vector<TaskPagerButton>& buttons)
 {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using namespace task_rows;
@@ -39,10 +41,10 @@ protected:
 
 TEST_F(RowTexts, PercentageOfEmptyHalfAndFinishedJobs)
 {
-    EXPECT_EQ(statusText(jobOf(JobAction::upload, 0, 0), RowKind::task), QStringLiteral("Already uploaded 0.00%"));
+    EXPECT_EQ(statusText(jobOf(JobAction::upload, 0, 0), RowKind::task), QStringLiteral("Uploaded 0.00%"));
     EXPECT_EQ(progressOf(0, 0, RowKind::subTask), 0.0);
     EXPECT_EQ(statusText(jobOf(JobAction::download, 2048, 2048), RowKind::task), QStringLiteral("Downloaded 100%"));
-    EXPECT_EQ(statusText(jobOf(JobAction::upload, 452, 1000), RowKind::subTask), QStringLiteral("Already uploaded 45.20%"));
+    EXPECT_EQ(statusText(jobOf(JobAction::upload, 452, 1000), RowKind::subTask), QStringLiteral("Uploaded 45.20%"));
     // A task row needs some bytes done; an entry only a size.
     EXPECT_EQ(progressOf(0, 10, RowKind::task), 0.0);
     EXPECT_EQ(progressOf(5, 10, RowKind::subTask), 0.5);
@@ -52,9 +54,10 @@ TEST_F(RowTexts, CancelledTaskRowsSayCancelledEntriesKeepTheirDirection)
 {
     const JobDetail cancelled = jobOf(JobAction::upload, 500, 1000, TaskletStatus::cancel);
     EXPECT_EQ(statusText(cancelled, RowKind::task), QStringLiteral("Cancelled 50.00%"));
-    EXPECT_EQ(statusText(cancelled, RowKind::subTask), QStringLiteral("Already uploaded 50.00%"));
+    EXPECT_EQ(statusText(cancelled, RowKind::subTask), QStringLiteral("Uploaded 50.00%"));
     EXPECT_EQ(completionText(cancelled), QStringLiteral(" 2024/3/7 Cancelled"));
     EXPECT_EQ(completionText(jobOf(JobAction::download, 1, 1, TaskletStatus::complete)), QStringLiteral(" 2024/3/7 Downloaded"));
+    EXPECT_EQ(completionText(jobOf(JobAction::upload, 1, 1, TaskletStatus::complete)), QStringLiteral(" 2024/3/7 Uploaded"));
     EXPECT_EQ(completionIcon(jobOf(JobAction::download, 1, 1)), QStringLiteral("task/icon_task_downloaded"));
     EXPECT_EQ(completionIcon(jobOf(JobAction::upload, 1, 1)), QStringLiteral("task/icon_task_upload"));
 }
@@ -107,6 +110,11 @@ struct ErrorCase {
     QString english;
     QString chinese;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out)
+{
+    *out << toString(c.error).toStdString();
+}
 
 class ErrorTexts : public RowTexts, public ::testing::WithParamInterface<ErrorCase> {};
 

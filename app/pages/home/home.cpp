@@ -187,7 +187,7 @@ void Home::showPage(int index)
     if (!SideEntry::opensOutsideView(index) && built_[slot].isNull()) {
         QWidget* page = nullptr;
         if (index == SideEntry::task) {
-            page = new TaskPage(registryOf(context_), slots_[slot]);
+            page = new TaskPage(context_, slots_[slot]);
         } else {
             page = new PlaceholderPage(SideEntry::pageName(index), context_, PlaceholderPage::Placement::insideHome,
                 slots_[slot]);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "nas_sdk/database/job_enumerations.h"
 #include "nas_sdk/database/watch_subscription.h"
 #include "nas_sdk/download/service/upload_manager.h"
+#include "nas_sdk/transfer/job_enumerations.h"
 #include "nas_sdk/util/activity_counter.h"
 #include "nas_sdk/util/life_guard.h"
 #include "nas_sdk/worker/worker_isolate.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nas_sdk/database/job_enumerations.h"
+#include "nas_sdk/transfer/job_enumerations.h"
 
 #include <QtGlobal>
 

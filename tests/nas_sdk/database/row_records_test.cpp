@@ -1,5 +1,6 @@
 #include "database_test_support.h"
 
+#include "nas_sdk/database/column_codec.h"
 #include "nas_sdk/database/database_file.h"
 #include "nas_sdk/database/row_records.h"
 #include "nas_sdk/database/row_writer.h"

@@ -108,7 +108,16 @@ TEST_F(TaskDaoTest, TaskListsFilterCountAndPageNewestFirst)
         EXPECT_EQ(idsOf(valueOf(await(dao().getTaskList(c.actions, c.statuses)))), c.expected);
         EXPECT_EQ(
             valueOf(await(dao().getTaskListCount(c.actions, c.statuses))), static_cast<qint64>(c.expected.size()));
+        // The page query reads the same rows, count and figures in one go.
+        const TaskListPage page = valueOf(await(dao().getTaskPage(c.actions, c.statuses, 30, 0)));
+        EXPECT_EQ(idsOf(page.rows), c.expected);
+        EXPECT_EQ(page.rows, valueOf(await(dao().getTaskList(c.actions, c.statuses, 30, 0))));
+        EXPECT_EQ(page.total, static_cast<qint64>(c.expected.size()));
+        EXPECT_EQ(page.figures, valueOf(await(dao().getTaskStatus())));
     }
+    const TaskListPage second = valueOf(await(dao().getTaskPage({}, {}, 2, 1)));
+    EXPECT_EQ(idsOf(second.rows), (std::vector<qint64> {uploads[3], uploads[2]}));
+    EXPECT_EQ(second.total, 5);
     EXPECT_EQ(idsOf(valueOf(await(dao().getTaskList({}, {}, 2, 1)))), (std::vector<qint64> {uploads[3], uploads[2]}));
     EXPECT_EQ(valueOf(await(dao().getTaskList({}, {}, 2, std::nullopt))).size(), 5u); // a limit alone: every task
 
@@ -120,6 +129,7 @@ TEST_F(TaskDaoTest, TaskListsFilterCountAndPageNewestFirst)
     EXPECT_TRUE(valueOf(await(dao().getTaskList({}, {}))).empty());
     EXPECT_EQ(valueOf(await(dao().getTaskListCount({}, {}))), 0);
     EXPECT_TRUE(valueOf(await(dao().getTaskStatus())).empty());
+    EXPECT_EQ(valueOf(await(dao().getTaskPage({}, {}, 30, 0))), TaskListPage {});
 }
 
 TEST_F(TaskDaoTest, OnlyUploadsGiveOneBadgeEntry)

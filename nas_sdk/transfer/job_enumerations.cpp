@@ -1,4 +1,4 @@
-#include "nas_sdk/database/job_enumerations.h"
+#include "nas_sdk/transfer/job_enumerations.h"
 
 #include <QHashFunctions>
 

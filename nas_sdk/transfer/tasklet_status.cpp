@@ -1,4 +1,4 @@
-#include "nas_sdk/database/tasklet_status.h"
+#include "nas_sdk/transfer/tasklet_status.h"
 
 #include <QHashFunctions>
 

@@ -39,9 +39,3 @@ constexpr bool isActive(TaskletStatus status)
 QString toString(TaskletStatus status);
 
 std::size_t qHash(TaskletStatus status, std::size_t seed = 0) noexcept;
-
-// The converter of the four status columns (job i_status, m_status, r_status, backup status).
-struct JobStatusConverter {
-    static qint64 toSql(TaskletStatus status) { return taskletStatusCode(status); }
-    static TaskletStatus fromSql(qint64 code) { return taskletStatusFrom(code); }
-};
