@@ -1,19 +1,20 @@
-#include "app/pages/login_internal/login_internal_page_busy.h"
+#include "app/pages/login/overlay_spinner.h"
 
 #include "nas_core/dialog/dialog_host.h"
 
-LoginInternalPageBusy::LoginInternalPageBusy(const QWidget* context)
-    : host_(DialogHost::of(context))
+OverlaySpinner::OverlaySpinner(DialogHost* host)
+    : host_(host)
+    , alive_ {host}
 {
-    if (host_) {
+    if (alive_) {
         host_->showSpinner();
     }
 }
 
-LoginInternalPageBusy::~LoginInternalPageBusy()
+OverlaySpinner::~OverlaySpinner()
 {
     // Only the spinner: a dialog opened meanwhile stays.
-    if (host_ && host_->isSpinnerShowing()) {
+    if (alive_ && host_->isSpinnerShowing()) {
         host_->closeTop();
     }
 }

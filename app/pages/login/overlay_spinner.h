@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QPointer>
+#include "nas_core/state/page_guard.h"
 
 class DialogHost;
-class QWidget;
 
-// The overlay's plain spinner over the window of a page while a sign-in waits; closed when the
-// guard goes, on every way out. Does nothing in a window without an overlay.
-class LoginInternalPageBusy {
+// The overlay's plain spinner over a window while a sign-in waits; closed when the guard goes,
+// on every way out. Does nothing without an overlay, nor once the overlay is gone.
+class OverlaySpinner {
 public:
-    explicit LoginInternalPageBusy(const QWidget* context);
-    ~LoginInternalPageBusy();
-    LoginInternalPageBusy(const LoginInternalPageBusy&) = delete;
-    LoginInternalPageBusy& operator=(const LoginInternalPageBusy&) = delete;
+    explicit OverlaySpinner(DialogHost* host);
+    ~OverlaySpinner();
+    OverlaySpinner(const OverlaySpinner&) = delete;
+    OverlaySpinner& operator=(const OverlaySpinner&) = delete;
 
 private:
-    QPointer<DialogHost> host_;
+    DialogHost* host_;
+    PageGuard alive_;
 };

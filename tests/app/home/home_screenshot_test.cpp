@@ -26,7 +26,7 @@ TEST_F(HomeTest, ScreenshotsOfTheHomeWindow)
     user.disksizeMbytes = 3815447;
     user.diskfreeMbytes = 2400000;
     user.usedMbytes = 820000;
-    signIn(user);
+    signInAsDeviceUser(user);
     useStrategy();
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_CN")}) {
         await(restoreAppLanguage(language));
