@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_core/style/nas_palette.h"
+
 #include <QColor>
 #include <QMargins>
 #include <QPointer>
@@ -25,8 +27,8 @@ public:
     struct Options {
         QString text;
         int fontSize = 14;
-        QColor textColor = QColor(0xFF4887F8);
-        QColor disabledTextColor = QColor(0xFFC0C4CC);
+        QColor textColor = NasPalette::current().accent;
+        QColor disabledTextColor = NasPalette::current().placeholder;
         QColor backgroundColor = Qt::transparent;
         QColor disabledBackgroundColor = Qt::transparent;
         // Shown instead of the label text when given (the button takes it as its child).
