@@ -205,13 +205,13 @@ protected:
         window->resize(1250, 720);
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        router = new Router(controllers);
+        DialogHost* host = DialogHost::install(window.get());
+        router = new Router(controllers, host);
         router->setAnimationsEnabled(false);
         layout->addWidget(new nas_file_manager::TranslationProvider(router, window.get()));
         router->addRoutes(AppPages::pages(repository));
         router->setUnknownRoute(AppPages::unknownRoute());
         router->openInitial(route);
-        DialogHost::install(window.get());
         window->show();
         drainEvents();
         return *router;
