@@ -81,7 +81,8 @@ struct NewDeviceCodeRequest {
 // and e-mail look-ups that lead to the device list, the phone-code check, the user-name sign-in,
 // the sign-in to a listed device, the end of a QR sign-in and the new-device verification. Every
 // step gives an outcome; the screens show its message and go where it leads. Each asynchronous
-// step also reports its outcome through finished(). UI thread only.
+// step also reports its outcome through finished() (finishSignIn, the end the others share, only
+// through its result). UI thread only.
 class AccountSignInController : public QObject {
     Q_OBJECT
 
