@@ -1,8 +1,12 @@
 #include "nas_core/widgets/my_button.h"
 
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
 
 #include <utility>
 
@@ -73,13 +77,57 @@ QSize MyButton::sizeHint() const
     return {qMax(width, options_.minWidth), qMax(height, options_.minHeight)};
 }
 
+void MyButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
+        click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void MyButton::focusInEvent(QFocusEvent* event)
+{
+    // A click gives the focus too; only a focus the keyboard (or the program) moved is marked.
+    focusRing_ = event->reason() != Qt::MouseFocusReason;
+    QPushButton::focusInEvent(event);
+    update();
+}
+
+void MyButton::focusOutEvent(QFocusEvent* event)
+{
+    focusRing_ = false;
+    QPushButton::focusOutEvent(event);
+    update();
+}
+
+void MyButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (!showsFocusRing()) {
+        return;
+    }
+    // An accent ring at the edge with a gap of the surface inside it, so that it stands out on
+    // a filled button as on a plain one.
+    const NasPalette& palette = NasPalette::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const qreal radius = options_.radius;
+    painter.setPen(QPen(palette.surface, 1.0));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), qMax(0.0, radius - 2), qMax(0.0, radius - 2));
+    painter.setPen(QPen(palette.accent, 2.0));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+}
+
 void MyButton::applyStyle()
 {
     const QString border = options_.side
         ? QStringLiteral("%1px solid %2").arg(options_.side->width).arg(rgba(options_.side->color))
         : QStringLiteral("none");
     setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: %3; border-radius: %4px;"
-                                 " padding: %5px %6px %7px %8px; }"
+                                 " padding: %5px %6px %7px %8px; outline: none; }"
                                  "QPushButton:disabled { color: %9; background: %10; }")
                       .arg(rgba(options_.textColor), rgba(options_.backgroundColor), border)
                       .arg(options_.radius)

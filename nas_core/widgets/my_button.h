@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_core/style/nas_palette.h"
+
 #include <QColor>
 #include <QMargins>
 #include <QPointer>
@@ -16,7 +18,8 @@ struct ButtonSide {
 };
 
 // The kit's text button: enabled exactly while it has an action, with its own label and fill
-// colours for the enabled and the disabled state.
+// colours for the enabled and the disabled state. Enter and Return press it as Space does, and a
+// focus reached from the keyboard shows a ring in the accent colour.
 class MyButton : public QPushButton {
     Q_OBJECT
 
@@ -24,8 +27,8 @@ public:
     struct Options {
         QString text;
         int fontSize = 14;
-        QColor textColor = QColor(0xFF4887F8);
-        QColor disabledTextColor = QColor(0xFFC0C4CC);
+        QColor textColor = NasPalette::current().accent;
+        QColor disabledTextColor = NasPalette::current().placeholder;
         QColor backgroundColor = Qt::transparent;
         QColor disabledBackgroundColor = Qt::transparent;
         // Shown instead of the label text when given (the button takes it as its child).
@@ -49,8 +52,18 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // True while the focus ring shows (the button has a focus that did not come from the mouse).
+    bool showsFocusRing() const { return hasFocus() && focusRing_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void applyStyle();
 
     Options options_;
+    bool focusRing_ = false;
 };

@@ -115,6 +115,13 @@ public:
     QCoro::Task<> logout();
     // Whether the current row was signed in with a code (config bit 4); false without one.
     QCoro::Task<bool> isCaptchaLogin();
+    // The change to another device of the same account that the device accepted: signs out of
+    // the current device (as logout()) and stores `next` as the current row. False when the new
+    // row could not be stored (logged); the user is then signed out.
+    QCoro::Task<bool> switchDevice(SdkUserInfo next);
+    // Empties the stored session cookies, so that the next requests carry no earlier device's
+    // session. False when the store could not be written (logged).
+    QCoro::Task<bool> resetCookies();
 
     // ---- QR-code sign-in ---------------------------------------------------------------------
     // Asks a new code; on success shows it (qrCodePath), restarts the ticker and opens the

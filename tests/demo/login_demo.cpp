@@ -1,7 +1,9 @@
 // Shows the sign-in page in a window, for a person to look at (an Xvfb screenshot):
-//   login_demo en|zh_CN domestic|international <tab 0-3> [verify 0-2] [seconds]
+//   login_demo en|zh_CN domestic|international <tab 0-3> [verify 0-2] [seconds] [png path] [focus]
 // verify 1 or 2 shows the new-device verification at that step. It runs without a device library,
-// so the QR tab shows its "Loading failed" box. It closes by itself (default 20 s).
+// so the QR tab shows its "Loading failed" box. It closes by itself (default 20 s); given a png
+// path it saves the window there after a moment and closes. "focus" gives the form's first
+// button the keyboard's focus, to show its ring.
 #include "app/pages/login/login.h"
 #include "app/pages/login/login_mobile_verification_widget.h"
 #include "app/pages/login/login_sdk.h"
@@ -10,6 +12,7 @@
 #include "nas_core/language/qt_translations.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/style/nas_palette.h"
+#include "nas_core/widgets/my_button.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/util/worker_context.h"
 
@@ -27,6 +30,8 @@ int main(int argc, char** argv)
     const int tab = args.value(3, QStringLiteral("0")).toInt();
     const int verify = args.value(4, QStringLiteral("0")).toInt();
     const int seconds = args.value(5, QStringLiteral("20")).toInt();
+    const QString output = args.value(6);
+    const bool focus = args.value(7) == QLatin1String("focus");
 
     QtTranslations qtTexts;
     nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocaleUtils::parse(tag));
@@ -59,6 +64,24 @@ int main(int argc, char** argv)
                 view->startToVerify();
             }
         }
+    }
+    if (focus) {
+        QTimer::singleShot(300, &window, [&window] {
+            window.activateWindow();
+            const auto buttons = window.findChildren<MyButton*>();
+            for (MyButton* button : buttons) {
+                if (button->isVisible() && button->height() >= 50) {
+                    button->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+            }
+        });
+    }
+    if (!output.isEmpty()) {
+        QTimer::singleShot(1500, &window, [&window, output] {
+            window.grab().save(output);
+            QCoreApplication::quit();
+        });
     }
     QTimer::singleShot(seconds * 1000, &application, &QCoreApplication::quit);
     return QApplication::exec();

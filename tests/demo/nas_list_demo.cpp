@@ -2,6 +2,7 @@
 // a person to look at under Xvfb:
 //   nas_list_demo en|zh_CN <png path>
 // Nothing is sent anywhere: the devices are filled in by hand.
+#include "app/pages/login/login_sdk.h"
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "app/pages/nas_list/nas_list_view_model.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
     nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocaleUtils::parse(tag));
 
     ControllerRegistry registry;
-    auto model = registry.put(std::make_shared<NasListViewModel>(NasListViewModel::Services {}));
+    auto model = registry.put(std::make_shared<NasListViewModel>(std::make_shared<LoginSdk>(LoginSdk::Services {})));
     const char* const models[] = {"TO Q8 Plus", "Q7", "Dravik 1", "Dravik 1 PRO", "Q8", "X1"};
     QList<SdkNasListSvr> devices;
     for (int index = 0; index < 6; ++index) {

@@ -82,10 +82,13 @@ TEST(MainTableAccountAndMedia, SyncAddressIsTheSameInBothLanguages)
     EXPECT_TRUE(table(AppLocale::zhCn).mine().syncFunctionDescription().contains(*english));
 }
 
-TEST(MainTableAccountAndMedia, SmsReceivingTextNamesThePhone)
+// The code goes to a phone or an e-mail address: the text says "account" in both languages.
+TEST(MainTableAccountAndMedia, SmsReceivingTextNamesTheAccount)
 {
-    EXPECT_EQ(table(AppLocale::en).login().smsReceivedPhone({ .phone = "139" }),
-        QStringLiteral("Your code-receiving phone is: 139"));
+    EXPECT_EQ(table(AppLocale::en).login().smsReceivedPhone({ .phone = "a@b.com" }),
+        QStringLiteral("Your code-receiving account is: a@b.com"));
+    EXPECT_EQ(table(AppLocale::zhCn).login().smsReceivedPhone({ .phone = "a@b.com" }),
+        QStringLiteral("您接收验证码的账号是: a@b.com"));
 }
 
 } // namespace

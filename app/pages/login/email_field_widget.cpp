@@ -3,6 +3,7 @@
 #include "app/pages/login/login_checks.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/text_controller.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
@@ -61,6 +62,14 @@ EmailFieldWidget::EmailFieldWidget(TextController* controller, QWidget* parent)
         showClearButton(QString());
     });
     showClearButton(input_->text());
+}
+
+void EmailFieldWidget::setFramed(bool framed)
+{
+    setAttribute(Qt::WA_StyledBackground, framed);
+    setStyleSheet(framed ? QStringLiteral("#emailField { border: 1px solid %1; border-radius: 6px; }")
+                               .arg(cssColor(NasPalette::current().border))
+                         : QString());
 }
 
 std::optional<QString> EmailFieldWidget::validate(const QString& value)

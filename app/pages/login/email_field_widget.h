@@ -21,6 +21,9 @@ public:
     // The form rule: a present value that is no e-mail address gives the text to show.
     static std::optional<QString> validate(const QString& value);
 
+    // The light rounded outline of the sign-in forms around the whole field.
+    void setFramed(bool framed);
+
     QLineEdit* input() const { return input_; }
     QToolButton* clearButton() const { return clear_; }
 

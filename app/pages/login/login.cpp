@@ -1,12 +1,16 @@
 #include "app/pages/login/login.h"
 
+#include "app/pages/login/account_sign_in_controller.h"
 #include "app/pages/login/login_background.h"
 #include "app/pages/login/login_banner.h"
 #include "app/pages/login/login_form.h"
 #include "app/pages/login/login_mobile_verification_widget.h"
 #include "app/pages/login/login_right.h"
+#include "app/pages/login/login_forgot_pwd_widget.h"
 #include "app/pages/login/login_sdk.h"
 #include "nas_core/state/controller_registry.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_router/router.h"
 #include "nas_core/widgets/min_size.h"
 #include "nas_core/widgets/translation_select.h"
 
@@ -16,6 +20,7 @@
 
 Login::Login(const RouteContext& context, QWidget* parent)
     : QWidget(parent)
+    , context_(context.page())
     , content_(new LoginBackground)
     , minSize_(new MinSize(content_, minimumContentWidth, minimumContentHeight, this))
 {
@@ -27,6 +32,7 @@ Login::Login(const RouteContext& context, QWidget* parent)
         made->onInit();
         sdk_ = std::move(made);
     }
+    flows_ = std::make_shared<AccountSignInController>(sdk_->services());
 
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
@@ -61,22 +67,81 @@ PageFactory Login::factory()
 
 void Login::showPanel()
 {
-    if (panel_) {
+    if (panel_ != nullptr) {
         // The tab view goes now, so a QR view stops listening at once; the panel itself may be
         // what asked for the change, so it goes once its handler has returned.
-        if (auto* right = qobject_cast<LoginRight*>(panel_.data())) {
+        if (auto* right = qobject_cast<LoginRight*>(panel_)) {
             right->form()->dropView();
         }
         row_->removeWidget(panel_);
         panel_->hide();
         panel_->deleteLater();
     }
-    QWidget* panel = sdk_->showVerify.value() ? static_cast<QWidget*>(new LoginMobileVerificationWidget(sdk_, content_))
-                                              : static_cast<QWidget*>(new LoginRight(sdk_, content_));
+    LoginTabView* panel = sdk_->showVerify.value()
+        ? static_cast<LoginTabView*>(new LoginMobileVerificationWidget(sdk_, flows_, content_))
+        : static_cast<LoginTabView*>(new LoginRight(sdk_, flows_, context_.dialogs, content_));
+    follow(panel);
     panel_ = panel;
     row_->insertWidget(panelIndex_, panel, 0, Qt::AlignBottom);
     panel->show();
     language_->raise();
+}
+
+void Login::follow(LoginTabView* panel)
+{
+    connect(panel, &LoginTabView::outcomeReady, this, &Login::applyOutcome);
+    connect(panel, &LoginTabView::forgotPasswordRequested, this, &Login::openForgotPassword);
+    connect(panel, &LoginTabView::routeRequested, this, [this](const QString& route) {
+        if (context_.router != nullptr) {
+            context_.router->push(route);
+        }
+    });
+}
+
+void Login::applyOutcome(const AccountSignInOutcome& outcome)
+{
+    using Next = AccountSignInOutcome::Next;
+    if (!outcome.message.isEmpty()) {
+        sdk_->toast(outcome.message);
+    }
+    switch (outcome.next) {
+    case Next::stay:
+    case Next::verified:
+        return;
+    case Next::deviceList:
+        if (context_.router != nullptr) {
+            context_.router->push(outcome.route, outcome.arguments);
+        }
+        return;
+    case Next::verification:
+        sdk_->verifyAccount = outcome.check.account;
+        sdk_->verifyPassword = outcome.check.password;
+        sdk_->verifyByUserName = outcome.check.byUserName;
+        sdk_->showVerify.refresh(true);
+        return;
+    case Next::home:
+        if (context_.router != nullptr) {
+            context_.router->replaceAll(QStringLiteral("/home"));
+        }
+        return;
+    }
+}
+
+void Login::openForgotPassword(const QString& email)
+{
+    Router* router = context_.router;
+    const PageGuard alive {this};
+    LoginForgotPwdWidget::show(context_.dialogs, flows_, email,
+        [router, alive](const AccountSignInOutcome& outcome) {
+            if (alive && router != nullptr) {
+                router->push(outcome.route, outcome.arguments);
+            }
+        },
+        [this, alive](const AccountSignInOutcome& outcome) {
+            if (alive) {
+                applyOutcome(outcome);
+            }
+        });
 }
 
 bool Login::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #include "app/pages/login/login_background.h"
 
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/triangle_painter.h"
 
 #include <QPainter>
@@ -15,6 +16,6 @@ void LoginBackground::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), NasPalette::current().surface);
     TrianglePainter::paint(painter, height());
 }

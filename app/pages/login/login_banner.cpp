@@ -1,6 +1,7 @@
 #include "app/pages/login/login_banner.h"
 
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
 #include <QEvent>
@@ -17,7 +18,7 @@ QLabel* motto(QWidget* parent)
     font.setPixelSize(40);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 8);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: #303133;"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(NasPalette::current().strongText)));
     return label;
 }
 

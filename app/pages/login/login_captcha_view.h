@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/pages/login/login_tab_view.h"
+
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 
+class AccountSignInController;
 class LoginPhoneField;
 class LoginSdk;
 class MyButton;
@@ -15,28 +16,27 @@ class TextController;
 
 // The code sign-in tab of the domestic region: a phone number, an SMS code from the cloud tools
 // and "Login", which checks the code and opens the device list for that number.
-class LoginCaptchaView : public QWidget {
+class LoginCaptchaView : public LoginTabView {
     Q_OBJECT
 
 public:
-    LoginCaptchaView(std::shared_ptr<LoginSdk> sdk, QWidget* parent = nullptr);
+    LoginCaptchaView(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<AccountSignInController> flows,
+        QWidget* parent = nullptr);
 
     const QString& regionCode() const { return regionCode_; }
-    const QString& fullPhoneNo() const { return fullPhoneNo_; }
     LoginPhoneField* phoneField() const { return phone_; }
     MyTextField* codeField() const { return codeField_; }
     MyButton* loginButton() const { return login_; }
 
-    QCoro::Task<> verifyCaptcha(QString phoneNo, QString code);
+    // "Login" (also Enter in either field).
+    QCoro::Task<> login();
     // The code field's request: the number checked, then the SMS asked for.
     QCoro::Task<bool> getCode();
 
 private:
-    void onLogin();
-
     std::shared_ptr<LoginSdk> sdk_;
+    std::shared_ptr<AccountSignInController> flows_;
     QString regionCode_ = QStringLiteral("CN");
-    QString fullPhoneNo_;
     LoginPhoneField* phone_;
     TextController* code_;
     MyTextField* codeField_;

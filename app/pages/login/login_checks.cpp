@@ -11,17 +11,22 @@ namespace LoginChecks {
 
 bool phoneCheck(const LoginSdk& sdk, const QString& phone, const QString& regionCode)
 {
+    const QString refusal = phoneRefusal(phone, regionCode);
+    if (!refusal.isEmpty()) {
+        sdk.toast(refusal);
+    }
+    return refusal.isEmpty();
+}
+
+QString phoneRefusal(const QString& phone, const QString& regionCode)
+{
     const auto& table = nas_file_manager::t();
     if (phone.isEmpty()) {
-        sdk.toast(table.mine().phoneNumberCannotBeEmpty());
-        return false;
+        return table.mine().phoneNumberCannotBeEmpty();
     }
     const bool valid = PhoneRegions::isValidNumber(phone, regionCode);
     Log::d(QStringLiteral("phoneCheck isValid :") + (valid ? QStringLiteral("true") : QStringLiteral("false")));
-    if (!valid) {
-        sdk.toast(table.login().enterValidPhoneNumber());
-    }
-    return valid;
+    return valid ? QString() : table.login().enterValidPhoneNumber();
 }
 
 bool isEmail(const QString& text)

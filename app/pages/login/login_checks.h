@@ -11,6 +11,8 @@ namespace LoginChecks {
 // The kit's phone check, its message shown through the sign-in controller: a valid number of the
 // two-letter region; empty and invalid numbers each show their text.
 bool phoneCheck(const LoginSdk& sdk, const QString& phone, const QString& regionCode);
+// The same check without showing anything: the text of the refusal, empty when the number passes.
+QString phoneRefusal(const QString& phone, const QString& regionCode);
 // A well-formed e-mail address (no blanks trimmed).
 bool isEmail(const QString& text);
 // The language sent to the cloud: the country of the interface's locale, else its language,

@@ -1,13 +1,13 @@
 #include "app/pages/login/login_forgot_pwd_widget.h"
 
+#include "app/pages/login/account_sign_in_controller.h"
 #include "app/pages/login/email_field_widget.h"
 #include "app/pages/login/login_checks.h"
 #include "app/pages/login/login_phone_field.h"
-#include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
-#include "nas_router/router.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/text_controller.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -16,7 +16,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -30,30 +30,46 @@ QPushButton* tabButton(const QString& text, QWidget* parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(40);
+    const QString brand = cssColor(NasPalette::current().brand);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-bottom: 2px solid transparent; font-size: 15px; }"
-                                         "QPushButton:checked { color: #6476EE; border-bottom-color: #6476EE; }"));
+                                         "QPushButton:checked { color: %1; border-bottom-color: %1; }")
+                              .arg(brand));
+    LoginWidgets::clickOnEnter(button);
     return button;
 }
 
 } // namespace
 
-void LoginForgotPwdWidget::show(std::shared_ptr<LoginSdk> sdk, Router* router, const QString& email)
+void LoginForgotPwdWidget::show(DialogHost* host, std::shared_ptr<AccountSignInController> flows, const QString& email,
+    Report openList, Report show)
 {
-    DialogHost* host = DialogHost::instance();
     if (host == nullptr) {
         return;
     }
-    QPointer<Router> target(router);
     DialogOptions options;
     options.keepSingle = true;
-    host->show(dialogTag, [sdk, target, email] { return new LoginForgotPwdWidget(sdk, target, email); }, options);
+    host->show(
+        dialogTag,
+        [host, flows, email, openList, show] {
+            auto* dialog = new LoginForgotPwdWidget(flows, email);
+            connect(dialog, &LoginForgotPwdWidget::closeRequested, dialog, [host] { host->close(dialogTag); });
+            connect(dialog, &LoginTabView::outcomeReady, dialog, [host, openList, show](const AccountSignInOutcome& outcome) {
+                if (outcome.next != AccountSignInOutcome::Next::deviceList) {
+                    show(outcome);
+                    return;
+                }
+                host->close(dialogTag); // the dialog goes once control is back in the event loop
+                openList(outcome);
+            });
+            return dialog;
+        },
+        options);
 }
 
-LoginForgotPwdWidget::LoginForgotPwdWidget(std::shared_ptr<LoginSdk> sdk, QPointer<Router> router, const QString& email,
+LoginForgotPwdWidget::LoginForgotPwdWidget(std::shared_ptr<AccountSignInController> flows, const QString& email,
     QWidget* parent)
-    : QWidget(parent)
-    , sdk_(std::move(sdk))
-    , router_(std::move(router))
+    : LoginTabView(parent)
+    , flows_(std::move(flows))
     , tabs_(new QButtonGroup(this))
     , pages_(new QStackedWidget(this))
     , phone_(new LoginPhoneField(this))
@@ -62,7 +78,8 @@ LoginForgotPwdWidget::LoginForgotPwdWidget(std::shared_ptr<LoginSdk> sdk, QPoint
     setObjectName(QStringLiteral("loginForgotPwd"));
     setFixedSize(480, 440);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#loginForgotPwd { background: white; border-radius: 8px; }"));
+    setStyleSheet(QStringLiteral("#loginForgotPwd { background: %1; border-radius: 8px; }")
+                      .arg(cssColor(NasPalette::current().surface)));
     const auto& table = nas_file_manager::t();
 
     auto* column = new QVBoxLayout(this);
@@ -83,7 +100,8 @@ LoginForgotPwdWidget::LoginForgotPwdWidget(std::shared_ptr<LoginSdk> sdk, QPoint
     closeButton->setCursor(Qt::PointingHandCursor);
     auto* closeIcon = new LoadAssetImage(QStringLiteral("login/icon_close_forgot_pwd"), 26, 26, closeButton);
     closeIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(closeButton, &QPushButton::clicked, this, [this] { closeDialog(); });
+    connect(closeButton, &QPushButton::clicked, this, &LoginForgotPwdWidget::closeRequested);
+    LoginWidgets::clickOnEnter(closeButton);
     header->addWidget(closeButton);
     column->addLayout(header);
 
@@ -109,18 +127,18 @@ LoginForgotPwdWidget::LoginForgotPwdWidget(std::shared_ptr<LoginSdk> sdk, QPoint
     phoneColumn->addWidget(LoginWidgets::primaryButton(table.common().next(), [this] { nextOnPhone(); }, phonePage));
     phoneColumn->addStretch(1);
     connect(phone_, &LoginPhoneField::countryChanged, this, [this](const QString& region) { regionCode_ = region; });
-    connect(phone_, &LoginPhoneField::numberChanged, this, [this](const QString& number) {
-        fullPhoneNo_ = number;
+    connect(phone_, &LoginPhoneField::numberChanged, this, [](const QString& number) {
         Log::d(QStringLiteral("phoneNumber :") + LoginChecks::maskContact(number));
     });
+    connect(phone_->input(), &QLineEdit::returnPressed, this, [this] { nextOnPhone(); });
 
     auto* emailPage = new QWidget(pages_);
     auto* emailColumn = new QVBoxLayout(emailPage);
     emailColumn->setContentsMargins(0, 8, 0, 0);
     emailColumn->setSpacing(24);
     auto* emailBox = new EmailFieldWidget(email_, emailPage);
-    emailBox->setAttribute(Qt::WA_StyledBackground, true);
-    emailBox->setStyleSheet(QStringLiteral("#emailField { border: 1px solid #DCDFE6; border-radius: 6px; }"));
+    emailBox->setFramed(true);
+    connect(emailBox->input(), &QLineEdit::returnPressed, this, [this] { nextOnEmail(); });
     emailColumn->addWidget(emailBox);
     emailColumn->addWidget(LoginWidgets::primaryButton(table.common().next(), [this] { nextOnEmail(); }, emailPage));
     emailColumn->addStretch(1);
@@ -145,38 +163,20 @@ void LoginForgotPwdWidget::selectTab(int index)
 
 void LoginForgotPwdWidget::nextOnPhone()
 {
-    const QString phone = phone_->text().trimmed();
-    if (!LoginChecks::phoneCheck(*sdk_, phone, regionCode_)) {
-        return;
-    }
-    const QPointer<Router> router = router_;
-    const QVariantMap arguments = LoginWidgets::deviceListArguments(phone_->fullNumber(), QString(), QString(), QString(),
-        QStringLiteral("resetPwd"));
-    closeDialog(); // the dialog goes once control is back in the event loop
-    if (router) {
-        router->push(QStringLiteral("/nasList"), arguments);
-    }
+    AccountLookupRequest request;
+    request.by = AccountLookupRequest::By::phone;
+    request.purpose = AccountLookupRequest::Purpose::resetPassword;
+    request.text = phone_->text();
+    request.regionCode = regionCode_;
+    request.fullNumber = phone_->fullNumber();
+    Q_EMIT outcomeReady(flows_->lookUp(request));
 }
 
 void LoginForgotPwdWidget::nextOnEmail()
 {
-    const QString email = email_->text().trimmed();
-    if (!LoginChecks::isEmail(email)) {
-        sdk_->toast(nas_file_manager::t().login().enterValidEmail());
-        return;
-    }
-    const QPointer<Router> router = router_;
-    const QVariantMap arguments = LoginWidgets::deviceListArguments(QString(), email, LoginChecks::languageCode(),
-        QString(), QStringLiteral("resetPwd"));
-    closeDialog();
-    if (router) {
-        router->push(QStringLiteral("/nasList"), arguments);
-    }
-}
-
-void LoginForgotPwdWidget::closeDialog()
-{
-    if (DialogHost* host = DialogHost::of(this)) {
-        host->close(dialogTag);
-    }
+    AccountLookupRequest request;
+    request.by = AccountLookupRequest::By::email;
+    request.purpose = AccountLookupRequest::Purpose::resetPassword;
+    request.text = email_->text();
+    Q_EMIT outcomeReady(flows_->lookUp(request));
 }

@@ -1,48 +1,52 @@
 #pragma once
 
-#include <QPointer>
-#include <QString>
-#include <QWidget>
+#include "app/pages/login/login_tab_view.h"
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
+class AccountSignInController;
+class DialogHost;
 class LoginPhoneField;
-class LoginSdk;
 class QButtonGroup;
 class QStackedWidget;
-class Router;
 class TextController;
 
 // The dialog behind the "Forgot password" links: the phone number or e-mail address of the
-// account, then the device list in its reset mode. It sends nothing itself.
-class LoginForgotPwdWidget : public QWidget {
+// account, then the device list in its reset mode. It sends nothing itself; its "Next" reports
+// the look-up's outcome.
+class LoginForgotPwdWidget : public LoginTabView {
     Q_OBJECT
 
 public:
     static inline const QString dialogTag = QStringLiteral("loginForgotPwd");
 
-    // Opens the dialog over the window; `router` opens the device list afterwards.
-    static void show(std::shared_ptr<LoginSdk> sdk, Router* router, const QString& email);
+    // Opens the dialog on `host`. A look-up that leads to the device list closes the dialog and
+    // then hands the outcome to `openList`; any other outcome goes to `show` and the dialog stays.
+    using Report = std::function<void(const AccountSignInOutcome& outcome)>;
+    static void show(DialogHost* host, std::shared_ptr<AccountSignInController> flows, const QString& email,
+        Report openList, Report show);
 
-    LoginForgotPwdWidget(std::shared_ptr<LoginSdk> sdk, QPointer<Router> router, const QString& email,
-        QWidget* parent = nullptr);
+    LoginForgotPwdWidget(std::shared_ptr<AccountSignInController> flows, const QString& email, QWidget* parent = nullptr);
 
     int tabIndex() const;
     void selectTab(int index);
     LoginPhoneField* phoneField() const { return phone_; }
     TextController* email() const { return email_; }
+    // The tabs' "Next" (also Enter in their fields).
     void nextOnPhone();
     void nextOnEmail();
 
-private:
-    void closeDialog();
+Q_SIGNALS:
+    void closeRequested();
 
-    std::shared_ptr<LoginSdk> sdk_;
-    QPointer<Router> router_;
+private:
+    std::shared_ptr<AccountSignInController> flows_;
     QButtonGroup* tabs_;
     QStackedWidget* pages_;
     LoginPhoneField* phone_;
     QString regionCode_ = QStringLiteral("CN");
-    QString fullPhoneNo_;
     TextController* email_;
 };

@@ -1,5 +1,6 @@
 #include "app/pages/login/login_form.h"
 
+#include "app/pages/login/account_sign_in_controller.h"
 #include "app/pages/login/login_captcha_view.h"
 #include "app/pages/login/login_form_email.h"
 #include "app/pages/login/login_form_password.h"
@@ -9,6 +10,7 @@
 #include "app/pages/login/user_account_controller.h"
 #include "app/pages/login/user_account_view.h"
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
 #include <QEvent>
@@ -19,16 +21,12 @@
 
 #include <algorithm>
 
-namespace {
-
-const QColor helpSelected {0xFF4887F8};
-const QColor helpIdle {163, 163, 163};
-
-} // namespace
-
-LoginForm::LoginForm(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
-    : QWidget(parent)
+LoginForm::LoginForm(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<AccountSignInController> flows,
+    DialogHost* dialogs, QWidget* parent)
+    : LoginTabView(parent)
     , sdk_(std::move(sdk))
+    , flows_(std::move(flows))
+    , dialogs_(dialogs)
     , body_(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("loginForm"));
@@ -46,6 +44,7 @@ LoginForm::LoginForm(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
         button->setCursor(Qt::PointingHandCursor);
         button->setFixedHeight(stripHeight);
         connect(button, &QPushButton::clicked, this, [this, index] { sdk_->tabIndex = index; });
+        LoginWidgets::clickOnEnter(button);
         tabs_[static_cast<std::size_t>(index)] = button;
         if (index == 3) {
             auto* cell = new QWidget(this);
@@ -71,23 +70,23 @@ LoginForm::LoginForm(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
     showTab();
 }
 
-QWidget* LoginForm::makeView(int index)
+LoginTabView* LoginForm::makeView(int index)
 {
     switch (index) {
     case 0:
         if (sdk_->region() == AppRegion::domestic) {
-            return new LoginCaptchaView(sdk_, this);
+            return new LoginCaptchaView(sdk_, flows_, this);
         } else {
             auto controller = std::make_shared<UserAccountController>();
             controller->onInit();
-            return new UserAccountView(sdk_, std::move(controller), this);
+            return new UserAccountView(flows_, std::move(controller), dialogs_, this);
         }
     case 1:
-        return new LoginFormLeft(sdk_, this);
+        return new LoginFormLeft(flows_, this);
     case 2:
-        return new LoginFormEmail(sdk_, this);
+        return new LoginFormEmail(flows_, this);
     default:
-        return new LoginFormRight(sdk_, this);
+        return new LoginFormRight(sdk_, flows_, this);
     }
 }
 
@@ -96,27 +95,31 @@ void LoginForm::showTab()
     const int index = std::clamp(sdk_->tabIndex.value(), 0, tabCount - 1);
     dropView();
     view_ = makeView(index);
+    view_->forwardTo(this);
     body_->addWidget(view_);
     styleTabs();
 }
 
 void LoginForm::dropView()
 {
-    if (view_) {
+    if (view_ != nullptr) {
         body_->removeWidget(view_);
-        delete view_.data(); // at once: a QR view stops listening before the next one starts
+        delete view_; // at once: a QR view stops listening before the next one starts
+        view_ = nullptr;
     }
 }
 
 void LoginForm::styleTabs()
 {
+    const NasPalette& palette = NasPalette::current();
     const int selected = sdk_->tabIndex.value();
     for (int index = 0; index < tabCount; ++index) {
         const bool on = index == selected;
-        tab(index)->setStyleSheet(on ? QStringLiteral("QPushButton { border: none; font-size: 18px; color: #6476EE; }")
-                                     : QStringLiteral("QPushButton { border: none; font-size: 14px; color: black; }"));
+        tab(index)->setStyleSheet(QStringLiteral("QPushButton { border: none; font-size: %1px; color: %2; }")
+                                      .arg(on ? 18 : 14)
+                                      .arg(cssColor(on ? palette.brand : palette.text)));
     }
-    help_->setColor(selected == 3 ? helpSelected : helpIdle);
+    help_->setColor(selected == 3 ? palette.accent : palette.faintText);
 }
 
 void LoginForm::retranslate()

@@ -1,19 +1,21 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "app/pages/login/login_tab_view.h"
 
 #include <array>
 #include <memory>
 
+class AccountSignInController;
+class DialogHost;
 class LoadAssetImage;
 class LoginSdk;
 class QPushButton;
 class QVBoxLayout;
 
 // The tab strip of the sign-in panel and the selected tab's view, made afresh on every change
-// of the controller's tab: account or code sign-in (by region), phone, e-mail, QR code.
-class LoginForm : public QWidget {
+// of the controller's tab: account or code sign-in (by region), phone, e-mail, QR code. The
+// view's reports become the form's own.
+class LoginForm : public LoginTabView {
     Q_OBJECT
 
 public:
@@ -21,7 +23,8 @@ public:
     static constexpr int stripHeight = 48;
     static constexpr int tabCount = 4;
 
-    explicit LoginForm(std::shared_ptr<LoginSdk> sdk, QWidget* parent = nullptr);
+    LoginForm(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<AccountSignInController> flows, DialogHost* dialogs,
+        QWidget* parent = nullptr);
 
     QPushButton* tab(int index) const { return tabs_.at(static_cast<std::size_t>(index)); }
     // The view of the selected tab.
@@ -36,11 +39,14 @@ private:
     void showTab();
     void styleTabs();
     void retranslate();
-    QWidget* makeView(int index);
+    LoginTabView* makeView(int index);
 
     std::shared_ptr<LoginSdk> sdk_;
+    std::shared_ptr<AccountSignInController> flows_;
+    DialogHost* dialogs_;
     std::array<QPushButton*, tabCount> tabs_ {};
     LoadAssetImage* help_ = nullptr;
     QVBoxLayout* body_;
-    QPointer<QWidget> view_;
+    // Deleted at once by dropView(), which clears this.
+    LoginTabView* view_ = nullptr;
 };

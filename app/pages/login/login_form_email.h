@@ -1,24 +1,28 @@
 #pragma once
 
-#include <QWidget>
+#include "app/pages/login/login_tab_view.h"
 
 #include <memory>
 
-class LoginSdk;
+class AccountSignInController;
+class EmailFieldWidget;
 class TextController;
 
 // The e-mail tab: an e-mail address, taken as typed, then the device list of that address.
-class LoginFormEmail : public QWidget {
+class LoginFormEmail : public LoginTabView {
     Q_OBJECT
 
 public:
-    explicit LoginFormEmail(std::shared_ptr<LoginSdk> sdk, QWidget* parent = nullptr);
+    LoginFormEmail(std::shared_ptr<AccountSignInController> flows, QWidget* parent = nullptr);
 
     TextController* email() const { return email_; }
+    EmailFieldWidget* field() const { return field_; }
+    // "Next" (also Enter in the address).
     void next();
     void forgotPassword();
 
 private:
-    std::shared_ptr<LoginSdk> sdk_;
+    std::shared_ptr<AccountSignInController> flows_;
     TextController* email_;
+    EmailFieldWidget* field_;
 };

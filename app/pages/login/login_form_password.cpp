@@ -1,24 +1,20 @@
 #include "app/pages/login/login_form_password.h"
 
-#include "app/pages/login/login_checks.h"
-#include "app/pages/login/login_forgot_pwd_widget.h"
+#include "app/pages/login/account_sign_in_controller.h"
 #include "app/pages/login/login_phone_field.h"
-#include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
-#include "nas_router/router.h"
-#include "nas_core/widgets/my_button.h"
-#include "nas_file_manager/i18n/strings.g.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
-LoginFormPassword::LoginFormPassword(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
-    : QWidget(parent)
-    , sdk_(std::move(sdk))
+LoginFormPassword::LoginFormPassword(std::shared_ptr<AccountSignInController> flows, QWidget* parent)
+    : LoginTabView(parent)
+    , flows_(std::move(flows))
     , phone_(new LoginPhoneField(this))
 {
     setObjectName(QStringLiteral("loginFormPassword"));
     connect(phone_, &LoginPhoneField::countryChanged, this, [this](const QString& region) { regionCode_ = region; });
-    connect(phone_, &LoginPhoneField::numberChanged, this, [this](const QString& number) { fullPhoneNo_ = number; });
+    connect(phone_->input(), &QLineEdit::returnPressed, this, [this] { next(); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 16, 0, 0);
@@ -31,16 +27,15 @@ LoginFormPassword::LoginFormPassword(std::shared_ptr<LoginSdk> sdk, QWidget* par
 
 void LoginFormPassword::next()
 {
-    if (!LoginChecks::phoneCheck(*sdk_, phone_->text(), regionCode_)) {
-        return;
-    }
-    if (Router* router = Router::of(this)) {
-        router->push(QStringLiteral("/login/nasList"),
-            LoginWidgets::deviceListArguments(phone_->fullNumber(), QString(), QString(), QString(), QStringLiteral("login")));
-    }
+    AccountLookupRequest request;
+    request.by = AccountLookupRequest::By::phone;
+    request.text = phone_->text();
+    request.regionCode = regionCode_;
+    request.fullNumber = phone_->fullNumber();
+    Q_EMIT outcomeReady(flows_->lookUp(request));
 }
 
 void LoginFormPassword::forgotPassword()
 {
-    LoginForgotPwdWidget::show(sdk_, Router::of(this), QString());
+    Q_EMIT forgotPasswordRequested(QString());
 }

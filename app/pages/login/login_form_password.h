@@ -1,29 +1,30 @@
 #pragma once
 
+#include "app/pages/login/login_tab_view.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 
+class AccountSignInController;
 class LoginPhoneField;
-class LoginSdk;
 
 // The phone tab: a phone number, then the device list of that number.
-class LoginFormPassword : public QWidget {
+class LoginFormPassword : public LoginTabView {
     Q_OBJECT
 
 public:
-    explicit LoginFormPassword(std::shared_ptr<LoginSdk> sdk, QWidget* parent = nullptr);
+    LoginFormPassword(std::shared_ptr<AccountSignInController> flows, QWidget* parent = nullptr);
 
     LoginPhoneField* phoneField() const { return phone_; }
     const QString& regionCode() const { return regionCode_; }
+    // "Next" (also Enter in the number).
     void next();
     void forgotPassword();
 
 private:
-    std::shared_ptr<LoginSdk> sdk_;
+    std::shared_ptr<AccountSignInController> flows_;
     QString regionCode_ = QStringLiteral("CN");
-    QString fullPhoneNo_;
     LoginPhoneField* phone_;
 };
 

@@ -1,18 +1,14 @@
 #include "app/pages/login/login_form_right.h"
 
+#include "app/pages/login/account_sign_in_controller.h"
 #include "app/pages/login/login_sdk.h"
-#include "app/pages/login/login_widgets.h"
-#include "nas_router/router.h"
 #include "nas_core/assets/load_asset_image.h"
-#include "nas_core/util/sp_util.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
-#include "nas_sdk/api/user/nas_user.h"
 #include "nas_sdk/log/log.h"
-#include "nas_sdk/model/strategy_model.h"
-#include "nas_sdk/network/nas_http_client.h"
 #include "nas_sdk/repository/user_login_events.h"
 #include "nas_sdk/repository/user_repository.h"
-#include "nas_sdk/util/worker_context.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -21,6 +17,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPixmap>
+#include <QSslConfiguration>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,16 +31,54 @@ QLabel* label(int pointSize, QWidget* parent)
     return text;
 }
 
+// A box the size of the image over it: a text and the refresh icon below it, on `background`.
+QWidget* coverBox(const QString& name, const QColor& background, QLabel* text, QWidget* parent)
+{
+    const NasPalette& palette = NasPalette::current();
+    auto* cover = new QWidget(parent);
+    cover->setObjectName(name);
+    cover->setFixedSize(LoginFormRight::imageSize, LoginFormRight::imageSize);
+    cover->setAttribute(Qt::WA_StyledBackground, true);
+    cover->setCursor(Qt::PointingHandCursor);
+    cover->setStyleSheet(QStringLiteral("#%1 { background: %2; } QLabel { color: %3; }")
+                             .arg(name, cssColor(background), cssColor(palette.onAccent)));
+    auto* column = new QVBoxLayout(cover);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+    column->addStretch(1);
+    text->setParent(cover);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(text);
+    auto* refreshIcon = new LoadAssetImage(QStringLiteral("login/icon_scan_refresh"), 28, 28, cover, palette.onAccent);
+    refreshIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(refreshIcon, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    cover->hide();
+    return cover;
+}
+
+// Black at 80 % over the code.
+QColor expiredShade()
+{
+    QColor shade = NasPalette::current().backdrop;
+    shade.setAlpha(204);
+    return shade;
+}
+
 } // namespace
 
-LoginFormRight::LoginFormRight(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
-    : QWidget(parent)
+LoginFormRight::LoginFormRight(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<AccountSignInController> flows,
+    QWidget* parent)
+    : LoginTabView(parent)
     , sdk_(std::move(sdk))
+    , flows_(std::move(flows))
     , users_(sdk_->users())
     , lead_(label(16, this))
     , image_(new QLabel(this))
-    , cover_(new QWidget(this))
-    , coverText_(new QLabel(cover_))
+    , coverText_(new QLabel)
+    , failedText_(new QLabel)
     , hint_(label(13, this))
     , network_(new QNetworkAccessManager(this))
 {
@@ -57,28 +92,14 @@ LoginFormRight::LoginFormRight(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
     image_->setAlignment(Qt::AlignCenter);
     image_->setCursor(Qt::PointingHandCursor);
     image_->installEventFilter(this);
-    cover_->setObjectName(QStringLiteral("qrExpiredCover"));
-    cover_->setFixedSize(imageSize, imageSize);
-    cover_->setAttribute(Qt::WA_StyledBackground, true);
-    cover_->setCursor(Qt::PointingHandCursor);
-    cover_->setStyleSheet(QStringLiteral("#qrExpiredCover { background: rgba(0, 0, 0, 204); } QLabel { color: white; }"));
-    auto* coverColumn = new QVBoxLayout(cover_);
-    coverColumn->setContentsMargins(12, 12, 12, 12);
-    coverColumn->setSpacing(10);
-    coverColumn->addStretch(1);
-    coverText_->setAlignment(Qt::AlignCenter);
-    coverText_->setWordWrap(true);
-    coverText_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    coverColumn->addWidget(coverText_);
-    auto* refreshIcon = new LoadAssetImage(QStringLiteral("login/icon_scan_refresh"), 28, 28, cover_, QColor(Qt::white));
-    refreshIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    coverColumn->addWidget(refreshIcon, 0, Qt::AlignHCenter);
-    coverColumn->addStretch(1);
+    cover_ = coverBox(QStringLiteral("qrExpiredCover"), expiredShade(), coverText_, this);
     cover_->installEventFilter(this);
-    cover_->hide();
+    failedCover_ = coverBox(QStringLiteral("qrFailedCover"), NasPalette::current().faintText, failedText_, this);
+    failedCover_->installEventFilter(this);
 
     auto* stack = new QGridLayout;
     stack->addWidget(image_, 0, 0, Qt::AlignCenter);
+    stack->addWidget(failedCover_, 0, 0, Qt::AlignCenter);
     stack->addWidget(cover_, 0, 0, Qt::AlignCenter);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 24, 0, 0);
@@ -89,9 +110,9 @@ LoginFormRight::LoginFormRight(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
     column->addStretch(1);
     retranslate();
 
-    subscription_ = NasEventBus::on<UserLoginEvent>([guard = QPointer<LoginFormRight>(this)](const UserLoginEvent& event) {
-        if (guard) {
-            guard->onUserLogin(event.code, event.accountType.has_value());
+    subscription_ = NasEventBus::on<UserLoginEvent>([this, alive = PageGuard {this}](const UserLoginEvent& event) {
+        if (alive) {
+            onUserLogin(event.code, event.accountType.has_value());
         }
     });
     follow();
@@ -101,7 +122,7 @@ LoginFormRight::~LoginFormRight()
 {
     Log::i(QStringLiteral("dispose"));
     subscription_.cancel();
-    if (loading_) {
+    if (loading_ != nullptr) {
         loading_->abort();
     }
     if (users_) {
@@ -112,11 +133,12 @@ LoginFormRight::~LoginFormRight()
 void LoginFormRight::follow()
 {
     if (!users_) {
-        showState(ImageState::failed);
+        showImageState(ImageState::failed);
         return;
     }
     pathNotifier_ = users_->bindableQrCodePath().addNotifier([this] { loadImage(users_->qrCodePath()); });
     expiredNotifier_ = users_->bindableQrCodeExpired().addNotifier([this] { cover_->setVisible(coverShown()); });
+    connect(&sdk_->qrCodeRequest, &Observable::changed, this, [this] { followRequest(); });
     // A code shown before stopped ticking when its panel went: ask for a fresh one rather than
     // show one that may have expired unnoticed.
     if (!users_->qrCodePath().isEmpty() && !users_->isQrCodeTimerActive() && !users_->qrCodeExpired()) {
@@ -124,112 +146,132 @@ void LoginFormRight::follow()
     }
     loadImage(users_->qrCodePath());
     cover_->setVisible(coverShown());
+    followRequest();
+}
+
+void LoginFormRight::followRequest()
+{
+    switch (sdk_->qrCodeRequest.value()) {
+    case LoginSdk::QrCodeRequest::failed:
+        // The code on show (if any) is no longer the one to scan.
+        if (loading_ != nullptr) {
+            loading_->abort();
+        }
+        showImageState(ImageState::failed);
+        break;
+    case LoginSdk::QrCodeRequest::shown:
+        if (imageState_ == ImageState::failed) {
+            loadImage(users_->qrCodePath());
+        }
+        break;
+    case LoginSdk::QrCodeRequest::pending:
+        break;
+    }
 }
 
 bool LoginFormRight::coverShown() const
 {
-    return users_ != nullptr && users_->qrCodeExpired();
+    return users_ != nullptr && users_->qrCodeExpired() && imageState_ != ImageState::failed;
 }
 
 void LoginFormRight::refresh()
 {
-    if (users_) {
-        users_->handleScan();
+    if (imageState_ == ImageState::failed) {
+        showImageState(ImageState::loading);
     }
+    sdk_->requestQrCode();
 }
 
 void LoginFormRight::loadImage(const QString& address)
 {
-    if (loading_) {
+    if (loading_ != nullptr) {
         loading_->abort();
     }
     shownAddress_ = address;
     const QUrl url(address, QUrl::StrictMode);
     if (address.isEmpty()) {
-        showState(ImageState::loading);
+        showImageState(sdk_->qrCodeRequest.value() == LoginSdk::QrCodeRequest::failed ? ImageState::failed
+                                                                                      : ImageState::loading);
         return;
     }
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
-        showState(ImageState::failed);
+        showImageState(ImageState::failed);
         return;
     }
-    showState(ImageState::loading);
+    showImageState(ImageState::loading);
     QNetworkRequest request(url);
-    request.setSslConfiguration(NasHttpClient::sslConfiguration());
+    // The program's trust store; the peer is always checked.
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    request.setSslConfiguration(tls);
     request.setTransferTimeout(15000);
     QNetworkReply* reply = network_->get(request);
     loading_ = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
         reply->deleteLater();
+        if (loading_ == reply) {
+            loading_ = nullptr;
+        }
         if (reply->error() == QNetworkReply::OperationCanceledError || address != shownAddress_) {
             return;
         }
         QPixmap pixmap;
         if (reply->error() != QNetworkReply::NoError || !pixmap.loadFromData(reply->readAll())) {
-            showState(ImageState::failed);
+            showImageState(ImageState::failed);
             return;
         }
         image_->setPixmap(pixmap.scaled(imageSize, imageSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        showState(ImageState::shown);
+        showImageState(ImageState::shown);
     });
 }
 
-void LoginFormRight::showState(ImageState state)
+void LoginFormRight::showImageState(ImageState state)
 {
+    const NasPalette& palette = NasPalette::current();
     imageState_ = state;
     switch (state) {
     case ImageState::loading:
         image_->clear();
         image_->setText(QStringLiteral("…"));
-        image_->setStyleSheet(QStringLiteral("#qrImage { background: white; color: #A3A3A3; border: 1px solid #EEEEEE; }"));
+        image_->setStyleSheet(QStringLiteral("#qrImage { background: %1; color: %2; border: 1px solid %3; }")
+                                  .arg(cssColor(palette.surface), cssColor(palette.faintText), cssColor(palette.hairline)));
         break;
     case ImageState::failed:
         image_->clear();
-        image_->setText(nas_file_manager::t().mine().loadingFailed());
-        image_->setStyleSheet(QStringLiteral("#qrImage { background: #A3A3A3; color: white; }"));
+        image_->setStyleSheet(QStringLiteral("#qrImage { background: %1; }").arg(cssColor(palette.faintText)));
         break;
     case ImageState::shown:
-        image_->setStyleSheet(QStringLiteral("#qrImage { background: white; }"));
+        image_->setStyleSheet(QStringLiteral("#qrImage { background: %1; }").arg(cssColor(palette.surface)));
         break;
     }
+    failedCover_->setVisible(state == ImageState::failed);
+    cover_->setVisible(coverShown());
 }
 
 QCoro::Task<> LoginFormRight::onUserLogin(int code, bool hasAccountType)
 {
     if (code == UserLoginEvent::notSignedIn) {
         handledCount_ = 0;
-        sdk_->toast(nas_file_manager::t().login().refuseLogin());
+        Q_EMIT outcomeReady(AccountSignInOutcome {.message = nas_file_manager::t().login().refuseLogin()});
         co_return;
     }
     if (code != UserLoginEvent::signedIn || handledCount_ > 0) {
         co_return;
     }
-    const QPointer<LoginFormRight> guard(this);
-    const std::shared_ptr<LoginSdk> sdk = sdk_;
-    SpUtil::putInt(QStringLiteral("loginMode"), hasAccountType ? loginModeAccount : loginModePhone);
+    const PageGuard alive {this};
+    const std::shared_ptr<AccountSignInController> flows = flows_;
     ++handledCount_;
-    QPointer<Router> router(Router::of(this));
-    QCoro::Task<NasAnswer> probing = NasUser::isHomeNas();
-    co_await std::move(probing);
-    if (!guard) {
+    QCoro::Task<AccountSignInOutcome> completing = flows->completeQrSignIn(hasAccountType);
+    const AccountSignInOutcome outcome = co_await std::move(completing);
+    if (!alive) {
         co_return;
     }
-    if (auto strategy = WorkerContext::current().instances().find<StrategyModel>()) {
-        QCoro::Task<> loading = strategy->loadData();
-        co_await std::move(loading);
-        if (!guard) {
-            co_return;
-        }
-    }
-    if (router) {
-        router->replaceAll(QStringLiteral("/home"));
-    }
-    sdk->toast(nas_file_manager::t().login().success());
+    Q_EMIT outcomeReady(outcome);
 }
 
 bool LoginFormRight::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == image_ || watched == cover_) && event->type() == QEvent::MouseButtonRelease) {
+    if ((watched == image_ || watched == cover_ || watched == failedCover_) && event->type() == QEvent::MouseButtonRelease) {
         refresh();
         return true;
     }
@@ -246,13 +288,12 @@ void LoginFormRight::changeEvent(QEvent* event)
 
 void LoginFormRight::retranslate()
 {
-    const auto& login = nas_file_manager::t().login();
+    const auto& table = nas_file_manager::t();
+    const auto& login = table.login();
     lead_->setText(QStringLiteral("%1<span style=\"color:%2\">&nbsp;%3&nbsp;</span>%4")
-                       .arg(login.pleaseUse().toHtmlEscaped(), LoginWidgets::accent.name(),
+                       .arg(login.pleaseUse().toHtmlEscaped(), cssColor(NasPalette::current().brand),
                            login.brontalApp().toHtmlEscaped(), login.scanCodeLogin().toHtmlEscaped()));
     hint_->setText(login.appFileScan());
     coverText_->setText(login.qrCodeInvalid());
-    if (imageState_ == ImageState::failed) {
-        image_->setText(nas_file_manager::t().mine().loadingFailed());
-    }
+    failedText_->setText(table.mine().loadingFailed());
 }

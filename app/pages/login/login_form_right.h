@@ -1,42 +1,42 @@
 #pragma once
 
+#include "app/pages/login/login_tab_view.h"
 #include "nas_sdk/event_bus/nas_event_bus.h"
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QProperty>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 
+class AccountSignInController;
 class LoginSdk;
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
-class UserLoginEvent;
 class UserRepository;
 
 // The QR sign-in tab: the cloud's code with its expiry cover, a click for a fresh code, and the
-// sign-in completed when the phone's confirmation reports success. It listens only while shown.
-class LoginFormRight : public QWidget {
+// sign-in completed when the phone's confirmation reports success. A code that cannot be had
+// (the request refused, the image not loaded) shows "Loading failed" with the refresh icon, and
+// a click asks again. It listens only while shown.
+class LoginFormRight : public LoginTabView {
     Q_OBJECT
 
 public:
     static constexpr int imageSize = 160;
-    static constexpr int loginModeAccount = 4;
-    static constexpr int loginModePhone = 5;
 
     enum class ImageState { loading, shown, failed };
 
-    explicit LoginFormRight(std::shared_ptr<LoginSdk> sdk, QWidget* parent = nullptr);
+    LoginFormRight(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<AccountSignInController> flows,
+        QWidget* parent = nullptr);
     ~LoginFormRight() override;
 
     int handledCount() const { return handledCount_; }
     ImageState imageState() const { return imageState_; }
     bool coverShown() const;
     QString shownAddress() const { return shownAddress_; }
-    // What a click on the image or the cover does.
+    // What a click on the image or one of its covers does.
     void refresh();
 
     QCoro::Task<> onUserLogin(int code, bool hasAccountType);
@@ -47,11 +47,13 @@ protected:
 
 private:
     void follow();
+    void followRequest();
     void loadImage(const QString& address);
-    void showState(ImageState state);
+    void showImageState(ImageState state);
     void retranslate();
 
     std::shared_ptr<LoginSdk> sdk_;
+    std::shared_ptr<AccountSignInController> flows_;
     std::shared_ptr<UserRepository> users_;
     int handledCount_ = 0;
     NasEventSubscription subscription_;
@@ -61,9 +63,12 @@ private:
     QLabel* image_;
     QWidget* cover_;
     QLabel* coverText_;
+    QWidget* failedCover_;
+    QLabel* failedText_;
     QLabel* hint_;
     QNetworkAccessManager* network_;
-    QPointer<QNetworkReply> loading_;
+    // The image request under way, null when none; the manager (a child) owns it.
+    QNetworkReply* loading_ = nullptr;
     QPropertyNotifier pathNotifier_;
     QPropertyNotifier expiredNotifier_;
 };

@@ -1,24 +1,21 @@
 #include "app/pages/login/login_mobile_verification_widget.h"
 
+#include "app/pages/login/account_sign_in_controller.h"
 #include "app/pages/login/login_checks.h"
-#include "nas_core/error/error_extension.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
-#include "nas_router/router.h"
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
 #include "nas_file_manager/i18n/strings.g.h"
-#include "nas_sdk/api/user/nas_user.h"
-#include "nas_sdk/repository/user_repository.h"
 
-#include <QCryptographicHash>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -53,18 +50,19 @@ protected:
         int x = (width() - total) / 2;
         const int y = 2;
         const std::array<bool, 3> reached {true, two_.value(), three_.value()};
-        const QColor faint = LoginWidgets::accent.lighter(160);
+        const NasPalette& palette = NasPalette::current();
+        const QColor faint = palette.brand.lighter(160);
         for (int index = 0; index < 3; ++index) {
             const QRect circle(x, y, circleSize, circleSize);
-            painter.setPen(QPen(LoginWidgets::accent, 1.5));
-            painter.setBrush(reached[static_cast<std::size_t>(index)] ? LoginWidgets::accent : QColor(Qt::white));
+            painter.setPen(QPen(palette.brand, 1.5));
+            painter.setBrush(reached[static_cast<std::size_t>(index)] ? palette.brand : palette.surface);
             painter.drawEllipse(circle);
-            painter.setPen(reached[static_cast<std::size_t>(index)] ? QColor(Qt::white) : LoginWidgets::accent);
+            painter.setPen(reached[static_cast<std::size_t>(index)] ? palette.onAccent : palette.brand);
             painter.drawText(circle, Qt::AlignCenter, QString::number(index + 1));
             x += circleSize + 4;
             if (index < 2) {
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(reached[static_cast<std::size_t>(index) + 1] ? LoginWidgets::accent : faint);
+                painter.setBrush(reached[static_cast<std::size_t>(index) + 1] ? palette.brand : faint);
                 painter.drawRoundedRect(QRect(x, y + circleSize / 2 - 2, barWidth, 4), 2, 2);
                 x += barWidth + 4;
             }
@@ -88,25 +86,13 @@ QLabel* text(const QString& content, int pointSize, QWidget* parent, bool bold =
     return label;
 }
 
-QCoro::Task<bool> askCode(QPointer<LoginMobileVerificationWidget> view)
-{
-    if (!view) {
-        co_return false;
-    }
-    QCoro::Task<bool> asking = view->getCode();
-    co_return co_await std::move(asking);
-}
-
-QString md5Of(const QString& value)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
 } // namespace
 
-LoginMobileVerificationWidget::LoginMobileVerificationWidget(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
-    : QWidget(parent)
+LoginMobileVerificationWidget::LoginMobileVerificationWidget(std::shared_ptr<LoginSdk> sdk,
+    std::shared_ptr<AccountSignInController> flows, QWidget* parent)
+    : LoginTabView(parent)
     , sdk_(std::move(sdk))
+    , flows_(std::move(flows))
     , account_(sdk_->verifyAccount)
     , code_(new TextController(QString(), this))
     , header_(new ProgressHeader(stepTwoReached_, stepThreeReached_, this))
@@ -159,8 +145,10 @@ QWidget* LoginMobileVerificationWidget::stepTwoWidget()
     options.hintText = table.login().pleaseEnterVerificationCode();
     options.height = 50;
     options.keyName = QStringLiteral("smsCode");
-    options.getVCode = [guard = QPointer<LoginMobileVerificationWidget>(this)] { return askCode(guard); };
+    // The field is this view's child: it asks only while the view lives.
+    options.getVCode = [this] { return getCode(); };
     codeField_ = new MyTextField(options, page);
+    connect(codeField_, &MyTextField::submitted, this, [this] { confirm(); });
     column->addWidget(codeField_);
 
     auto* buttons = new QHBoxLayout;
@@ -196,10 +184,9 @@ void LoginMobileVerificationWidget::showStep()
     fade->setDuration(500);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
-    connect(fade, &QPropertyAnimation::finished, effect, [widget = QPointer<QWidget>(steps_->currentWidget())] {
-        if (widget) {
-            widget->setGraphicsEffect(nullptr);
-        }
+    // The effect is the step's child, so the step lives as long as this connection.
+    connect(fade, &QPropertyAnimation::finished, effect, [widget = steps_->currentWidget()] {
+        widget->setGraphicsEffect(nullptr);
     });
     fade->start();
 }
@@ -231,43 +218,31 @@ QCoro::Task<bool> LoginMobileVerificationWidget::getCode()
 
 QCoro::Task<> LoginMobileVerificationWidget::confirm()
 {
-    const std::shared_ptr<LoginSdk> sdk = sdk_;
-    const QString code = code_->text();
-    if (code.isEmpty()) {
-        sdk->toast(nas_file_manager::t().login().pleaseEnterVerificationCode());
+    const PageGuard alive {this};
+    const std::shared_ptr<AccountSignInController> flows = flows_;
+    NewDeviceCodeRequest request;
+    request.check = NewDeviceCheck {account_, sdk_->verifyPassword, sdk_->verifyByUserName};
+    request.code = code_->text();
+    QCoro::Task<AccountSignInOutcome> confirming = flows->confirmNewDevice(std::move(request));
+    const AccountSignInOutcome outcome = co_await std::move(confirming);
+    if (!alive) {
         co_return;
     }
-    const std::shared_ptr<UserRepository> users = sdk->users();
-    if (!users) {
-        co_return;
-    }
-    NasUser::LoginOptions options;
-    options.captcha = code;
-    QString digest = NasUser::md5sum(sdk->verifyPassword);
-    if (sdk->verifyByUserName) {
-        options.accountType = QStringLiteral("userName");
-        digest = md5Of(sdk->verifyPassword);
-    }
-    const QPointer<LoginMobileVerificationWidget> guard(this);
-    QCoro::Task<SdkResponse<SdkUserInfoModel>> signingIn = users->login(account_, digest, options);
-    const SdkResponse<SdkUserInfoModel> response = co_await std::move(signingIn);
-    if (!guard) {
-        co_return;
-    }
-    if (response.status) {
+    if (outcome.next == AccountSignInOutcome::Next::verified) {
         stepThreeReached_ = true;
         step_ = WidgetType::THIRD;
-        co_return;
     }
-    sdk->toast(ErrorExtension::getErrorCode(response.msg));
+    Q_EMIT outcomeReady(outcome);
 }
 
 QCoro::Task<> LoginMobileVerificationWidget::loginNow()
 {
-    const QPointer<Router> router(Router::of(this));
-    QCoro::Task<NasAnswer> probing = NasUser::isHomeNas();
-    co_await std::move(probing);
-    if (router) {
-        router->replaceAll(QStringLiteral("/home"));
+    const PageGuard alive {this};
+    const std::shared_ptr<AccountSignInController> flows = flows_;
+    QCoro::Task<AccountSignInOutcome> entering = flows->enterHome();
+    const AccountSignInOutcome outcome = co_await std::move(entering);
+    if (!alive) {
+        co_return;
     }
+    Q_EMIT outcomeReady(outcome);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "app/pages/login/login_tab_view.h"
 #include "nas_core/state/observable_value.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 
+class AccountSignInController;
 class LoginSdk;
 class MyTextField;
 class QLabel;
@@ -19,14 +20,16 @@ enum class WidgetType { FIRST, SECOND, THIRD };
 
 // The three steps that prove the account with a code before a new computer may sign in: an
 // explanation, the code sent to the account's phone or e-mail, and the success that leads home.
-// The sign-in page shows it instead of its form while the controller asks for it.
-class LoginMobileVerificationWidget : public QWidget {
+// The sign-in page shows it instead of its form while the controller asks for it; it reports its
+// messages and the way home as outcomes.
+class LoginMobileVerificationWidget : public LoginTabView {
     Q_OBJECT
 
 public:
     static constexpr int panelWidth = 349;
 
-    explicit LoginMobileVerificationWidget(std::shared_ptr<LoginSdk> sdk, QWidget* parent = nullptr);
+    LoginMobileVerificationWidget(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<AccountSignInController> flows,
+        QWidget* parent = nullptr);
 
     WidgetType step() const { return step_.value(); }
     bool stepTwoReached() const { return stepTwoReached_.value(); }
@@ -37,6 +40,7 @@ public:
 
     void startToVerify();
     void cancel();
+    // "OK" (also Enter in the code): the code checked by the sign-in it completes.
     QCoro::Task<> confirm();
     QCoro::Task<> loginNow();
     // The code field's request.
@@ -49,6 +53,7 @@ private:
     void showStep();
 
     std::shared_ptr<LoginSdk> sdk_;
+    std::shared_ptr<AccountSignInController> flows_;
     QString account_;
     ObservableValue<bool> stepTwoReached_ {false};
     ObservableValue<bool> stepThreeReached_ {false};

@@ -4,7 +4,6 @@
 #include "nas_core/widgets/common_intl_phone_num_widget.h"
 #include "nas_core/widgets/text_controller.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 LoginPhoneField::LoginPhoneField(QWidget* parent)
@@ -14,17 +13,9 @@ LoginPhoneField::LoginPhoneField(QWidget* parent)
     setObjectName(QStringLiteral("loginPhoneField"));
     CommonIntlPhoneNumWidget::Options options;
     options.controller = number_;
-    const QPointer<LoginPhoneField> self(this);
-    options.onCountry = [self](const QString& isoCode) {
-        if (self) {
-            Q_EMIT self->countryChanged(isoCode);
-        }
-    };
-    options.onChanged = [self](const IntlPhoneNumber& number) {
-        if (self) {
-            Q_EMIT self->numberChanged(number.completeNumber());
-        }
-    };
+    // The field is this widget's child: it calls back only while this lives.
+    options.onCountry = [this](const QString& isoCode) { Q_EMIT countryChanged(isoCode); };
+    options.onChanged = [this](const IntlPhoneNumber& number) { Q_EMIT numberChanged(number.completeNumber()); };
     field_ = new CommonIntlPhoneNumWidget(options, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -4,7 +4,7 @@
 #include "app/pages/login/login_form.h"
 #include "app/pages/login/login_sdk.h"
 #include "app/pages/login/login_widgets.h"
-#include "nas_router/router.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_core/widgets/customer_service_widget.h"
 #include "nas_core/widgets/my_button.h"
@@ -45,12 +45,14 @@ MyButton* underlined(MyButton* button)
 
 } // namespace
 
-LoginRight::LoginRight(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
-    : QWidget(parent)
+LoginRight::LoginRight(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<AccountSignInController> flows,
+    DialogHost* dialogs, QWidget* parent)
+    : LoginTabView(parent)
     , sdk_(std::move(sdk))
-    , form_(new LoginForm(sdk_, this))
+    , form_(new LoginForm(sdk_, std::move(flows), dialogs, this))
     , agree_(new QLabel(this))
 {
+    form_->forwardTo(this);
     setObjectName(QStringLiteral("loginRight"));
     setFixedWidth(panelWidth);
     agreement_ = underlined(LoginWidgets::linkButton(QString(), [this] { openAgreement(); }, this, 12));
@@ -86,7 +88,7 @@ LoginRight::LoginRight(std::shared_ptr<LoginSdk> sdk, QWidget* parent)
     consent->setObjectName(QStringLiteral("smsConsent"));
     consent->setWordWrap(true);
     consent->setFont(small);
-    consent->setStyleSheet(QStringLiteral("color: #909399;"));
+    consent->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(NasPalette::current().secondaryText)));
     column->addWidget(consent);
 
     auto* linkRow = new QHBoxLayout;
@@ -126,9 +128,7 @@ void LoginRight::openSupport() const
 
 void LoginRight::openIpLogin()
 {
-    if (Router* router = Router::of(this)) {
-        router->push(QStringLiteral("/loginInternal"));
-    }
+    Q_EMIT routeRequested(ipLoginRoute);
 }
 
 void LoginRight::retranslate()

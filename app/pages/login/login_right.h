@@ -1,19 +1,23 @@
 #pragma once
 
+#include "app/pages/login/login_tab_view.h"
+
 #include <QString>
 #include <QUrl>
-#include <QWidget>
 
 #include <memory>
 
+class AccountSignInController;
+class DialogHost;
 class LoginForm;
 class LoginSdk;
 class QLabel;
 class MyButton;
 
 // The sign-in panel: the tabbed form, the agreement and privacy links, the SMS consent text,
-// and the links to the local-network sign-in and to technical support.
-class LoginRight : public QWidget {
+// and the links to the local-network sign-in and to technical support. The form's reports become
+// the panel's own.
+class LoginRight : public LoginTabView {
     Q_OBJECT
 
 public:
@@ -22,7 +26,10 @@ public:
     static inline const QString internationalSiteKey = QStringLiteral("internationalSiteUrl");
     static inline const QString domesticSiteKey = QStringLiteral("domesticSiteUrl");
 
-    explicit LoginRight(std::shared_ptr<LoginSdk> sdk, QWidget* parent = nullptr);
+    static inline const QString ipLoginRoute = QStringLiteral("/loginInternal");
+
+    LoginRight(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<AccountSignInController> flows, DialogHost* dialogs,
+        QWidget* parent = nullptr);
 
     LoginForm* form() const { return form_; }
 

@@ -1,12 +1,15 @@
 #include "app/pages/login/login_sdk.h"
 
+#include "nas_core/state/page_guard.h"
 #include "nas_core/utils/toast.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/api/user/nas_tarvelo_tools.h"
 #include "nas_sdk/api/user/nas_user.h"
 #include "nas_sdk/log/log.h"
-#include "nas_sdk/network/cookie_manager.h"
+#include "nas_sdk/model/strategy_model.h"
 #include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/storage/secure_key_store.h"
+#include "nas_sdk/util/worker_context.h"
 
 #include <QDesktopServices>
 
@@ -29,6 +32,8 @@ LoginSdk::Services LoginSdk::defaultServices()
     Services services;
     services.users = UserRepository::instance();
     services.region = RegionManager::instance().region();
+    services.strategy = WorkerContext::current().instances().find<StrategyModel>();
+    services.keyStore = WorkerContext::current().instances().find<SecureKeyStore>();
     return services;
 }
 
@@ -41,14 +46,17 @@ LoginSdk::LoginSdk(Services services, QObject* parent)
 void LoginSdk::onInit()
 {
     handleData();
-    CookieManager::setCookies(nlohmann::ordered_json::object());
+    if (services_.users) {
+        services_.users->resetCookies();
+    }
 }
 
 QCoro::Task<> LoginSdk::handleData()
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     const std::shared_ptr<UserRepository> users = services_.users;
     if (!users) {
+        qrCodeRequest = QrCodeRequest::failed;
         co_return;
     }
     QCoro::Task<> lookingUp = users->getOptimalDomain();
@@ -56,13 +64,33 @@ QCoro::Task<> LoginSdk::handleData()
     if (!alive) {
         co_return;
     }
+    QCoro::Task<> requesting = requestQrCode();
+    co_await std::move(requesting);
+}
+
+QCoro::Task<> LoginSdk::requestQrCode()
+{
+    const PageGuard alive {this};
+    const std::shared_ptr<UserRepository> users = services_.users;
+    const int request = ++qrCodeRequests_;
+    if (!users) {
+        qrCodeRequest = QrCodeRequest::failed;
+        co_return;
+    }
+    qrCodeRequest = QrCodeRequest::pending;
     QCoro::Task<> scanning = users->handleScan();
     co_await std::move(scanning);
+    if (!alive || request != qrCodeRequests_) {
+        co_return;
+    }
+    // A code that came in has its ticker started from nought; a refused request starts none.
+    const bool shown = users->isQrCodeTimerActive() && users->qrCodeTicks() == 0 && !users->qrCodePath().isEmpty();
+    qrCodeRequest = shown ? QrCodeRequest::shown : QrCodeRequest::failed;
 }
 
 QCoro::Task<bool> LoginSdk::getCode(QString phone, QString email, QString language, QString nasSn)
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     try {
         QCoro::Task<SdkResponse<SdkCaptchaData>> asking = NasUser::getCaptcha(email, language, nasSn, phone);
         const SdkResponse<SdkCaptchaData> response = co_await std::move(asking);
@@ -90,7 +118,7 @@ QCoro::Task<bool> LoginSdk::getCode(QString phone, QString email, QString langua
 
 QCoro::Task<bool> LoginSdk::getCodeSvr(QString phone)
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     try {
         QCoro::Task<SdkResponse<SdkCaptchaData>> asking = NasTarveloTools::getCaptchaSvr(phone);
         const SdkResponse<SdkCaptchaData> response = co_await std::move(asking);

@@ -2,7 +2,6 @@
 
 #include "app/startup/region_manager.h"
 #include "nas_core/state/observable_value.h"
-#include "nas_sdk/util/life_guard.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -13,12 +12,15 @@
 #include <functional>
 #include <memory>
 
+class SecureKeyStore;
+class StrategyModel;
 class UserRepository;
 
 // The controller the sign-in screens share: which tab is selected, whether the new-device
 // verification replaces the form (and the account, password and device it needs), and the
 // requests for verification codes. The page registers it; every other screen takes the
-// registered one. All messages of the sign-in screens go through toast().
+// registered one. All messages of the sign-in screens go through toast(). Its Services are also
+// what the sign-in flows' controllers are built on.
 class LoginSdk : public QObject {
     Q_OBJECT
 
@@ -35,16 +37,25 @@ public:
         AppRegion region = AppRegion::international;
         Toast toast;     // empty: the program-wide queued toast
         OpenUrl openUrl; // empty: the desktop's browser
+        std::shared_ptr<StrategyModel> strategy; // null: no feature switches reloaded after a sign-in
+        std::shared_ptr<SecureKeyStore> keyStore; // null: no local sign-in password is kept
     };
-    // The started device library's repository, the run's region, the real toast and browser.
+    // The started device library's repository, the run's region, the worker's feature switches
+    // and key store, the real toast and browser.
     static Services defaultServices();
 
     explicit LoginSdk(Services services, QObject* parent = nullptr);
 
-    // Runs once on registration: the domain lookup and the first QR code are started (not
-    // awaited), and the stored cookies are emptied.
+    // Runs once on registration: the domain lookup and the first QR code are started, and the
+    // stored cookies are emptied (neither awaited).
     void onInit();
     QCoro::Task<> handleData();
+
+    // Where the newest request for a sign-in QR code stands.
+    enum class QrCodeRequest { pending, shown, failed };
+    // Asks the cloud for a new sign-in QR code (the repository shows and times it). Only the
+    // newest request's end sets qrCodeRequest; a failure leaves no code on show.
+    QCoro::Task<> requestQrCode();
 
     // Asks the device cloud for a code to a phone number or an e-mail address; true when sent.
     QCoro::Task<bool> getCode(QString phone, QString email = {}, QString language = {}, QString nasSn = {});
@@ -57,9 +68,11 @@ public:
     void toast(const QString& text, std::chrono::milliseconds time = toastTime) const;
     void openUrl(const QUrl& url) const;
 
+    const Services& services() const { return services_; }
     const std::shared_ptr<UserRepository>& users() const { return services_.users; }
     AppRegion region() const { return services_.region; }
 
+    ObservableValue<QrCodeRequest> qrCodeRequest {QrCodeRequest::pending};
     ObservableValue<int> tabIndex {0};
     ObservableValue<bool> showVerify {false};
     QString verifyAccount;
@@ -73,5 +86,5 @@ private:
     void showRefusal(const QString& message) const;
 
     Services services_;
-    LifeGuard guard_;
+    int qrCodeRequests_ = 0;
 };

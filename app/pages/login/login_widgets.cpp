@@ -1,22 +1,52 @@
 #include "app/pages/login/login_widgets.h"
 
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
+
+namespace {
+
+// Clicks the button it watches on Enter and Return.
+class EnterClicks : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button == nullptr || (key != Qt::Key_Return && key != Qt::Key_Enter) || !button->isEnabled()) {
+            return QObject::eventFilter(watched, event);
+        }
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
 
 namespace LoginWidgets {
 
 MyButton* primaryButton(const QString& text, std::function<void()> onPressed, QWidget* parent)
 {
+    const NasPalette& palette = NasPalette::current();
     MyButton::Options options;
     options.text = text;
     options.fontSize = 16;
-    options.textColor = Qt::white;
-    options.backgroundColor = accent;
-    options.disabledBackgroundColor = accent.lighter(140);
-    options.disabledTextColor = Qt::white;
+    options.textColor = palette.onAccent;
+    options.backgroundColor = palette.brand;
+    options.disabledBackgroundColor = palette.brand.lighter(140);
+    options.disabledTextColor = palette.onAccent;
     options.onPressed = std::move(onPressed);
     options.minHeight = 50;
     options.radius = 6;
@@ -27,11 +57,12 @@ MyButton* primaryButton(const QString& text, std::function<void()> onPressed, QW
 
 MyButton* outlinedButton(const QString& text, std::function<void()> onPressed, QWidget* parent)
 {
+    const NasPalette& palette = NasPalette::current();
     MyButton::Options options;
     options.text = text;
     options.fontSize = 16;
-    options.textColor = accent;
-    options.side = ButtonSide {accent, 1.0};
+    options.textColor = palette.brand;
+    options.side = ButtonSide {palette.brand, 1.0};
     options.onPressed = std::move(onPressed);
     options.minHeight = 50;
     options.radius = 6;
@@ -45,25 +76,12 @@ MyButton* linkButton(const QString& text, std::function<void()> onPressed, QWidg
     MyButton::Options options;
     options.text = text;
     options.fontSize = fontSize;
-    options.textColor = accent;
+    options.textColor = NasPalette::current().brand;
     options.onPressed = std::move(onPressed);
     options.minHeight = 28;
     options.minWidth = 0;
     options.padding = QMargins(2, 0, 2, 0);
     return new MyButton(options, parent);
-}
-
-QVariantMap deviceListArguments(const QString& phoneNo, const QString& email, const QString& language,
-    const QString& captcha, const QString& from)
-{
-    return QVariantMap {
-        {QStringLiteral("phoneNo"), phoneNo},
-        {QStringLiteral("email"), email},
-        {QStringLiteral("language"), language},
-        {QStringLiteral("captcha"), captcha},
-        {QStringLiteral("pwd"), QString()},
-        {QStringLiteral("from"), from},
-    };
 }
 
 void addNextAndForgotPassword(QVBoxLayout* column, std::function<void()> onNext, std::function<void()> onForgot,
@@ -75,6 +93,11 @@ void addNextAndForgotPassword(QVBoxLayout* column, std::function<void()> onNext,
     links->addStretch(1);
     links->addWidget(linkButton(table.login().forgotPassword(), std::move(onForgot), parent));
     column->addLayout(links);
+}
+
+void clickOnEnter(QAbstractButton* button)
+{
+    button->installEventFilter(new EnterClicks(button));
 }
 
 } // namespace LoginWidgets

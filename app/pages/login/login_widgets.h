@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 
 class MyButton;
-class QLabel;
+class QAbstractButton;
 class QVBoxLayout;
 class QWidget;
 
-// Pieces the sign-in forms share.
+// Pieces the sign-in forms share. Their colours are the palette's brand roles.
 namespace LoginWidgets {
-
-inline const QColor accent {0xFF6476EE};
 
 // The full-width filled button, 50 high.
 MyButton* primaryButton(const QString& text, std::function<void()> onPressed, QWidget* parent);
@@ -26,8 +22,8 @@ MyButton* linkButton(const QString& text, std::function<void()> onPressed, QWidg
 // forgotten-password link.
 void addNextAndForgotPassword(QVBoxLayout* column, std::function<void()> onNext, std::function<void()> onForgot,
     QWidget* parent);
-// The arguments of the device list, every one a text.
-QVariantMap deviceListArguments(const QString& phoneNo, const QString& email, const QString& language,
-    const QString& captcha, const QString& from);
+// A plain Qt button (a tab, an icon) that a key press of Enter or Return clicks while it has the
+// focus, as Space does.
+void clickOnEnter(QAbstractButton* button);
 
 } // namespace LoginWidgets

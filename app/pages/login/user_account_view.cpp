@@ -1,28 +1,19 @@
 #include "app/pages/login/user_account_view.h"
 
-#include "app/pages/nas_list/nas_list_view_model.h"
-#include "app/pages/login/login_sdk.h"
+#include "app/pages/login/account_sign_in_controller.h"
 #include "app/pages/login/login_widgets.h"
+#include "app/pages/login/overlay_spinner.h"
 #include "app/pages/login/user_account_controller.h"
-#include "nas_router/router.h"
 #include "nas_core/assets/load_asset_image.h"
-#include "nas_core/dialog/dialog_host.h"
-#include "nas_core/util/sp_util.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
-#include "nas_sdk/model/strategy_model.h"
-#include "nas_sdk/util/worker_context.h"
 #include "nas_file_manager/i18n/strings.g.h"
-#include "nas_sdk/log/log.h"
-#include "nas_sdk/repository/user_repository.h"
 
-#include <QCryptographicHash>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace {
 
@@ -31,7 +22,8 @@ QWidget* inputRow(const QString& icon, MyTextField* field, QWidget* parent)
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("accountInputRow"));
     row->setAttribute(Qt::WA_StyledBackground, true);
-    row->setStyleSheet(QStringLiteral("#accountInputRow { border: 1px solid #DCDFE6; border-radius: 6px; }"));
+    row->setStyleSheet(QStringLiteral("#accountInputRow { border: 1px solid %1; border-radius: 6px; }")
+                           .arg(cssColor(NasPalette::current().border)));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 0, 4, 0);
     layout->setSpacing(6);
@@ -53,42 +45,14 @@ MyTextField* inputField(TextController* text, const QString& hint, int maxLength
     return new MyTextField(options);
 }
 
-// The lower-case hexadecimal MD5 of the UTF-8 bytes, taken once.
-QString md5Of(const QString& text)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
-// Covers the window while a sign-in is under way; gone on every way out.
-class BusyIndicator {
-public:
-    explicit BusyIndicator(const QWidget* context)
-        : host_(DialogHost::of(context))
-    {
-        if (host_) {
-            host_->showSpinner();
-        }
-    }
-    BusyIndicator(const BusyIndicator&) = delete;
-    BusyIndicator& operator=(const BusyIndicator&) = delete;
-    ~BusyIndicator()
-    {
-        if (host_ && host_->isSpinnerShowing()) {
-            host_->closeTop();
-        }
-    }
-
-private:
-    QPointer<DialogHost> host_;
-};
-
 } // namespace
 
-UserAccountView::UserAccountView(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<UserAccountController> controller,
-    QWidget* parent)
-    : QWidget(parent)
-    , sdk_(std::move(sdk))
+UserAccountView::UserAccountView(std::shared_ptr<AccountSignInController> flows,
+    std::shared_ptr<UserAccountController> controller, DialogHost* dialogs, QWidget* parent)
+    : LoginTabView(parent)
+    , flows_(std::move(flows))
     , controller_(std::move(controller))
+    , dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("userAccountView"));
     const auto& table = nas_file_manager::t();
@@ -97,6 +61,9 @@ UserAccountView::UserAccountView(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<
     password_ = inputField(controller_->passwordController, table.mine().enterPassword(), 16, true);
     password_->setObjectName(QStringLiteral("accountPassword"));
     login_ = LoginWidgets::primaryButton(table.login().login(), [this] { login(); }, this);
+    for (MyTextField* field : {username_, password_}) {
+        connect(field, &MyTextField::submitted, this, [this] { login(); });
+    }
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 16, 0, 0);
@@ -108,58 +75,25 @@ UserAccountView::UserAccountView(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<
     auto* links = new QHBoxLayout;
     links->addStretch(1);
     links->addWidget(LoginWidgets::linkButton(table.login().forgotPassword(),
-        [this] {
-            if (Router* router = Router::of(this)) {
-                router->push(QStringLiteral("/accountResetPwd"));
-            }
-        },
-        this));
+        [this] { Q_EMIT routeRequested(accountResetRoute); }, this));
     column->addLayout(links);
     column->addStretch(1);
 }
 
 QCoro::Task<> UserAccountView::login()
 {
-    const std::shared_ptr<LoginSdk> sdk = sdk_;
-    const std::shared_ptr<UserAccountController> controller = controller_;
-    if (!controller->validateUsernameAndPwd()) {
-        sdk->toast(controller->getErrorValue());
+    const PageGuard alive {this};
+    const std::shared_ptr<AccountSignInController> flows = flows_;
+    if (!controller_->validateUsernameAndPwd()) {
+        Q_EMIT outcomeReady(AccountSignInOutcome {.message = controller_->getErrorValue()});
         co_return;
     }
-    const std::shared_ptr<UserRepository> users = sdk->users();
-    if (!users) {
-        Log::e(QStringLiteral("用户账号登录失败:") + QStringLiteral("no device library"));
+    UserNameSignInRequest request {controller_->usernameController->text(), controller_->passwordController->text()};
+    const OverlaySpinner busy(dialogs_);
+    QCoro::Task<AccountSignInOutcome> signingIn = flows->signInWithUserName(std::move(request));
+    const AccountSignInOutcome outcome = co_await std::move(signingIn);
+    if (!alive) {
         co_return;
     }
-    const QString userName = controller->usernameController->text();
-    const QString password = controller->passwordController->text();
-    const QPointer<UserAccountView> guard(this);
-    const BusyIndicator busy(this);
-    try {
-        NasUser::LoginOptions options;
-        options.accountType = QStringLiteral("userName");
-        QCoro::Task<SdkResponse<SdkUserInfoModel>> signingIn = users->login(userName, md5Of(password), options);
-        const SdkResponse<SdkUserInfoModel> response = co_await std::move(signingIn);
-        if (!guard) {
-            co_return;
-        }
-        NasListViewModel::Services services;
-        services.users = users;
-        services.sdk = sdk;
-        services.strategy = WorkerContext::current().instances().find<StrategyModel>();
-        services.router = Router::of(this);
-        NasListViewModel answers(std::move(services));
-        answers.setUserNameAttempt(userName, password);
-        auto reporting = answers.loginResponse(response);
-        const bool accepted = co_await std::move(reporting);
-        if (!guard) {
-            co_return;
-        }
-        if (accepted) {
-            SpUtil::putInt(loginModeKey, loginModeUserName);
-            sdk->toast(nas_file_manager::t().login().success());
-        }
-    } catch (const std::exception& error) {
-        Log::e(QStringLiteral("用户账号登录失败:") + QString::fromUtf8(error.what()));
-    }
+    Q_EMIT outcomeReady(outcome);
 }

@@ -1,35 +1,37 @@
 #include "app/pages/login_internal/account_reset_pwd_widget.h"
 
+#include "app/pages/login/login_sdk.h"
 #include "app/pages/login_internal/internal_scan_sdk.h"
 #include "app/pages/login_internal/lan_device_card.h"
 #include "app/pages/login_internal/lan_device_list_view.h"
 #include "app/pages/login_internal/login_internal_rules.h"
 #include "app/pages/nas_list/admin_phone_dialog.h"
 #include "app/pages/nas_list/dialog_user_account_reset_pwd.h"
+#include "app/pages/nas_list/password_reset_controller.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/utils/toast.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_router/router.h"
 
 #include <QVBoxLayout>
 
 AccountResetPwdWidget::AccountResetPwdWidget(const RouteContext& context, Toast toast, QWidget* parent)
     : QWidget(parent)
-    , router_(context.router)
-    , controllers_(context.controllers)
+    , resets_(std::make_shared<PasswordResetController>(LoginSdk::defaultServices()))
+    , context_(context.page())
     , toast_(toast ? std::move(toast) : Toast([](const QString& text, std::chrono::milliseconds time) {
         showQueuedToast(text, time);
     }))
 {
     setObjectName(QStringLiteral("accountResetPwdWidget"));
     auto made = std::make_shared<InternalScanSdk>();
-    scan_ = controllers_ != nullptr ? controllers_->put(std::move(made)) : std::move(made);
+    scan_ = context_.controllers != nullptr ? context_.controllers->put(std::move(made)) : std::move(made);
 
-    const QPointer<AccountResetPwdWidget> self(this);
     LanDeviceListView::Options options;
     options.makeCard = [this](const SdkDeviceInfo& device) { return makeCard(device); };
-    options.onClose = [self] {
-        if (self && self->router_) {
-            self->router_->back();
+    options.onClose = [this] {
+        if (context_.router != nullptr) {
+            context_.router->back();
         }
     };
     options.registerHint = false;
@@ -53,12 +55,8 @@ QWidget* AccountResetPwdWidget::makeCard(const SdkDeviceInfo& device)
     LanDeviceCard::Look look;
     look.buttonText = nas_file_manager::t().login().resetPassword();
     look.greyAddress = true;
-    const QPointer<AccountResetPwdWidget> self(this);
-    return new LanDeviceCard(device, look, [self, device] {
-        if (self) {
-            self->onTap(device);
-        }
-    });
+    // The card is the page's grandchild: its button calls only while the page lives.
+    return new LanDeviceCard(device, look, [this, device] { onTap(device); });
 }
 
 void AccountResetPwdWidget::onTap(const SdkDeviceInfo& device)
@@ -74,14 +72,16 @@ void AccountResetPwdWidget::onTap(const SdkDeviceInfo& device)
         return;
     }
     case LoginInternalRules::ResetTap::Kind::resetDialog: {
-        ControllerRegistry& registry = controllers_ != nullptr ? *controllers_ : ControllerRegistry::global();
+        ControllerRegistry& registry = context_.controllers != nullptr ? *context_.controllers : ControllerRegistry::global();
         const Toast toast = toast_;
-        DialogUserAccountResetPwd::show(device.nasSN, registry,
+        DialogUserAccountResetPwd::Target target;
+        target.sn = device.nasSN;
+        DialogUserAccountResetPwd::show(context_.dialogs, std::move(target), registry, resets_,
             [toast](const QString& text) { toast(text, defaultToastTime); });
         return;
     }
     case LoginInternalRules::ResetTap::Kind::adminNotice:
-        showAdminPhoneDialog();
+        showAdminPhoneDialog(context_.dialogs);
         return;
     }
 }

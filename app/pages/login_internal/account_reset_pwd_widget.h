@@ -1,10 +1,8 @@
 #pragma once
 
 #include "nas_router/route_entry.h"
-#include "nas_router/router.h"
 #include "nas_sdk/struct/sdk_device_info.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
@@ -14,6 +12,7 @@
 class ControllerRegistry;
 class InternalScanSdk;
 class LanDeviceListView;
+class PasswordResetController;
 
 // The devices on the local network whose user-name account password may be reset here
 // ("/accountResetPwd"). A card's button decides by the device's state: a notice, the reset
@@ -40,8 +39,8 @@ private:
     QWidget* makeCard(const SdkDeviceInfo& device);
 
     std::shared_ptr<InternalScanSdk> scan_;
-    QPointer<Router> router_;
-    ControllerRegistry* controllers_;
+    std::shared_ptr<PasswordResetController> resets_;
+    PageContext context_;
     Toast toast_;
     LanDeviceListView* view_ = nullptr;
 };

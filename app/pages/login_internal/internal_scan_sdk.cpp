@@ -1,5 +1,6 @@
 #include "app/pages/login_internal/internal_scan_sdk.h"
 
+#include "nas_core/state/page_guard.h"
 #include "nas_sdk/api/discovery/device_discovery.h"
 #include "nas_sdk/api/discovery/device_discovery_settings.h"
 #include "nas_sdk/api/discovery/local_network_address.h"
@@ -23,12 +24,12 @@ InternalScanSdk::~InternalScanSdk() = default;
 
 QCoro::Task<> InternalScanSdk::findDevice()
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     const int scan = ++scan_;
     timer_.reset();
     devices_.clear();
     confirmed_.clear();
-    setFinished(false);
+    finished_ = false;
     emit changed();
 
     auto loading = DeviceDiscoverySettings::load();
@@ -47,7 +48,7 @@ QCoro::Task<> InternalScanSdk::findDevice()
     }
     if (!started.ok()) {
         Log::e(QStringLiteral("local scan did not start: ") + started.error().toString());
-        setFinished(true);
+        finished_ = true;
         emit changed();
         co_return;
     }
@@ -72,7 +73,7 @@ void InternalScanSdk::take(const SdkDeviceInfo& device, const QHostAddress& send
 
 QCoro::Task<> InternalScanSdk::askDevice(SdkDeviceInfo device, int scan)
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     QUrl server(QStringLiteral("http://") + settings_->deviceServer(device.addr));
     auto query = NasMisc::getSimpleSystemStatus(device.nasSN, std::move(server));
     auto asking = withTimeLimit(std::move(query), localStatusLimit);
@@ -86,7 +87,7 @@ QCoro::Task<> InternalScanSdk::askDevice(SdkDeviceInfo device, int scan)
 
 QCoro::Task<> InternalScanSdk::endScan(int scan)
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     if (discovery_) {
         auto stopping = discovery_->stop();
         co_await std::move(stopping);
@@ -112,13 +113,13 @@ QCoro::Task<> InternalScanSdk::endScan(int scan)
             }
         }
     }
-    setFinished(true);
+    finished_ = true;
     emit changed();
 }
 
 QCoro::Task<bool> InternalScanSdk::getNasList()
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     auto listing = DeviceDiscovery::getSameNetNasList();
     const auto list = co_await std::move(listing);
     if (!alive) {
@@ -170,9 +171,4 @@ void InternalScanSdk::put(const SdkDeviceInfo& device)
         devices_.push_back(device);
     }
     emit changed();
-}
-
-void InternalScanSdk::setFinished(bool finished)
-{
-    finished_ = finished;
 }

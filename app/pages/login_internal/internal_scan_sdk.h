@@ -2,7 +2,6 @@
 
 #include "nas_sdk/struct/sdk_device_info.h"
 #include "nas_sdk/util/clock.h"
-#include "nas_sdk/util/life_guard.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -58,7 +57,6 @@ signals:
 private:
     void take(const SdkDeviceInfo& device, const QHostAddress& sender, int scan);
     void put(const SdkDeviceInfo& device);
-    void setFinished(bool finished);
     QCoro::Task<> askDevice(SdkDeviceInfo device, int scan);
     QCoro::Task<> endScan(int scan);
 
@@ -70,5 +68,4 @@ private:
     int scan_ = 0;
     std::unique_ptr<DeviceDiscovery> discovery_;
     std::unique_ptr<ClockTimer> timer_;
-    LifeGuard guard_;
 };

@@ -4,6 +4,7 @@
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/format/fix_auto_lines.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
@@ -19,8 +20,9 @@ MyButton* gradientButton(const QString& text, std::function<void()> onTap, QWidg
     MyButton::Options options;
     options.text = text;
     options.fontSize = 16;
-    options.textColor = Qt::white;
-    options.backgroundColor = QColor(0xFF6476EE);
+    const NasPalette& palette = NasPalette::current();
+    options.textColor = palette.onAccent;
+    options.backgroundColor = palette.brandGradientEnd;
     options.radius = 6;
     options.minHeight = 44;
     options.onPressed = std::move(onTap);
@@ -30,7 +32,8 @@ MyButton* gradientButton(const QString& text, std::function<void()> onTap, QWidg
     // Later rules win: the kit's flat fill becomes the cards' gradient.
     button->setStyleSheet(button->styleSheet()
         + QStringLiteral("QPushButton:enabled { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                         " stop:0 #8D90FF, stop:1 #6476EE); }"));
+                         " stop:0 %1, stop:1 %2); }")
+              .arg(cssColor(palette.brandGradientStart), cssColor(palette.brandGradientEnd)));
     return button;
 }
 
@@ -48,6 +51,8 @@ LanDeviceCard::LanDeviceCard(const SdkDeviceInfo& device, const Look& look, std:
 {
     setObjectName(QStringLiteral("lanDeviceCard"));
     const auto& login = nas_file_manager::t().login();
+    const NasPalette& palette = NasPalette::current();
+    const QString heading = cssColor(palette.heading);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
     auto* scroll = new QScrollArea(this);
@@ -74,14 +79,14 @@ LanDeviceCard::LanDeviceCard(const SdkDeviceInfo& device, const Look& look, std:
         column->addWidget(image, 0, Qt::AlignHCenter);
     }
     column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceModel"), login.equipmentType() + device.nasModel,
-        QStringLiteral("font-size: 16px; font-weight: bold; color: #333333;"), content));
+        QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(heading), content));
     column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceSn"), labelled(login.snCode(), device.nasSN, false),
-        QStringLiteral("font-size: 14px; color: #333333;"), content));
+        QStringLiteral("font-size: 14px; color: %1;").arg(heading), content));
     column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceAddress"), labelled(login.ipAddress(), device.addr, true),
-        QStringLiteral("font-size: 14px; color: %1;").arg(look.greyAddress ? "#919090" : "#333333"), content));
+        QStringLiteral("font-size: 14px; color: %1;").arg(look.greyAddress ? cssColor(palette.quietText) : heading), content));
     if (look.notConfirmed) {
         column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("notConfirmed"), login.notConfirmedSameNetwork(),
-            QStringLiteral("font-size: 12px; color: #E6A23C;"), content));
+            QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(palette.warning)), content));
     }
     column->addStretch(1);
     button_ = gradientButton(look.buttonText, std::move(onTap), content);
@@ -94,10 +99,11 @@ void LanDeviceCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
+    const NasPalette& palette = NasPalette::current();
     for (int spread = 4; spread > 0; --spread) {
-        painter.setBrush(QColor(0, 0, 0, 6));
+        painter.setBrush(palette.cardShadow);
         painter.drawRoundedRect(box.adjusted(-spread, -spread + 2, spread, spread + 2), 12 + spread, 12 + spread);
     }
-    painter.setBrush(Qt::white);
+    painter.setBrush(palette.surface);
     painter.drawRoundedRect(box, 12, 12);
 }

@@ -1,16 +1,17 @@
 #include "app/pages/login_internal/lan_device_list_view.h"
 
 #include "app/pages/home/busy_spinner.h"
+#include "app/pages/login/login_widgets.h"
 #include "app/pages/login_internal/internal_scan_sdk.h"
 #include "app/pages/nas_list/device_list_widgets.h"
 #include "app/pages/nas_list/nas_device_grid.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/triangle_painter.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@ LanDeviceListView::LanDeviceListView(std::shared_ptr<InternalScanSdk> scan, Opti
 {
     setObjectName(QStringLiteral("lanDeviceListView"));
     const auto& login = nas_file_manager::t().login();
+    const NasPalette& palette = NasPalette::current();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 30, 0, 0);
@@ -35,7 +37,7 @@ LanDeviceListView::LanDeviceListView(std::shared_ptr<InternalScanSdk> scan, Opti
     header->setContentsMargins(60, 0, 40, 10);
     auto* title = new QLabel(login.myDevices(), this);
     title->setObjectName(QStringLiteral("scanTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #333333;"));
+    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: %1;").arg(cssColor(palette.heading)));
     header->addWidget(title);
     header->addSpacing(12);
     spinner_->setObjectName(QStringLiteral("scanSpinner"));
@@ -57,10 +59,10 @@ LanDeviceListView::LanDeviceListView(std::shared_ptr<InternalScanSdk> scan, Opti
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->addStretch(1);
     emptyColumn->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("notDevice"), login.notDevice(),
-        QStringLiteral("font-size: 20px; color: #333333;"), empty_));
+        QStringLiteral("font-size: 20px; color: %1;").arg(cssColor(palette.heading)), empty_));
     if (options_.registerHint) {
         emptyColumn->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceNotRegistered"), login.deviceNotRegistered(),
-            QStringLiteral("font-size: 14px; color: #919090;"), empty_));
+            QStringLiteral("font-size: 14px; color: %1;").arg(cssColor(palette.quietText)), empty_));
     }
     emptyColumn->addStretch(1);
 
@@ -68,19 +70,16 @@ LanDeviceListView::LanDeviceListView(std::shared_ptr<InternalScanSdk> scan, Opti
     body_->addWidget(empty_);
     body_->addWidget(cardsView_);
 
-    const QPointer<LanDeviceListView> self(this);
     connect(scan_.get(), &InternalScanSdk::changed, this, &LanDeviceListView::rebuild);
-    connect(refresh_, &QToolButton::clicked, this, [self] {
-        if (self) {
-            self->scan_->findDevice();
-        }
-    });
-    connect(close, &QToolButton::clicked, this, [self] {
-        if (self && self->options_.onClose) {
-            const auto onClose = self->options_.onClose; // closing may delete the view
+    connect(refresh_, &QToolButton::clicked, this, [this] { scan_->findDevice(); });
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (options_.onClose) {
+            const auto onClose = options_.onClose; // closing may delete the view
             onClose();
         }
     });
+    LoginWidgets::clickOnEnter(refresh_);
+    LoginWidgets::clickOnEnter(close);
     rebuild();
 }
 
@@ -102,7 +101,7 @@ std::vector<QWidget*> LanDeviceListView::cards() const
 void LanDeviceListView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), NasPalette::current().surface);
     painter.setRenderHint(QPainter::Antialiasing);
     TrianglePainter::paint(painter, height());
 }

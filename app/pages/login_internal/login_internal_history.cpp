@@ -1,14 +1,17 @@
 #include "app/pages/login_internal/login_internal_history.h"
 
+#include "app/pages/login/login_widgets.h"
 #include "app/pages/login_internal/missing_key_store.h"
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
+#include "nas_router/router.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -30,9 +33,11 @@ LoginInternalHistory::LoginInternalHistory(
     back->setObjectName(QStringLiteral("historyBack"));
     back->setText(QStringLiteral("←"));
     back->setAutoRaise(true);
+    LoginWidgets::clickOnEnter(back);
     header->addWidget(back);
     auto* title = new QLabel(nas_file_manager::t().file().recordOfHistory(), this);
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #333333;"));
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: %1;")
+                             .arg(cssColor(NasPalette::current().heading)));
     header->addWidget(title);
     header->addStretch(1);
     column->addLayout(header);
@@ -47,12 +52,7 @@ LoginInternalHistory::LoginInternalHistory(
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
 
-    const QPointer<LoginInternalHistory> self(this);
-    connect(back, &QToolButton::clicked, this, [self] {
-        if (self && self->router_) {
-            self->router_->back();
-        }
-    });
+    connect(back, &QToolButton::clicked, this, [this] { close(QVariant()); });
     loadData();
 }
 
@@ -65,9 +65,16 @@ PageFactory LoginInternalHistory::factory()
     };
 }
 
+void LoginInternalHistory::close(const QVariant& answer)
+{
+    if (router_ != nullptr) {
+        router_->back(answer);
+    }
+}
+
 QCoro::Task<> LoginInternalHistory::loadData()
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     auto listing = history_.list();
     auto listed = co_await std::move(listing);
     if (!alive) {
@@ -85,7 +92,7 @@ QCoro::Task<> LoginInternalHistory::loadData()
 
 QCoro::Task<> LoginInternalHistory::remove(QString key)
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
     auto forgetting = history_.forget(std::move(key));
     const auto forgotten = co_await std::move(forgetting);
     if (!alive) {
@@ -107,7 +114,7 @@ void LoginInternalHistory::rebuild()
         }
         delete item;
     }
-    const QPointer<LoginInternalHistory> self(this);
+    const NasPalette& palette = NasPalette::current();
     int index = 0;
     for (const RememberedLogin& entry : entries_) {
         auto* row = new QPushButton;
@@ -116,13 +123,15 @@ void LoginInternalHistory::rebuild()
         row->setCursor(Qt::PointingHandCursor);
         row->setMinimumHeight(64);
         row->setStyleSheet(QStringLiteral("QPushButton#historyRow { text-align: left; border: none; "
-                                          "border-bottom: 1px solid #EEEEEE; }"));
+                                          "border-bottom: 1px solid %1; }")
+                               .arg(cssColor(palette.hairline)));
+        LoginWidgets::clickOnEnter(row);
         auto* line = new QHBoxLayout(row);
         auto* texts = new QVBoxLayout;
         auto* address = new QLabel(entry.info.ip, row);
-        address->setStyleSheet(QStringLiteral("font-size: 16px; color: #333333;"));
+        address->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(cssColor(palette.heading)));
         auto* name = new QLabel(entry.info.username, row);
-        name->setStyleSheet(QStringLiteral("font-size: 12px; color: #AAAAAA;"));
+        name->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(palette.faintText)));
         texts->addWidget(address);
         texts->addWidget(name);
         line->addLayout(texts, 1);
@@ -130,6 +139,7 @@ void LoginInternalHistory::rebuild()
         remover->setObjectName(QStringLiteral("historyDelete"));
         remover->setAutoRaise(true);
         remover->setFixedSize(28, 28);
+        LoginWidgets::clickOnEnter(remover);
         auto* icon = new LoadAssetImage(QStringLiteral("dialog/icon_dialog_delete"), 20, 20, remover);
         icon->move(4, 4);
         line->addWidget(remover);
@@ -138,15 +148,7 @@ void LoginInternalHistory::rebuild()
         SdkLoginInfo answer = entry.info;
         answer.password.clear(); // the sign-in page reads it from the key store
         const QString key = entry.key;
-        connect(row, &QPushButton::clicked, this, [self, answer] {
-            if (self && self->router_) {
-                self->router_->back(QVariant::fromValue(answer));
-            }
-        });
-        connect(remover, &QToolButton::clicked, this, [self, key] {
-            if (self) {
-                self->remove(key);
-            }
-        });
+        connect(row, &QPushButton::clicked, this, [this, answer] { close(QVariant::fromValue(answer)); });
+        connect(remover, &QToolButton::clicked, this, [this, key] { remove(key); });
     }
 }

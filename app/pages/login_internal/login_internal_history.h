@@ -1,12 +1,9 @@
 #pragma once
 
 #include "nas_router/route_entry.h"
-#include "nas_router/router.h"
 #include "nas_sdk/storage/lan_login_history.h"
-#include "nas_sdk/util/life_guard.h"
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -37,9 +34,10 @@ signals:
 private:
     void rebuild();
 
-    QPointer<Router> router_;
+    void close(const QVariant& answer);
+
+    Router* router_;
     LanLoginHistory history_;
     std::vector<RememberedLogin> entries_;
     QVBoxLayout* rows_;
-    LifeGuard guard_;
 };

@@ -1,26 +1,21 @@
 #include "app/pages/login_internal/login_internal_page.h"
 
+#include "app/pages/login/account_sign_in_controller.h"
 #include "app/pages/login/login_checks.h"
 #include "app/pages/login/login_forgot_pwd_widget.h"
 #include "app/pages/login/login_phone_field.h"
 #include "app/pages/login/login_sdk.h"
-#include "app/pages/login_internal/login_internal_page_busy.h"
+#include "app/pages/login/overlay_spinner.h"
+#include "app/pages/login_internal/lan_sign_in_controller.h"
 #include "app/pages/login_internal/login_internal_page_tabs.h"
 #include "app/pages/login_internal/login_internal_rules.h"
 #include "app/pages/login_internal/missing_key_store.h"
-#include "nas_core/error/error_extension.h"
 #include "nas_core/state/controller_registry.h"
-#include "nas_core/util/sp_util.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/text_controller.h"
 #include "nas_core/widgets/translation_select.h"
-#include "nas_file_manager/i18n/strings.g.h"
-#include "nas_sdk/error/nas_error.h"
-#include "nas_sdk/api/discovery/device_discovery_settings.h"
-#include "nas_sdk/api/user/nas_user.h"
-#include "nas_sdk/log/log.h"
-#include "nas_sdk/repository/user_repository.h"
-#include "nas_sdk/util/clock.h"
-#include "nas_sdk/util/worker_context.h"
+#include "nas_router/router.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
@@ -34,22 +29,10 @@ namespace {
 
 using namespace LoginInternalRules;
 
-// An item name no sign-in is kept under: reading it tells whether the key store answers at all.
-const QString keyStoreProbe = LanLoginHistory::passwordPrefix;
-
-QString textOf(const QString& key)
+LoginSdk::Services withKeyStore(LoginSdk::Services services, std::shared_ptr<SecureKeyStore> keyStore)
 {
-    return nas_file_manager::t()[key].text().value_or(key);
-}
-
-// The text form of a refused sign-in's data: the text the library kept for a value that is no
-// user record, else the record as JSON.
-QString dataTextOf(const SdkUserInfoModel& data)
-{
-    if (const SdkUserInfoError* error = data.error()) {
-        return error->message;
-    }
-    return QString::fromStdString(data.toJson().dump());
+    services.keyStore = std::move(keyStore);
+    return services;
 }
 
 } // namespace
@@ -58,9 +41,9 @@ LoginInternalPage::LoginInternalPage(const RouteContext& context, std::shared_pt
     std::shared_ptr<SecureKeyStore> keyStore, QWidget* parent)
     : QWidget(parent)
     , sdk_(std::move(sdk))
-    , keyStore_(std::move(keyStore))
-    , history_(keyStore_)
-    , router_(context.router)
+    , lan_(std::make_shared<LanSignInController>(withKeyStore(sdk_->services(), std::move(keyStore))))
+    , flows_(std::make_shared<AccountSignInController>(sdk_->services()))
+    , context_(context.page())
     , address_(new TextController(QString(), this))
     , password_(new TextController(QString(), this))
     , email_(new TextController(QString(), this))
@@ -69,8 +52,9 @@ LoginInternalPage::LoginInternalPage(const RouteContext& context, std::shared_pt
                                                                                : QStringLiteral("US"))
 {
     setObjectName(QStringLiteral("loginInternalPage"));
+    const QString surface = cssColor(NasPalette::current().surface);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#loginInternalPage { background: white; }"));
+    setStyleSheet(QStringLiteral("#loginInternalPage { background: %1; }").arg(surface));
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("loginInternalScroll"));
@@ -79,7 +63,7 @@ LoginInternalPage::LoginInternalPage(const RouteContext& context, std::shared_pt
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("loginInternalContent"));
-    content->setStyleSheet(QStringLiteral("#loginInternalContent { background: white; }"));
+    content->setStyleSheet(QStringLiteral("#loginInternalContent { background: %1; }").arg(surface));
     // The column in the middle; lower than its height, the page scrolls.
     auto* middle = new QVBoxLayout(content);
     middle->setContentsMargins(20, 90, 20, 40);
@@ -99,28 +83,13 @@ LoginInternalPage::LoginInternalPage(const RouteContext& context, std::shared_pt
     language_->setObjectName(QStringLiteral("loginInternalLanguage"));
     language_->raise();
 
-    const QPointer<LoginInternalPage> self(this);
-    connect(tabs_, &LoginInternalPageTabs::currentChanged, this, [self](int index) {
-        if (self) {
-            self->views_->setCurrentIndex(index);
-        }
-    });
-    connect(phone_, &LoginPhoneField::numberChanged, this, [self](const QString& full) {
-        if (self) {
-            self->fullPhone_ = full;
-        }
-    });
-    connect(phone_, &LoginPhoneField::countryChanged, this, [self](const QString& region) {
-        if (self) {
-            self->countryIsoCode_ = region;
-        }
-    });
+    connect(tabs_, &LoginInternalPageTabs::currentChanged, this, [this](int index) { views_->setCurrentIndex(index); });
+    connect(phone_, &LoginPhoneField::numberChanged, this, [this](const QString& full) { fullPhone_ = full; });
+    connect(phone_, &LoginPhoneField::countryChanged, this, [this](const QString& region) { countryIsoCode_ = region; });
     // Started once the page is made, so that whoever opened it sees the form being filled.
-    QTimer::singleShot(0, this, [self] {
-        if (self) {
-            self->checkKeyStore();
-            self->reloadData();
-        }
+    QTimer::singleShot(0, this, [this] {
+        checkKeyStore();
+        reloadData();
     });
 }
 
@@ -160,15 +129,11 @@ void LoginInternalPage::selectTab(int index)
 
 QCoro::Task<> LoginInternalPage::checkKeyStore()
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
-    const std::shared_ptr<SecureKeyStore> store = keyStore_;
-    auto reading = store->read(keyStoreProbe);
-    const auto answer = co_await std::move(reading);
-    if (!alive) {
-        co_return;
-    }
-    if (!answer.ok()) {
-        Log::e(QStringLiteral("local sign-in: the secure key store does not answer: ") + answer.error().message);
+    const PageGuard alive {this};
+    const std::shared_ptr<LanSignInController> lan = lan_;
+    auto asking = lan->keyStoreAnswers();
+    const bool answers = co_await std::move(asking);
+    if (alive && !answers) {
         showPasswordNote();
     }
 }
@@ -180,41 +145,49 @@ void LoginInternalPage::showPasswordNote()
 
 QCoro::Task<> LoginInternalPage::openHistory()
 {
-    if (!router_) {
+    if (context_.router == nullptr) {
         co_return;
     }
-    const QPointer<LoginInternalPage> self(this);
-    QFuture<QVariant> closing = router_->push(QStringLiteral("/loginInternalHistory"));
+    const PageGuard alive {this};
+    QFuture<QVariant> closing = context_.router->push(QStringLiteral("/loginInternalHistory"));
     const QVariant answer = co_await std::move(closing);
-    if (!self || !answer.canConvert<SdkLoginInfo>()) {
+    if (!alive || !answer.canConvert<SdkLoginInfo>()) {
         co_return;
     }
-    self->setData(answer.value<SdkLoginInfo>());
+    setData(answer.value<SdkLoginInfo>());
 }
 
 QCoro::Task<> LoginInternalPage::openScan()
 {
-    if (!router_) {
+    if (context_.router == nullptr) {
         co_return;
     }
-    const QPointer<LoginInternalPage> self(this);
-    QFuture<QVariant> closing = router_->push(QStringLiteral("/loginInternalScan"));
+    const PageGuard alive {this};
+    QFuture<QVariant> closing = context_.router->push(QStringLiteral("/loginInternalScan"));
     const QVariant answer = co_await std::move(closing);
-    if (!self || answer.typeId() != QMetaType::QVariantMap) {
+    if (!alive || answer.typeId() != QMetaType::QVariantMap) {
         co_return;
     }
-    self->applyScanResult(answer.toMap());
+    applyScanResult(answer.toMap());
 }
 
 void LoginInternalPage::openForgotPassword()
 {
     if (international() && currentTab() == 0) {
-        if (router_) {
-            router_->push(QStringLiteral("/accountResetPwd"));
+        if (context_.router != nullptr) {
+            context_.router->push(QStringLiteral("/accountResetPwd"));
         }
         return;
     }
-    LoginForgotPwdWidget::show(sdk_, router_, email_->text());
+    Router* router = context_.router;
+    const std::shared_ptr<LoginSdk> sdk = sdk_;
+    LoginForgotPwdWidget::show(context_.dialogs, flows_, email_->text(),
+        [router, alive = PageGuard {router}](const AccountSignInOutcome& outcome) {
+            if (alive) {
+                router->push(outcome.route, outcome.arguments);
+            }
+        },
+        [sdk](const AccountSignInOutcome& outcome) { sdk->toast(outcome.message); });
 }
 
 QCoro::Task<> LoginInternalPage::login()
@@ -222,119 +195,45 @@ QCoro::Task<> LoginInternalPage::login()
     if (busy_) {
         co_return;
     }
-    const LifeGuard::Ticket alive = guard_.ticket();
+    const PageGuard alive {this};
+    const std::shared_ptr<LanSignInController> lan = lan_;
     const std::shared_ptr<LoginSdk> sdk = sdk_;
-    const QString address = address_->text();
-    if (const auto failure = addressAndPasswordFailure(address, password_->text())) {
-        sdk->toast(textOf(*failure));
-        co_return;
-    }
-    const AccountKind kind = accountKindOf(international(), currentTab());
-    QString account;
-    QString sentName;
-    switch (kind) {
-    case AccountKind::userName:
-        if (userName_->text().isEmpty()) {
-            sdk->toast(nas_file_manager::t().login().enterUsername());
-            co_return;
-        }
-        account = userName_->text();
-        sentName = account;
-        break;
-    case AccountKind::phone:
-        if (!LoginChecks::phoneCheck(*sdk, phone_->text(), countryIsoCode_)) {
-            co_return;
-        }
-        sentName = fullPhone_.isEmpty() ? phone_->fullNumber() : fullPhone_;
-        break;
-    case AccountKind::email:
-        if (!LoginChecks::isEmail(email_->text())) {
-            sdk->toast(nas_file_manager::t().login().enterValidEmail());
-            co_return;
-        }
-        sentName = email_->text();
-        break;
-    }
-    SpUtil::putInt(QStringLiteral("loginMode"), loginModeOf(kind));
-    const std::shared_ptr<UserRepository> users = sdk->users();
-    if (!users) {
-        Log::e(QStringLiteral("local sign-in: the device library is not started"));
-        co_return;
-    }
+    LanSignInRequest request;
+    request.address = address_->text();
+    request.password = password_->text();
+    request.kind = accountKindOf(international(), currentTab());
+    request.userName = userName_->text();
+    request.phone = phone_->text();
+    request.fullPhone = fullPhone_.isEmpty() ? phone_->fullNumber() : fullPhone_;
+    request.countryIsoCode = countryIsoCode_;
+    request.email = email_->text();
+    request.nasSn = nasSn_;
     busy_ = true;
-    const LoginInternalPageBusy spinner(this);
-    // The typed address on the HTTP port of devices on the local network.
-    auto loadingSettings = DeviceDiscoverySettings::load();
-    const auto settings = co_await std::move(loadingSettings);
-    if (!alive) {
-        co_return;
-    }
-    const QString server = (settings.ok() ? settings.value() : DeviceDiscoverySettings {}).deviceServer(address);
-    NasUser::LoginOptions options;
-    options.server = server; // the digest goes only to the typed or picked device
-    auto signingIn = users->login(sentName, NasUser::md5sum(password_->text()), options);
-    const auto reply = co_await std::move(signingIn);
-    if (!alive) {
-        co_return;
-    }
-    busy_ = false;
-    if (reply.status && reply.data.userInfo() != nullptr) {
-        auto probing = NasUser::isHomeNas(server);
-        co_await std::move(probing);
+    LanSignInOutcome outcome;
+    {
+        const OverlaySpinner spinner(context_.dialogs);
+        auto signingIn = lan->signIn(std::move(request));
+        outcome = co_await std::move(signingIn);
         if (!alive) {
             co_return;
         }
-        auto remembering = remember(account, sentName);
-        const bool kept = co_await std::move(remembering);
-        if (!alive) {
+        busy_ = false;
+        if (!outcome.message.isEmpty()) {
+            sdk->toast(outcome.message);
+        }
+        if (outcome.result != LanSignInOutcome::Result::signedIn) {
+            if (outcome.result == LanSignInOutcome::Result::refused) {
+                emit loginEnded(false);
+            }
             co_return;
         }
-        if (!kept) {
+        if (!outcome.passwordRemembered) {
             showPasswordNote();
-            sdk->toast(nas_file_manager::t().login().passwordNotRemembered());
         }
         emit loginEnded(true);
-        if (router_) {
+        if (context_.router != nullptr) {
             // Closes this page; the spinner goes right after.
-            router_->replaceAll(QStringLiteral("/home"));
+            context_.router->replaceAll(QStringLiteral("/home"));
         }
-        co_return;
     }
-    showFailure(reply.msg, dataTextOf(reply.data));
-    emit loginEnded(false);
-}
-
-void LoginInternalPage::showFailure(const QString& msg, const QString& dataText)
-{
-    const NasError error = nasErrorFrom(msg);
-    const auto text = failureText(msg, dataText, error == NasError::networkError, error != NasError::unknown);
-    if (!text) {
-        return;
-    }
-    if (text->literal) {
-        // A status true without a user record has no msg: the table's text of an unknown code.
-        sdk_->toast(text->key.isEmpty() ? ErrorExtension::getErrorCode(NasError::unknown) : text->key);
-    } else {
-        sdk_->toast(text->key.startsWith(QLatin1String("login.")) ? textOf(text->key)
-                                                                   : ErrorExtension::getErrorCode(text->key));
-    }
-}
-
-QCoro::Task<bool> LoginInternalPage::remember(const QString& account, const QString& sentName)
-{
-    SdkLoginInfo info;
-    info.ip = address_->text();
-    info.account = account;
-    info.username = sentName;
-    info.password = password_->text();
-    info.timestamp = WorkerContext::current().clock().nowMs();
-    info.nasSn = nasSn_;
-    info.countryISOCode = countryIsoCode_;
-    auto remembering = history_.remember(std::move(info));
-    const auto stored = co_await std::move(remembering);
-    if (!stored.ok()) {
-        Log::e(QStringLiteral("sign-in not fully remembered: ") + stored.error().toString());
-        co_return false;
-    }
-    co_return true;
 }

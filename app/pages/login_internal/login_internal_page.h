@@ -1,20 +1,18 @@
 #pragma once
 
 #include "nas_router/route_entry.h"
-#include "nas_router/router.h"
-#include "nas_sdk/storage/lan_login_history.h"
 #include "nas_sdk/struct/sdk_login_info.h"
-#include "nas_sdk/util/life_guard.h"
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class AccountSignInController;
 class EmailFieldWidget;
+class LanSignInController;
 class LoginInternalPageTabs;
 class LoginPhoneField;
 class LoginSdk;
@@ -22,13 +20,15 @@ class MyButton;
 class MyTextField;
 class QLabel;
 class QStackedWidget;
+class SecureKeyStore;
 class TextController;
 class TranslationSelect;
 
 // Sign-in straight to a device on the local network by its IPv4 address ("/loginInternal").
 // The form fills itself from the newest remembered sign-in, from a picked history entry or from a
 // scan; a successful sign-in is remembered (password in the secure key store only) and opens
-// "/home". The password digest goes over plain HTTP to the typed address only.
+// "/home". The password digest goes over plain HTTP to the typed address only. The page collects
+// the form; LanSignInController signs in and remembers.
 class LoginInternalPage : public QWidget {
     Q_OBJECT
 
@@ -44,10 +44,12 @@ public:
     QCoro::Task<> reloadData();
     QCoro::Task<> setData(SdkLoginInfo entry);
     void applyScanResult(const QVariantMap& result);
+    // "Login" (also Enter in the form).
     QCoro::Task<> login();
 
     bool international() const;
     int currentTab() const;
+    LanSignInController& controller() const { return *lan_; }
     QString nasSn() const { return nasSn_; }
     QString countryIsoCode() const { return countryIsoCode_; }
     // True once the key store refused to read or keep a password.
@@ -73,13 +75,12 @@ private:
     QCoro::Task<> openHistory();
     QCoro::Task<> openScan();
     void openForgotPassword();
-    QCoro::Task<bool> remember(const QString& account, const QString& sentName);
-    void showFailure(const QString& msg, const QString& dataText);
+    void fillPhone(const QString& isoCode, const QString& national, const QString& full);
 
     std::shared_ptr<LoginSdk> sdk_;
-    std::shared_ptr<SecureKeyStore> keyStore_;
-    LanLoginHistory history_;
-    QPointer<Router> router_;
+    std::shared_ptr<LanSignInController> lan_;
+    std::shared_ptr<AccountSignInController> flows_;
+    PageContext context_;
     TextController* address_;
     TextController* password_;
     TextController* email_;
@@ -101,5 +102,4 @@ private:
     QString countryIsoCode_;
     QString fullPhone_;
     bool busy_ = false;
-    LifeGuard guard_;
 };

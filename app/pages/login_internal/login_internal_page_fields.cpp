@@ -2,6 +2,7 @@
 
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
 
@@ -29,7 +30,8 @@ QWidget* framed(const QString& name, const QString& icon, QWidget* field, QWidge
     auto* row = new QWidget(parent);
     row->setObjectName(name);
     row->setAttribute(Qt::WA_StyledBackground, true);
-    row->setStyleSheet(QStringLiteral("#%1 { border: 1px solid #DCDFE6; border-radius: 6px; }").arg(name));
+    row->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 6px; }")
+                           .arg(name, cssColor(NasPalette::current().border)));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(icon.isEmpty() ? 4 : 12, 0, 4, 0);
     layout->setSpacing(6);

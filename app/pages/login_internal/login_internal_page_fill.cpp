@@ -4,8 +4,10 @@
 
 #include "app/pages/login/login_checks.h"
 #include "app/pages/login/login_phone_field.h"
+#include "app/pages/login_internal/lan_sign_in_controller.h"
 #include "app/pages/login_internal/login_internal_page_tabs.h"
 #include "app/pages/login_internal/login_internal_rules.h"
+#include "nas_core/state/page_guard.h"
 #include "nas_core/widgets/text_controller.h"
 
 #include <QLineEdit>
@@ -15,57 +17,61 @@ using namespace LoginInternalRules;
 
 QCoro::Task<> LoginInternalPage::reloadData()
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
-    auto listing = history_.list();
-    auto listed = co_await std::move(listing);
+    const PageGuard alive {this};
+    const std::shared_ptr<LanSignInController> lan = lan_;
+    auto reading = lan->newestEntry();
+    const std::optional<SdkLoginInfo> newest = co_await std::move(reading);
     if (!alive) {
         co_return;
     }
-    if (!listed.ok() || listed.value().empty()) {
+    if (!newest) {
         emit filled();
         co_return;
     }
-    auto setting = setData(listed.value().front().info);
+    auto setting = setData(*newest);
     co_await std::move(setting);
 }
 
 QCoro::Task<> LoginInternalPage::setData(SdkLoginInfo entry)
 {
-    const LifeGuard::Ticket alive = guard_.ticket();
-    if (entry.password.isEmpty()) {
-        const std::shared_ptr<SecureKeyStore> store = keyStore_;
-        auto reading = store->read(LanLoginHistory::passwordItem(entry.digest()));
-        const auto secret = co_await std::move(reading);
-        if (!alive) {
-            co_return;
-        }
-        entry.password = secret.ok() ? secret.value().value_or(QString()) : QString();
+    const PageGuard alive {this};
+    const std::shared_ptr<LanSignInController> lan = lan_;
+    auto reading = lan->withPassword(std::move(entry));
+    const SdkLoginInfo filledEntry = co_await std::move(reading);
+    if (!alive) {
+        co_return;
     }
-    address_->setText(entry.ip);
-    nasSn_ = entry.nasSn;
-    password_->setText(entry.password);
+    address_->setText(filledEntry.ip);
+    nasSn_ = filledEntry.nasSn;
+    password_->setText(filledEntry.password);
     const int phoneTab = international() ? 1 : 0;
-    if (international() && !entry.account.isEmpty()) {
-        userName_->setText(entry.account);
+    if (international() && !filledEntry.account.isEmpty()) {
+        userName_->setText(filledEntry.account);
         phone_->input()->clear();
         selectTab(0);
-    } else if (LoginChecks::isEmail(entry.username)) {
-        email_->setText(entry.username);
+    } else if (LoginChecks::isEmail(filledEntry.username)) {
+        email_->setText(filledEntry.username);
         phone_->input()->clear();
         selectTab(phoneTab + 1);
     } else {
         email_->clear();
-        fullPhone_ = entry.username;
-        if (const auto parsed = parseInternational(entry.username)) {
-            phone_->input()->setText(parsed->national);
-        }
-        if (!entry.countryISOCode.isEmpty()) {
-            countryIsoCode_ = entry.countryISOCode;
-            phone_->setRegionCode(countryIsoCode_);
-        }
+        const auto parsed = parseInternational(filledEntry.username);
+        // The remembered country first: the field cuts a number to its country's longest.
+        const QString country = !filledEntry.countryISOCode.isEmpty() ? filledEntry.countryISOCode
+            : parsed                                                ? parsed->isoCode
+                                                                    : countryIsoCode_;
+        fillPhone(country, parsed ? parsed->national : QString(), filledEntry.username);
         selectTab(phoneTab);
     }
     emit filled();
+}
+
+void LoginInternalPage::fillPhone(const QString& isoCode, const QString& national, const QString& full)
+{
+    countryIsoCode_ = isoCode;
+    phone_->setRegionCode(isoCode);
+    phone_->input()->setText(national);
+    fullPhone_ = full;
 }
 
 void LoginInternalPage::applyScanResult(const QVariantMap& result)
@@ -84,15 +90,11 @@ void LoginInternalPage::applyScanResult(const QVariantMap& result)
         selectTab(0);
     } else if (!phone.isEmpty()) {
         const QString real = formatPhone(phone);
-        const auto parsed = parseInternational(real);
-        if (parsed) {
+        if (const auto parsed = parseInternational(real)) {
             email_->clear();
             password_->clear();
             userName_->clear();
-            fullPhone_ = real;
-            countryIsoCode_ = parsed->isoCode;
-            phone_->setRegionCode(countryIsoCode_);
-            phone_->input()->setText(parsed->national);
+            fillPhone(parsed->isoCode, parsed->national, real);
             selectTab(phoneTab);
         }
     } else if (!email.isEmpty()) {

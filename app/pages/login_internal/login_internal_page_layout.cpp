@@ -7,10 +7,12 @@
 #include "app/pages/login/login_widgets.h"
 #include "app/pages/login_internal/login_internal_page_fields.h"
 #include "app/pages/login_internal/login_internal_page_tabs.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/translation_select.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_router/router.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -41,7 +43,7 @@ QStringList tabTitles(bool international)
 QWidget* LoginInternalPage::buildColumn()
 {
     const auto& login = nas_file_manager::t().login();
-    const QPointer<LoginInternalPage> self(this);
+    const NasPalette& palette = NasPalette::current();
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("loginInternalColumn"));
     column->setFixedWidth(columnWidth);
@@ -53,11 +55,8 @@ QWidget* LoginInternalPage::buildColumn()
     addressField_ = Fields::textField(address_, login.enterIPAddress(), QStringLiteral("ip"), false);
     auto* history = Fields::iconButton(QStringLiteral("history"), QStringLiteral("login/ic_history"), 22, nullptr);
     history->setToolTip(nas_file_manager::t().file().recordOfHistory());
-    connect(history, &QToolButton::clicked, this, [self] {
-        if (self) {
-            self->openHistory();
-        }
-    });
+    connect(history, &QToolButton::clicked, this, [this] { openHistory(); });
+    LoginWidgets::clickOnEnter(history);
     form->addWidget(Fields::framed(QStringLiteral("ipRow"), QString(), addressField_, history, column));
 
     tabs_ = new LoginInternalPageTabs(tabTitles(international()), column);
@@ -68,8 +67,7 @@ QWidget* LoginInternalPage::buildColumn()
     phone_ = new LoginPhoneField(views_);
     phone_->setRegionCode(countryIsoCode_);
     emailField_ = new EmailFieldWidget(email_, views_);
-    emailField_->setAttribute(Qt::WA_StyledBackground, true);
-    emailField_->setStyleSheet(QStringLiteral("#emailField { border: 1px solid #DCDFE6; border-radius: 6px; }"));
+    emailField_->setFramed(true);
     if (international()) {
         views_->addWidget(userNameRow);
     } else {
@@ -86,31 +84,27 @@ QWidget* LoginInternalPage::buildColumn()
     keyStoreNote_ = new QLabel(login.passwordNotRemembered(), column);
     keyStoreNote_->setObjectName(QStringLiteral("passwordNotRemembered"));
     keyStoreNote_->setWordWrap(true);
-    keyStoreNote_->setStyleSheet(QStringLiteral("color: #919090; font-size: 12px;"));
+    keyStoreNote_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(palette.quietText)));
     keyStoreNote_->hide();
     form->addWidget(keyStoreNote_);
 
-    forgot_ = LoginWidgets::linkButton(login.forgotPassword(), [self] {
-        if (self) {
-            self->openForgotPassword();
-        }
-    }, column);
+    forgot_ = LoginWidgets::linkButton(login.forgotPassword(), [this] { openForgotPassword(); }, column);
     forgot_->setObjectName(QStringLiteral("forgotPassword"));
     form->addWidget(forgot_, 0, Qt::AlignRight);
-    loginButton_ = LoginWidgets::primaryButton(login.login(), [self] {
-        if (self) {
-            self->login();
-        }
-    }, column);
+    loginButton_ = LoginWidgets::primaryButton(login.login(), [this] { this->login(); }, column);
     loginButton_->setObjectName(QStringLiteral("login"));
     form->addWidget(loginButton_);
-    discover_ = LoginWidgets::linkButton(login.discoverIPDevice(), [self] {
-        if (self) {
-            self->openScan();
-        }
-    }, column);
+    discover_ = LoginWidgets::linkButton(login.discoverIPDevice(), [this] { openScan(); }, column);
     discover_->setObjectName(QStringLiteral("discoverIPDevice"));
     form->addWidget(discover_, 0, Qt::AlignHCenter);
+
+    // Enter in any field of the form signs in.
+    for (MyTextField* field : {addressField_, userNameField_, passwordField_}) {
+        connect(field, &MyTextField::submitted, this, [this] { this->login(); });
+    }
+    for (QLineEdit* edit : {phone_->input(), emailField_->input()}) {
+        connect(edit, &QLineEdit::returnPressed, this, [this] { this->login(); });
+    }
     return column;
 }
 
@@ -125,17 +119,18 @@ QWidget* LoginInternalPage::buildHeader(QWidget* parent)
     back->setText(QStringLiteral("←"));
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
-    back->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: 24px; color: #303133; }"));
+    const QString strong = cssColor(NasPalette::current().strongText);
+    back->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: 24px; color: %1; }").arg(strong));
+    LoginWidgets::clickOnEnter(back);
     title_ = new QLabel(nas_file_manager::t().login().intranetLogin(), header);
     title_->setObjectName(QStringLiteral("title"));
-    title_->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #303133;"));
+    title_->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: %1;").arg(strong));
     row->addWidget(back);
     row->addWidget(title_);
     row->addStretch(1);
-    const QPointer<LoginInternalPage> self(this);
-    connect(back, &QToolButton::clicked, this, [self] {
-        if (self && self->router_) {
-            self->router_->back();
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (context_.router != nullptr) {
+            context_.router->back();
         }
     });
     return header;

@@ -1,5 +1,8 @@
 #include "app/pages/login_internal/login_internal_page_tabs.h"
 
+#include "app/pages/login/login_widgets.h"
+#include "nas_core/style/nas_palette.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -18,6 +21,7 @@ LoginInternalPageTabs::LoginInternalPageTabs(const QStringList& titles, QWidget*
         button->setCursor(Qt::PointingHandCursor);
         button->setFixedHeight(stripHeight);
         connect(button, &QPushButton::clicked, this, [this, index] { setCurrentIndex(index); });
+        LoginWidgets::clickOnEnter(button);
         tabs_.push_back(button);
         strip->addWidget(button, 1);
     }
@@ -36,9 +40,11 @@ void LoginInternalPageTabs::setCurrentIndex(int index)
 
 void LoginInternalPageTabs::style()
 {
+    const NasPalette& palette = NasPalette::current();
     for (int index = 0; index < count(); ++index) {
-        tab(index)->setStyleSheet(index == current_
-                ? QStringLiteral("QPushButton { border: none; font-size: 18px; color: #6476EE; }")
-                : QStringLiteral("QPushButton { border: none; font-size: 14px; color: black; }"));
+        const bool on = index == current_;
+        tab(index)->setStyleSheet(QStringLiteral("QPushButton { border: none; font-size: %1px; color: %2; }")
+                                      .arg(on ? 18 : 14)
+                                      .arg(cssColor(on ? palette.brand : palette.text)));
     }
 }

@@ -5,6 +5,7 @@
 #include "app/pages/login_internal/lan_device_list_view.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_router/router.h"
 
 #include <QVBoxLayout>
 
@@ -16,14 +17,9 @@ LoginInternalScanPage::LoginInternalScanPage(const RouteContext& context, QWidge
     auto made = std::make_shared<InternalScanSdk>();
     scan_ = context.controllers != nullptr ? context.controllers->put(std::move(made)) : std::move(made);
 
-    const QPointer<LoginInternalScanPage> self(this);
     LanDeviceListView::Options options;
     options.makeCard = [this](const SdkDeviceInfo& device) { return makeCard(device); };
-    options.onClose = [self] {
-        if (self && self->router_) {
-            self->router_->back();
-        }
-    };
+    options.onClose = [this] { close(QVariant()); };
     view_ = new LanDeviceListView(scan_, std::move(options), this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -59,11 +55,14 @@ QWidget* LoginInternalScanPage::makeCard(const SdkDeviceInfo& device)
     LanDeviceCard::Look look;
     look.buttonText = nas_file_manager::t().login().loginNow();
     look.notConfirmed = scan_->finished() && !scan_->isConfirmed(device.nasSN);
-    const QPointer<LoginInternalScanPage> self(this);
     const QVariantMap answer = answerOf(device);
-    return new LanDeviceCard(device, look, [self, answer] {
-        if (self && self->router_) {
-            self->router_->back(answer);
-        }
-    });
+    // The card is the page's grandchild: its button calls only while the page lives.
+    return new LanDeviceCard(device, look, [this, answer] { close(answer); });
+}
+
+void LoginInternalScanPage::close(const QVariant& answer)
+{
+    if (router_ != nullptr) {
+        router_->back(answer);
+    }
 }

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "nas_router/route_entry.h"
-#include "nas_router/router.h"
 #include "nas_sdk/struct/sdk_device_info.h"
 
-#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -35,8 +33,9 @@ public:
 
 private:
     QWidget* makeCard(const SdkDeviceInfo& device);
+    void close(const QVariant& answer);
 
     std::shared_ptr<InternalScanSdk> scan_;
-    QPointer<Router> router_;
+    Router* router_;
     LanDeviceListView* view_ = nullptr;
 };

@@ -3,8 +3,8 @@
 #include "app/pages/login/user_account_controller.h"
 #include "app/pages/nas_list/dialog_header.h"
 #include "nas_core/assets/load_asset_image.h"
-#include "nas_core/dialog/dialog_host.h"
 #include "nas_core/state/observable_value.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/utils/toast.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/my_text_field.h"
@@ -26,12 +26,12 @@ void addLabelRow(QVBoxLayout* column, const QString& label, const QString& note,
 {
     auto* row = new QHBoxLayout;
     auto* name = new QLabel(label, parent);
-    name->setStyleSheet(QStringLiteral("color: #333333; font-size: 14px;"));
+    name->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(cssColor(NasPalette::current().heading)));
     row->addWidget(name);
     row->addStretch(1);
     if (!note.isEmpty()) {
         auto* hint = new QLabel(note, parent);
-        hint->setStyleSheet(QStringLiteral("color: #919090; font-size: 12px;"));
+        hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(NasPalette::current().quietText)));
         row->addWidget(hint);
     }
     column->addLayout(row);
@@ -54,7 +54,7 @@ MyTextField* addField(QVBoxLayout* column, TextController* text, const QString& 
     column->addLayout(row);
     auto* line = new QLabel(error.value(), parent);
     line->setObjectName(QStringLiteral("fieldError"));
-    line->setStyleSheet(QStringLiteral("color: #F56C6C; font-size: 12px;"));
+    line->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(NasPalette::current().errorText)));
     line->setVisible(!error.value().isEmpty());
     QObject::connect(&error, &Observable::changed, line, [line, &error] {
         line->setText(error.value());
@@ -64,16 +64,12 @@ MyTextField* addField(QVBoxLayout* column, TextController* text, const QString& 
     return field;
 }
 
-QVBoxLayout* addColumnWithHeader(QWidget* dialog, const QString& title, const QString& tag)
+QVBoxLayout* addColumnWithHeader(QWidget* dialog, const QString& title, std::function<void()> onClose)
 {
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(30, 20, 30, 30);
     column->setSpacing(6);
-    column->addWidget(new DialogHeader(title, [tag] {
-        if (DialogHost* host = DialogHost::instance()) {
-            host->close(tag);
-        }
-    }, dialog));
+    column->addWidget(new DialogHeader(title, std::move(onClose), dialog));
     return column;
 }
 
@@ -82,8 +78,8 @@ MyButton* addResetButton(QVBoxLayout* column, const QString& text, std::function
     MyButton::Options button;
     button.text = text;
     button.fontSize = 16;
-    button.textColor = Qt::white;
-    button.backgroundColor = QColor(0xFF4887F8);
+    button.textColor = NasPalette::current().onAccent;
+    button.backgroundColor = NasPalette::current().accent;
     button.onPressed = std::move(onPressed);
     auto* made = new MyButton(std::move(button), parent);
     made->setObjectName(QStringLiteral("resetButton"));

@@ -14,7 +14,7 @@ class UserAccountController;
 template <class T>
 class ObservableValue;
 
-// The pieces the two user-name reset dialogs share.
+// The pieces of the user-name reset dialog.
 namespace AccountResetFields {
 
 using Toast = std::function<void(const QString& text)>;
@@ -30,9 +30,9 @@ MyTextField* addField(QVBoxLayout* column, TextController* text, const QString& 
 // right of the confirmation's label.
 void addPasswordRows(QVBoxLayout* column, UserAccountController& controller, const QString& confirmNote, QWidget* parent);
 
-// The dialog's column: margins, the header with its title and a close button that closes the
-// overlay entry `tag`.
-QVBoxLayout* addColumnWithHeader(QWidget* dialog, const QString& title, const QString& tag);
+// The dialog's column: margins, the header with its title and a close button that calls
+// `onClose`.
+QVBoxLayout* addColumnWithHeader(QWidget* dialog, const QString& title, std::function<void()> onClose);
 // The blue full-width button at the foot of the dialog.
 MyButton* addResetButton(QVBoxLayout* column, const QString& text, std::function<void()> onPressed, QWidget* parent);
 

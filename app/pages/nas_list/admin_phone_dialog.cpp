@@ -16,11 +16,7 @@ AdminPhoneDialog::AdminPhoneDialog(QWidget* parent)
     const auto& login = nas_file_manager::t().login();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 20);
-    column->addWidget(new DialogHeader(login.forgotPassword(), [this] {
-        if (DialogHost* host = DialogHost::of(this)) {
-            host->closeTop();
-        }
-    }, this));
+    column->addWidget(new DialogHeader(login.forgotPassword(), [this] { Q_EMIT closeRequested(); }, this));
     auto* text = new QLabel(login.resetPwdInAppSettings(), this);
     text->setObjectName(QStringLiteral("adminPhoneText"));
     text->setWordWrap(true);
@@ -30,9 +26,15 @@ AdminPhoneDialog::AdminPhoneDialog(QWidget* parent)
     column->addStretch(2);
 }
 
-void showAdminPhoneDialog()
+void showAdminPhoneDialog(DialogHost* host)
 {
-    if (DialogHost* host = DialogHost::instance()) {
-        host->show(QString(), [] { return new AdminPhoneDialog; });
+    if (host == nullptr) {
+        return;
     }
+    host->show(QString(), [host] {
+        auto* notice = new AdminPhoneDialog;
+        // The notice has no tag: it is the topmost dialog while its icon can be clicked.
+        QObject::connect(notice, &AdminPhoneDialog::closeRequested, notice, [host] { host->closeTop(); });
+        return notice;
+    });
 }

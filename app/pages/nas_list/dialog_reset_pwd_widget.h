@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class DialogHost;
 class LoginSdk;
 class MyButton;
 class MyTextField;
-class Router;
+class PasswordResetController;
 class TextController;
 
 // The forgotten-password reset of a phone or e-mail account on one device: a code sent to the
@@ -23,33 +24,36 @@ public:
     static constexpr int boxHeight = 450;
 
     DialogResetPwdWidget(QString phoneNo, QString email, QString sn, std::shared_ptr<LoginSdk> sdk,
-        QPointer<Router> router, QWidget* parent = nullptr);
+        std::shared_ptr<PasswordResetController> resets, QWidget* parent = nullptr);
 
-    // Opens the dialog on the overlay.
-    static void show(const QString& phoneNo, const QString& email, const QString& sn, std::shared_ptr<LoginSdk> sdk,
-        QPointer<Router> router);
+    // Opens the dialog on `host`; after a reset it closes and `afterReset` runs.
+    static void show(DialogHost* host, const QString& phoneNo, const QString& email, const QString& sn,
+        std::shared_ptr<LoginSdk> sdk, std::shared_ptr<PasswordResetController> resets, std::function<void()> afterReset);
 
     const QString& phoneNo() const { return phoneNo_; }
     const QString& email() const { return email_; }
     const QString& sn() const { return sn_; }
-    const std::shared_ptr<LoginSdk>& sdk() const { return sdk_; }
     MyTextField* codeField() const { return code_; }
     MyTextField* passwordField() const { return password_; }
     MyTextField* confirmField() const { return confirm_; }
     MyButton* resetButton() const { return button_; }
 
+    // The reset button (also Enter in a field).
     QCoro::Task<> reset();
+    // The code field's request: to the phone number when there is one, else to the address.
+    QCoro::Task<bool> requestCode();
+
+Q_SIGNALS:
+    void closeRequested();
+    // The password was reset.
+    void resetDone();
 
 private:
-    // The first failing check shows its text; true when all pass.
-    bool checkInput() const;
-    void closeDialog();
-
     QString phoneNo_;
     QString email_;
     QString sn_;
     std::shared_ptr<LoginSdk> sdk_;
-    QPointer<Router> router_;
+    std::shared_ptr<PasswordResetController> resets_;
     TextController* codeText_;
     TextController* passwordText_;
     TextController* confirmText_;
@@ -58,7 +62,3 @@ private:
     MyTextField* confirm_;
     MyButton* button_;
 };
-
-// The password rule of the code-based reset: 6 to 16 characters with a letter and a digit.
-// The text of the first rule broken, empty when none is.
-QString resetPasswordRuleError(const QString& password);

@@ -5,95 +5,103 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/state/controller_registry.h"
-#include "nas_core/error/kit_error_extension.h"
+#include "nas_core/state/page_guard.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/text_controller.h"
 #include "nas_file_manager/i18n/strings.g.h"
-#include "nas_sdk/error/nas_error.h"
-#include "nas_sdk/api/user/nas_user.h"
 #include "nas_sdk/log/log.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
-#include <exception>
-
-DialogUserAccountResetPwd::DialogUserAccountResetPwd(QString sn, ControllerRegistry& registry,
-    AccountResetFields::Toast toast, QWidget* parent)
+DialogUserAccountResetPwd::DialogUserAccountResetPwd(Target target, ControllerRegistry& registry,
+    std::shared_ptr<PasswordResetController> resets, AccountResetFields::Toast toast, QWidget* parent)
     : QWidget(parent)
-    , sn_(std::move(sn))
+    , target_(std::move(target))
     , registry_(registry)
+    , resets_(std::move(resets))
     , toast_(std::move(toast))
 {
-    registry_.remove<UserAccountController>(controllerTag);
-    controller_ = registry_.put(std::make_shared<UserAccountController>(), controllerTag);
-    setObjectName(QStringLiteral("dialogUserAccountResetPwd"));
-    setFixedSize(boxWidth, boxHeight);
+    const QString& tag = controllerTagOf(target_.mode);
+    registry_.remove<UserAccountController>(tag);
+    controller_ = registry_.put(std::make_shared<UserAccountController>(), tag);
+    const bool deviceAccount = target_.mode == Mode::deviceAccount;
+    setObjectName(deviceAccount ? QStringLiteral("dialogUserAccountResetPwd") : QStringLiteral("dialogResetSubAccountPwd"));
+    setFixedSize(boxSize(target_.mode));
     styleDialogBox(this);
     const auto& table = nas_file_manager::t();
 
-    QVBoxLayout* column = AccountResetFields::addColumnWithHeader(this, table.login().resetPassword(), overlayTag);
-    auto* intro = new QLabel(table.login().resetYourPwdReplaceOldPwd(), this);
+    QVBoxLayout* column = AccountResetFields::addColumnWithHeader(this, table.login().resetPassword(),
+        [this] { Q_EMIT closeRequested(); });
+    auto* intro = new QLabel(deviceAccount ? table.login().resetYourPwdReplaceOldPwd()
+                                           : table.login().resetPwdForSubaccount({target_.userName}),
+        this);
+    intro->setObjectName(deviceAccount ? QStringLiteral("accountIntro") : QStringLiteral("subAccountIntro"));
     intro->setWordWrap(true);
     column->addWidget(intro);
-    AccountResetFields::addLabelRow(column, table.login().username(), table.login().usernameLengthCharacters(), this);
-    AccountResetFields::addField(column, controller_->usernameController, QStringLiteral("login/icon_register_user"),
-        table.login().enterUsername(), 20, false, controller_->usernameError, this);
-    AccountResetFields::addPasswordRows(column, *controller_, QString(), this);
+    if (deviceAccount) {
+        AccountResetFields::addLabelRow(column, table.login().username(), table.login().usernameLengthCharacters(), this);
+        AccountResetFields::addField(column, controller_->usernameController, QStringLiteral("login/icon_register_user"),
+            table.login().enterUsername(), 20, false, controller_->usernameError, this);
+    }
+    AccountResetFields::addPasswordRows(column, *controller_,
+        deviceAccount ? QString() : table.login().pwdLengthCharacters(), this);
     column->addStretch(1);
-
-    QPointer<DialogUserAccountResetPwd> self(this);
-    button_ = AccountResetFields::addResetButton(column, table.login().resetPassword(), [self] {
-        if (self) {
-            self->reset();
-        }
-    }, this);
+    button_ = AccountResetFields::addResetButton(column, table.login().resetPassword(), [this] { reset(); }, this);
 }
 
 DialogUserAccountResetPwd::~DialogUserAccountResetPwd()
 {
-    if (registry_.find<UserAccountController>(controllerTag) == controller_) {
-        registry_.remove<UserAccountController>(controllerTag);
+    const QString& tag = controllerTagOf(target_.mode);
+    if (registry_.find<UserAccountController>(tag) == controller_) {
+        registry_.remove<UserAccountController>(tag);
     }
     Log::i(QStringLiteral("UserAccountController dispose"));
 }
 
-void DialogUserAccountResetPwd::show(const QString& sn, ControllerRegistry& registry, AccountResetFields::Toast toast)
+void DialogUserAccountResetPwd::show(DialogHost* host, Target target, ControllerRegistry& registry,
+    std::shared_ptr<PasswordResetController> resets, AccountResetFields::Toast toast)
 {
-    if (DialogHost* host = DialogHost::instance()) {
-        DialogOptions options;
-        options.clickMaskDismiss = false;
-        ControllerRegistry* scope = &registry;
-        host->show(overlayTag, [sn, scope, toast] { return new DialogUserAccountResetPwd(sn, *scope, toast); }, options);
+    if (host == nullptr) {
+        return;
     }
+    DialogOptions options;
+    options.clickMaskDismiss = false;
+    const QString tag = overlayTagOf(target.mode);
+    ControllerRegistry* scope = &registry;
+    host->show(
+        tag,
+        [host, tag, target, scope, resets, toast] {
+            auto* dialog = new DialogUserAccountResetPwd(target, *scope, resets, toast);
+            connect(dialog, &DialogUserAccountResetPwd::closeRequested, dialog, [host, tag] { host->close(tag); });
+            return dialog;
+        },
+        options);
 }
 
 QCoro::Task<> DialogUserAccountResetPwd::reset()
 {
-    if (!controller_->validateAll()) {
+    const bool deviceAccount = target_.mode == Mode::deviceAccount;
+    if (!(deviceAccount ? controller_->validateAll() : controller_->validatePwd())) {
         toast_(controller_->getErrorValue());
         co_return;
     }
-    QPointer<DialogUserAccountResetPwd> self(this);
+    const PageGuard alive {this};
+    const std::shared_ptr<PasswordResetController> resets = resets_;
     const AccountResetFields::Toast toast = toast_;
+    UserNameResetRequest request;
+    request.account = deviceAccount ? UserNameResetRequest::Account::device : UserNameResetRequest::Account::sub;
+    request.sn = target_.sn;
+    request.userName = deviceAccount ? controller_->usernameController->text() : target_.userName;
+    request.password = controller_->passwordController->text();
     DialogUtil::showCustomLoadingDialog(QString());
-    try {
-        auto resetting = NasUser::resetPwd(QString(), QString(), QString(),
-            NasUser::md5sum(controller_->passwordController->text()), sn_,
-            NasUser::ResetPwdOptions {controller_->usernameController->text()});
-        const SdkDummyResponse reply = co_await std::move(resetting);
-        if (reply.status) {
-            toast(nas_file_manager::t().login().resetPasswordSuccess());
-            if (DialogHost* host = DialogHost::instance()) {
-                host->close(overlayTag);
-            }
-        } else {
-            toast(nas_core::ErrorExtension::getErrorCode(nasErrorCode(nasErrorFrom(reply.msg))));
-        }
-    } catch (const std::exception& error) {
-        Log::e(QStringLiteral("用户名重置密码失败:") + QString::fromUtf8(error.what()));
-    }
+    auto resetting = resets->resetByUserName(std::move(request));
+    const PasswordResetOutcome outcome = co_await std::move(resetting);
     DialogUtil::dismissCustomLoadingDialog();
-    Q_UNUSED(self);
+    if (!outcome.message.isEmpty()) {
+        toast(outcome.message);
+    }
+    if (alive && outcome.done) {
+        Q_EMIT closeRequested();
+    }
 }

@@ -1,7 +1,9 @@
 #include "app/pages/nas_list/nas_device_card.h"
 
+#include "app/pages/login/login_widgets.h"
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
 #include <QLabel>
@@ -29,7 +31,7 @@ QLabel* line(const QString& label, const QString& value, QWidget* parent)
 {
     auto* text = new QLabel(breakable(label + QStringLiteral(":") + value), parent);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: #333333; font-size: 14px;"));
+    text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(cssColor(NasPalette::current().heading)));
     return text;
 }
 
@@ -42,6 +44,7 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr& entry, const Texts& texts, std
 {
     setObjectName(QStringLiteral("nasDeviceCard"));
     const auto& table = nas_file_manager::t();
+    const NasPalette& palette = NasPalette::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(30, 18, 30, 18);
     column->setSpacing(4);
@@ -57,7 +60,7 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr& entry, const Texts& texts, std
     auto* model = new QLabel(table.login().equipmentType() + entry.nasModel(), this);
     model->setObjectName(QStringLiteral("deviceModel"));
     model->setAlignment(Qt::AlignCenter);
-    model->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #333333;"));
+    model->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(cssColor(palette.heading)));
     column->addWidget(model);
 
     auto* statusRow = new QHBoxLayout;
@@ -67,7 +70,8 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr& entry, const Texts& texts, std
         online ? QStringLiteral("login/ic_nas_online") : QStringLiteral("login/ic_919090_nas_online"), 16, 16, this));
     auto* status = new QLabel(texts.status, this);
     status->setObjectName(QStringLiteral("deviceStatus"));
-    status->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(online ? "#43CF7C" : "#919090"));
+    status->setStyleSheet(
+        QStringLiteral("font-weight: bold; color: %1;").arg(cssColor(online ? palette.success : palette.quietText)));
     statusRow->addWidget(status);
     statusRow->addStretch(1);
     column->addLayout(statusRow);
@@ -81,8 +85,12 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr& entry, const Texts& texts, std
     button_->setCursor(Qt::PointingHandCursor);
     button_->setFixedHeight(44);
     button_->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; font-size: 16px; border: none; border-radius: 6px;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #8D90FF, stop:1 #6476EE); }"));
+        "QPushButton { color: %1; font-size: 16px; border: none; border-radius: 6px;"
+        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %2, stop:1 %3); }"
+        "QPushButton:focus { border: 2px solid %4; }")
+                               .arg(cssColor(palette.onAccent), cssColor(palette.brandGradientStart),
+                                   cssColor(palette.brandGradientEnd), cssColor(palette.accent)));
+    LoginWidgets::clickOnEnter(button_);
     connect(button_, &QPushButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap) {
             onTap();
@@ -97,11 +105,12 @@ void NasDeviceCard::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
+    const NasPalette& palette = NasPalette::current();
     for (int i = 4; i > 0; --i) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 6));
+        painter.setBrush(palette.cardShadow);
         painter.drawRoundedRect(box.adjusted(-i, -i + 2, i, i + 2), 12 + i, 12 + i);
     }
-    painter.setBrush(Qt::white);
+    painter.setBrush(palette.surface);
     painter.drawRoundedRect(box, 12, 12);
 }

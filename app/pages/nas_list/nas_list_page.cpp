@@ -1,20 +1,25 @@
 #include "app/pages/nas_list/nas_list_page.h"
 
+#include "app/pages/login/account_sign_in_controller.h"
 #include "app/pages/login/login_sdk.h"
+#include "app/pages/login/login_widgets.h"
+#include "app/pages/nas_list/admin_phone_dialog.h"
 #include "app/pages/nas_list/device_list_widgets.h"
 #include "app/pages/nas_list/dialog_reset_pwd_widget.h"
 #include "app/pages/nas_list/nas_device_card.h"
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "app/pages/nas_list/nas_list_view_model.h"
-#include "nas_router/router.h"
+#include "app/pages/nas_list/password_reset_controller.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
 #include "nas_core/state/controller_registry.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_core/widgets/triangle_painter.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_router/router.h"
 #include "nas_sdk/log/log.h"
-#include "nas_sdk/model/strategy_model.h"
-#include "nas_sdk/repository/user_repository.h"
-#include "nas_sdk/util/worker_context.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,13 +39,18 @@ std::shared_ptr<LoginSdk> loginSdkOf(ControllerRegistry* registry)
     return registry->put(std::make_shared<LoginSdk>(LoginSdk::defaultServices()));
 }
 
+const auto& table()
+{
+    return nas_file_manager::t();
+}
+
 } // namespace
 
 // ---- page ---------------------------------------------------------------------------------------
 
 NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
     : QWidget(parent)
-    , router_(context.router)
+    , context_(context.page())
     , refresh_(DeviceListWidgets::iconButton(QStringLiteral("nasListRefresh"), QStringLiteral("login/ic_nas_list_refresh"), this))
     , spinner_(new QLabel(this))
     , body_(new QStackedWidget(this))
@@ -56,21 +66,11 @@ NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
         model_ = context.controllers->find<NasListViewModel>();
     }
     if (!model_) {
-        NasListViewModel::Services services;
-        services.users = UserRepository::instance();
-        services.sdk = loginSdkOf(context.controllers);
-        services.strategy = WorkerContext::current().instances().find<StrategyModel>();
-        services.router = context.router;
-        auto made = std::make_shared<NasListViewModel>(std::move(services));
+        auto made = std::make_shared<NasListViewModel>(loginSdkOf(context.controllers));
         model_ = context.controllers != nullptr ? context.controllers->put(std::move(made)) : std::move(made);
     }
-    model_->setRouter(context.router);
-    QPointer<NasListPage> self(this);
-    model_->setOpenReset([self](const QString& phoneNo, const QString& email, const QString& sn) {
-        if (self) {
-            DialogResetPwdWidget::show(phoneNo, email, sn, self->model_->sdk(), self->router_);
-        }
-    });
+    resets_ = std::make_shared<PasswordResetController>(model_->sdk()->services());
+    const NasPalette& palette = NasPalette::current();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 30, 0, 0);
@@ -78,12 +78,12 @@ NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
     header->setContentsMargins(60, 0, 40, 10);
     auto* title = new QLabel(login.myDevices(), this);
     title->setObjectName(QStringLiteral("nasListTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #333333;"));
+    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: %1;").arg(cssColor(palette.heading)));
     header->addWidget(title);
     header->addSpacing(12);
     spinner_->setObjectName(QStringLiteral("nasListSpinner"));
     spinner_->setText(QStringLiteral("⟳"));
-    spinner_->setStyleSheet(QStringLiteral("color: #6476EE; font-size: 18px;"));
+    spinner_->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(cssColor(palette.brand)));
     header->addWidget(refresh_);
     header->addWidget(spinner_);
     header->addStretch(1);
@@ -97,10 +97,10 @@ NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
     auto* none = new QLabel(login.notDevice(), empty_);
     none->setObjectName(QStringLiteral("notDevice"));
     none->setAlignment(Qt::AlignCenter);
-    none->setStyleSheet(QStringLiteral("font-size: 18px; color: #333333;"));
+    none->setStyleSheet(QStringLiteral("font-size: 18px; color: %1;").arg(cssColor(palette.heading)));
     auto* hint = new QLabel(login.deviceNotRegistered(), empty_);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(QStringLiteral("color: #919090;"));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(palette.quietText)));
     emptyColumn->addWidget(none);
     emptyColumn->addWidget(hint);
     emptyColumn->addStretch(1);
@@ -109,6 +109,8 @@ NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
 
     connect(refresh_, &QToolButton::clicked, this, [this] { model_->loadData(); });
     connect(close, &QToolButton::clicked, this, [this] { closePage(); });
+    LoginWidgets::clickOnEnter(refresh_);
+    LoginWidgets::clickOnEnter(close);
     connect(&model_->deviceList, &Observable::changed, this, [this] { rebuild(); });
     connect(&model_->isLoading, &Observable::changed, this, [this] { rebuild(); });
 
@@ -141,27 +143,178 @@ PageFactory NasListPage::factory()
 
 void NasListPage::closePage()
 {
-    if (!router_) {
+    Router* router = context_.router;
+    if (router == nullptr) {
         return;
     }
     if (model_->arguments().from == NasListRules::fromSwitch) {
-        router_->replaceAll(QStringLiteral("/home"));
+        router->replaceAll(QStringLiteral("/home"));
     } else {
-        router_->back();
+        router->back();
     }
+}
+
+QCoro::Task<> NasListPage::onItemTap(SdkNasListSvr entry)
+{
+    const NasListTap tap = model_->tapOf(entry);
+    switch (tap.action) {
+    case NasListTap::Action::refuse:
+        model_->sdk()->toast(tap.message);
+        co_return;
+    case NasListTap::Action::nothing:
+        co_return;
+    case NasListTap::Action::reset: {
+        auto resetting = reset(std::move(entry));
+        co_await std::move(resetting);
+        co_return;
+    }
+    case NasListTap::Action::switchDevice: {
+        auto switching = switchDevice(std::move(entry), QString());
+        co_await std::move(switching);
+        co_return;
+    }
+    case NasListTap::Action::signInWithCode: {
+        auto signingIn = signIn(std::move(entry), QString());
+        co_await std::move(signingIn);
+        co_return;
+    }
+    case NasListTap::Action::askPassword:
+        // The dialog calls back only with a text.
+        DialogUtil::showInputDialog(
+            table().login().pwdLogin(),
+            [this, alive = PageGuard {this}, entry](const QString& password) {
+                if (alive) {
+                    signIn(entry, password);
+                }
+            },
+            table().login().enterPwdForAccountLogin({tap.accountName}), table().login().login());
+        co_return;
+    }
+}
+
+QCoro::Task<> NasListPage::reset(SdkNasListSvr entry)
+{
+    const PageGuard alive {this};
+    const std::shared_ptr<NasListViewModel> model = model_;
+    auto asking = model->isAdministrator(entry);
+    const bool administrator = co_await std::move(asking);
+    if (!alive) {
+        co_return;
+    }
+    if (administrator) {
+        showAdminPhoneDialog(context_.dialogs);
+        co_return;
+    }
+    Router* router = context_.router;
+    const NasListRules::Arguments& arguments = model->arguments();
+    // A reset closes the dialog and this list: back to the page that opened it.
+    DialogResetPwdWidget::show(context_.dialogs, arguments.phoneNo, arguments.email, entry.sn(), model->sdk(), resets_,
+        [router, routerAlive = PageGuard {router}] {
+            if (routerAlive) {
+                router->back();
+            }
+        });
+}
+
+QCoro::Task<> NasListPage::signIn(SdkNasListSvr entry, QString password)
+{
+    const PageGuard alive {this};
+    const std::shared_ptr<NasListViewModel> model = model_;
+    DialogUtil::showCustomLoadingDialog(table().cloud().loggingIn());
+    auto signingIn = model->signIn(std::move(entry), std::move(password));
+    const AccountSignInOutcome outcome = co_await std::move(signingIn);
+    // The password dialog and the loading box go on every way out.
+    if (DialogHost* host = context_.dialogs) {
+        host->close(DialogUtil::inputDialogTag);
+    }
+    DialogUtil::dismissCustomLoadingDialog();
+    if (!alive) {
+        co_return;
+    }
+    applyOutcome(outcome);
+}
+
+void NasListPage::applyOutcome(const AccountSignInOutcome& outcome)
+{
+    const std::shared_ptr<LoginSdk>& sdk = model_->sdk();
+    if (!outcome.message.isEmpty()) {
+        sdk->toast(outcome.message);
+    }
+    Router* router = context_.router;
+    switch (outcome.next) {
+    case AccountSignInOutcome::Next::home:
+        if (router != nullptr) {
+            router->replaceAll(QStringLiteral("/home"));
+        }
+        return;
+    case AccountSignInOutcome::Next::verification:
+        sdk->verifyAccount = outcome.check.account;
+        sdk->verifyPassword = outcome.check.password;
+        sdk->verifyByUserName = outcome.check.byUserName;
+        sdk->showVerify.refresh(true);
+        // Back to the sign-in page that shows the check; the last route is never popped.
+        if (router != nullptr && router->depth() > 1) {
+            router->back();
+        }
+        return;
+    case AccountSignInOutcome::Next::stay:
+    case AccountSignInOutcome::Next::deviceList:
+    case AccountSignInOutcome::Next::verified:
+        return;
+    }
+}
+
+QCoro::Task<> NasListPage::switchDevice(SdkNasListSvr entry, QString code)
+{
+    const PageGuard alive {this};
+    const std::shared_ptr<NasListViewModel> model = model_;
+    DialogUtil::showCustomLoadingDialog(table().login().switchAccount());
+    auto switching = model->switchDevice(entry, std::move(code));
+    const DeviceSwitchOutcome outcome = co_await std::move(switching);
+    DialogUtil::dismissCustomLoadingDialog();
+    if (!alive) {
+        co_return;
+    }
+    if (!outcome.message.isEmpty()) {
+        model->sdk()->toast(outcome.message);
+    }
+    switch (outcome.result) {
+    case DeviceSwitchOutcome::Result::switched:
+        if (context_.router != nullptr) {
+            context_.router->replaceAll(QStringLiteral("/home"));
+        }
+        co_return;
+    case DeviceSwitchOutcome::Result::codeNeeded:
+        askSwitchCode(entry);
+        co_return;
+    case DeviceSwitchOutcome::Result::refused:
+        co_return;
+    }
+}
+
+void NasListPage::askSwitchCode(const SdkNasListSvr& entry)
+{
+    const std::shared_ptr<LoginSdk> sdk = model_->sdk();
+    const QString language = model_->arguments().language;
+    DialogUtil::showCaptchaCodeDialog(
+        NasListViewModel::switchAccountOf(entry),
+        [this, alive = PageGuard {this}, entry](const QString& code) {
+            if (alive) {
+                switchDevice(entry, code);
+            }
+        },
+        entry.sn(), table().login().smsCodeGet(),
+        [sdk, language](QString phoneNo, QString email, QString sn) {
+            return sdk->getCode(std::move(phoneNo), std::move(email), language, std::move(sn));
+        });
 }
 
 NasDeviceCard* NasListPage::makeCard(int index)
 {
     const SdkNasListSvr entry = model_->deviceList.at(index);
     NasDeviceCard::Texts texts {model_->deviceStatus(entry), model_->buttonText()};
-    std::weak_ptr<NasListViewModel> weak = model_;
-    auto* card = new NasDeviceCard(entry, texts, [weak, entry] {
-        if (auto model = weak.lock()) {
-            model->onItemTap(entry);
-        }
-    });
-    return card;
+    // The card is the page's grandchild: its button calls only while the page lives.
+    return new NasDeviceCard(entry, texts, [this, entry] { onItemTap(entry); });
 }
 
 void NasListPage::rebuild()
@@ -209,7 +362,7 @@ void NasListPage::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), NasPalette::current().surface);
     painter.setRenderHint(QPainter::Antialiasing);
     TrianglePainter::paint(painter, height());
 }

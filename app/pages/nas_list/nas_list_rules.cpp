@@ -28,6 +28,19 @@ Arguments readArguments(const QVariant& arguments)
     return read;
 }
 
+QVariantMap argumentMap(const QString& phoneNo, const QString& email, const QString& language, const QString& captcha,
+    const QString& from)
+{
+    return QVariantMap {
+        {QStringLiteral("phoneNo"), phoneNo},
+        {QStringLiteral("email"), email},
+        {QStringLiteral("language"), language},
+        {QStringLiteral("captcha"), captcha},
+        {QStringLiteral("pwd"), QString()},
+        {QStringLiteral("from"), from},
+    };
+}
+
 QList<SdkNasListSvr> ordered(QList<SdkNasListSvr> entries)
 {
     for (SdkNasListSvr& entry : entries) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -30,6 +31,9 @@ struct Arguments {
 // Copies the texts of a route's argument map in the fixed order; a missing or non-text value
 // stops the copying there (the keys before it keep their values).
 Arguments readArguments(const QVariant& arguments);
+// The route arguments of the list, every one a text ("pwd" always empty).
+QVariantMap argumentMap(const QString& phoneNo, const QString& email, const QString& language, const QString& captcha,
+    const QString& from);
 
 // Marks each entry online exactly when "online" is 1 and puts the online ones first, keeping
 // the order among entries of the same state.

@@ -42,7 +42,7 @@ protected:
 TEST_F(AppCenterTest, ARunningReadySuiteOpensTheDocumentAtOnce)
 {
     appCenter.set({.appStatus = "running", .ready = true, .imgOk = true, .containerOk = true});
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     openDocument(QStringLiteral("/Docs/plan.docx"));
     ASSERT_EQ(openedUrls.size(), 1U);
@@ -56,7 +56,7 @@ TEST_F(AppCenterTest, ARunningReadySuiteOpensTheDocumentAtOnce)
 
 TEST_F(AppCenterTest, InstallingOnRequestEndsInTheDocumentPageOnceAndOnlyOnce)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     openDocument(QStringLiteral("/Docs/report.xlsx"));
     confirm();
@@ -94,7 +94,7 @@ TEST_F(AppCenterTest, InstallingOnRequestEndsInTheDocumentPageOnceAndOnlyOnce)
 
 TEST_F(AppCenterTest, WithoutConfirmationNothingIsDownloaded)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     openDocument(QStringLiteral("/Docs/report.xlsx"));
     host().close(DialogUtil::normalDialogTag, QVariant(false));
@@ -105,7 +105,7 @@ TEST_F(AppCenterTest, WithoutConfirmationNothingIsDownloaded)
 
 TEST_F(AppCenterTest, AMemberFallsBackUnlessTheSuiteIsInstalled)
 {
-    signIn(member());
+    signInAsDeviceUser(member());
     openWindow();
     openDocument(QStringLiteral("/Docs/a.pdf"), QStringLiteral("U1000"));
     EXPECT_EQ(unavailable, 1);
@@ -123,7 +123,7 @@ TEST_F(AppCenterTest, AMemberFallsBackUnlessTheSuiteIsInstalled)
 
 TEST_F(AppCenterTest, AnUnreachableAppCentreFallsBackAndHidesTheLoading)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     device.misbehave(PathPattern::under("/orvanas/thirdApp"), Misbehaviour::statusAnswer(502, "bad gateway", "text/plain"));
     openDocument(QStringLiteral("/Docs/a.pdf"));
@@ -134,7 +134,7 @@ TEST_F(AppCenterTest, AnUnreachableAppCentreFallsBackAndHidesTheLoading)
 TEST_F(AppCenterTest, AnExfatDiskGoesToTheCallersWayAndOtherRefusalsToast)
 {
     appCenter.set({.downloadRefusal = "filesystem exfat does not support Docker"});
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     openDocument(QStringLiteral("/Docs/a.docx"));
     confirm();
@@ -151,7 +151,7 @@ TEST_F(AppCenterTest, AnExfatDiskGoesToTheCallersWayAndOtherRefusalsToast)
 TEST_F(AppCenterTest, TheReadyWaitPollsEveryTwoSecondsAndGivesUpAfterFiveMinutes)
 {
     appCenter.set({.appStatus = "running", .ready = false, .imgOk = true, .containerOk = true, .readyAfterReads = 100000});
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     std::optional<bool> result;
     QCoro::connect(agent().waitForAppReady(), window.get(), [&result](bool ready) { result = ready; });
@@ -170,7 +170,7 @@ TEST_F(AppCenterTest, TheReadyWaitPollsEveryTwoSecondsAndGivesUpAfterFiveMinutes
 TEST_F(AppCenterTest, TheReadyWaitEndsWhenTheSuiteAnswers)
 {
     appCenter.set({.appStatus = "running", .ready = false, .imgOk = true, .containerOk = true, .readyAfterReads = 2});
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     std::optional<bool> result;
     QCoro::connect(agent().waitForAppReady(), window.get(), [&result](bool ready) { result = ready; });
@@ -187,7 +187,7 @@ TEST_F(AppCenterTest, TheReadyWaitEndsWhenTheSuiteAnswers)
 TEST_F(AppCenterTest, AFailedReadyWaitLeavesThePageClosedAndTheDialogOpen)
 {
     appCenter.set({.appStatus = "running", .ready = false, .imgOk = true, .containerOk = true, .readyAfterReads = 100000});
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     openDocument(QStringLiteral("/Docs/a.docx"));
     EXPECT_TRUE(host().isOpen(DialogDownloadAppWidget::tag));
@@ -201,7 +201,7 @@ TEST_F(AppCenterTest, AFailedReadyWaitLeavesThePageClosedAndTheDialogOpen)
 
 TEST_F(AppCenterTest, TheInstallationWatchFinishesWhenNoNoticeComes)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     pushNotice("downloaded");
     waitIdle();
@@ -216,7 +216,7 @@ TEST_F(AppCenterTest, TheInstallationWatchFinishesWhenNoNoticeComes)
 
 TEST_F(AppCenterTest, SignOutResetsTheAgent)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     pushNotice("downloaded");
     waitIdle();

@@ -26,7 +26,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        signIn(administrator());
+        signInAsDeviceUser();
         openWindow();
         waitIdle();
         selected = new SelectedPaths({}, window.get());

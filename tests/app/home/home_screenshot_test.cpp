@@ -29,7 +29,7 @@ TEST_F(HomeTest, ScreenshotsOfTheHomeWindow)
     user.disksizeMbytes = 3815447;
     user.diskfreeMbytes = 2400000;
     user.usedMbytes = 820000;
-    signIn(user);
+    signInAsDeviceUser(user);
     useStrategy();
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_CN")}) {
         await(restoreAppLanguage(language));
@@ -62,7 +62,7 @@ TEST_F(HomeTest, ScreenshotsOfTheConnectionBarAndAPlaceholder)
     user.disksizeMbytes = 3815447;
     user.diskfreeMbytes = 2400000;
     user.usedMbytes = 820000;
-    signIn(user);
+    signInAsDeviceUser(user);
     useStrategy();
     // The device is down from the start: the window shows its bar at once.
     device.stop();

@@ -97,7 +97,7 @@ public:
 
 TEST_P(PlaceholderWayBack, LeadsBackToTheHomeWindowItCameFrom)
 {
-    signIn(administrator());
+    signInAsDeviceUser(administrator());
     useStrategy();
     openWindow();
     waitIdle();
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PlaceholderWayBack,
 
 TEST_F(HomeShellTest, APlaceholderThatIsTheOnlyRouteLeadsToTheHomeWindow)
 {
-    signIn(administrator());
+    signInAsDeviceUser(administrator());
     openWindow(QStringLiteral("/home/setting"));
     router->replaceAll(QStringLiteral("/home/setting"));
     drainEvents();
@@ -150,7 +150,7 @@ TEST_F(HomeShellTest, APlaceholderThatIsTheOnlyRouteLeadsToTheHomeWindow)
 
 TEST_F(HomeShellTest, PlaceholdersInsideTheHomeWindowLeaveTheWayOutToTheMenu)
 {
-    signIn(administrator());
+    signInAsDeviceUser(administrator());
     openWindow();
     const auto* files = qobject_cast<PlaceholderPage*>(home()->pageAt(SideEntry::file));
     ASSERT_NE(files, nullptr);
@@ -162,7 +162,7 @@ TEST_F(HomeShellTest, PlaceholdersInsideTheHomeWindowLeaveTheWayOutToTheMenu)
 
 TEST_F(HomeShellTest, ADeviceThatStopsMidSessionShowsTheBarUntilItAnswersAgain)
 {
-    signIn(administrator());
+    signInAsDeviceUser(administrator());
     openWindow();
     waitIdle();
     ASSERT_NE(bar(), nullptr);
@@ -189,7 +189,7 @@ TEST_F(HomeShellTest, ADeviceThatStopsMidSessionShowsTheBarUntilItAnswersAgain)
 
 TEST_F(HomeShellTest, AStartWhileTheDeviceIsDownShowsTheBarAtOnce)
 {
-    signIn(administrator());
+    signInAsDeviceUser(administrator());
     device.stop();
     openWindow();
     waitIdle();
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DeviceConnectionStream,
 
 TEST_F(HomeShellTest, TheBarSaysTheComputerIsOfflineAndChangesLanguage)
 {
-    signIn(administrator());
+    signInAsDeviceUser(administrator());
     openWindow();
     waitIdle();
     DeviceConnection* connection = home()->connection();
@@ -280,7 +280,7 @@ TEST_F(HomeShellTest, TheBarSaysTheComputerIsOfflineAndChangesLanguage)
 
 TEST_F(HomeShellTest, ALanguageChangeRetitlesTheFilePageAndItsHeader)
 {
-    signIn(administrator());
+    signInAsDeviceUser(administrator());
     await(restoreAppLanguage(QStringLiteral("en")));
     openWindow();
     waitIdle();
@@ -308,7 +308,7 @@ TEST_F(HomeShellTest, ALanguageChangeRetitlesTheFilePageAndItsHeader)
 
 TEST_F(HomeShellTest, DockerWithoutABrowserSaysSo)
 {
-    signIn(administrator());
+    signInAsDeviceUser(administrator());
     openWindow();
     waitIdle();
     SystemOpen::setUrlOpenerForTesting([](const QUrl&) { return false; });
@@ -320,7 +320,7 @@ TEST_F(HomeShellTest, DockerWithoutABrowserSaysSo)
 
 TEST_F(HomeShellTest, ThePhoneAppPageWithoutABrowserSaysSo)
 {
-    signIn(administrator());
+    signInAsDeviceUser(administrator());
     useStrategy();
     openWindow();
     waitIdle();
@@ -336,7 +336,7 @@ TEST_F(HomeShellTest, ThePhoneAppPageWithoutABrowserSaysSo)
 
 TEST_F(HomeShellTest, ATakenLinkShowsNoNotice)
 {
-    signIn(administrator());
+    signInAsDeviceUser(administrator());
     openWindow();
     waitIdle();
     EXPECT_TRUE(SystemOpen::openLink(QUrl(QStringLiteral("https://example.invalid/help"))));

@@ -2,12 +2,13 @@
 
 #include "nas_sdk/network/nas_endpoints.h"
 
-// The fixture of the home window's tests: the repository fixture (fake device, database, manual
-// clock) with a signed-in user, the device's app centre and system status on the fake device,
+// The fixture of the home window's tests: the application's fixture (fake device, database, manual
+// clock, signInAsDeviceUser) with the device's app centre and system status on the fake device,
 // the desktop's openers recorded instead of run, a download folder in the test's folder, and a
 // window holding the dialog overlay and the application's routes.
 
-#include "tests/nas_sdk/repository/repository_test_support.h"
+#include "tests/app/app_fixture.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 
 #include "app/pages/home/device_connection.h"
 #include "app/pages/mine/device/device_sdk.h"
@@ -36,7 +37,7 @@
 
 namespace home_test {
 
-using namespace repository_test;
+using namespace app_test;
 
 // The office suite as the device's app centre keeps it; the "/thirdApp" calls move it on.
 class FakeAppCenter {
@@ -127,14 +128,15 @@ private:
     State state_;
 };
 
-class HomeTest : public RepositoryTest {
+class HomeTest : public AppFixture {
 protected:
     void SetUp() override
     {
-        RepositoryTest::SetUp();
+        AppFixture::SetUp();
         if (HasFatalFailure()) {
             return;
         }
+        addOpenEchoRoute(device, "/orvanas/user");
         // The window and the sign-in page it may lead to talk to the portal and the cloud
         // service: their fakes on loopback (the test's settings), never the default hosts.
         await(NasEndpoints::load());
@@ -173,7 +175,7 @@ protected:
         SystemOpen::setUrlOpenerForTesting({});
         SystemOpen::setFileFallbackForTesting({});
         nas_app::LocalStorage::resetForTesting();
-        RepositoryTest::TearDown();
+        AppFixture::TearDown();
     }
 
     void setDeviceModel(std::string model)
@@ -182,14 +184,7 @@ protected:
         deviceModel_ = std::move(model);
     }
 
-    // Stores the user as signed in and starts the repository from it.
-    void signIn(SdkUserInfo user)
-    {
-        login(user);
-        startRepository();
-        ASSERT_TRUE(repository->isLogin());
-    }
-    SdkUserInfo administrator() const { return userOf(device.options().sessionId, device.options().serial); }
+    SdkUserInfo administrator() const { return deviceUser(); }
     SdkUserInfo member() const
     {
         SdkUserInfo user = administrator();

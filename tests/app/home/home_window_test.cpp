@@ -53,7 +53,7 @@ protected:
 
 TEST_F(HomeWindowTest, EachEntryShowsItsPageAndTheOutsideEntriesLeaveThePageAlone)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     ASSERT_NE(home(), nullptr);
     EXPECT_EQ(home()->currentIndex(), SideEntry::file);
@@ -86,7 +86,7 @@ class HomeOutsideEntries : public HomeWindowTest, public ::testing::WithParamInt
 
 TEST_P(HomeOutsideEntries, OpenTheirRouteOrTheBrowserAndKeepThePageShown)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     home()->onItemTap(SideEntry::photo);
     Home* const shown = home();
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HomeOutsideEntries,
 
 TEST_F(HomeWindowTest, PagesAreBuiltWhenFirstShownAndThenKept)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     EXPECT_EQ(home()->builtPageCount(), 1);
     QWidget* const files = home()->pageAt(SideEntry::file);
@@ -137,7 +137,7 @@ TEST_F(HomeWindowTest, PagesAreBuiltWhenFirstShownAndThenKept)
 
 TEST_F(HomeWindowTest, TheDownloadRoutesOpenOnOfflineDownloads)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow(QStringLiteral("/aria2"));
     ASSERT_NE(home(), nullptr);
     EXPECT_EQ(home()->currentIndex(), SideEntry::offlineDownload);
@@ -148,7 +148,7 @@ TEST_F(HomeWindowTest, TheDownloadRoutesOpenOnOfflineDownloads)
 
 TEST_F(HomeWindowTest, TheMenuFollowsTheUserAndTheSwitches)
 {
-    signIn(member());
+    signInAsDeviceUser(member());
     useStrategy();
     openWindow();
     SideMenu* const menu = home()->sideMenu();
@@ -162,7 +162,7 @@ TEST_F(HomeWindowTest, TheMenuFollowsTheUserAndTheSwitches)
 
 TEST_F(HomeWindowTest, CollapsingAnimatesTheMenuAloneAndLaysThePagesOutOnceAtTheEnd)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     SideMenu* const menu = home()->sideMenu();
     SideItem* const files = menu->item(SideEntry::file);
@@ -202,7 +202,7 @@ TEST_F(HomeWindowTest, CollapsingAnimatesTheMenuAloneAndLaysThePagesOutOnceAtThe
 
 TEST_F(HomeWindowTest, TheTaskRowSpinsWhileTasksRun)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     SideItem* const tasks = home()->sideMenu()->item(SideEntry::task);
     ASSERT_NE(tasks, nullptr);
@@ -226,7 +226,7 @@ TEST_F(HomeWindowTest, AFullDiskIsWarnedOfOnceAfterTheFirstFrame)
 {
     SdkUserInfo user = administrator();
     user.bWriteDiskDisable = true;
-    signIn(user);
+    signInAsDeviceUser(user);
     openWindow();
     DialogHost* const host = DialogHost::instance();
     ASSERT_NE(host, nullptr);
@@ -245,7 +245,7 @@ TEST_F(HomeWindowTest, AFullDiskIsWarnedOfOnceAfterTheFirstFrame)
 
 TEST_F(HomeWindowTest, NoWarningWhileTheDiskTakesWrites)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     EXPECT_FALSE(DialogHost::instance()->isOpen(DialogUtil::normalDialogTag));
     waitIdle();
@@ -253,7 +253,7 @@ TEST_F(HomeWindowTest, NoWarningWhileTheDiskTakesWrites)
 
 TEST_F(HomeWindowTest, TheStoredUserGoingLeadsToSignInWithNothingElseOnTheStack)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     router->push(QStringLiteral("/home/setting"));
     ASSERT_EQ(router->depth(), 2);
@@ -269,7 +269,7 @@ TEST_F(HomeWindowTest, TheStoredUserGoingLeadsToSignInWithNothingElseOnTheStack)
 // and only then decides, by the row it finds.
 TEST_F(HomeWindowTest, ADeviceSwitchHoldsOffTheReturnToSignIn)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     waitIdle();
     {
@@ -300,7 +300,7 @@ TEST_F(HomeWindowTest, ADeviceSwitchHoldsOffTheReturnToSignIn)
 TEST_F(HomeWindowTest, RegisteringTheWindowStartsTheAppCentreAndTheDeviceStatus)
 {
     setDeviceModel("Dravik 1");
-    signIn(administrator());
+    signInAsDeviceUser();
     openWindow();
     waitIdle();
     const auto deviceSdk = controllers.find<DeviceSdk>();

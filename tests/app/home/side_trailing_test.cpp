@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SideTrailingFigures,
 
 TEST_F(HomeTest, ANarrowFooterShowsThePercentageAndTheRingButNoUser)
 {
-    signIn(administrator());
+    signInAsDeviceUser(administrator());
     const nas_file_manager::TranslationProvider provider(new SideTrailing(repository, nullptr, true, true));
     auto* footer = provider.findChild<SideTrailing*>();
     ASSERT_NE(footer, nullptr);
@@ -88,7 +88,7 @@ TEST_F(HomeTest, TheNameIsTheOverrideWhenThereIsOneAndTheAvatarFallsBack)
     SdkUserInfo user = administrator();
     user.nickName = QStringLiteral("Nick");
     user.profilePhoto = QStringLiteral("/avatar/missing.png");
-    signIn(user);
+    signInAsDeviceUser(user);
     const nas_file_manager::TranslationProvider provider(new SideTrailing(repository, nullptr, false, true));
     const auto* footer = provider.findChild<SideTrailing*>();
     EXPECT_EQ(footer->nameLabel()->text(), QStringLiteral("Nick"));

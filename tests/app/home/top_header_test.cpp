@@ -40,7 +40,7 @@ protected:
 
 TEST_F(TopHeaderTest, APageGivingOnlyItsLeadingGetsEveryGlobalEntry)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     TopHeaderWidget::Options options;
     options.leading = [](int /*width*/) { return new QLabel(QStringLiteral("Page title")); };
     TopHeaderWidget* bar = header(std::move(options));
@@ -58,7 +58,7 @@ TEST_F(TopHeaderTest, APageGivingOnlyItsLeadingGetsEveryGlobalEntry)
 
 TEST_F(TopHeaderTest, AMessageActionTakesThePlaceOfTheMessagesIcon)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     TopHeaderWidget::Options options;
     auto* own = new QLabel(QStringLiteral("mine"));
     options.messageAction = own;
@@ -70,7 +70,7 @@ TEST_F(TopHeaderTest, AMessageActionTakesThePlaceOfTheMessagesIcon)
 
 TEST_F(TopHeaderTest, TheMessagesIconOpensTheMessages)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     TopHeaderWidget* bar = header();
     click(bar->messageEntry());
     EXPECT_EQ(router->currentName(), QStringLiteral("/home/mineMsg"));
@@ -91,7 +91,7 @@ TEST_F(TopHeaderTest, TheDeviceChipNamesTheModelAndReadsBlankWithNobody)
 
 TEST_F(TopHeaderTest, TheDownloadChipOpensAndClosesItsPopupAndFollowsOtherClosings)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     useStrategy();
     TopHeaderWidget* bar = header();
     auto* chip = bar->findChild<DownloadApplicationWidget*>();
@@ -120,7 +120,7 @@ TEST_F(TopHeaderTest, TheDownloadChipOpensAndClosesItsPopupAndFollowsOtherClosin
 
 TEST_F(TopHeaderTest, WithoutTheSniffSwitchOnlyTheMobileAppIsListed)
 {
-    signIn(administrator());
+    signInAsDeviceUser();
     useStrategy();
     // A strategy that turns the browser extension off.
     device.addRoute(HttpMethod::get, PathPattern::under("/orvanas/strategy"), [](const DeviceRequest&) {

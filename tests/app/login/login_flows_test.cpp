@@ -335,12 +335,12 @@ TEST_F(LoginTest, NoPhoneNumberEmailAddressOrPasswordReachesTheLog)
     EXPECT_TRUE(await(sdk->getCode(QStringLiteral("+8613912345678"))));
     EXPECT_TRUE(await(sdk->getCode(QString(), QStringLiteral("someone@example.test"))));
     EXPECT_TRUE(await(sdk->getCodeSvr(QStringLiteral("+8613912345678"))));
-    await(users->login(QStringLiteral("+8613912345678"), NasUser::md5sum(QStringLiteral("Secret77"))));
+    await(repository->login(QStringLiteral("+8613912345678"), NasUser::md5sum(QStringLiteral("Secret77"))));
     sdk.reset();
     window.reset();
     registry.clear();
-    users->resetTimer();
-    users.reset();
+    repository->resetTimer();
+    repository.reset();
     endWorker();
     const QString logged = loggedText();
     EXPECT_FALSE(logged.isEmpty());

@@ -30,11 +30,7 @@ protected:
     }
 
     // A signed-in user, as a QR sign-in leaves one, so that the home route opens.
-    void signInDirectly()
-    {
-        login(userOf(portal->options().sessionId, portal->options().serial));
-        ASSERT_TRUE(waitUntil([this] { return users->isLogin(); }));
-    }
+    void signInDirectly() { signInAsDeviceUser(userOf(portal->options().sessionId, portal->options().serial)); }
 
     std::size_t successToasts() const
     {
@@ -63,9 +59,52 @@ TEST_F(QrTabTest, TheCodeExpiresAfterSixtySecondsAndAClickBringsAFreshOne)
     EXPECT_TRUE(find<QLabel>()->isVisible());
 
     QTest::mouseClick(cover, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([this] { return cloudApi->codesIssued() == 2 && !users->qrCodeExpired(); }));
+    ASSERT_TRUE(waitUntil([this] { return cloudApi->codesIssued() == 2 && !repository->qrCodeExpired(); }));
     EXPECT_TRUE(cover->isHidden());
     EXPECT_TRUE(panel->shownAddress().endsWith(QStringLiteral("/qr/2.png")));
+}
+
+// A code that cannot be had is said so, and a click asks again.
+TEST_F(QrTabTest, ARefusedCodeShowsTheFailureAndAClickAsksAgain)
+{
+    cloudApi->setQrCodesRefused(true);
+    openLogin(AppRegion::international);
+    EXPECT_EQ(sdk->qrCodeRequest.value(), LoginSdk::QrCodeRequest::failed);
+    LoginFormRight* panel = showQrTab();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->imageState(), LoginFormRight::ImageState::failed);
+    auto* failed = find<QWidget>(QStringLiteral("qrFailedCover"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_FALSE(failed->isHidden());
+    const auto texts = failed->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+        [](const QLabel* text) { return text->text() == nas_file_manager::t().mine().loadingFailed(); }));
+    EXPECT_EQ(cloudApi->codesIssued(), 0);
+
+    cloudApi->setQrCodesRefused(false);
+    QTest::mouseClick(failed, Qt::LeftButton);
+    EXPECT_NE(panel->imageState(), LoginFormRight::ImageState::failed) << "asking again shows the wait at once";
+    ASSERT_TRUE(waitUntil([panel] { return panel->imageState() == LoginFormRight::ImageState::shown; }));
+    EXPECT_EQ(cloudApi->codesIssued(), 1);
+    EXPECT_TRUE(failed->isHidden());
+}
+
+TEST_F(QrTabTest, ARefusedFreshCodeReplacesTheExpiredOneWithTheFailure)
+{
+    openLogin(AppRegion::international);
+    LoginFormRight* panel = showQrTab();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([panel] { return panel->imageState() == LoginFormRight::ImageState::shown; }));
+    clock.advance(60s);
+    auto* cover = find<QWidget>(QStringLiteral("qrExpiredCover"));
+    ASSERT_FALSE(cover->isHidden());
+
+    cloudApi->setQrCodesRefused(true);
+    QTest::mouseClick(cover, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return sdk->qrCodeRequest.value() == LoginSdk::QrCodeRequest::failed; }));
+    EXPECT_EQ(panel->imageState(), LoginFormRight::ImageState::failed);
+    EXPECT_FALSE(find<QWidget>(QStringLiteral("qrFailedCover"))->isHidden());
+    EXPECT_TRUE(cover->isHidden()) << "no stale code offered as current";
 }
 
 TEST_F(QrTabTest, ACodeShownAgainAfterAnotherTabIsAskedForAnew)
@@ -73,13 +112,13 @@ TEST_F(QrTabTest, ACodeShownAgainAfterAnotherTabIsAskedForAnew)
     openLogin(AppRegion::international);
     ASSERT_NE(showQrTab(), nullptr);
     sdk->tabIndex = 0;
-    EXPECT_FALSE(users->isQrCodeTimerActive()) << "leaving the tab stops the ticker";
+    EXPECT_FALSE(repository->isQrCodeTimerActive()) << "leaving the tab stops the ticker";
     ASSERT_NE(showQrTab(), nullptr);
-    ASSERT_TRUE(waitUntil([this] { return users->qrCodePath().endsWith(QStringLiteral("/qr/2.png")); }))
+    ASSERT_TRUE(waitUntil([this] { return repository->qrCodePath().endsWith(QStringLiteral("/qr/2.png")); }))
         << "a second code is asked for and shown";
-    EXPECT_TRUE(users->isQrCodeTimerActive());
+    EXPECT_TRUE(repository->isQrCodeTimerActive());
     clock.advance(60s);
-    EXPECT_TRUE(users->qrCodeExpired()) << "the fresh code expires as any other";
+    EXPECT_TRUE(repository->qrCodeExpired()) << "the fresh code expires as any other";
 }
 
 TEST_F(QrTabTest, AConfirmationFromThePhoneSignsInOnce)

@@ -53,7 +53,7 @@ protected:
             return;
         }
         LoginSdk::Services services;
-        services.users = users;
+        services.users = repository;
         services.toast = [this](const QString& text, std::chrono::milliseconds time) { toasts.push_back({text, time}); };
         sdk = std::make_shared<LoginSdk>(std::move(services));
     }
@@ -151,7 +151,7 @@ TEST_F(CodeRequestTest, ASecondRegistrationKeepsTheFirstControllerWithoutInitial
 {
     ControllerRegistry controllers;
     const auto first = controllers.put(sdk);
-    ASSERT_TRUE(waitUntil([this] { return !users->qrCodePath().isEmpty(); })) << "the first code was asked for";
+    ASSERT_TRUE(waitUntil([this] { return !repository->qrCodePath().isEmpty(); })) << "the first code was asked for";
     first->tabIndex = 2;
     const std::size_t requestsAfterFirst = cloud->requestCount();
     const auto second = controllers.put(std::make_shared<LoginSdk>(LoginSdk::Services {}));

@@ -1,12 +1,12 @@
 #pragma once
 
-// The sign-in screens against the fake cloud over TLS on loopback: the network fixture's
-// device, portal and cloud service, the portal playing the cloud (codes, SMS check, sign-in,
-// QR codes) with a secure confirmation socket, the user repository of the test's worker, the
-// application's route table in a window with its dialog overlay, and a sign-in controller
-// whose toasts and opened links are recorded.
+// The sign-in screens against the fake cloud over TLS on loopback: the application's fixture
+// (device, portal and cloud service, database, the user repository of the test's worker), the
+// portal playing the cloud (codes, SMS check, sign-in, QR codes) with a secure confirmation
+// socket, the application's route table in a window with its dialog overlay, and a sign-in
+// controller whose toasts and opened links are recorded.
 
-#include "tests/support/network_test_support.h"
+#include "tests/app/app_fixture.h"
 
 #include "app/pages/login/login.h"
 #include "app/pages/login/login_sdk.h"
@@ -23,6 +23,8 @@
 #include "tests/support/fake_device/qr_socket.h"
 
 #include <QApplication>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTest>
 #include <QWidget>
 
@@ -34,30 +36,31 @@
 
 namespace login_test {
 
-using namespace network_test;
+using namespace app_test;
 
 struct Toast {
     QString text;
     std::chrono::milliseconds time;
 };
 
-class LoginTest : public NetworkTest {
+class LoginTest : public AppFixture {
 protected:
     void SetUp() override
     {
-        NetworkTest::SetUp();
+        AppFixture::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::en);
-        keyStore = useMemoryKeyStore(QStringLiteral("5a1c0c4e-8a3f-6a2c-9d41-0242ac120099"));
         {
             auto store = SettingsStore::open(settingsPath());
             ASSERT_TRUE(store.ok());
             ASSERT_TRUE(store.value()->writeText(NasEndpointsSettings::signingKeyKey, QStringLiteral("test-signing-key")));
         }
-        SpUtil::setFileForTesting(temporary.filePath(QStringLiteral("config/sp.conf")));
-        ASSERT_NE(await(SpUtil::getInstance()), nullptr);
+        // The QR images come from the portal with the program's trust store.
+        defaultTls = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = defaultTls;
+        trusting.addCaCertificates(QSslCertificate::fromData(authority->certificatePem(), QSsl::Pem));
+        QSslConfiguration::setDefaultConfiguration(trusting);
 
         cloudApi.emplace(*portal);
         cloudApi->serveQrCodesOn(device);
@@ -65,9 +68,7 @@ protected:
         ASSERT_TRUE(qr->isListening());
         cloudApi->setQrSocketBase(qr->baseUrl().toStdString());
 
-        users = std::make_shared<UserRepository>();
-        await(users->init());
-        worker->instances().put(users);
+        startRepository();
     }
 
     void TearDown() override
@@ -75,37 +76,43 @@ protected:
         window.reset();
         registry.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (users) {
-            users->resetTimer();
+        if (repository) {
+            repository->resetTimer();
         }
-        users.reset();
         qr.reset();
-        SpUtil::unloadForTesting();
-        NetworkTest::TearDown();
+        QSslConfiguration::setDefaultConfiguration(defaultTls);
+        AppFixture::TearDown();
     }
 
-    // Registers the page's controller with recording services, then opens "/login".
-    void openLogin(AppRegion region)
+    // The recording services of the sign-in screens.
+    LoginSdk::Services services(AppRegion region)
     {
         LoginSdk::Services services;
-        services.users = users;
+        services.users = repository;
         services.region = region;
+        services.keyStore = keyStore;
         services.toast = [this](const QString& text, std::chrono::milliseconds time) { toasts.push_back({text, time}); };
         services.openUrl = [this](const QUrl& url) { opened.push_back(url); };
-        sdk = registry.put(std::make_shared<LoginSdk>(std::move(services)));
+        return services;
+    }
+
+    // Registers the page's controller with recording services, then opens "/login". The page's
+    // first cloud calls (domain, first QR code) are over before the test goes on.
+    void openLogin(AppRegion region)
+    {
+        sdk = registry.put(std::make_shared<LoginSdk>(services(region)));
 
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
-        router = new Router(registry, nullptr, window.get());
+        host = DialogHost::install(window.get());
+        router = new Router(registry, host, window.get());
         router->setAnimationsEnabled(false);
         router->resize(window->size());
-        router->addRoutes(AppPages::pages(users));
+        router->addRoutes(AppPages::pages(repository));
         router->setUnknownRoute(AppPages::unknownRoute());
-        DialogHost::install(window.get());
         router->openInitial(QStringLiteral("/login"));
         window->show();
-        // The page's first cloud calls (domain, first QR code) are over before the test goes on.
-        ASSERT_TRUE(waitUntil([this] { return !users->qrCodePath().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([this] { return sdk->qrCodeRequest.value() != LoginSdk::QrCodeRequest::pending; }));
     }
 
     Login* loginPage() const
@@ -123,8 +130,6 @@ protected:
     {
         return window->findChild<T*>(name);
     }
-
-    static bool waitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10'000); }
 
     // The texts of the toasts shown so far.
     std::vector<QString> toastTexts() const
@@ -149,12 +154,12 @@ protected:
 
     static const nas_file_manager::Translations& table() { return nas_file_manager::t(); }
 
-    std::shared_ptr<MemorySecureKeyStore> keyStore;
     std::optional<CloudEndpoints> cloudApi;
     std::optional<QrSocketServer> qr;
-    std::shared_ptr<UserRepository> users;
+    QSslConfiguration defaultTls;
     ControllerRegistry registry;
     std::unique_ptr<QWidget> window;
+    DialogHost* host = nullptr;
     Router* router = nullptr;
     std::shared_ptr<LoginSdk> sdk;
     std::vector<Toast> toasts;

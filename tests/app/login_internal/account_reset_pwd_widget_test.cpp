@@ -8,6 +8,7 @@
 #include "app/pages/nas_list/admin_phone_dialog.h"
 #include "app/pages/nas_list/dialog_user_account_reset_pwd.h"
 #include "app/routes/app_pages.h"
+#include "nas_router/router.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
@@ -43,6 +44,7 @@ TEST_P(AccountResetTapTest, TheButtonFollowsTheDeviceState)
     std::vector<ShownToast> toasts;
     RouteContext context;
     context.controllers = &registry;
+    context.dialogs = host;
     auto* page = new AccountResetPwdWidget(context,
         [&toasts](const QString& text, std::chrono::milliseconds time) { toasts.push_back({text, time}); }, window.get());
     page->setGeometry(window->rect());
@@ -62,25 +64,25 @@ TEST_P(AccountResetTapTest, TheButtonFollowsTheDeviceState)
     switch (row.outcome) {
     case Outcome::nothing:
         EXPECT_TRUE(toasts.empty());
-        EXPECT_EQ(host()->openCount(), 0);
+        EXPECT_EQ(host->openCount(), 0);
         break;
     case Outcome::toast:
         ASSERT_EQ(toasts.size(), 1U);
         EXPECT_EQ(toasts.front().text, nas_file_manager::t()[QString::fromLatin1(row.toastKey)].text().value_or(QString()));
         EXPECT_FALSE(toasts.front().text.isEmpty());
         EXPECT_EQ(toasts.front().time, row.toastTime);
-        EXPECT_EQ(host()->openCount(), 0);
+        EXPECT_EQ(host->openCount(), 0);
         break;
     case Outcome::adminNotice:
         EXPECT_TRUE(toasts.empty());
-        ASSERT_EQ(host()->openCount(), 1);
-        EXPECT_NE(qobject_cast<AdminPhoneDialog*>(host()->topLayer()->content()), nullptr);
+        ASSERT_EQ(host->openCount(), 1);
+        EXPECT_NE(qobject_cast<AdminPhoneDialog*>(host->topLayer()->content()), nullptr);
         break;
     case Outcome::resetDialog: {
         EXPECT_TRUE(toasts.empty());
-        ASSERT_TRUE(host()->isOpen(QStringLiteral("dialogAccountResetPwd")));
-        EXPECT_NE(qobject_cast<DialogUserAccountResetPwd*>(host()->content(QStringLiteral("dialogAccountResetPwd"))), nullptr);
-        EXPECT_FALSE(host()->topLayer()->options().clickMaskDismiss);
+        ASSERT_TRUE(host->isOpen(QStringLiteral("dialogAccountResetPwd")));
+        EXPECT_NE(qobject_cast<DialogUserAccountResetPwd*>(host->content(QStringLiteral("dialogAccountResetPwd"))), nullptr);
+        EXPECT_FALSE(host->topLayer()->options().clickMaskDismiss);
         break;
     }
     }
@@ -112,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(States, AccountResetTapTest,
 TEST_F(LanScanTest, TheResetListOpensByItsRouteAndGoesBackToItsOpener)
 {
     useDevices({LanDevice {.serial = "R-ROUTE"}});
-    auto* router = new Router(registry, nullptr, window.get());
+    auto* router = new Router(registry, host, window.get());
     router->setAnimationsEnabled(false);
     router->setGeometry(window->rect());
     RouteEntry opener;

@@ -9,6 +9,7 @@
 #include "app/pages/login_internal/login_internal_scan_page.h"
 #include "app/pages/nas_list/nas_device_grid.h"
 #include "app/routes/app_pages.h"
+#include "nas_router/router.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/sliver_grid_delegate_with_grouped.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -139,7 +140,7 @@ TEST_F(LanScanTest, ScanCardsAnswerTheirDeviceAndMarkWhatTheCloudDidNotConfirm)
 {
     LanDevice unlisted {.serial = "LAN-UNLISTED", .listed = false};
     useDevices({LanDevice {.serial = "LAN-LISTED", .adminUsername = "admin-of-listed"}, unlisted});
-    auto* router = new Router(registry, nullptr, window.get());
+    auto* router = new Router(registry, host, window.get());
     router->setAnimationsEnabled(false);
     router->setGeometry(window->rect());
     RouteEntry opener;

@@ -93,7 +93,7 @@ protected:
         }
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
-        DialogHost::install(window.get());
+        host = DialogHost::install(window.get());
         window->show();
     }
 
@@ -149,11 +149,11 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    DialogHost* host() const { return DialogHost::instance(); }
 
     // Outlives the window, whose routers and dialogs refer to it.
     ControllerRegistry registry;
     std::unique_ptr<QWidget> window;
+    DialogHost* host = nullptr;
     std::unique_ptr<LanResponder> responder;
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // The local sign-in page in a window with the dialog overlay, above a router whose "/home" is a
-// plain page, with the device library's user repository and a memory key store on the test's
-// worker, the preferences in the test's folder and the toasts recorded.
+// plain page, on the application's fixture (the user repository and a memory key store on the
+// test's worker, the preferences in the test's folder), with the toasts recorded.
+
+#include "tests/app/app_fixture.h"
 
 #include "app/pages/login/email_field_widget.h"
 #include "app/pages/login/login_sdk.h"
@@ -17,9 +19,6 @@
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/storage/memory_secure_key_store.h"
-#include "tests/support/network_test_support.h"
-
-#include "nas_sdk/api/discovery/device_discovery_settings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,39 +30,26 @@
 
 namespace login_internal_test {
 
-using namespace network_test;
+using namespace app_test;
 
-class LoginInternalPageFixture : public NetworkTest {
+class LoginInternalPageFixture : public AppFixture {
 protected:
     static constexpr int kEventWaitMs = 10'000;
-    static inline const QString terminalId = QStringLiteral("7b2d1e4f-0c3a-4e5b-9f61-0242ac120011");
 
     void SetUp() override
     {
-        NetworkTest::SetUp();
+        AppFixture::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::en);
-        keyStore = useMemoryKeyStore(terminalId);
-        SpUtil::setFileForTesting(temporary.filePath(QStringLiteral("config/sp.conf")));
-        ASSERT_NE(await(SpUtil::getInstance()), nullptr);
-        users = std::make_shared<UserRepository>();
-        await(users->init());
-        worker->instances().put(users);
+        startRepository();
     }
 
     void TearDown() override
     {
         window.reset();
         registry.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (users) {
-            users->resetTimer();
-        }
-        users.reset();
-        SpUtil::unloadForTesting();
-        NetworkTest::TearDown();
+        AppFixture::TearDown();
     }
 
     // Opens "/loginInternal" in a fresh window; its device is the fake one at `port` (or the
@@ -73,7 +59,7 @@ protected:
     {
         fills = 0;
         LoginSdk::Services services;
-        services.users = users;
+        services.users = repository;
         services.region = region;
         services.toast = [this](const QString& text, std::chrono::milliseconds) { toasts.push_back(text); };
         sdk = std::make_shared<LoginSdk>(std::move(services));
@@ -89,7 +75,8 @@ protected:
         }
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
-        router = new Router(registry, nullptr, window.get());
+        host = DialogHost::install(window.get());
+        router = new Router(registry, host, window.get());
         router->setAnimationsEnabled(false);
         router->resize(window->size());
         router->addRoutes({
@@ -107,7 +94,6 @@ protected:
                 return home;
             }},
         });
-        host = DialogHost::install(window.get());
         router->openInitial(QStringLiteral("/loginInternal"));
         window->show();
         EXPECT_TRUE(QTest::qWaitFor([this] { return fills > 0; }, kEventWaitMs));
@@ -162,8 +148,6 @@ protected:
 
     static const nas_file_manager::Translations& table() { return nas_file_manager::t(); }
 
-    std::shared_ptr<MemorySecureKeyStore> keyStore;
-    std::shared_ptr<UserRepository> users;
     std::shared_ptr<LoginSdk> sdk;
     ControllerRegistry registry;
     std::unique_ptr<QWidget> window;

@@ -9,8 +9,10 @@
 
 #include "app/pages/login/login_phone_field.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <optional>
 #include <string>
@@ -231,10 +233,98 @@ INSTANTIATE_TEST_SUITE_P(Answers, LoginInternalFailureTest,
             [] { return std::optional<QString>(ErrorExtension::getErrorCode(u"MSG_INVALID_USERPWD")); }},
         FailureCase {"WrongPasswordWithEmptyText", "MSG_INVALID_USERPWD", Json(""),
             [] { return std::optional<QString>(ErrorExtension::getErrorCode(u"MSG_INVALID_USERPWD")); }},
+        // What a device sends for a wrong password: an empty object is no data.
+        FailureCase {"WrongPasswordWithEmptyObject", "MSG_INVALID_USERPWD", Json::object(),
+            [] { return std::optional<QString>(ErrorExtension::getErrorCode(u"MSG_INVALID_USERPWD")); }},
         FailureCase {"UnknownMessageShownAsItIs", "MSG_SOMETHING_NEW", Json::object(),
             [] { return std::optional<QString>(QStringLiteral("MSG_SOMETHING_NEW")); }},
         FailureCase {"NothingListens", "", std::nullopt,
             [] { return std::optional<QString>(nas_file_manager::t().login().networkProblemOrIPAddressChanges()); }}),
     [](const ::testing::TestParamInfo<FailureCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+// ---- a remembered phone sign-in ----------------------------------------------------------------
+
+struct RememberedPhoneCase {
+    const char* name;
+    bool picked; // from the history page, else the newest entry when the page opens
+};
+
+class LoginInternalRememberedPhoneTest : public LoginInternalSignInTest,
+                                         public ::testing::WithParamInterface<RememberedPhoneCase> {};
+
+// The page's default country (US in English) takes 10 digits; a Chinese number has 11. The
+// remembered country is chosen before the number is written, so no digit is lost.
+TEST_P(LoginInternalRememberedPhoneTest, FillsTheWholeNumberAndSignsInWithIt)
+{
+    const SdkLoginInfo remembered {QStringLiteral("127.0.0.1"), QString(), QStringLiteral("+8613800138000"), kPassword, 100,
+        QStringLiteral("SN-CN"), QStringLiteral("CN")};
+    if (!GetParam().picked) {
+        ASSERT_TRUE(await(LanLoginHistory(keyStore).remember(remembered)).ok());
+    }
+    LoginInternalPage* page = open(AppRegion::international, {}, lan->port());
+    ASSERT_NE(page, nullptr);
+    auto* phone = window->findChild<LoginPhoneField*>();
+    ASSERT_NE(phone, nullptr);
+    if (GetParam().picked) {
+        ASSERT_TRUE(await(LanLoginHistory(keyStore).remember(remembered)).ok());
+        EXPECT_EQ(page->countryIsoCode(), QStringLiteral("US"));
+        QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("history")), Qt::LeftButton);
+        ASSERT_EQ(router->currentName(), QStringLiteral("/loginInternalHistory"));
+        SdkLoginInfo answer = remembered;
+        answer.password.clear();
+        ASSERT_TRUE(router->back(QVariant::fromValue(answer)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !phone->input()->text().isEmpty(); }, kEventWaitMs));
+    }
+    EXPECT_EQ(page->currentTab(), 1);
+    EXPECT_EQ(page->countryIsoCode(), QStringLiteral("CN"));
+    EXPECT_EQ(phone->regionCode(), QStringLiteral("CN"));
+    EXPECT_EQ(phone->input()->text(), QStringLiteral("13800138000"));
+
+    signIn(*page);
+    const auto requests = loginRequests(*lan);
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests.front().jsonBody()->value("name", std::string()), "+8613800138000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, LoginInternalRememberedPhoneTest,
+    ::testing::Values(RememberedPhoneCase {"NewestAtOpening", false}, RememberedPhoneCase {"PickedFromHistory", true}),
+    [](const ::testing::TestParamInfo<RememberedPhoneCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+// ---- Enter signs in ---------------------------------------------------------------------------
+
+struct EnterCase {
+    const char* name;
+    const char* target; // a field's key, or "login" for the focused button
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class LoginInternalEnterTest : public LoginInternalSignInTest, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(LoginInternalEnterTest, SignsInLikeTheButton)
+{
+    LoginInternalPage* page = open(AppRegion::international, {}, lan->port());
+    ASSERT_NE(page, nullptr);
+    type("ip", QStringLiteral("127.0.0.1"));
+    type("username", QString::fromLatin1(kUser));
+    type("code", kPassword);
+    QWidget* target = std::string(GetParam().target) == "login"
+        ? static_cast<QWidget*>(window->findChild<MyButton*>(QStringLiteral("login")))
+        : static_cast<QWidget*>(input(GetParam().target));
+    ASSERT_NE(target, nullptr);
+    target->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(target, GetParam().key, GetParam().modifiers);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->currentName() == QLatin1String("/home"); }, kEventWaitMs));
+    EXPECT_EQ(loginRequests(*lan).size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LoginInternalEnterTest,
+    ::testing::Values(EnterCase {"PasswordReturn", "code", Qt::Key_Return, Qt::NoModifier},
+        EnterCase {"PasswordKeypadEnter", "code", Qt::Key_Enter, Qt::KeypadModifier},
+        EnterCase {"AddressReturn", "ip", Qt::Key_Return, Qt::NoModifier},
+        EnterCase {"UserNameReturn", "username", Qt::Key_Return, Qt::NoModifier},
+        EnterCase {"FocusedLoginButtonReturn", "login", Qt::Key_Return, Qt::NoModifier},
+        EnterCase {"FocusedLoginButtonKeypadEnter", "login", Qt::Key_Enter, Qt::KeypadModifier}),
+    [](const ::testing::TestParamInfo<EnterCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace

@@ -131,9 +131,9 @@ TEST_F(NasListTest, CodeSignInSendsTheCodeWithoutPassword)
     EXPECT_EQ(textOf(signIns.front(), "svrmode_captcha"), "135790");
     EXPECT_EQ(textOf(signIns.front(), "pwd_md5"), "");
     EXPECT_EQ(signIns.front().queryValue("nas"), std::optional<std::string>("SN-A"));
-    EXPECT_EQ(SpUtil::getInt(NasListViewModel::loginModeKey), NasListViewModel::loginModePhone);
+    EXPECT_EQ(SpUtil::getInt(AccountSignInController::loginModeKey), AccountSignInController::loginModePhone);
     EXPECT_EQ(sdk->verifySn, QStringLiteral("SN-A"));
-    EXPECT_TRUE(users->isLogin());
+    EXPECT_TRUE(repository->isLogin());
 }
 
 TEST_F(NasListTest, EmailSignInAsksThePasswordAndSendsItsDoubleDigest)
@@ -144,37 +144,39 @@ TEST_F(NasListTest, EmailSignInAsksThePasswordAndSendsItsDoubleDigest)
     NasListPage* page = openList(QString(), QStringLiteral("owner@example.com"), NasListRules::fromLogin);
     ASSERT_NE(page, nullptr);
     card(*page, QStringLiteral("SN-E"))->button()->click();
-    ASSERT_TRUE(host()->isOpen(DialogUtil::inputDialogTag));
-    auto* dialog = qobject_cast<InputDialog*>(host()->content(DialogUtil::inputDialogTag));
+    ASSERT_TRUE(host->isOpen(DialogUtil::inputDialogTag));
+    auto* dialog = qobject_cast<InputDialog*>(host->content(DialogUtil::inputDialogTag));
     ASSERT_NE(dialog, nullptr);
     QTest::keyClicks(dialog->passwordField()->input(), QStringLiteral("secret12"));
     MyButton* confirm = buttonWithText(dialog, table().login().login());
     ASSERT_NE(confirm, nullptr);
     confirm->click();
     ASSERT_TRUE(waitUntil([&] { return router->currentName() == QStringLiteral("/home"); }));
-    EXPECT_FALSE(host()->isOpen(DialogUtil::inputDialogTag));
+    EXPECT_FALSE(host->isOpen(DialogUtil::inputDialogTag));
     const auto signIns = portalRequests("/orvanas/user/login");
     ASSERT_EQ(signIns.size(), 1U);
     EXPECT_EQ(textOf(signIns.front(), "name"), "owner@example.com");
     EXPECT_EQ(textOf(signIns.front(), "pwd_md5"), digest);
-    EXPECT_EQ(SpUtil::getInt(NasListViewModel::loginModeKey), NasListViewModel::loginModeEmail);
+    EXPECT_EQ(SpUtil::getInt(AccountSignInController::loginModeKey), AccountSignInController::loginModeEmail);
 }
 
 TEST_F(NasListTest, AFailedSignInStillStoresTheModeAndStays)
 {
     cloudApi->setAccount("someone-else", "x");
     cloudApi->setDevices(Json::array(), Json::array({deviceEntry("SN-E", 1), deviceEntry("SN-F", 1)}));
-    SpUtil::putInt(NasListViewModel::loginModeKey, 0);
+    SpUtil::putInt(AccountSignInController::loginModeKey, 0);
     NasListPage* page = openList(QString(), QStringLiteral("owner@example.com"), NasListRules::fromLogin);
     ASSERT_NE(page, nullptr);
     QPointer<NasListPage> alive(page);
-    auto signingIn = page->model().loginEmail(QStringLiteral("owner@example.com"), QStringLiteral("wrong1"),
-        QStringLiteral("SN-E"));
-    EXPECT_FALSE(await(std::move(signingIn)));
+    ASSERT_EQ(page->model().deviceList.at(0).sn(), QStringLiteral("SN-E"));
+    auto signingIn = page->model().signIn(page->model().deviceList.at(0), QStringLiteral("wrong1"));
+    const AccountSignInOutcome outcome = await(std::move(signingIn));
+    EXPECT_EQ(outcome.next, AccountSignInOutcome::Next::stay);
+    EXPECT_FALSE(outcome.message.isEmpty()) << "the refusal is said";
     EXPECT_TRUE(alive);
-    EXPECT_EQ(SpUtil::getInt(NasListViewModel::loginModeKey), NasListViewModel::loginModeEmail);
+    EXPECT_EQ(SpUtil::getInt(AccountSignInController::loginModeKey), AccountSignInController::loginModeEmail);
     EXPECT_EQ(router->currentName(), QStringLiteral("/login/nasList"));
-    EXPECT_FALSE(host()->isOpen(DialogUtil::customLoadingTag));
+    EXPECT_FALSE(host->isOpen(DialogUtil::customLoadingTag));
 }
 
 TEST_F(NasListTest, NewDeviceCheckGoesBackWithTheVerificationShown)
@@ -193,75 +195,6 @@ TEST_F(NasListTest, NewDeviceCheckGoesBackWithTheVerificationShown)
     EXPECT_EQ(toasts.size(), shown) << "the verification replaces any message";
 }
 
-// ---- the answers of a sign-in ------------------------------------------------------------------
-
-enum class Data { none, noPwd, user };
-
-struct ResponseCase {
-    const char* name;
-    const char* msg;
-    Data data;
-    std::function<QString()> shown; // empty: nothing shown
-};
-
-void PrintTo(const ResponseCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-class LoginResponseTest : public NasListTest, public ::testing::WithParamInterface<ResponseCase> { };
-
-TEST_P(LoginResponseTest, ShowsTheMessagesText)
-{
-    cloudApi->setDevices(Json::array({deviceEntry("SN-R", 1)}), Json::array());
-    NasListPage* page = openList(QStringLiteral("+8613800138000"), QString(), NasListRules::fromLogin);
-    ASSERT_NE(page, nullptr);
-    const std::size_t before = toasts.size();
-    SdkUserInfo user;
-    user.sessionId = QStringLiteral("s");
-    SdkUserInfoModel data = GetParam().data == Data::user ? SdkUserInfoModel(user)
-        : GetParam().data == Data::noPwd                   ? SdkUserInfoModel(SdkUserInfoError {QStringLiteral("no pwd")})
-                                                           : SdkUserInfoModel(SdkUserInfoError {QStringLiteral("null")});
-    SdkResponse<SdkUserInfoModel> response {false, QString::fromUtf8(GetParam().msg), data};
-    auto answering = page->model().loginResponse(response);
-    EXPECT_FALSE(await(std::move(answering)));
-    if (GetParam().shown) {
-        ASSERT_EQ(toasts.size(), before + 1);
-        EXPECT_EQ(toasts.back().text, GetParam().shown());
-    } else {
-        EXPECT_EQ(toasts.size(), before);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Messages, LoginResponseTest,
-    ::testing::Values(
-        ResponseCase {"ForbidAlready", "MSG_FORBID_ALREADY", Data::none, [] { return nas_file_manager::t().login().forbidAlready(); }},
-        ResponseCase {"NotFound", "MSG_NOTFOUND", Data::none,
-            [] { return nas_file_manager::t().login().userNameOrPasswordIncorrect(); }},
-        ResponseCase {"NoPasswordSet", "MSG_INVALID_USERPWD", Data::noPwd, [] { return nas_file_manager::t().login().noPwdSet(); }},
-        ResponseCase {"InvalidUserPwdNullRecord", "MSG_INVALID_USERPWD", Data::none,
-            [] { return ErrorExtension::getErrorCode(QStringLiteral("MSG_INVALID_USERPWD")); }},
-        ResponseCase {"InvalidUserPwdWithUser", "MSG_INVALID_USERPWD", Data::user,
-            [] { return ErrorExtension::getErrorCode(QStringLiteral("MSG_INVALID_USERPWD")); }},
-        ResponseCase {"InvalidParameter", "MSG_INVALID_PARAMETER", Data::none,
-            [] { return nas_file_manager::t().login().deviceSwitchFailed(); }},
-        ResponseCase {"AccountNotExist", "MSG_ACCOUNT_NOT_EXIST", Data::none,
-            [] { return nas_file_manager::t().common().accountDoesNotExist(); }},
-        ResponseCase {"Unlisted", "MSG_SOMETHING_NEW", Data::none,
-            [] { return nas_file_manager::t().common().deviceCannotBeConnected(); }}),
-    [](const auto& row) { return std::string(row.param.name); });
-
-TEST_F(NasListTest, AcceptedAnswerWithErrorRecordShowsItsMessage)
-{
-    cloudApi->setDevices(Json::array({deviceEntry("SN-R", 1)}), Json::array());
-    NasListPage* page = openList(QStringLiteral("+8613800138000"), QString(), NasListRules::fromLogin);
-    ASSERT_NE(page, nullptr);
-    SdkResponse<SdkUserInfoModel> response {true, QString(), SdkUserInfoModel(SdkUserInfoError {QStringLiteral("busy")})};
-    auto answering = page->model().loginResponse(response);
-    EXPECT_FALSE(await(std::move(answering)));
-    EXPECT_EQ(toasts.back().text, QStringLiteral("busy"));
-}
-
 // ---- switching device --------------------------------------------------------------------------
 
 class NasListSwitchTest : public NasListTest {
@@ -270,9 +203,7 @@ protected:
     {
         SdkUserInfo current = userOf(QStringLiteral("current-session"), QStringLiteral("SN-CURRENT"));
         current.phone = QStringLiteral("+8613800138000");
-        login(current);
-        users->setUserInfo(current);
-        ASSERT_TRUE(waitUntil([&] { return users->sn() == QStringLiteral("SN-CURRENT"); }));
+        signInAsDeviceUser(current);
     }
 };
 
@@ -287,8 +218,8 @@ TEST_F(NasListSwitchTest, SwitchHoldsOffTheWatchAndEndsOnTheNewDevice)
     // Whenever the stored user is gone during the switch, the switch is known to be running.
     bool signedOutUnheld = false;
     bool sawSignedOut = false;
-    QPropertyNotifier watch = users->bindableUserInfo().addNotifier([&] {
-        if (!users->isLogin()) {
+    QPropertyNotifier watch = repository->bindableUserInfo().addNotifier([&] {
+        if (!repository->isLogin()) {
             sawSignedOut = true;
             signedOutUnheld = signedOutUnheld || !DeviceSwitchState::instance().running();
         }
@@ -302,7 +233,7 @@ TEST_F(NasListSwitchTest, SwitchHoldsOffTheWatchAndEndsOnTheNewDevice)
     EXPECT_EQ(toastTexts().back(), table().login().accountSwitchedSuccessfully());
     EXPECT_FALSE(signedOutUnheld);
     EXPECT_FALSE(DeviceSwitchState::instance().running());
-    ASSERT_TRUE(waitUntil([&] { return users->sn() == device.options().serial || users->sn() == portal->options().serial; }));
+    ASSERT_TRUE(waitUntil([&] { return repository->sn() == device.options().serial || repository->sn() == portal->options().serial; }));
     const auto switches = portalRequests("/orvanas/user/login");
     ASSERT_EQ(switches.size(), 1U);
     EXPECT_EQ(textOf(switches.front(), "from_nas"), "SN-CURRENT");
@@ -319,11 +250,11 @@ TEST_F(NasListSwitchTest, TappingTheCurrentDeviceDoesNothingAndCloseGoesHome)
     ASSERT_NE(page, nullptr);
     const std::size_t shown = toasts.size();
     ASSERT_EQ(page->model().deviceList.at(0).sn(), QStringLiteral("SN-CURRENT"));
-    auto tapping = page->model().onItemTap(page->model().deviceList.at(0));
+    auto tapping = page->onItemTap(page->model().deviceList.at(0));
     await(std::move(tapping));
     EXPECT_EQ(toasts.size(), shown);
     EXPECT_TRUE(portalRequests("/orvanas/user/login").empty());
-    EXPECT_EQ(users->sn(), QStringLiteral("SN-CURRENT"));
+    EXPECT_EQ(repository->sn(), QStringLiteral("SN-CURRENT"));
     EXPECT_TRUE(page->model().deviceStatus(page->model().deviceList.at(0)).endsWith(table().login().currentDevice()));
 
     page->findChild<QToolButton*>(QStringLiteral("nasListClose"))->click();
@@ -338,10 +269,10 @@ TEST_F(NasListSwitchTest, ARefusedSwitchKeepsTheCurrentDeviceAndTheCodeDialogOpe
     NasListPage* page = openList(QStringLiteral("+8613800138000"), QString(), NasListRules::fromSwitch);
     ASSERT_NE(page, nullptr);
     card(*page, QStringLiteral("SN-NEXT"))->button()->click();
-    ASSERT_TRUE(waitUntil([&] { return host()->isOpen(DialogUtil::captchaDialogTag); }));
-    EXPECT_TRUE(waitUntil([&] { return !host()->isOpen(DialogUtil::customLoadingTag); }));
-    EXPECT_EQ(users->sn(), QStringLiteral("SN-CURRENT"));
-    EXPECT_TRUE(users->isLogin());
+    ASSERT_TRUE(waitUntil([&] { return host->isOpen(DialogUtil::captchaDialogTag); }));
+    EXPECT_TRUE(waitUntil([&] { return !host->isOpen(DialogUtil::customLoadingTag); }));
+    EXPECT_EQ(repository->sn(), QStringLiteral("SN-CURRENT"));
+    EXPECT_TRUE(repository->isLogin());
     EXPECT_EQ(router->currentName(), QStringLiteral("/login/nasList"));
 }
 

@@ -1,7 +1,7 @@
 // The plain rules of the device list: arguments, order, pictures, the administrator decision of
 // a reset, the password rule of the code-based reset and the kit's error texts.
 #include "nas_core/error/error_extension.h"
-#include "app/pages/nas_list/dialog_reset_pwd_widget.h"
+#include "app/pages/nas_list/password_reset_controller.h"
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "nas_core/i18n/strings.g.h"
 #include "nas_core/error/kit_error_extension.h"

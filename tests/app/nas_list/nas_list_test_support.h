@@ -6,7 +6,6 @@
 
 #include "tests/app/login/login_test_support.h"
 
-#include "app/pages/login/login_widgets.h"
 #include "app/pages/nas_list/nas_device_card.h"
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/nas_list/nas_list_view_model.h"
@@ -49,8 +48,7 @@ protected:
     NasListPage* openList(const QString& phoneNo, const QString& email, const QString& from,
         const QString& captcha = {}, const QString& language = {})
     {
-        router->push(QStringLiteral("/login/nasList"),
-            LoginWidgets::deviceListArguments(phoneNo, email, language, captcha, from));
+        router->push(QStringLiteral("/login/nasList"), NasListRules::argumentMap(phoneNo, email, language, captcha, from));
         auto* page = qobject_cast<NasListPage*>(router->currentPage());
         if (page == nullptr) {
             return nullptr;
@@ -85,8 +83,6 @@ protected:
         }
         return nullptr;
     }
-
-    DialogHost* host() const { return DialogHost::instance(); }
 
     std::optional<CloudDeviceEndpoints> deviceApi;
 };

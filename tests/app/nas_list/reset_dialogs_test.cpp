@@ -6,7 +6,6 @@
 #include "app/pages/login/user_account_controller.h"
 #include "app/pages/nas_list/admin_phone_dialog.h"
 #include "app/pages/nas_list/dialog_reset_pwd_widget.h"
-#include "app/pages/nas_list/dialog_reset_sub_account_pwd.h"
 #include "app/pages/nas_list/dialog_user_account_reset_pwd.h"
 #include "nas_core/i18n/strings.g.h"
 #include "nas_core/widgets/my_button.h"
@@ -67,12 +66,12 @@ TEST_P(ResetDecisionTest, OpensTheNoticeForAdministrators)
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->cards().size(), 1U);
     EXPECT_EQ(page->cards().front()->button()->text(), table().login().resetPassword());
-    auto tapping = page->model().onItemTap(page->model().deviceList.at(0));
+    auto tapping = page->onItemTap(page->model().deviceList.at(0));
     await(std::move(tapping));
     EXPECT_EQ(countOf(device, "/orvanas/misc/getSimpleSystemStatus"), GetParam().asksStatus ? 1 : 0);
     const bool notice = window->findChild<AdminPhoneDialog*>() != nullptr;
     EXPECT_EQ(notice, GetParam().opens == Opens::adminNotice);
-    EXPECT_EQ(host()->isOpen(DialogResetPwdWidget::dialogTag), GetParam().opens == Opens::resetDialog);
+    EXPECT_EQ(host->isOpen(DialogResetPwdWidget::dialogTag), GetParam().opens == Opens::resetDialog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ResetDecisionTest,
@@ -103,9 +102,9 @@ protected:
         if (page == nullptr) {
             return nullptr;
         }
-        auto tapping = page->model().onItemTap(page->model().deviceList.at(0));
+        auto tapping = page->onItemTap(page->model().deviceList.at(0));
         await(std::move(tapping));
-        return qobject_cast<DialogResetPwdWidget*>(host()->content(DialogResetPwdWidget::dialogTag));
+        return qobject_cast<DialogResetPwdWidget*>(host->content(DialogResetPwdWidget::dialogTag));
     }
 
     static void fill(DialogResetPwdWidget* dialog, const QString& code, const QString& password, const QString& confirm)
@@ -141,7 +140,7 @@ TEST_P(ResetPwdCheckTest, TheFirstFailingCheckShowsItsTextAndNothingIsSent)
     await(std::move(resetting));
     EXPECT_EQ(toastTexts().back(), GetParam().shown());
     EXPECT_EQ(countOf(device, "/orvanas/user/resetPwd"), 0);
-    EXPECT_TRUE(host()->isOpen(DialogResetPwdWidget::dialogTag));
+    EXPECT_TRUE(host->isOpen(DialogResetPwdWidget::dialogTag));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ResetPwdCheckTest,
@@ -164,7 +163,7 @@ TEST_F(ResetPwdDialogTest, PhoneWinsAndSuccessGoesBackBelowTheList)
     fill(dialog, QStringLiteral("654321"), QStringLiteral("abc123"), QStringLiteral("abc123"));
     dialog->resetButton()->click();
     ASSERT_TRUE(waitUntil([&] { return router->currentName() == QStringLiteral("/login"); }));
-    EXPECT_FALSE(host()->isOpen(DialogResetPwdWidget::dialogTag));
+    EXPECT_FALSE(host->isOpen(DialogResetPwdWidget::dialogTag));
     EXPECT_EQ(toastTexts().back(), table().login().resetPasswordSuccess());
     const std::optional<Json> body = bodyOf(device, "/orvanas/user/resetPwd");
     ASSERT_TRUE(body.has_value());
@@ -198,7 +197,7 @@ TEST_P(ResetPwdRefusalTest, ShowsTheKitTextAndStaysOpen)
     auto resetting = dialog->reset();
     await(std::move(resetting));
     EXPECT_EQ(toastTexts().back(), GetParam().shown());
-    EXPECT_TRUE(host()->isOpen(DialogResetPwdWidget::dialogTag));
+    EXPECT_TRUE(host->isOpen(DialogResetPwdWidget::dialogTag));
     EXPECT_EQ(router->currentName(), QStringLiteral("/login/nasList"));
 }
 
@@ -214,8 +213,10 @@ TEST_F(NasListTest, UserNameResetSendsNoContactAndStartsEmptyEachTime)
 {
     std::vector<QString> shown;
     const auto record = [&shown](const QString& text) { shown.push_back(text); };
-    DialogUserAccountResetPwd::show(QStringLiteral("SN-U"), registry, record);
-    auto* dialog = qobject_cast<DialogUserAccountResetPwd*>(host()->content(DialogUserAccountResetPwd::overlayTag));
+    const auto resets = std::make_shared<PasswordResetController>(sdk->services());
+    const DialogUserAccountResetPwd::Target target {DialogUserAccountResetPwd::Mode::deviceAccount, QStringLiteral("SN-U"), {}};
+    DialogUserAccountResetPwd::show(host, target, registry, resets, record);
+    auto* dialog = qobject_cast<DialogUserAccountResetPwd*>(host->content(DialogUserAccountResetPwd::overlayTag));
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(registry.isRegistered<UserAccountController>(DialogUserAccountResetPwd::controllerTag));
     dialog->controller().usernameController->setText(QStringLiteral("owner01"));
@@ -225,7 +226,7 @@ TEST_F(NasListTest, UserNameResetSendsNoContactAndStartsEmptyEachTime)
     await(std::move(resetting));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), table().login().resetPasswordSuccess());
-    EXPECT_FALSE(host()->isOpen(DialogUserAccountResetPwd::overlayTag));
+    EXPECT_FALSE(host->isOpen(DialogUserAccountResetPwd::overlayTag));
     const std::optional<Json> body = bodyOf(device, "/orvanas/user/resetPwd");
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(body->value("user_name", ""), "owner01");
@@ -236,8 +237,8 @@ TEST_F(NasListTest, UserNameResetSendsNoContactAndStartsEmptyEachTime)
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(registry.isRegistered<UserAccountController>(DialogUserAccountResetPwd::controllerTag));
-    DialogUserAccountResetPwd::show(QStringLiteral("SN-U"), registry, record);
-    auto* again = qobject_cast<DialogUserAccountResetPwd*>(host()->content(DialogUserAccountResetPwd::overlayTag));
+    DialogUserAccountResetPwd::show(host, target, registry, resets, record);
+    auto* again = qobject_cast<DialogUserAccountResetPwd*>(host->content(DialogUserAccountResetPwd::overlayTag));
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->controller().usernameController->text().isEmpty());
 }
@@ -245,10 +246,15 @@ TEST_F(NasListTest, UserNameResetSendsNoContactAndStartsEmptyEachTime)
 TEST_F(NasListTest, SubAccountResetSendsTheGivenUserName)
 {
     std::vector<QString> shown;
-    DialogResetSubAccountPwd::show(QStringLiteral("member01"), registry,
+    const DialogUserAccountResetPwd::Target target {DialogUserAccountResetPwd::Mode::subAccount, {}, QStringLiteral("member01")};
+    DialogUserAccountResetPwd::show(host, target, registry, std::make_shared<PasswordResetController>(sdk->services()),
         [&shown](const QString& text) { shown.push_back(text); });
-    auto* dialog = qobject_cast<DialogResetSubAccountPwd*>(host()->content(DialogResetSubAccountPwd::overlayTag));
+    auto* dialog
+        = qobject_cast<DialogUserAccountResetPwd*>(host->content(DialogUserAccountResetPwd::subAccountOverlayTag));
     ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(registry.isRegistered<UserAccountController>(DialogUserAccountResetPwd::subAccountControllerTag));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("subAccountIntro"))->text(),
+        table().login().resetPwdForSubaccount({QStringLiteral("member01")}));
     dialog->controller().passwordController->setText(QStringLiteral("abcdef"));
     dialog->controller().confirmController->setText(QStringLiteral("abcdeg"));
     auto refused = dialog->reset();
@@ -265,6 +271,7 @@ TEST_F(NasListTest, SubAccountResetSendsTheGivenUserName)
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(body->value("user_name", ""), "member01");
     EXPECT_EQ(body->value("pwd_md5", ""), PasswordDigest::md5sum(u"abcdef").toStdString());
+    EXPECT_FALSE(host->isOpen(DialogUserAccountResetPwd::subAccountOverlayTag));
 }
 
 } // namespace

@@ -109,6 +109,12 @@ void CloudEndpoints::setDevices(Json phoneDevices, Json emailDevices)
     emailDevices_ = std::move(emailDevices);
 }
 
+void CloudEndpoints::setQrCodesRefused(bool refused)
+{
+    const std::lock_guard lock(mutex_);
+    qrCodesRefused_ = refused;
+}
+
 void CloudEndpoints::setQrSocketBase(std::string base)
 {
     const std::lock_guard lock(mutex_);
@@ -229,6 +235,9 @@ void CloudEndpoints::serveQrCodesOn(FakeDevice& device)
     device.addRoute(HttpMethod::get, PathPattern::exact(FakeDevice::apiPath("/user/getLoginBarcodeInfo")),
         [this](const DeviceRequest&) {
             const std::lock_guard lock(mutex_);
+            if (qrCodesRefused_) {
+                return DeviceEnvelope::failure(DeviceCodes::internalError);
+            }
             const std::string code = std::to_string(++codesIssued_);
             return DeviceEnvelope::success(Json {
                 {"png_path", portal_.baseUrl().toStdString() + "/qr/" + code + ".png"},

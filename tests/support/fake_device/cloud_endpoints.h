@@ -59,6 +59,8 @@ public:
     void setQrSocketBase(std::string base);
     // Serves the QR codes on another fake device too (the codes are asked of the device address).
     void serveQrCodesOn(FakeDevice& device);
+    // While on, a request for a QR code is refused (MSG_INTERNAL_ERR) and no code is issued.
+    void setQrCodesRefused(bool refused);
     // Number of QR codes issued so far.
     int codesIssued() const;
 
@@ -81,4 +83,5 @@ private:
     nlohmann::ordered_json emailDevices_ = nlohmann::ordered_json::array();
     std::string qrSocketBase_;
     int codesIssued_ = 0;
+    bool qrCodesRefused_ = false;
 };
