@@ -370,13 +370,3 @@ const RouteContext* Router::currentContext() const
 {
     return records_.empty() ? nullptr : &records_.back()->context;
 }
-
-Router* Router::of(const QWidget* widget)
-{
-    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-        if (auto* router = qobject_cast<Router*>(const_cast<QWidget*>(w))) {
-            return router;
-        }
-    }
-    return nullptr;
-}

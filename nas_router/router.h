@@ -22,7 +22,7 @@ class Completer;
 // flattened under their parents); opening a name runs its middlewares' redirects until none
 // applies, then builds the page inside a controller scope of its own. Closing a route deletes its
 // page and afterwards releases the controllers the page registered (permanent ones stay).
-// A nested navigator is another Router inside a page; a widget finds its navigator with of().
+// A nested navigator is another Router inside a page, built with the page's context.
 //
 // The window's dialog overlay follows the routes: the router tells it which route is on top
 // (the innermost shown one, when a shown page holds a nested navigator of the same overlay) and
@@ -80,8 +80,6 @@ public:
 
     void setAnimationsEnabled(bool enabled) { animations_ = enabled; }
 
-    // The nearest router at or above `widget`.
-    static Router* of(const QWidget* widget);
 
 Q_SIGNALS:
     void routeChanged(const QString& name);

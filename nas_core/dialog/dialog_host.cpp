@@ -37,19 +37,6 @@ DialogHost* DialogHost::instance()
     return installedHost().data();
 }
 
-DialogHost* DialogHost::of(const QWidget* context)
-{
-    for (const QWidget* w = context; w != nullptr; w = w->parentWidget()) {
-        if (auto* host = qobject_cast<DialogHost*>(const_cast<QWidget*>(w))) {
-            return host;
-        }
-        if (auto* host = w->findChild<DialogHost*>(QString(), Qt::FindDirectChildrenOnly)) {
-            return host;
-        }
-    }
-    return nullptr;
-}
-
 DialogHost::DialogHost(QWidget* window)
     : QWidget(window)
     , toasts_(new ToastLayer(window))

@@ -42,8 +42,6 @@ public:
     static DialogHost* install(QWidget* window);
     // The host that was installed last and still lives; null when there is none.
     static DialogHost* instance();
-    // The host of the window that `context` is in; null when that window has none.
-    static DialogHost* of(const QWidget* context);
 
     ~DialogHost() override;
 

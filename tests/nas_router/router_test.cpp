@@ -285,13 +285,17 @@ TEST_F(RouterTest, ControllersGoAfterTheirPageWhenTheRouteCloses)
     registry_.clear();
 }
 
-TEST_F(RouterTest, AWidgetFindsItsNearestNavigator)
+TEST_F(RouterTest, ANestedNavigatorServesItsPagesWithTheOuterPagesContext)
 {
     router_->addRoutes({labelRoute(QStringLiteral("/home"))});
     router_->push(QStringLiteral("/home"));
-    auto* nested = new Router(registry_, nullptr, router_->currentPage());
-    auto* inner = new QLabel(nested);
-    EXPECT_EQ(Router::of(inner), nested);
-    EXPECT_EQ(Router::of(router_->currentPage()), router_.get());
-    EXPECT_EQ(Router::of(nullptr), nullptr);
+    PageContext outer = router_->currentContext()->page();
+    auto* nested = new Router(outer, router_->currentPage());
+    nested->addRoutes({labelRoute(QStringLiteral("/inner"))});
+    nested->push(QStringLiteral("/inner"));
+    const RouteContext* inner = nested->currentContext();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->router, nested);
+    EXPECT_EQ(inner->controllers, &registry_);
+    EXPECT_EQ(inner->dialogs, outer.dialogs);
 }
