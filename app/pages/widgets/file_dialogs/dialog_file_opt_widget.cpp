@@ -76,7 +76,7 @@ DialogFileOptWidget::DialogFileOptWidget(QString titleKey, QString taskId, std::
     background_->setObjectName(QStringLiteral("background"));
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 18, 20, 18);
+    column->setContentsMargins(16, 18, 16, 16);
     column->setSpacing(8);
     column->addWidget(heading_);
     column->addWidget(note_);
@@ -87,10 +87,9 @@ DialogFileOptWidget::DialogFileOptWidget(QString titleKey, QString taskId, std::
     column->addWidget(bar_);
     column->addStretch(1);
     auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(0);
-    buttons->addWidget(cancel_);
-    buttons->addStretch(1);
-    buttons->addWidget(background_);
+    buttons->setSpacing(8);
+    buttons->addWidget(cancel_, 1);
+    buttons->addWidget(background_, 1);
     column->addLayout(buttons);
 
     // The rate of a delete means nothing: hidden for as long as the card shows.

@@ -21,7 +21,7 @@ MyButton* answerButton(const QString& name, std::function<void()> pressed, QWidg
     const NasPalette& palette = NasPalette::current();
     MyButton::Options o;
     o.textColor = palette.accent;
-    o.backgroundColor = palette.surface;
+    o.backgroundColor = Qt::transparent; // the card's rounded corners show through
     o.onPressed = std::move(pressed);
     o.minHeight = kButtonHeight;
     o.radius = 0;
