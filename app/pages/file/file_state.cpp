@@ -170,6 +170,7 @@ QCoro::Task<> FileState::reload(int page)
     if (wanted < pageCount()) {
         pages_.resize(static_cast<std::size_t>(wanted) + 1);
         dropRowsFrom(wanted + 1);
+        pendingPages_.erase(pendingPages_.upper_bound(wanted), pendingPages_.end());
         for (const auto& held : pages_) {
             held->needsLoad = true;
         }
@@ -197,6 +198,7 @@ QCoro::Task<> FileState::reloadAll()
 
 QCoro::Task<> FileState::fetchPending()
 {
+    const LifeGuard::Ticket alive = guard_.ticket();
     auto queue = std::make_shared<Queue>();
     for (const auto& held : pages_) {
         if (held->needsLoad) {
@@ -213,6 +215,32 @@ QCoro::Task<> FileState::fetchPending()
     for (auto& running : workers) {
         co_await std::move(running);
     }
+    if (alive) {
+        applyPending();
+    }
+}
+
+void FileState::applyPending()
+{
+    std::vector<int> changed;
+    for (const int page : pendingPages_) {
+        if (page < pageCount() && pages_[static_cast<std::size_t>(page)]->loaded) {
+            changed.push_back(page);
+        }
+    }
+    pendingPages_.clear();
+    if (changed.empty()) {
+        return;
+    }
+    if (changed.size() == 1) {
+        // A new page (load more) or one page again: merged into what is shown.
+        dropRowsOf(changed.front());
+        mergePage(changed.front());
+        publish();
+        return;
+    }
+    // Many pages at once (a reload): one sort beats merging each of them.
+    reloadFinished();
 }
 
 QCoro::Task<> FileState::fetchWorker(std::shared_ptr<Queue> queue)
@@ -258,7 +286,6 @@ QCoro::Task<> FileState::fetchOne(std::shared_ptr<Page> page)
         page->needsLoad = true;
         co_return;
     }
-    dropRowsOf(now);
     page->items = std::move(loaded.entries);
     page->keys.clear();
     page->keys.reserve(static_cast<std::size_t>(page->items.size()));
@@ -269,8 +296,9 @@ QCoro::Task<> FileState::fetchOne(std::shared_ptr<Page> page)
     if (now == pageCount() - 1) {
         noMore.set(loaded.received < pageSize_);
     }
-    mergePage(now);
-    publish();
+    // Published once the fetch that asked for it ends; until then the rows shown keep the
+    // page's earlier entries out of every comparison.
+    pendingPages_.insert(now);
 }
 
 int FileState::indexOf(const Page* page) const
@@ -283,17 +311,22 @@ int FileState::indexOf(const Page* page) const
     return -1;
 }
 
-bool FileState::rowLess(const Row& a, const Row& b) const
+bool FileState::RowOrder::operator()(const Row& a, const Row& b) const
 {
-    const FileSdk* sdk = services_.sdk.data();
-    const OrderItem order = sdk != nullptr ? sdk->orderItem.value() : OrderItem::createTime;
-    const bool desc = sdk != nullptr ? sdk->isDesc.value() : true;
-    const int compared = compareFileEntries(pages_[static_cast<std::size_t>(a.page)]->keys[static_cast<std::size_t>(a.index)],
-        pages_[static_cast<std::size_t>(b.page)]->keys[static_cast<std::size_t>(b.index)], order, desc);
+    const auto& pages = state->pages_;
+    const int compared = compareFileEntries(pages[static_cast<std::size_t>(a.page)]->keys[static_cast<std::size_t>(a.index)],
+        pages[static_cast<std::size_t>(b.page)]->keys[static_cast<std::size_t>(b.index)], order, desc);
     if (compared != 0) {
         return compared < 0;
     }
     return a.page != b.page ? a.page < b.page : a.index < b.index;
+}
+
+FileState::RowOrder FileState::rowOrder() const
+{
+    const FileSdk* sdk = services_.sdk.data();
+    return RowOrder {this, sdk != nullptr ? sdk->orderItem.value() : OrderItem::createTime,
+        sdk != nullptr ? sdk->isDesc.value() : true};
 }
 
 void FileState::mergePage(int page)
@@ -307,11 +340,20 @@ void FileState::mergePage(int page)
     for (std::size_t index = 0; index < held.keys.size(); ++index) {
         added.push_back(Row {page, static_cast<int>(index)});
     }
-    const auto less = [this](const Row& a, const Row& b) { return rowLess(a, b); };
+    const auto less = rowOrder();
     std::sort(added.begin(), added.end(), less);
+    // A page is small beside the list: each of its rows finds its place by bisection, and the
+    // rows between two places are copied over in one run.
     std::vector<Row> merged;
     merged.reserve(rows_.size() + added.size());
-    std::merge(rows_.begin(), rows_.end(), added.begin(), added.end(), std::back_inserter(merged), less);
+    auto from = rows_.cbegin();
+    for (const Row& row : added) {
+        const auto at = std::upper_bound(from, rows_.cend(), row, less);
+        merged.insert(merged.end(), from, at);
+        merged.push_back(row);
+        from = at;
+    }
+    merged.insert(merged.end(), from, rows_.cend());
     rows_ = std::move(merged);
 }
 
@@ -330,6 +372,7 @@ void FileState::dropRowsFrom(int firstDroppedPage)
 
 void FileState::reloadFinished()
 {
+    pendingPages_.clear();
     rows_.clear();
     for (int page = 0; page < pageCount(); ++page) {
         const Page& held = *pages_[static_cast<std::size_t>(page)];
@@ -337,7 +380,7 @@ void FileState::reloadFinished()
             rows_.push_back(Row {page, static_cast<int>(index)});
         }
     }
-    std::sort(rows_.begin(), rows_.end(), [this](const Row& a, const Row& b) { return rowLess(a, b); });
+    std::sort(rows_.begin(), rows_.end(), rowOrder());
     publish();
 }
 

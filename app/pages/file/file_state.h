@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <deque>
+#include <set>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,8 +33,9 @@ class FileSdk;
 // asked for at once. Only the newest request of a page is applied, and a page dropped by a
 // later reload is not published. A page shorter than the page size ends the list.
 //
-// Order: each entry's sort keys are made once, when its page arrives; a new page is sorted and
-// merged into the list, and only a change of the sort key or direction sorts everything again.
+// Order: each entry's sort keys are made once, when its page arrives. The list is published at
+// the end of each fetch: a single new page is sorted and merged into it; a fetch that brought
+// several pages (a reload), or a change of the sort key or direction, sorts everything once.
 // Entries that compare equal keep their place in the device's order (page, then position).
 //
 // What the device sends is filtered: the special folders the device's switches hide, entries
@@ -121,8 +123,16 @@ private:
     QCoro::Task<> fetchPending();
     QCoro::Task<> fetchWorker(std::shared_ptr<Queue> queue);
     QCoro::Task<> fetchOne(std::shared_ptr<Page> page);
+    void applyPending();
     int indexOf(const Page* page) const;
-    bool rowLess(const Row& a, const Row& b) const;
+    // The order of rows now: the sort settings, then the device's order.
+    struct RowOrder {
+        const FileState* state;
+        OrderItem order;
+        bool desc;
+        bool operator()(const Row& a, const Row& b) const;
+    };
+    RowOrder rowOrder() const;
     void mergePage(int page);
     void dropRowsOf(int page);
     void dropRowsFrom(int firstDroppedPage);
@@ -132,6 +142,7 @@ private:
     Services services_;
     std::vector<std::shared_ptr<Page>> pages_;
     std::vector<Row> rows_;
+    std::set<int> pendingPages_; // pages whose new entries are not in rows_ yet
     int inFlight_ = 0;
     std::unique_ptr<ClockTimer> refreshTimer_;
     std::vector<QMetaObject::Connection> subscriptions_;
