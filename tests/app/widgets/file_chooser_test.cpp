@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -155,6 +156,7 @@ TEST_F(FileChooserTest, ANewFolderShowsUpInEveryOpenPage)
     makeFolder(QStringLiteral("/one"));
     DialogFileTreeWidget* tree = open();
     openRow(tree, QStringLiteral("/one"));
+    QSignalSpy rootReloads(tree->pages().front().data(), &FileChildChooseViewPage::loaded);
     clickIn(FileDialogs::fileTreeTag, QStringLiteral("newFolder"));
     ASSERT_TRUE(waitUntil([&] { return isOpen(FileDialogs::newFolderTag); }));
     auto* field = host->content(FileDialogs::newFolderTag)->findChild<MyTextField*>(QStringLiteral("name"));
@@ -172,7 +174,8 @@ TEST_F(FileChooserTest, ANewFolderShowsUpInEveryOpenPage)
     drainEvents();
     EXPECT_TRUE(toasts.empty());
     // The root page below it reloaded too.
-    ASSERT_TRUE(waitUntil([&] { return tree->pages().front()->rows().rowOf(QStringLiteral("/one")) >= 0; }));
+    ASSERT_TRUE(waitUntil([&] { return rootReloads.count() >= 1; }));
+    EXPECT_GE(tree->pages().front()->rows().rowOf(QStringLiteral("/one")), 0);
 }
 
 TEST_F(FileChooserTest, ALongNameWrapsInTheBreadcrumb)
