@@ -32,16 +32,19 @@ bench: deps
 	@for b in $(RELEASE)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # The fake device on 127.0.0.1 serving FOLDER (default: your home), for trying the client by hand;
-# CLOUD=1 makes it play the maker's cloud as well, over TLS with a throw-away authority.
+# CLOUD=1 makes it play the maker's cloud as well, over TLS with a throw-away authority;
+# USB="LABEL=FOLDER" shows a folder as a USB disk.
 FOLDER ?= $(HOME)
 PORT   ?= 8080
 CLOUD  ?=
+USB    ?=
 fake-device: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS) --target fake_device
 	@$(RELEASE)/tests/support/fake_device/fake_device "$(FOLDER)" --port $(PORT) \
 	  $(if $(CLOUD),--tls $(RELEASE)/fake-cloud-ca.pem --cloud) \
-	  $(if $(DISCOVERY),--discovery-port $(DISCOVERY))
+	  $(if $(DISCOVERY),--discovery-port $(DISCOVERY)) \
+	  $(if $(USB),--usb "$(USB)")
 
 # The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its
 # seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.

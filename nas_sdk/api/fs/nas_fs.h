@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_sdk/api/fs/exclude_action.h"
+#include "nas_sdk/api/fs/remote_file_probe.h"
 #include "nas_sdk/network/nas_stream_get.h"
 #include "nas_sdk/network/stream_result.h"
 #include "nas_sdk/struct/sdk_account_records.h"
@@ -76,6 +77,9 @@ public:
     // (none without a usable header), 404 yields 0, and other statuses or transport failures yield
     // none.
     static QCoro::Task<std::optional<qint64>> getRemoteFileLength(QString path, std::optional<QString> uname);
+    // The same HEAD, telling an empty file (200 with length 0) from a missing one (404) and from
+    // no usable answer.
+    static QCoro::Task<RemoteFileProbe> probeRemoteFile(QString path, std::optional<QString> uname);
 
     // Streams a device file: GET "/fs/download/<uname>" + path with the caller's query (the
     // resume offset `start`). The bytes of a 2xx answer go to `receiver` as they arrive; an

@@ -67,6 +67,20 @@ std::optional<nlohmann::ordered_json> refusalIn(const QList<QNetworkReply::RawHe
     return body;
 }
 
+RemoteFileProbe probeOf(const NasAnswer& answer)
+{
+    if (answer.transportFailed || !answer.httpStatus) {
+        return {};
+    }
+    if (*answer.httpStatus == statusNotFound) {
+        return {RemoteFileProbe::Kind::missing, std::nullopt};
+    }
+    if (*answer.httpStatus != statusOk) {
+        return {};
+    }
+    return {RemoteFileProbe::Kind::present, remoteLengthOf(answer)};
+}
+
 StreamResult localFailure(QString message)
 {
     StreamResult result;
@@ -85,6 +99,16 @@ QCoro::Task<std::optional<qint64>> NasFS::getRemoteFileLength(QString path, std:
     QCoro::Task<NasAnswer> sending = NasHttp::send(std::move(request));
     const NasAnswer answer = co_await std::move(sending);
     co_return remoteLengthOf(answer);
+}
+
+QCoro::Task<RemoteFileProbe> NasFS::probeRemoteFile(QString path, std::optional<QString> uname)
+{
+    NasRequest request;
+    request.method = "HEAD";
+    request.path = FsPath::below(FsPath::join(QStringLiteral("/fs/file"), uname), path);
+    QCoro::Task<NasAnswer> sending = NasHttp::send(std::move(request));
+    const NasAnswer answer = co_await std::move(sending);
+    co_return probeOf(answer);
 }
 
 QCoro::Task<StreamResult> NasFS::download(QString path, std::shared_ptr<NasCancelToken> cancelToken, Json query,

@@ -1,8 +1,12 @@
 #include "tests/support/fake_device/fake_device.h"
 
+#include "tests/support/fake_device/device_task_endpoints.h"
 #include "tests/support/fake_device/file_endpoints.h"
+#include "tests/support/fake_device/file_operation_endpoints.h"
+#include "tests/support/fake_device/recycle_endpoints.h"
 #include "tests/support/fake_device/request_dispatcher.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
+#include "tests/support/fake_device/usb_endpoints.h"
 #include "tests/support/fake_device/user_endpoints.h"
 #include "tests/support/fake_device/user_record.h"
 
@@ -68,10 +72,15 @@ FakeDevice::FakeDevice(FakeDeviceOptions options)
         root = temporaryRoot_->path();
     }
     folder_ = std::make_unique<ServedFolder>(root, options_.uname);
+    storage_ = std::make_unique<DeviceStorage>(*folder_, options_.uname);
     dispatcher_ = std::make_unique<RequestDispatcher>(routes_, misbehaviours_, log_, stopSignal_,
         SessionCredentials{options_.sessionId.toStdString(), options_.serial.toStdString()});
     UserEndpoints::addTo(*this);
     FileEndpoints::addTo(*this);
+    FileOperationEndpoints::addTo(*this);
+    DeviceTaskEndpoints::addTo(*this);
+    RecycleEndpoints::addTo(*this);
+    UsbEndpoints::addTo(*this);
 }
 
 FakeDevice::~FakeDevice()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/fake_device/device_storage.h"
 #include "tests/support/fake_device/fake_device_options.h"
 #include "tests/support/fake_device/misbehaviour.h"
 #include "tests/support/fake_device/path_pattern.h"
@@ -44,7 +45,8 @@ struct ServerCredentials;
 //
 // A new endpoint is one addRoute() call; the built-in ones are the probe "/user/isHomeNas",
 // sign-in "/user/login", "/user/getInfo", the listing "/fs/file/<path>" (a file asked without a
-// page gives its bytes; HEAD: a file's length) and "/fs/download/<path>".
+// page gives its bytes; HEAD: a file's length), "/fs/download/<path>", and the file operations
+// of FileOperationEndpoints, DeviceTaskEndpoints, RecycleEndpoints and UsbEndpoints.
 class FakeDevice {
 public:
     static constexpr std::string_view kApiBase = "/orvanas";
@@ -76,6 +78,10 @@ public:
     QString apiUrl() const;        // baseUrl() + "/orvanas"
     QString rootPath() const;      // the served folder
     const ServedFolder& folder() const { return *folder_; }
+    // The file operations' side of the device: its clock and tasks, the recycle bin, the USB
+    // disks (add them before start()) and the switch that refuses writes.
+    DeviceStorage& storage() { return *storage_; }
+    const DeviceStorage& storage() const { return *storage_; }
     // The PEM certificate of the authority that signed the server certificate; empty without
     // TLS or before start().
     QByteArray caCertificatePem() const;
@@ -111,6 +117,7 @@ private:
     FakeDeviceOptions options_;
     std::optional<QTemporaryDir> temporaryRoot_;
     std::unique_ptr<ServedFolder> folder_;
+    std::unique_ptr<DeviceStorage> storage_;
     std::shared_ptr<const TestCertificateAuthority> authority_;
 
     RouteTable routes_;

@@ -1,11 +1,10 @@
 #include "tests/support/fake_device/file_endpoints.h"
 
 #include "tests/support/fake_device/device_codes.h"
+#include "tests/support/fake_device/device_storage.h"
 #include "tests/support/fake_device/fake_device.h"
-#include "tests/support/fake_device/file_entry_json.h"
 #include "tests/support/fake_device/file_stream.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <charconv>
@@ -38,11 +37,6 @@ std::optional<std::int64_t> countEntry(const RecordedRequest& request, const cha
     return text.has_value() ? countOf(*text) : fallback;
 }
 
-QString childPath(const QString& folderPath, const QString& name)
-{
-    return folderPath == QLatin1String("/") ? folderPath + name : folderPath + QLatin1Char('/') + name;
-}
-
 // The file a request names, or the failure to answer with the given statuses.
 struct FileLookup {
     std::optional<ResolvedPath> path;
@@ -65,7 +59,7 @@ FileLookup lookUpFile(const FakeDevice& device, std::string_view pathRest, bool 
     return {std::move(resolved), std::nullopt};
 }
 
-DeviceAnswer listing(const FakeDevice& device, const DeviceRequest& request)
+DeviceAnswer listing(FakeDevice& device, const DeviceRequest& request)
 {
     const auto resolved = device.folder().resolve(request.pathRest);
     if (!resolved.has_value()) {
@@ -93,24 +87,15 @@ DeviceAnswer listing(const FakeDevice& device, const DeviceRequest& request)
     if (!folder.isDir() || !page.has_value() || !size.has_value() || *size == 0) {
         return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
     }
-    const auto entries = QDir(resolved->localPath)
-                             .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                 QDir::DirsFirst | QDir::Name);
+    DeviceStorage& storage = device.storage();
+    const auto held = storage.lock();
+    storage.advance();
+    const auto& entries = storage.entriesOf(*resolved);
     Json list = Json::array();
     if (*page <= std::numeric_limits<std::int64_t>::max() / *size) {
-        std::int64_t skip = *page * *size;
-        for (const auto& entry : entries) {
-            if (!device.folder().contains(entry.absoluteFilePath())) {
-                continue; // a link out of the served folder
-            }
-            if (skip > 0) {
-                --skip;
-                continue;
-            }
-            if (static_cast<std::int64_t>(list.size()) == *size) {
-                break;
-            }
-            list.push_back(FileEntryJson::make(entry, childPath(resolved->devicePath, entry.fileName()), device.options().uname));
+        const auto first = static_cast<std::uint64_t>(*page * *size);
+        for (std::uint64_t index = first; index < entries.size() && list.size() < static_cast<std::uint64_t>(*size); ++index) {
+            list.push_back(entries[index]);
         }
     }
     return DeviceEnvelope::success(std::move(list));

@@ -30,6 +30,8 @@ struct Arguments {
     QString caFile; // with TLS: where the authority's certificate is written
     bool cloud = false;
     quint16 discoveryPort = 0; // 0: no discovery answers
+    QList<QPair<QString, QString>> usbDisks; // label, local folder
+    int taskStepMs = 0; // 0: the device's own pace
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -54,7 +56,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
                        "newest QR code."));
     const QCommandLineOption discovery(QStringLiteral("discovery-port"),
         QStringLiteral("Also answer discovery probes on this UDP port of 127.0.0.1."), QStringLiteral("port"));
-    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery});
+    const QCommandLineOption usb(QStringLiteral("usb"),
+        QStringLiteral("Show a local folder as a USB disk with this label (repeatable)."), QStringLiteral("LABEL=FOLDER"));
+    const QCommandLineOption taskStep(QStringLiteral("task-step-ms"),
+        QStringLiteral("How long a device task takes per entry (default 1000)."), QStringLiteral("ms"));
+    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -89,6 +95,22 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
             return std::nullopt;
         }
         arguments.discoveryPort = static_cast<quint16>(discoveryPort);
+    }
+    for (const QString& disk : parser.values(usb)) {
+        const qsizetype equals = disk.indexOf(QLatin1Char('='));
+        if (equals <= 0 || !QFileInfo(disk.mid(equals + 1)).isDir()) {
+            errors << "fake_device: --usb wants LABEL=FOLDER with an existing folder: " << disk << '\n';
+            return std::nullopt;
+        }
+        arguments.usbDisks.append({disk.left(equals), disk.mid(equals + 1)});
+    }
+    if (parser.isSet(taskStep)) {
+        bool valid = false;
+        arguments.taskStepMs = parser.value(taskStep).toInt(&valid);
+        if (!valid || arguments.taskStepMs < 1) {
+            errors << "fake_device: not a step time: " << parser.value(taskStep) << '\n';
+            return std::nullopt;
+        }
     }
     arguments.caFile = parser.value(tls);
     arguments.cloud = parser.isSet(cloud);
@@ -133,6 +155,12 @@ int main(int argc, char** argv)
         options.authority = TestCertificateAuthority::create();
     }
     FakeDevice device(options);
+    for (const auto& [label, folder] : arguments->usbDisks) {
+        device.storage().addUsbDisk(label, folder);
+    }
+    if (arguments->taskStepMs > 0) {
+        device.storage().tasks().setStepMs(arguments->taskStepMs);
+    }
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
@@ -155,6 +183,9 @@ int main(int argc, char** argv)
         << "device serial: " << device.options().serial << '\n';
     if (arguments->options.tls) {
         out << "certificate authority: " << arguments->caFile << '\n';
+    }
+    for (const auto& disk : device.storage().usbDisks()) {
+        out << "usb disk: " << disk.label << " (/" << disk.name << ") shows " << disk.root << '\n';
     }
     if (cloud) {
         out << "cloud: set network/portalHost and network/cloudServiceHost to " << device.hostAndPort()

@@ -30,6 +30,15 @@ std::optional<ResolvedPath> ServedFolder::resolve(std::string_view requestPath) 
     }
     const auto relative = parts.join(QLatin1Char('/'));
     ResolvedPath resolved{QLatin1Char('/') + relative, relative.isEmpty() ? root_ : root_ + QLatin1Char('/') + relative};
+    resolved.diskPath = resolved.devicePath;
+    for (const Mount& mount : mounts_) {
+        if (!parts.isEmpty() && parts.first() == mount.name) {
+            const auto inside = parts.mid(1).join(QLatin1Char('/'));
+            resolved.localPath = inside.isEmpty() ? mount.root : mount.root + QLatin1Char('/') + inside;
+            resolved.mount = mount.name;
+            resolved.diskPath = QLatin1Char('/') + inside;
+        }
+    }
     if (!insideOnceLinksFollowed(resolved.localPath)) {
         return std::nullopt;
     }
@@ -57,5 +66,35 @@ bool ServedFolder::insideOnceLinksFollowed(const QString& localPath) const
 bool ServedFolder::contains(const QString& localPath) const
 {
     const auto canonical = QFileInfo(localPath).canonicalFilePath();
-    return !canonical.isEmpty() && (canonical == root_ || canonical.startsWith(root_ + QLatin1Char('/')));
+    if (canonical.isEmpty()) {
+        return false;
+    }
+    const auto inside = [&canonical](const QString& root) {
+        return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
+    };
+    if (inside(root_)) {
+        return true;
+    }
+    for (const Mount& mount : mounts_) {
+        if (inside(mount.root)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ServedFolder::addMount(const QString& name, const QString& root)
+{
+    const auto canonical = QFileInfo(root).canonicalFilePath();
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..")
+        || canonical.isEmpty() || !QFileInfo(canonical).isDir()) {
+        return false;
+    }
+    for (const Mount& mount : mounts_) {
+        if (mount.name == name) {
+            return false;
+        }
+    }
+    mounts_.push_back(Mount {name, canonical});
+    return true;
 }

@@ -116,3 +116,26 @@ TEST_F(FsAnswersTest, RemoteLengthIsTheLengthOf200ZeroFor404AndNoneOtherwise)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FsAnswersTest, ProbeTellsAnEmptyFileFromAMissingOneAndFromNoAnswer)
+{
+    login(userOf(device.options().sessionId, device.options().serial));
+    ASSERT_TRUE(fs_test::writeDeviceFile(device, QStringLiteral("a.bin"), fs_test::patternBytes(1234)));
+    ASSERT_TRUE(fs_test::writeDeviceFile(device, QStringLiteral("empty.bin"), QByteArray()));
+    using Kind = RemoteFileProbe::Kind;
+
+    EXPECT_EQ(await(NasFS::probeRemoteFile(QStringLiteral("/a.bin"), u1000)), (RemoteFileProbe {Kind::present, 1234}));
+    EXPECT_EQ(await(NasFS::probeRemoteFile(QStringLiteral("/empty.bin"), std::nullopt)), (RemoteFileProbe {Kind::present, 0}));
+    EXPECT_EQ(await(NasFS::probeRemoteFile(QStringLiteral("/missing.bin"), u1000)), (RemoteFileProbe {Kind::missing, std::nullopt}));
+
+    device.misbehave(PathPattern::under("/orvanas/fs/file"),
+        Misbehaviour::statusAnswer(500, DeviceEnvelope::text(DeviceEnvelope::make(false, "MSG_INTERNAL_ERR", {}))));
+    EXPECT_EQ(await(NasFS::probeRemoteFile(QStringLiteral("/a.bin"), u1000)).kind, Kind::unknown);
+    device.behave();
+    device.stop();
+    EXPECT_EQ(await(NasFS::probeRemoteFile(QStringLiteral("/a.bin"), u1000)).kind, Kind::unknown);
+}
+
+} // namespace
