@@ -9,19 +9,6 @@
 
 namespace {
 
-DuplicateOperation duplicationOf(TransferConflictRule rule)
-{
-    switch (rule) {
-    case TransferConflictRule::skip:
-        return DuplicateOperation::skip;
-    case TransferConflictRule::override:
-        return DuplicateOperation::override;
-    case TransferConflictRule::none:
-        break;
-    }
-    return DuplicateOperation::none;
-}
-
 class TaskDaoTransferQueue final : public TransferQueue {
 public:
     QCoro::Task<TransferQueueOutcome> enqueue(QList<TransferRequest> requests) override
@@ -41,13 +28,13 @@ public:
         }
         std::vector<TaskCreate> rows;
         for (const TransferRequest& request : requests) {
-            if (request.direction == TransferDirection::download && !isSafeRelativeName(request.name)) {
+            if (request.direction == JobAction::download && !isSafeRelativeName(request.name)) {
                 Log::e(QStringLiteral("transfer queue: refused the download name ") + request.name);
                 outcome.refused.append(request);
                 continue;
             }
-            rows.emplace_back(request.direction == TransferDirection::upload ? JobAction::upload : JobAction::download,
-                request.destination, duplicationOf(request.rule), request.isFile, request.name, request.size,
+            rows.emplace_back(request.direction == JobAction::upload ? JobAction::upload : JobAction::download,
+                request.destination, request.rule, request.isFile, request.name, request.size,
                 request.source, request.uname);
         }
         if (rows.empty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/transfer/job_enumerations.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -9,16 +11,13 @@
 // What the file pages hand the transfer services: rows of the transfer queue, written for the
 // signed-in user. Nothing here moves bytes; the services pick the rows up.
 
-enum class TransferDirection { upload, download };
-// What to do with a name that already exists at the destination.
-enum class TransferConflictRule { none, skip, override };
 
 // One transfer: the entry `name` of the folder `source` (local for an upload, on the device for
 // a download) into the folder `destination`.
 struct TransferRequest {
-    TransferDirection direction = TransferDirection::download;
+    JobAction direction = JobAction::download;
     QString destination;
-    TransferConflictRule rule = TransferConflictRule::none;
+    DuplicateOperation rule = DuplicateOperation::none;
     bool isFile = true;
     QString name;
     qint64 size = 0;

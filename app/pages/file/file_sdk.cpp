@@ -33,7 +33,7 @@ FileSdk::FileSdk(Services services, QObject* parent)
 
 FileSdk::~FileSdk() = default;
 
-QCoro::Task<std::optional<TransferConflictRule>> FileSdk::duplicationCheckPass()
+QCoro::Task<std::optional<DuplicateOperation>> FileSdk::duplicationCheckPass()
 {
     const auto& file = nas_file_manager::t().file();
     auto asking = services_.prompts->confirm(file.handleDuplicateFiles(), file.duplicateFilesContent(), file.skip(),
@@ -42,7 +42,7 @@ QCoro::Task<std::optional<TransferConflictRule>> FileSdk::duplicationCheckPass()
     if (!answer.has_value()) {
         co_return std::nullopt;
     }
-    co_return *answer ? TransferConflictRule::override : TransferConflictRule::skip;
+    co_return *answer ? DuplicateOperation::override : DuplicateOperation::skip;
 }
 
 bool FileSdk::refusedForFullDisk()
@@ -85,7 +85,7 @@ QCoro::Task<> FileSdk::uploadFile(QString destination)
     QList<TransferRequest> requests;
     for (const QString& path : files) {
         const QFileInfo file(path);
-        requests.append(TransferRequest {TransferDirection::upload, destination, *rule, true, file.fileName(), file.size(),
+        requests.append(TransferRequest {JobAction::upload, destination, *rule, true, file.fileName(), file.size(),
             file.absolutePath(), QString()});
     }
     auto queueing = queueUploads(std::move(requests));
@@ -109,7 +109,7 @@ QCoro::Task<> FileSdk::uploadFolder(QString destination)
         co_return;
     }
     const QFileInfo chosen(QDir::cleanPath(*folder));
-    QList<TransferRequest> requests {TransferRequest {TransferDirection::upload, destination, *rule, false,
+    QList<TransferRequest> requests {TransferRequest {JobAction::upload, destination, *rule, false,
         chosen.fileName(), 0, chosen.absolutePath(), QString()}};
     auto queueing = queueUploads(std::move(requests));
     co_await std::move(queueing);

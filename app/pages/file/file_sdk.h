@@ -54,7 +54,7 @@ public:
 
     // How name clashes of an upload are handled: override (confirm), skip (cancel), or none
     // when the question was closed.
-    QCoro::Task<std::optional<TransferConflictRule>> duplicationCheckPass();
+    QCoro::Task<std::optional<DuplicateOperation>> duplicationCheckPass();
     // This client sets no size limit on uploads.
     static bool webUploadSizeCheckPass() { return true; }
 

@@ -37,7 +37,7 @@ FileTransfers::FileTransfers(Services services, QObject* parent)
 
 QCoro::Task<std::optional<TransferRequest>> FileTransfers::requestFor(DownloadItem item, QString target)
 {
-    TransferRequest request {TransferDirection::download, target, TransferConflictRule::none, item.isFile,
+    TransferRequest request {JobAction::download, target, DuplicateOperation::none, item.isFile,
         FilePathRules::lastPart(item.path), std::max<qint64>(0, item.size), FilePathRules::parentPath(item.path),
         item.uname.value_or(QString())};
     if (!item.isFile) {
@@ -127,7 +127,7 @@ QCoro::Task<> FileTransfers::downloadBatch(QList<DownloadItem> items)
     co_await std::move(queueing);
 }
 
-QCoro::Task<std::optional<TransferConflictRule>> FileTransfers::conflictRule()
+QCoro::Task<std::optional<DuplicateOperation>> FileTransfers::conflictRule()
 {
     if (FileSdk* sdk = services_.sdk.data()) {
         auto asking = sdk->duplicationCheckPass();
@@ -141,14 +141,14 @@ QCoro::Task<std::optional<TransferConflictRule>> FileTransfers::conflictRule()
     if (!answer.has_value()) {
         co_return std::nullopt;
     }
-    co_return *answer ? TransferConflictRule::override : TransferConflictRule::skip;
+    co_return *answer ? DuplicateOperation::override : DuplicateOperation::skip;
 }
 
 QCoro::Task<> FileTransfers::upload(QStringList localPaths, QString target)
 {
     const LifeGuard::Ticket alive = guard_.ticket();
     auto asking = conflictRule();
-    const std::optional<TransferConflictRule> rule = co_await std::move(asking);
+    const std::optional<DuplicateOperation> rule = co_await std::move(asking);
     if (!alive || !rule.has_value()) {
         co_return;
     }
@@ -158,7 +158,7 @@ QCoro::Task<> FileTransfers::upload(QStringList localPaths, QString target)
             services_.prompts->toast(texts().file().unsupportedFileType());
             continue;
         }
-        const TransferRequest request {TransferDirection::upload, target, *rule, entry.isFile(), entry.fileName(),
+        const TransferRequest request {JobAction::upload, target, *rule, entry.isFile(), entry.fileName(),
             entry.isFile() ? entry.size() : 0, entry.absolutePath(), QString()};
         auto queueing = queue({request}, texts().common().uploadTaskCreatedSuccess());
         co_await std::move(queueing);

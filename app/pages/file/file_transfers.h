@@ -61,7 +61,7 @@ public:
 private:
     // The queue row of one item, or none (refused, with the reason toasted once per batch).
     QCoro::Task<std::optional<TransferRequest>> requestFor(DownloadItem item, QString target);
-    QCoro::Task<std::optional<TransferConflictRule>> conflictRule();
+    QCoro::Task<std::optional<DuplicateOperation>> conflictRule();
     QCoro::Task<> queue(QList<TransferRequest> requests, QString createdText);
 
     Services services_;

@@ -4,7 +4,7 @@
 #include <QObject>
 
 #include "nas_sdk/struct/sdk_file_records.h"
-#include "nas_task/pages/id_row_model.h"
+#include "nas_task/controller/id_row_model.h"
 
 #include <QStyledItemDelegate>
 
