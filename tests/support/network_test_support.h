@@ -16,7 +16,7 @@
 #include "nas_sdk/network/network_connectivity.h"
 #include "nas_sdk/network/server_manager_client.h"
 #include "nas_sdk/network/session_source.h"
-#include "nas_sdk/repository/stored_session_source.h"
+#include "nas_sdk/repository/watched_session_source.h"
 #include "nas_sdk/storage/local_storage_state.h"
 #include "nas_sdk/network/terminal_id.h"
 #include "nas_sdk/storage/memory_secure_key_store.h"
@@ -114,8 +114,8 @@ protected:
         writeSettings();
         trustTestAuthority(true);
 
-        // Every worker of the test reads the signed-in user from the test's database.
-        SessionSource::setDefaultFactory([]() -> std::shared_ptr<SessionSource> { return std::make_shared<StoredSessionSource>(); });
+        // Every worker of the test holds the signed-in user of the test's database in memory.
+        SessionSource::setDefaultFactory([]() -> std::shared_ptr<SessionSource> { return std::make_shared<WatchedSessionSource>(); });
         worker.emplace(QStringLiteral("network-test"), true);
         worker->setClock(&clock);
         const QString settingsFile = settingsPath();
