@@ -189,7 +189,9 @@ QCoro::Task<StreamResult> stream(QNetworkAccessManager& manager, const PreparedR
 void report(NasInterceptor& interceptor, const PreparedRequest& prepared, const StreamResult& result)
 {
     if (result.end == StreamEnd::cancelled || result.end == StreamEnd::transportFailed) {
-        interceptor.reprobeRunner().request();
+        if (prepared.option.reprobeOnFailure) {
+            interceptor.reprobeRunner().request();
+        }
         Log::e(RequestLog::errorBlock(prepared.requestId, prepared.url, *result.failure));
         Log::e(LogForm::address(prepared.url));
         return;
@@ -219,17 +221,19 @@ QCoro::Task<StreamResult> get(NasRequest request, ChunkReceiver receiver)
 {
     request.method = "GET";
     request.body.reset();
-    const std::shared_ptr<NasCancelToken> cancelToken = request.option.cancelToken;
     const std::shared_ptr<NasHttpClient> client = NasHttpClient::current();
+    const NasHttpClient::InFlight counted(client);
     const std::shared_ptr<StreamManager> streams = WorkerContext::current().instances().findOrCreate<StreamManager>();
 
     // Tasks are made in statements of their own: g++ 12 destroys argument copies of a
     // coroutine called inside a co_await expression twice.
     QCoro::Task<PreparedRequest> preparing = NasInterceptor::onRequest(std::move(request));
-    const PreparedRequest prepared = co_await std::move(preparing);
+    PreparedRequest prepared = co_await std::move(preparing);
+    const std::shared_ptr<NasCancelToken> cancelToken = client->requestToken(prepared.option.cancelToken);
+    prepared.option.cancelToken = cancelToken;
 
     StreamResult result;
-    if (cancelToken && cancelToken->isCancelled()) {
+    if (cancelToken->isCancelled()) {
         result = failedBeforeSending(StreamEnd::cancelled, TransportFailureKind::cancel,
             QStringLiteral("cancelled before sending"));
     } else if (prepared.url.isEmpty()) {
@@ -242,6 +246,10 @@ QCoro::Task<StreamResult> get(NasRequest request, ChunkReceiver receiver)
         QCoro::Task<StreamResult> streaming = stream(streams->manager, prepared, std::move(receiver));
         StreamResult streamed = co_await std::move(streaming);
         result = std::move(streamed);
+    }
+    if (client->isClosed()) {
+        // The worker is ending: no new probe of the device's addresses.
+        prepared.option.reprobeOnFailure = false;
     }
     report(client->interceptor(), prepared, result);
     co_return result;

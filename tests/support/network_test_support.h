@@ -128,6 +128,7 @@ protected:
 
     void TearDown() override
     {
+        endRequests();
         endWorker();
         SessionSource::setDefaultFactory({});
         NasHttpClient::setSslConfiguration(std::nullopt);
@@ -185,8 +186,27 @@ protected:
         return store;
     }
 
+    // Ends what the test started on the network (a probe, a request to a device that never
+    // answers): its requests fail as cancelled and their callers run to their end here, while
+    // the fixture still lives, instead of in a later test.
+    void endRequests()
+    {
+        if (!worker) {
+            return;
+        }
+        const std::shared_ptr<NasHttpClient> client = NasHttpClient::current();
+        client->close();
+        EXPECT_TRUE(QTest::qWaitFor([&client] { return client->requestsInFlight() == 0; }, 20'000))
+            << client->requestsInFlight() << " request(s) still in flight at the end of the test";
+        drainEvents();
+    }
+
     // Ends the test's worker (its database worker and log with it), which writes out the logs.
-    void endWorker() { worker.reset(); }
+    void endWorker()
+    {
+        endRequests();
+        worker.reset();
+    }
 
     // Everything the test's workers logged; call endWorker() first.
     QString loggedText() const
