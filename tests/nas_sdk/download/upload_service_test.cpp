@@ -199,4 +199,27 @@ TEST_F(UploadServiceTest, AMissingLocalFilePausesWithSourceNotExists)
     EXPECT_EQ(job(id).job.errMsg, QStringLiteral("sourceNotExists"));
 }
 
+TEST_F(UploadServiceTest, AStreamWhoseCertificateIsNotTrustedPausesTheJobWithUnknownAfterOneCheck)
+{
+    // The upload stream on a device whose certificate comes from an authority nobody trusts.
+    FakeDeviceOptions options;
+    options.tls = true;
+    options.authority = TestCertificateAuthority::create();
+    ASSERT_NE(options.authority, nullptr);
+    FakeDevice untrusted(options);
+    ASSERT_TRUE(untrusted.start());
+    TransferTuning tuning = TransferTuning::current();
+    tuning.uploadStreamOrigin = QUrl(untrusted.uploadStreamUrl());
+    TransferTuning::install(tuning);
+    const qint64 id = uploadJob(QStringLiteral("tls.bin"), pattern(3000));
+
+    start(uploads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, QStringLiteral("unknown"));
+    drainEvents();
+    EXPECT_EQ(requestsTo("/orvanas/fs/fileListExist"), 1u) << "the device is asked once, not every turn";
+    EXPECT_EQ(untrusted.uploadStream().storedBodyBytes(), 0);
+}
+
 } // namespace
