@@ -67,6 +67,14 @@ std::optional<qint64> declaredLength(const QNetworkReply& reply)
     return ok && length >= 0 ? std::optional<qint64>(length) : std::nullopt;
 }
 
+// The device closed the connection after a success head, before the body had the length the
+// head declared.
+bool bodyEndedEarly(QNetworkReply::NetworkError error, const StreamResult& result, std::optional<qint64> declared)
+{
+    return error == QNetworkReply::RemoteHostClosedError && isSuccess(result.httpStatus) && declared
+           && result.received < *declared;
+}
+
 // Streams fetch from the network only: a full address of another scheme (file:, data:, qrc:)
 // would read this computer's own files.
 bool isNetworkAddress(const QUrl& url)
@@ -168,6 +176,15 @@ QCoro::Task<StreamResult> stream(QNetworkAccessManager& manager, const PreparedR
         result.end = StreamEnd::httpError;
         const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         result.errorBody = AnswerBody::decode(contentType, errorBytes);
+    } else if (bodyEndedEarly(error, result, declaredLength(*reply))) {
+        // The device's answer broke off inside its body: a fault of its framing, as when the
+        // connection stays quiet about it.
+        result.end = StreamEnd::transportFailed;
+        result.failure = failureOf(TransportFailureKind::unknown, true,
+            QStringLiteral("the body ended after %1 of %2 bytes: %3")
+                .arg(result.received)
+                .arg(declaredLength(*reply).value_or(0))
+                .arg(reply->errorString()));
     } else if (error != QNetworkReply::NoError) {
         result.end = StreamEnd::transportFailed;
         result.failure = classifyFailure(error, StopReason::none, reply->errorString());

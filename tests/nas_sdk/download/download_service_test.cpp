@@ -209,6 +209,19 @@ TEST_F(DownloadServiceTest, ThreeRunAtOnceAndAFourthWaits)
     EXPECT_EQ(startsAsked().size(), 4u);
 }
 
+TEST_F(DownloadServiceTest, ABodyEndingBeforeItsAnnouncedLengthPausesWithNetworkError)
+{
+    const QByteArray content = pattern(200000, 3);
+    device.misbehave(PathPattern::under("/orvanas/fs/download"), Misbehaviour::cutBodyAfter(70000));
+    const qint64 id = downloadJob(QStringLiteral("short.bin"), content);
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, QStringLiteral("networkError")) << "the device's framing, not an unknown failure";
+    EXPECT_FALSE(QFileInfo::exists(localPath(QStringLiteral("short.bin"))));
+}
+
 TEST_F(DownloadServiceTest, APausedDownloadStopsAndContinuesFromItsPartialFile)
 {
     const QByteArray content = pattern(400000, 2);
