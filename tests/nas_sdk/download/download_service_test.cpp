@@ -187,8 +187,10 @@ TEST_F(DownloadServiceTest, ABrokenTransferResumesFromItsPartialFileWhenRestarte
 
 TEST_F(DownloadServiceTest, ThreeRunAtOnceAndAFourthWaits)
 {
-    // The device holds each answer for a moment, so the first three are in flight together.
-    device.misbehave(PathPattern::under("/orvanas/fs/download"), Misbehaviour::answerAfter(std::chrono::milliseconds(1500)));
+    // The device holds every answer until the test lets them go, so the first three are in
+    // flight together.
+    const auto gate = std::make_shared<AnswerGate>();
+    device.misbehave(PathPattern::under("/orvanas/fs/download"), Misbehaviour::holdUntilOpened(gate));
     std::vector<qint64> ids;
     for (int i = 0; i < 4; ++i) {
         ids.push_back(downloadJob(QStringLiteral("h%1.bin").arg(i), pattern(100)));
@@ -196,13 +198,17 @@ TEST_F(DownloadServiceTest, ThreeRunAtOnceAndAFourthWaits)
 
     start(downloads);
 
-    ASSERT_TRUE(runUntil([&] { return startsAsked().size() >= 3; }));
+    ASSERT_TRUE(runUntil([&] { return gate->held() >= 3; }));
+    drainEvents();
     int running = 0;
     for (const qint64 id : ids) {
         running += job(id).job.iStatus == TaskletStatus::running ? 1 : 0;
     }
     EXPECT_EQ(running, 3);
     EXPECT_EQ(startsAsked().size(), 3u);
+    EXPECT_EQ(gate->held(), 3);
+
+    gate->open();
     for (const qint64 id : ids) {
         ASSERT_TRUE(reaches(id, TaskletStatus::complete));
     }
