@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <string>
+#include <ostream>
 
 namespace {
 
@@ -42,6 +43,12 @@ struct PartialCase {
     std::vector<std::string> expectedStarts;
 };
 
+// The case's name where the test's name shows its parameter.
+void PrintTo(const PartialCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DownloadPartialTable : public DownloadServiceTest, public ::testing::WithParamInterface<PartialCase> { };
 
 TEST_P(DownloadPartialTable, ContinuesOnlyItsOwnPartialFile)
@@ -76,6 +83,12 @@ struct TakenCase {
     QString finalName;       // where the download ends up
     bool existingKept;
 };
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const TakenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DownloadTakenNameTable : public DownloadServiceTest, public ::testing::WithParamInterface<TakenCase> { };
 
@@ -123,6 +136,12 @@ struct StatusCase {
     int status;
     QString expectedError;
 };
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const StatusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DownloadErrorStatusTable : public DownloadServiceTest, public ::testing::WithParamInterface<StatusCase> { };
 

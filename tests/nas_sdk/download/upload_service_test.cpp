@@ -64,6 +64,12 @@ struct ResumeCase {
     qint64 expectedStart;
 };
 
+// The case's name where the test's name shows its parameter.
+void PrintTo(const ResumeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class UploadResumeTable : public UploadServiceTest, public ::testing::WithParamInterface<ResumeCase> { };
 
 TEST_P(UploadResumeTable, SendsFromTheExpectedOffsetAndCompletes)
@@ -107,6 +113,12 @@ struct RuleCase {
     QString expectedError;
     bool transferred;
 };
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const RuleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class UploadRuleTable : public UploadServiceTest, public ::testing::WithParamInterface<RuleCase> { };
 
