@@ -22,7 +22,7 @@
 #include "nas_sdk/log/log_impl.h"
 #include "nas_sdk/network/server_manager_client.h"
 #include "nas_sdk/network/session_source.h"
-#include "nas_sdk/repository/stored_session_source.h"
+#include "nas_sdk/repository/watched_session_source.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QCoreApplication>
@@ -180,7 +180,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const QUrl address(device.address);
-    SessionSource::setDefaultFactory([]() -> std::shared_ptr<SessionSource> { return std::make_shared<StoredSessionSource>(); });
+    SessionSource::setDefaultFactory([]() -> std::shared_ptr<SessionSource> { return std::make_shared<WatchedSessionSource>(); });
     ServerManagerClient::setDefaultFactory(
         [address]() -> std::shared_ptr<ServerManagerClient> { return std::make_shared<FixedServerManagerClient>(address); });
     TransferTuning tuning;

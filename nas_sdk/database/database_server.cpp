@@ -3,6 +3,7 @@
 #include "nas_sdk/database/database_file.h"
 #include "nas_sdk/database/database_session.h"
 #include "nas_sdk/database/sqlite_transaction.h"
+#include "nas_sdk/database/table_generations.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/worker/typed_port.h"
 
@@ -119,6 +120,8 @@ void DatabaseServer::collectCommittedTables()
     if (committed.isEmpty()) {
         return;
     }
+    // Counted before the reply goes out: whoever learns of the commit finds it counted.
+    TableGenerations::countCommit(committed);
     changedTables_.unite(committed);
     ++commitSequence_;
     if (noticeScheduled_) {

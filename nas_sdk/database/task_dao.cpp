@@ -4,6 +4,8 @@
 #include "nas_sdk/util/worker_context.h"
 #include "nas_sdk/executor/executor.h"
 
+#include <utility>
+
 TaskDao::TaskDao(SharedDatabase& database)
     : TaskDao(database, WorkerContext::current().clock())
 {
@@ -17,6 +19,23 @@ TaskDao::TaskDao(SharedDatabase& database, Clock& clock)
 }
 
 TaskDao::~TaskDao() = default;
+
+void TaskDao::finishWrites()
+{
+    batches_->ending = true;
+    if (batches_->pacingTimer) {
+        batches_->pacingTimer->stop();
+    }
+    if (const std::shared_ptr<Completer<void>> pacing = std::exchange(batches_->pacing, nullptr)) {
+        pacing->complete();
+    }
+}
+
+bool TaskDao::isWriting() const
+{
+    const auto running = [](const std::unique_ptr<Executor>& writer) { return writer && writer->isJobRunning(); };
+    return running(preparedWriter_) || running(progressWriter_) || running(completionWriter_);
+}
 
 Executor& TaskDao::preparedWriter()
 {

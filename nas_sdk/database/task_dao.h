@@ -117,6 +117,13 @@ public:
     QCoro::Task<DbResult<qint64>> completeJobs(std::vector<qint64> ids);
     QCoro::Task<DbResult<qint64>> completeJob(qint64 id);
 
+    // For a worker that is ending: the writers stop pausing between their writes, so what is
+    // still queued (offsets, progress, completions) goes to the database at once, and a pause
+    // under way ends now. The worker's event loop then lets the runs finish (isWriting()).
+    void finishWrites();
+    // A writer's run is under way (or about to be repeated).
+    bool isWriting() const;
+
     // Pauses the job (not its descendants) with `error` as err_msg; a completed job still
     // reads complete, a cancelled one stays cancelled (0 rows).
     QCoro::Task<DbResult<qint64>> errorJob(qint64 id, TaskError error);

@@ -252,11 +252,15 @@ DbResult<std::vector<qint64>> writeCompletions(DatabaseSession& session, const s
 // wait ends with an error.
 QCoro::Task<> waitOn(std::shared_ptr<TaskDaoBatches> batches, std::chrono::milliseconds delay)
 {
+    if (batches->ending) {
+        co_return;
+    }
     auto finished = std::make_shared<Completer<void>>();
     QFuture<void> future = finished->future();
     if (!batches->pacingTimer) {
         batches->pacingTimer = batches->clock.createTimer();
     }
+    batches->pacing = finished;
     batches->pacingTimer->setCallback([finished] { finished->complete(); });
     batches->pacingTimer->start(delay, false);
     co_await future;

@@ -43,8 +43,11 @@ struct TaskDaoBatches {
     PendingByJob<SendProgressMessage> progress;
     // The start of the previous progress write (construction time before the first).
     QDateTime lastFlushTime;
-    // Waits out the rest of a progress write's second.
+    // Waits out the rest of a progress write's second, and the wait under way.
     std::unique_ptr<ClockTimer> pacingTimer;
+    std::shared_ptr<Completer<void>> pacing;
+    // The worker is ending: no more pauses.
+    bool ending = false;
     // Ids to complete, first-entered order, and the calls that wait for them.
     std::vector<qint64> completionIds;
     QSet<qint64> completionIdSet;

@@ -45,6 +45,8 @@ public:
 
     // A job is running, or a failed run waits for its back-off.
     bool isRunning() const { return running_ || retryPending_; }
+    // A job is running now (a back-off wait is none).
+    bool isJobRunning() const { return running_; }
 
 protected:
     // The job of a subclass that passes none to the constructor; the base completes with nothing.

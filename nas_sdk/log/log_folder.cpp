@@ -1,5 +1,7 @@
 #include "nas_sdk/log/log_folder.h"
 
+#include "nas_sdk/util/uuid.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -24,6 +26,11 @@ QString logFolderNameOf(const QString& workerName)
         return {};
     }
     return folderName;
+}
+
+QString startFolderName(bool isUiWorker)
+{
+    return (isUiWorker ? QStringLiteral("ui-") : QStringLiteral("worker-")) + Uuid::v1();
 }
 
 QString rotatedLogFileName(const QDateTime& rotatedAt)

@@ -14,8 +14,16 @@ bool makeOwnerOnlyFolders(const QString& folder);
 
 // The folder name of a worker: its name without / \ : * ? " < > | and control characters.
 // A name that leaves nothing usable (empty, "." or "..") gives an empty text; the caller then
-// uses a new time-based UUID.
+// uses startFolderName().
 QString logFolderNameOf(const QString& workerName);
+
+// The folder of one start of a worker without a name: "ui-" (the UI worker) or "worker-"
+// (any other), followed by a new time-based UUID, so that the folders of one kind of worker
+// can be told apart and ordered by the time in their UUID.
+QString startFolderName(bool isUiWorker);
+
+// The folders of the starts of one kind of worker kept in the log tree.
+inline constexpr int startFoldersKept = 5;
 
 // The current file of a worker's folder.
 inline QString latestLogFileName() { return QStringLiteral("latest.log"); }

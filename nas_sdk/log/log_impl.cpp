@@ -5,7 +5,6 @@
 #include "nas_sdk/log/log_folder.h"
 #include "nas_sdk/log/log_writer.h"
 #include "nas_sdk/util/clock.h"
-#include "nas_sdk/util/uuid.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QDebug>
@@ -73,7 +72,7 @@ void LogImpl::setUpWriter(bool withTimers)
     } else {
         QString folderName = logFolderNameOf(workerName_);
         if (folderName.isEmpty()) {
-            folderName = Uuid::v1();
+            folderName = startFolderName(isUiWorker_);
         }
         folder_ = QDir(logTreePath(documents)).filePath(folderName);
         output = std::make_unique<LogFileOutput>(folder_, clock());
@@ -94,6 +93,7 @@ void LogImpl::startCleaning(const QString& tree)
     promise->start();
     cleaning_ = promise->future();
     QThreadPool::globalInstance()->start([promise, tree, now = clock().now(), cancelled = cleaningCancelled_] {
+        pruneStartFolders(tree, startFoldersKept, *cancelled);
         cleanLogTree(tree, now, *cancelled);
         promise->finish();
     });

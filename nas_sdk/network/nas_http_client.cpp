@@ -192,23 +192,60 @@ QSslConfiguration NasHttpClient::sslConfiguration()
 
 NasHttpClient::NasHttpClient()
     : manager_(std::make_unique<QNetworkAccessManager>())
+    , closing_(std::make_shared<NasCancelToken>())
 {
     manager_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 NasHttpClient::~NasHttpClient() = default;
 
+void NasHttpClient::close()
+{
+    closed_ = true;
+    closing_->cancel();
+}
+
+std::shared_ptr<NasCancelToken> NasHttpClient::requestToken(const std::shared_ptr<NasCancelToken>& own)
+{
+    auto token = std::make_shared<NasCancelToken>();
+    if (closed_ || (own && own->isCancelled())) {
+        token->cancel();
+        return token;
+    }
+    // Both connections end with the token.
+    NasCancelToken* const target = token.get();
+    QObject::connect(closing_.get(), &NasCancelToken::cancelled, target, [target] { target->cancel(); });
+    if (own) {
+        QObject::connect(own.get(), &NasCancelToken::cancelled, target, [target] { target->cancel(); });
+    }
+    return token;
+}
+
+NasHttpClient::InFlight::InFlight(std::shared_ptr<NasHttpClient> client)
+    : client_(std::move(client))
+{
+    ++client_->inFlight_;
+}
+
+NasHttpClient::InFlight::~InFlight()
+{
+    --client_->inFlight_;
+}
+
 QCoro::Task<NasAnswer> NasHttpClient::fetch(std::shared_ptr<NasHttpClient> client, NasRequest request)
 {
-    const std::shared_ptr<NasCancelToken> cancelToken = request.option.cancelToken;
+    const InFlight counted(client);
     // Tasks are made in statements of their own: g++ 12 destroys argument copies of a
     // coroutine called inside a co_await expression twice.
     QCoro::Task<PreparedRequest> preparing = NasInterceptor::onRequest(std::move(request));
-    const PreparedRequest prepared = co_await std::move(preparing);
+    PreparedRequest prepared = co_await std::move(preparing);
+    const std::shared_ptr<NasCancelToken> cancelToken = client->requestToken(prepared.option.cancelToken);
+    prepared.option.cancelToken = cancelToken;
 
     Transfer outcome;
-    if (cancelToken && cancelToken->isCancelled()) {
-        outcome.failure = failureBeforeSending(TransportFailureKind::cancel, QStringLiteral("cancelled before sending"));
+    if (cancelToken->isCancelled()) {
+        outcome.failure = failureBeforeSending(TransportFailureKind::cancel,
+            client->isClosed() ? QStringLiteral("the client is closed") : QStringLiteral("cancelled before sending"));
     } else if (prepared.url.isEmpty()) {
         outcome.failure = failureBeforeSending(TransportFailureKind::unknown, QStringLiteral("no usable address"));
     } else {
@@ -224,6 +261,10 @@ QCoro::Task<NasAnswer> NasHttpClient::fetch(std::shared_ptr<NasHttpClient> clien
     if (outcome.answer) {
         client->interceptor_.onResponse(prepared, *outcome.answer);
         co_return std::move(*outcome.answer);
+    }
+    if (client->isClosed()) {
+        // The worker is ending: no new probe of the device's addresses.
+        prepared.option.reprobeOnFailure = false;
     }
     QCoro::Task<NasAnswer> failing = client->interceptor_.onError(prepared, std::move(outcome.failure));
     NasAnswer failed = co_await std::move(failing);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class NasCancelToken;
 class QNetworkAccessManager;
 
 // The shared HTTP client of one worker: one QNetworkAccessManager, created on the worker's
@@ -42,7 +43,34 @@ public:
 
     NasInterceptor& interceptor() { return interceptor_; }
 
+    // Ends every request in flight (each fails as cancelled) and fails every later one at once
+    // the same way: for a worker that is ending, so that nothing of it stays suspended on the
+    // network. Streamed GETs of the worker are ended too.
+    void close();
+    bool isClosed() const { return closed_; }
+    // Requests sent through this client (streamed GETs included) and not yet answered.
+    int requestsInFlight() const { return inFlight_; }
+
+    // The token a request is sent with: cancelled when the request's own token (may be null) is
+    // cancelled or when this client closes. Used on the client's worker.
+    std::shared_ptr<NasCancelToken> requestToken(const std::shared_ptr<NasCancelToken>& own);
+
+    // Counts one request in flight for as long as it lives.
+    class InFlight {
+    public:
+        explicit InFlight(std::shared_ptr<NasHttpClient> client);
+        InFlight(const InFlight&) = delete;
+        InFlight& operator=(const InFlight&) = delete;
+        ~InFlight();
+
+    private:
+        std::shared_ptr<NasHttpClient> client_;
+    };
+
 private:
     std::unique_ptr<QNetworkAccessManager> manager_;
     NasInterceptor interceptor_;
+    std::shared_ptr<NasCancelToken> closing_;
+    bool closed_ = false;
+    int inFlight_ = 0;
 };

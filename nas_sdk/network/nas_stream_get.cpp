@@ -67,6 +67,14 @@ std::optional<qint64> declaredLength(const QNetworkReply& reply)
     return ok && length >= 0 ? std::optional<qint64>(length) : std::nullopt;
 }
 
+// The device closed the connection after a success head, before the body had the length the
+// head declared.
+bool bodyEndedEarly(QNetworkReply::NetworkError error, const StreamResult& result, std::optional<qint64> declared)
+{
+    return error == QNetworkReply::RemoteHostClosedError && isSuccess(result.httpStatus) && declared
+           && result.received < *declared;
+}
+
 // Streams fetch from the network only: a full address of another scheme (file:, data:, qrc:)
 // would read this computer's own files.
 bool isNetworkAddress(const QUrl& url)
@@ -168,6 +176,15 @@ QCoro::Task<StreamResult> stream(QNetworkAccessManager& manager, const PreparedR
         result.end = StreamEnd::httpError;
         const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         result.errorBody = AnswerBody::decode(contentType, errorBytes);
+    } else if (bodyEndedEarly(error, result, declaredLength(*reply))) {
+        // The device's answer broke off inside its body: a fault of its framing, as when the
+        // connection stays quiet about it.
+        result.end = StreamEnd::transportFailed;
+        result.failure = failureOf(TransportFailureKind::unknown, true,
+            QStringLiteral("the body ended after %1 of %2 bytes: %3")
+                .arg(result.received)
+                .arg(declaredLength(*reply).value_or(0))
+                .arg(reply->errorString()));
     } else if (error != QNetworkReply::NoError) {
         result.end = StreamEnd::transportFailed;
         result.failure = classifyFailure(error, StopReason::none, reply->errorString());
@@ -189,7 +206,9 @@ QCoro::Task<StreamResult> stream(QNetworkAccessManager& manager, const PreparedR
 void report(NasInterceptor& interceptor, const PreparedRequest& prepared, const StreamResult& result)
 {
     if (result.end == StreamEnd::cancelled || result.end == StreamEnd::transportFailed) {
-        interceptor.reprobeRunner().request();
+        if (prepared.option.reprobeOnFailure) {
+            interceptor.reprobeRunner().request();
+        }
         Log::e(RequestLog::errorBlock(prepared.requestId, prepared.url, *result.failure));
         Log::e(LogForm::address(prepared.url));
         return;
@@ -219,17 +238,19 @@ QCoro::Task<StreamResult> get(NasRequest request, ChunkReceiver receiver)
 {
     request.method = "GET";
     request.body.reset();
-    const std::shared_ptr<NasCancelToken> cancelToken = request.option.cancelToken;
     const std::shared_ptr<NasHttpClient> client = NasHttpClient::current();
+    const NasHttpClient::InFlight counted(client);
     const std::shared_ptr<StreamManager> streams = WorkerContext::current().instances().findOrCreate<StreamManager>();
 
     // Tasks are made in statements of their own: g++ 12 destroys argument copies of a
     // coroutine called inside a co_await expression twice.
     QCoro::Task<PreparedRequest> preparing = NasInterceptor::onRequest(std::move(request));
-    const PreparedRequest prepared = co_await std::move(preparing);
+    PreparedRequest prepared = co_await std::move(preparing);
+    const std::shared_ptr<NasCancelToken> cancelToken = client->requestToken(prepared.option.cancelToken);
+    prepared.option.cancelToken = cancelToken;
 
     StreamResult result;
-    if (cancelToken && cancelToken->isCancelled()) {
+    if (cancelToken->isCancelled()) {
         result = failedBeforeSending(StreamEnd::cancelled, TransportFailureKind::cancel,
             QStringLiteral("cancelled before sending"));
     } else if (prepared.url.isEmpty()) {
@@ -242,6 +263,10 @@ QCoro::Task<StreamResult> get(NasRequest request, ChunkReceiver receiver)
         QCoro::Task<StreamResult> streaming = stream(streams->manager, prepared, std::move(receiver));
         StreamResult streamed = co_await std::move(streaming);
         result = std::move(streamed);
+    }
+    if (client->isClosed()) {
+        // The worker is ending: no new probe of the device's addresses.
+        prepared.option.reprobeOnFailure = false;
     }
     report(client->interceptor(), prepared, result);
     co_return result;

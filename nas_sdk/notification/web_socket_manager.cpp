@@ -63,7 +63,7 @@ void WebSocketManager::connect(const QString& sid, const QString& nas)
     // Copies: the arguments may be this object's own credentials, which disconnect() clears.
     const QString newSid = sid;
     const QString newNas = nas;
-    if (isConnected() && ((sid_ && *sid_ != newSid) || (nas_ && *nas_ != newNas))) {
+    if ((isConnected() || isWaitingToReconnect()) && ((sid_ && *sid_ != newSid) || (nas_ && *nas_ != newNas))) {
         Log::i(QStringLiteral("WebSocket switching to new credentials, device ") + newNas);
         disconnect();
     }
@@ -74,8 +74,16 @@ void WebSocketManager::connect(const QString& sid, const QString& nas)
     if (isConnecting_ || isConnected()) {
         return;
     }
+    if (isWaitingToReconnect()) {
+        // The scheduled reconnect opens it, with these credentials, after its wait.
+        return;
+    }
+    startAttempt();
+}
+
+void WebSocketManager::startAttempt()
+{
     isConnecting_ = true;
-    reconnectAttempts_ = 0;
     ++attempt_;
     openWhenAddressKnown();
 }
@@ -84,14 +92,20 @@ void WebSocketManager::disconnect()
 {
     sid_.reset();
     nas_.reset();
-    for (const auto& timer : reconnectTimers_) {
-        timer->stop();
+    if (reconnectTimer_) {
+        reconnectTimer_->stop();
     }
+    reconnectAttempts_ = 0;
     closeSockets();
     isConnecting_ = false;
     ++attempt_;
     stopHeartbeat();
     Log::i(QStringLiteral("WebSocket manually disconnected"));
+}
+
+bool WebSocketManager::isWaitingToReconnect() const
+{
+    return reconnectTimer_ && reconnectTimer_->isActive();
 }
 
 void WebSocketManager::openWhenAddressKnown()
@@ -135,8 +149,6 @@ void WebSocketManager::open()
     socket->open(QNetworkRequest(address));
     if (socket->state() == QAbstractSocket::UnconnectedState) {
         Log::e(QStringLiteral("WebSocket connection error: ") + socket->errorString());
-        connection_ = nullptr;
-        socket->deleteLater();
         scheduleReconnect();
         return;
     }
@@ -258,36 +270,42 @@ void WebSocketManager::stopHeartbeat()
 void WebSocketManager::scheduleReconnect()
 {
     isConnecting_ = false;
-    // Forgotten, not closed: its listening stays until the next set-up replaces it.
-    connection_ = nullptr;
+    // Closed and forgotten at once: nothing a failed connection reports later (the end of a
+    // stream after its error, a missing acknowledgement) counts as another failure.
+    closeSockets();
+    if (acknowledgementTimer_) {
+        acknowledgementTimer_->stop();
+    }
+    lastHeartbeatMs_.reset();
     if (!sid_ || !nas_) {
         Log::i(QStringLiteral("WebSocket not reconnecting: no sid or nas"));
+        return;
+    }
+    if (isWaitingToReconnect()) {
         return;
     }
     ++reconnectAttempts_;
     const std::chrono::seconds delay = reconnectDelay(reconnectAttempts_);
     Log::i(QStringLiteral("Attempting to reconnect in ") + QString::number(delay.count())
            + QStringLiteral(" seconds... (Attempt ") + QString::number(reconnectAttempts_) + QStringLiteral(")"));
-    idleReconnectTimer().start(delay, false);
+    if (!reconnectTimer_) {
+        reconnectTimer_ = workerClock().createTimer();
+        reconnectTimer_->setCallback([this] { reconnect(); });
+    }
+    reconnectTimer_->start(delay, false);
 }
 
-ClockTimer& WebSocketManager::idleReconnectTimer()
+void WebSocketManager::reconnect()
 {
-    const auto idle = std::find_if(reconnectTimers_.begin(), reconnectTimers_.end(),
-                                   [](const auto& timer) { return !timer->isActive(); });
-    if (idle != reconnectTimers_.end()) {
-        return **idle;
+    if (!sid_ || !nas_) {
+        return;
     }
-    auto timer = workerClock().createTimer();
-    timer->setCallback([this] {
-        if (sid_ && nas_) {
-            const QString sid = *sid_;
-            const QString nas = *nas_;
-            connect(sid, nas);
-        }
-    });
-    reconnectTimers_.push_back(std::move(timer));
-    return *reconnectTimers_.back();
+    Log::i(QStringLiteral("WebSocket _isConnecting: ") + textOf(isConnecting_) + QStringLiteral(" isConnected:")
+           + textOf(isConnected()));
+    if (isConnecting_ || isConnected()) {
+        return;
+    }
+    startAttempt();
 }
 
 void WebSocketManager::closeSockets()

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class ClockTimer;
 class QWebSocket;
@@ -22,9 +21,11 @@ class QWebSocket;
 //
 // The channel checks itself with a heartbeat every 5 s, which the portal has to acknowledge in
 // 3 s, and reconnects after any failure (failed open, stream error, end of stream, failed
-// heartbeat, missing acknowledgement) until disconnect(). The wait is twice the failure count
-// since the latest connection attempt started or message came in, clamped to 2..6 s. All timers
-// use the worker's clock.
+// heartbeat, missing acknowledgement) until disconnect(). A failed connection is closed at once,
+// and one reconnect waits at a time: what a failure reports after the first word of it (an error,
+// then the end of the same stream) schedules nothing more. The wait is twice the failures since
+// the channel last worked (a message came in) or was opened afresh, clamped to 2..6 s: 2 s, 4 s,
+// then 6 s for as long as it fails. All timers use the worker's clock.
 //
 // One instance in the UI worker; everything runs on its thread. The session id never reaches
 // a log line.
@@ -53,8 +54,10 @@ public:
     void disconnect();
     // A connection exists and has not been closed.
     bool isConnected() const;
-    // Failures since the latest connection attempt started or message came in.
+    // Failures since the latest message came in or the channel was opened afresh.
     int reconnectAttempts() const { return reconnectAttempts_; }
+    // A reconnect is scheduled and has not fired yet.
+    bool isWaitingToReconnect() const;
 
 private:
     void openWhenAddressKnown();
@@ -71,25 +74,27 @@ private:
     void handlePong();
     void stopHeartbeat();
 
+    // Starts a connection attempt with the stored credentials.
+    void startAttempt();
     void scheduleReconnect();
-    ClockTimer& idleReconnectTimer();
+    // The scheduled reconnect: opens the channel unless it is open or opening.
+    void reconnect();
 
     // Ends the listening on the socket that has it, closes that socket and the current
     // connection, and forgets both.
     void closeSockets();
     void closeAndRelease(QWebSocket* socket);
 
-    // The open or opening connection; it is also the socket listened to, unless a reconnect
-    // forgot it (the listening then stays on the old socket until the next set-up closes it).
+    // The open or opening connection, and the socket listened to (the same one; a failed
+    // connection is closed and both are forgotten).
     QPointer<QWebSocket> connection_;
     QPointer<QWebSocket> listened_;
     int reconnectAttempts_ = 0;
     bool isConnecting_ = false;
     std::optional<QString> sid_;
     std::optional<QString> nas_;
-    // Every reconnect timer made so far; a later reconnect does not cancel an earlier one, and
-    // fired ones are reused.
-    std::vector<std::unique_ptr<ClockTimer>> reconnectTimers_;
+    // The one reconnect timer, made at the first failure.
+    std::unique_ptr<ClockTimer> reconnectTimer_;
     std::unique_ptr<ClockTimer> heartbeatTimer_;
     std::unique_ptr<ClockTimer> acknowledgementTimer_;
     std::optional<qint64> lastHeartbeatMs_;

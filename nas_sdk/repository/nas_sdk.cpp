@@ -3,7 +3,7 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_endpoints.h"
 #include "nas_sdk/network/session_source.h"
-#include "nas_sdk/repository/stored_session_source.h"
+#include "nas_sdk/repository/watched_session_source.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/server/connectivity_monitor.h"
 #include "nas_sdk/server/network_manager.h"
@@ -36,11 +36,12 @@ std::shared_ptr<ServerManagerImpl> startServerManager(std::function<void()> prep
     return serverManager;
 }
 
-// Every worker's HTTP client reads the signed-in user from the user table.
+// Every worker's HTTP client reads the signed-in user from a session held in its own memory,
+// fed by the watch of the current user row.
 void startSessionSource()
 {
-    SessionSource::install(std::make_shared<StoredSessionSource>());
-    SessionSource::setDefaultFactory([]() -> std::shared_ptr<SessionSource> { return std::make_shared<StoredSessionSource>(); });
+    SessionSource::install(std::make_shared<WatchedSessionSource>());
+    SessionSource::setDefaultFactory([]() -> std::shared_ptr<SessionSource> { return std::make_shared<WatchedSessionSource>(); });
 }
 
 } // namespace

@@ -25,8 +25,8 @@ public:
     };
 
     // Awaited once at application start-up, before any screen exists. In order: the session
-    // source over the user table, installed in the UI worker and made by every other worker for
-    // itself; the connectivity manager over the monitor, installed and made the same way; then
+    // source held in memory over the watched user row (WatchedSessionSource), installed in the
+    // UI worker and made by every other worker for itself; the connectivity manager over the monitor, installed and made the same way; then
     // the server manager client (creating it launches the server manager worker), installed and
     // made by every other worker for itself, and awaited until the worker answers; then the
     // UserRepository, filled from the current user row and registered in the UI worker's

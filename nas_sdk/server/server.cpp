@@ -11,6 +11,15 @@
 
 #include <exception>
 
+namespace {
+
+qint64 nowMs()
+{
+    return WorkerContext::current().clock().nowMs();
+}
+
+} // namespace
+
 SdkDummyResponse Server::resp() const
 {
     if (data_ && data_->is_object()) {
@@ -39,20 +48,20 @@ QCoro::Task<bool> Server::start()
         Log::i(QStringLiteral("server manager server:") + uri_.toString() + QStringLiteral(" has no usable host, not probed"));
         co_return connective();
     }
-    const Clock& clock = WorkerContext::current().clock();
-    const qint64 startedMs = clock.nowMs();
+    // The clock is asked afresh after the probe: a reference to it must not outlive a suspension.
+    const qint64 startedMs = nowMs();
     try {
         // A failed probe is the probe's result: it must not start the next probe.
         NasOption option;
         option.reprobeOnFailure = false;
         QCoro::Task<NasAnswer> probing = NasUser::isHomeNas(uri_.toString() + QStringLiteral("/orvanas"), std::move(option));
         const NasAnswer answer = co_await std::move(probing);
-        const std::chrono::milliseconds elapsed {clock.nowMs() - startedMs};
+        const std::chrono::milliseconds elapsed {nowMs() - startedMs};
         recordProbe(answer.body, elapsed);
         Log::i(QStringLiteral("server manager server:") + uri_.toString() + QStringLiteral(" time:")
                + QString::number(elapsed.count()) + QStringLiteral("ms data:") + LogForm::body(answer.body));
     } catch (const std::exception& error) {
-        const std::chrono::milliseconds elapsed {clock.nowMs() - startedMs};
+        const std::chrono::milliseconds elapsed {nowMs() - startedMs};
         recordProbe(std::nullopt, elapsed);
         Log::i(QStringLiteral("server manager server:") + uri_.toString() + QLatin1Char(' ')
                + QString::fromUtf8(error.what()) + QStringLiteral(" at Server::start"));

@@ -4,6 +4,7 @@
 #include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_endpoints.h"
+#include "nas_sdk/network/nas_http_client.h"
 #include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/server/network_manager.h"
 #include "nas_sdk/server/server_user_refresh.h"
@@ -72,6 +73,9 @@ void ServerManagerWorker::quiesce()
     QObject::disconnect(connectivityChanges_);
     stateChanges_ = NasEventSubscription();
     refreshTimer_.reset();
+    // The probes and the refresh in flight end now, as failures, instead of waiting for a
+    // device that may never answer.
+    NasHttpClient::current()->close();
 }
 
 void ServerManagerWorker::drainCurrent(std::chrono::milliseconds limit)

@@ -51,8 +51,9 @@ public:
 
     std::size_t listenerCount() const { return listeners_.size(); }
 
-    // Ends the triggers (watch, connectivity, state changes, the refresh timer): no new work
-    // starts, running work goes on.
+    // Ends the triggers (watch, connectivity, state changes, the refresh timer) and closes this
+    // worker's HTTP client: no new work starts, and the probes and the refresh in flight end at
+    // once as failures.
     void quiesce();
     // On the server manager worker, before it ends: quiesces its manager and runs the event
     // loop until the running work has finished, at most `limit`, so that no operation is left

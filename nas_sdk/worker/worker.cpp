@@ -13,6 +13,8 @@
 #include <QUuid>
 
 #include <exception>
+#include <future>
+#include <memory>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -53,8 +55,20 @@ Worker::Worker(QString name)
 
 Worker::~Worker()
 {
-    // No answer reaches this client any more; then the service's worker ends.
+    // No answer reaches this client any more; then the service ends, inside its worker's
+    // running event loop, so that it can let its last passes and writes finish there (a loop
+    // started once the worker has been told to quit returns at once); then the worker ends.
     receivePort_.reset();
+    if (serviceThread_) {
+        auto ended = std::make_shared<std::promise<void>>();
+        std::future<void> done = ended->get_future();
+        if (serviceThread_->invoke([ended] {
+                WorkerContext::current().instances().remove<WorkerIsolate>();
+                ended->set_value();
+            })) {
+            done.wait_for(serviceEndLimit);
+        }
+    }
     serviceThread_.reset();
 }
 

@@ -7,6 +7,7 @@
 #include <QFuture>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,10 @@ class Worker {
 public:
     // Builds the service object on the service's worker, given its starting client.
     using Entry = std::function<std::unique_ptr<WorkerIsolate>(const WorkerSendPort&)>;
+
+    // How long the end of the client waits for its service to end on its worker (the service
+    // bounds its own end more tightly).
+    static constexpr std::chrono::milliseconds serviceEndLimit {5000};
 
     // `name` is the name under which the service's port is registered.
     explicit Worker(QString name);

@@ -16,7 +16,7 @@
 #include "nas_sdk/network/network_connectivity.h"
 #include "nas_sdk/network/server_manager_client.h"
 #include "nas_sdk/network/session_source.h"
-#include "nas_sdk/repository/stored_session_source.h"
+#include "nas_sdk/repository/watched_session_source.h"
 #include "nas_sdk/storage/local_storage_state.h"
 #include "nas_sdk/network/terminal_id.h"
 #include "nas_sdk/storage/memory_secure_key_store.h"
@@ -114,8 +114,8 @@ protected:
         writeSettings();
         trustTestAuthority(true);
 
-        // Every worker of the test reads the signed-in user from the test's database.
-        SessionSource::setDefaultFactory([]() -> std::shared_ptr<SessionSource> { return std::make_shared<StoredSessionSource>(); });
+        // Every worker of the test holds the signed-in user of the test's database in memory.
+        SessionSource::setDefaultFactory([]() -> std::shared_ptr<SessionSource> { return std::make_shared<WatchedSessionSource>(); });
         worker.emplace(QStringLiteral("network-test"), true);
         worker->setClock(&clock);
         const QString settingsFile = settingsPath();
@@ -128,6 +128,7 @@ protected:
 
     void TearDown() override
     {
+        endRequests();
         endWorker();
         SessionSource::setDefaultFactory({});
         NasHttpClient::setSslConfiguration(std::nullopt);
@@ -185,8 +186,27 @@ protected:
         return store;
     }
 
+    // Ends what the test started on the network (a probe, a request to a device that never
+    // answers): its requests fail as cancelled and their callers run to their end here, while
+    // the fixture still lives, instead of in a later test.
+    void endRequests()
+    {
+        if (!worker) {
+            return;
+        }
+        const std::shared_ptr<NasHttpClient> client = NasHttpClient::current();
+        client->close();
+        EXPECT_TRUE(QTest::qWaitFor([&client] { return client->requestsInFlight() == 0; }, 20'000))
+            << client->requestsInFlight() << " request(s) still in flight at the end of the test";
+        drainEvents();
+    }
+
     // Ends the test's worker (its database worker and log with it), which writes out the logs.
-    void endWorker() { worker.reset(); }
+    void endWorker()
+    {
+        endRequests();
+        worker.reset();
+    }
 
     // Everything the test's workers logged; call endWorker() first.
     QString loggedText() const

@@ -26,7 +26,9 @@ DownloadFolderServiceIsolate::~DownloadFolderServiceIsolate()
 {
     stopping_ = true;
     watch_.cancel();
-    drainActivity(activity_, drainLimit);
+    if (!drainActivity(activity_, drainLimit)) {
+        Log::i(QStringLiteral("DownloadFolderServiceIsolate: an expansion still running at the end of its worker"));
+    }
 }
 
 TaskError DownloadFolderServiceIsolate::responseCheck(const QString& msg, bool signedIn)

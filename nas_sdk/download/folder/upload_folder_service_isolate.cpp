@@ -30,7 +30,9 @@ UploadFolderServiceIsolate::~UploadFolderServiceIsolate()
     stopping_ = true;
     watch_.reset();
     retryTimer_->stop();
-    drainActivity(activity_, drainLimit);
+    if (!drainActivity(activity_, drainLimit)) {
+        Log::i(QStringLiteral("UploadFolderServiceIsolate: an expansion still running at the end of its worker"));
+    }
 }
 
 void UploadFolderServiceIsolate::subscribe()

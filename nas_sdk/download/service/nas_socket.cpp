@@ -90,6 +90,7 @@ void NasSocket::open(const QByteArray& head)
     if (https) {
         // The platform's checks, with the authorities the HTTP client trusts.
         tls_->setSslConfiguration(NasHttpClient::sslConfiguration());
+        connect(tls_, &QSslSocket::connected, this, [this] { tcpConnected_ = true; });
         connect(tls_, &QSslSocket::encrypted, this, &NasSocket::onOpened);
         connect(tls_, &QSslSocket::encryptedBytesWritten, this, &NasSocket::writable);
         tls_->connectToHostEncrypted(address_.host(), port);
@@ -112,14 +113,21 @@ void NasSocket::onOpened()
     connected_.complete();
 }
 
-void NasSocket::failConnect(const QString& reason)
+bool NasSocket::inHandshake() const
+{
+    return tls_ != nullptr && tcpConnected_ && !connected_.isCompleted();
+}
+
+void NasSocket::failConnect(const QString& reason, bool handshake)
 {
     if (connected_.isCompleted()) {
         return;
     }
-    Log::e(QStringLiteral("upload socket: cannot connect to %1: %2").arg(address_.toString(), reason));
+    Log::e(QStringLiteral("upload socket: cannot connect to %1: %2%3")
+               .arg(address_.toString(), handshake ? QStringLiteral("TLS handshake failed: ") : QString(), reason));
     teardown();
-    connected_.completeError(std::make_exception_ptr(NasSocketException(NasSocketException::Kind::error, reason)));
+    connected_.completeError(handshake ? std::make_exception_ptr(UploadTlsFailure(reason))
+                                       : std::make_exception_ptr(NasSocketException(NasSocketException::Kind::error, reason)));
     if (!ended_) {
         ended_ = true;
         emit ended();
@@ -191,7 +199,7 @@ void NasSocket::onData()
 void NasSocket::onClosedByDevice()
 {
     if (!connected_.isCompleted()) {
-        failConnect(QStringLiteral("the device closed the connection"));
+        failConnect(QStringLiteral("the device closed the connection"), inHandshake());
         return;
     }
     if (socket_ && socket_->bytesAvailable() > 0) {
@@ -210,7 +218,7 @@ void NasSocket::onSocketError()
         return;
     }
     if (!connected_.isCompleted()) {
-        failConnect(socket_->errorString());
+        failConnect(socket_->errorString(), inHandshake() || socket_->error() == QAbstractSocket::SslHandshakeFailedError);
         return;
     }
     if (socket_->error() == QAbstractSocket::RemoteHostClosedError) {

@@ -73,7 +73,10 @@ private:
     QCoro::Task<> init();
     void open(const QByteArray& head);
     void onOpened();
-    void failConnect(const QString& reason);
+    // Fails the connection attempt; `handshake`: it failed in the TLS handshake.
+    void failConnect(const QString& reason, bool handshake = false);
+    // The TCP connection of an https address is up and its handshake has not ended.
+    bool inHandshake() const;
     void onData();
     void onClosedByDevice();
     void onSocketError();
@@ -87,6 +90,7 @@ private:
     // A plain TCP socket, or a QSslSocket for https (then also `tls_`).
     std::unique_ptr<QTcpSocket> socket_;
     QSslSocket* tls_ = nullptr;
+    bool tcpConnected_ = false;
     std::unique_ptr<ClockTimer> watchdog_;
     std::unique_ptr<ClockTimer> connectTimer_;
     qint64 lastReceivedMs_ = 0;

@@ -32,3 +32,20 @@ private:
 
 // "NasSocketError", "NasSocketDone", "NasSocketResponseEnd", ...
 QString toString(NasSocketException::Kind kind);
+
+// The TLS handshake of the upload connection failed: the device's certificate was not
+// accepted, or the handshake was broken off. Not a NasSocketException (no session ever began,
+// and asking the device again would meet the same certificate): the service pauses the job
+// with its error instead.
+class UploadTlsFailure : public std::exception {
+public:
+    explicit UploadTlsFailure(const QString& reason)
+        : text_((QStringLiteral("TLS handshake failed: ") + reason).toStdString())
+    {
+    }
+
+    const char* what() const noexcept override { return text_.c_str(); }
+
+private:
+    std::string text_;
+};

@@ -3,7 +3,6 @@
 #include "nas_sdk/photo_library/memory_photo_library.h"
 #include "nas_sdk/util/worker_context.h"
 
-#include <QDeadlineTimer>
 
 #include <chrono>
 #include "nas_sdk/worker/port_registry.h"
@@ -36,11 +35,9 @@ protected:
 
     void TearDown() override
     {
-        // The services' start-up resets reach the database through connections this worker helps
-        // to make: it keeps handling its events for a moment, then the services end first, while
-        // the database still answers.
-        const QDeadlineTimer settle(std::chrono::milliseconds(2000));
-        runUntil([&settle] { return settle.hasExpired(); });
+        // The services end first, while the database still answers; each lets its start-up
+        // resets finish on its own worker.
+        drainEvents();
         WorkerContext::current().instances().remove<DownloadManager>();
         NetworkTest::TearDown();
         PhotoLibrary::install(nullptr);

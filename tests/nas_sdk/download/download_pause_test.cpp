@@ -68,4 +68,46 @@ TEST_F(DownloadPauseTest, AJobPausedWhileBeingTakenUpIsNotDownloaded)
     }
 }
 
+// Three downloads stop part-way (their device keeps the connections open and sends nothing more)
+// and are cancelled: each stops where it was, keeps its partial file, and gives its slot back.
+TEST_F(DownloadPauseTest, CancelledMidTransferTheDownloadsStopKeepTheirPartsAndFreeTheirSlots)
+{
+    constexpr qint64 size = 2 << 20;
+    // Past the stream's first hand-off to the file (256 KiB).
+    constexpr qint64 sentBeforeStalling = 512 * 1024;
+    device.misbehave(PathPattern::under("/orvanas/fs/download/down/mid"), Misbehaviour::stallBodyAfter(sentBeforeStalling));
+    std::vector<qint64> cancelled;
+    for (int i = 0; i < 3; ++i) {
+        cancelled.push_back(downloadJob(QStringLiteral("mid/m%1.bin").arg(i), size));
+    }
+    const qint64 next = downloadJob(QStringLiteral("next.bin"), 100);
+    const auto partSize = [this, &cancelled](int i) {
+        return QFileInfo(local.filePath(QStringLiteral("mid/m%1.bin.%2.part").arg(i).arg(cancelled[i]))).size();
+    };
+
+    start(downloads);
+    ASSERT_TRUE(runUntil([&] { return partSize(0) > 0 && partSize(1) > 0 && partSize(2) > 0; }))
+        << "every one has bytes on disk, and then waits for more";
+    EXPECT_EQ(job(next).job.rStatus, TaskletStatus::waiting);
+    std::vector<qint64> sizes;
+    for (int i = 0; i < 3; ++i) {
+        sizes.push_back(partSize(i));
+    }
+
+    for (const qint64 id : cancelled) {
+        ASSERT_TRUE(await(tasks().cancelJob(id)).ok());
+    }
+
+    ASSERT_TRUE(reaches(next, TaskletStatus::complete)) << "the slots are free again";
+    for (int i = 0; i < 3; ++i) {
+        const JobDetail row = job(cancelled[i]);
+        EXPECT_EQ(row.job.rStatus, TaskletStatus::cancel);
+        EXPECT_TRUE(row.job.errMsg.isEmpty());
+        EXPECT_GE(partSize(i), sizes[i]) << "the part as far as it got";
+        EXPECT_LE(partSize(i), sentBeforeStalling);
+        EXPECT_FALSE(QFileInfo::exists(local.filePath(QStringLiteral("mid/m%1.bin").arg(i))));
+    }
+    EXPECT_EQ(downloadsAsked(), 4u) << "a cancelled download is not asked again";
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <string>
+#include <ostream>
 
 namespace {
 
@@ -42,6 +43,12 @@ struct PartialCase {
     std::vector<std::string> expectedStarts;
 };
 
+// The case's name where the test's name shows its parameter.
+void PrintTo(const PartialCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DownloadPartialTable : public DownloadServiceTest, public ::testing::WithParamInterface<PartialCase> { };
 
 TEST_P(DownloadPartialTable, ContinuesOnlyItsOwnPartialFile)
@@ -76,6 +83,12 @@ struct TakenCase {
     QString finalName;       // where the download ends up
     bool existingKept;
 };
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const TakenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DownloadTakenNameTable : public DownloadServiceTest, public ::testing::WithParamInterface<TakenCase> { };
 
@@ -123,6 +136,12 @@ struct StatusCase {
     int status;
     QString expectedError;
 };
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const StatusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DownloadErrorStatusTable : public DownloadServiceTest, public ::testing::WithParamInterface<StatusCase> { };
 
@@ -187,8 +206,10 @@ TEST_F(DownloadServiceTest, ABrokenTransferResumesFromItsPartialFileWhenRestarte
 
 TEST_F(DownloadServiceTest, ThreeRunAtOnceAndAFourthWaits)
 {
-    // The device holds each answer for a moment, so the first three are in flight together.
-    device.misbehave(PathPattern::under("/orvanas/fs/download"), Misbehaviour::answerAfter(std::chrono::milliseconds(1500)));
+    // The device holds every answer until the test lets them go, so the first three are in
+    // flight together.
+    const auto gate = std::make_shared<AnswerGate>();
+    device.misbehave(PathPattern::under("/orvanas/fs/download"), Misbehaviour::holdUntilOpened(gate));
     std::vector<qint64> ids;
     for (int i = 0; i < 4; ++i) {
         ids.push_back(downloadJob(QStringLiteral("h%1.bin").arg(i), pattern(100)));
@@ -196,17 +217,34 @@ TEST_F(DownloadServiceTest, ThreeRunAtOnceAndAFourthWaits)
 
     start(downloads);
 
-    ASSERT_TRUE(runUntil([&] { return startsAsked().size() >= 3; }));
+    ASSERT_TRUE(runUntil([&] { return gate->held() >= 3; }));
+    drainEvents();
     int running = 0;
     for (const qint64 id : ids) {
         running += job(id).job.iStatus == TaskletStatus::running ? 1 : 0;
     }
     EXPECT_EQ(running, 3);
     EXPECT_EQ(startsAsked().size(), 3u);
+    EXPECT_EQ(gate->held(), 3);
+
+    gate->open();
     for (const qint64 id : ids) {
         ASSERT_TRUE(reaches(id, TaskletStatus::complete));
     }
     EXPECT_EQ(startsAsked().size(), 4u);
+}
+
+TEST_F(DownloadServiceTest, ABodyEndingBeforeItsAnnouncedLengthPausesWithNetworkError)
+{
+    const QByteArray content = pattern(200000, 3);
+    device.misbehave(PathPattern::under("/orvanas/fs/download"), Misbehaviour::cutBodyAfter(70000));
+    const qint64 id = downloadJob(QStringLiteral("short.bin"), content);
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, QStringLiteral("networkError")) << "the device's framing, not an unknown failure";
+    EXPECT_FALSE(QFileInfo::exists(localPath(QStringLiteral("short.bin"))));
 }
 
 TEST_F(DownloadServiceTest, APausedDownloadStopsAndContinuesFromItsPartialFile)

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <string>
+#include <ostream>
 
 namespace {
 
@@ -71,6 +72,12 @@ struct PagingCase {
     int entries;
     std::vector<std::string> pages;
 };
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const PagingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DownloadFolderPaging : public FolderServiceTest, public ::testing::WithParamInterface<PagingCase> { };
 

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unistd.h>
+#include <ostream>
 
 namespace {
 
@@ -16,6 +17,12 @@ struct NameCase {
     QString path;
     bool accepted;
 };
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LocalTargetNames : public ::testing::TestWithParam<NameCase> { };
 

@@ -11,7 +11,6 @@
 #include "tests/nas_sdk/download/upload_stream_test_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -48,18 +47,8 @@ protected:
 
     void TearDown() override
     {
-        // The services' last passes reach the database through connections this worker helps
-        // to serve, and their progress writer pauses a second after each write: this worker
-        // handles its events until the job table has been still for longer than that pause.
-        QElapsedTimer still;
-        still.start();
-        WatchSubscription changes = tasks().watchJob(
-            JobQuery {.actions = {JobAction::upload, JobAction::download}}, [&still](const auto&) { still.restart(); });
-        QDeadlineTimer safety(std::chrono::seconds(10));
-        while (still.elapsed() < 1600 && !safety.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        changes.cancel();
+        // Each service ends on its worker, letting its last passes and the job table's queued
+        // writes finish there first.
         uploads.reset();
         downloads.reset();
         uploadFolders.reset();

@@ -1,5 +1,6 @@
 #include "tests/nas_sdk/download/transfer_service_test_support.h"
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -63,6 +64,12 @@ struct ResumeCase {
     qint64 expectedStart;
 };
 
+// The case's name where the test's name shows its parameter.
+void PrintTo(const ResumeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class UploadResumeTable : public UploadServiceTest, public ::testing::WithParamInterface<ResumeCase> { };
 
 TEST_P(UploadResumeTable, SendsFromTheExpectedOffsetAndCompletes)
@@ -106,6 +113,12 @@ struct RuleCase {
     QString expectedError;
     bool transferred;
 };
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const RuleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class UploadRuleTable : public UploadServiceTest, public ::testing::WithParamInterface<RuleCase> { };
 
@@ -197,6 +210,75 @@ TEST_F(UploadServiceTest, AMissingLocalFilePausesWithSourceNotExists)
 
     ASSERT_TRUE(reaches(id, TaskletStatus::pause));
     EXPECT_EQ(job(id).job.errMsg, QStringLiteral("sourceNotExists"));
+}
+
+// The device refuses a file on the upload stream: the refusal reaches the rows.
+struct StreamRefusalCase {
+    const char* name;
+    const char* code;
+    bool refusesBoth;         // the device refuses the other job too
+    QString refusedError;     // of the refused job
+    TaskletStatus otherEnds;  // the other job's end
+    QString otherError;
+};
+
+void PrintTo(const StreamRefusalCase& refusal, std::ostream* out)
+{
+    *out << refusal.name;
+}
+
+class UploadStreamRefusalRows : public UploadServiceTest, public ::testing::WithParamInterface<StreamRefusalCase> { };
+
+TEST_P(UploadStreamRefusalRows, AreWrittenToTheJobsTheyConcern)
+{
+    const StreamRefusalCase& c = GetParam();
+    const qint64 refused = uploadJob(QStringLiteral("refused.bin"), pattern(3000, 1));
+    const qint64 other = uploadJob(QStringLiteral("other.bin"), pattern(3000, 2));
+    UploadStreamScript script;
+    script.refuse[refused] = QString::fromLatin1(c.code);
+    if (c.refusesBoth) {
+        script.refuse[other] = QString::fromLatin1(c.code);
+    }
+    device.uploadStream().setScript(script);
+
+    start(uploads);
+
+    ASSERT_TRUE(reaches(refused, TaskletStatus::pause));
+    EXPECT_EQ(job(refused).job.errMsg, c.refusedError);
+    ASSERT_TRUE(reaches(other, c.otherEnds));
+    EXPECT_EQ(job(other).job.errMsg, c.otherError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, UploadStreamRefusalRows,
+    ::testing::Values(
+        // Whichever goes first stops both: every upload job of the user pauses.
+        StreamRefusalCase {"diskFull", "MSG_DISK_WRITE_DISABLE", true, QStringLiteral("diskNoSpaceError"),
+            TaskletStatus::pause, QStringLiteral("diskNoSpaceError")},
+        StreamRefusalCase {"nameTooLong", "MSG_FILENAME_TOO_LONG", false, QStringLiteral("fileNameTooLongError"),
+            TaskletStatus::complete, QString()}),
+    [](const ::testing::TestParamInfo<StreamRefusalCase>& param) { return std::string(param.param.name); });
+
+TEST_F(UploadServiceTest, AStreamWhoseCertificateIsNotTrustedPausesTheJobWithUnknownAfterOneCheck)
+{
+    // The upload stream on a device whose certificate comes from an authority nobody trusts.
+    FakeDeviceOptions options;
+    options.tls = true;
+    options.authority = TestCertificateAuthority::create();
+    ASSERT_NE(options.authority, nullptr);
+    FakeDevice untrusted(options);
+    ASSERT_TRUE(untrusted.start());
+    TransferTuning tuning = TransferTuning::current();
+    tuning.uploadStreamOrigin = QUrl(untrusted.uploadStreamUrl());
+    TransferTuning::install(tuning);
+    const qint64 id = uploadJob(QStringLiteral("tls.bin"), pattern(3000));
+
+    start(uploads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, QStringLiteral("unknown"));
+    drainEvents();
+    EXPECT_EQ(requestsTo("/orvanas/fs/fileListExist"), 1u) << "the device is asked once, not every turn";
+    EXPECT_EQ(untrusted.uploadStream().storedBodyBytes(), 0);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "tests/nas_sdk/download/upload_stream_test_support.h"
 
+#include "nas_sdk/download/service/nas_socket_exception.h"
 #include "nas_sdk/transfer/task_exception.h"
 
 #include <QRegularExpression>
+#include <ostream>
 
 namespace {
 
@@ -245,6 +247,12 @@ struct RefusalCase {
     bool nameMessage;
 };
 
+// The case's name where the test's name shows its parameter.
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class UploadStreamRefusalTest : public UploadStreamTest, public ::testing::WithParamInterface<RefusalCase> { };
 
 TEST_P(UploadStreamRefusalTest, EndsTheSessionAndTellsTheService)
@@ -323,9 +331,10 @@ TEST_F(UploadStreamTest, TlsIsAcceptedOnlyWithTheTestAuthority)
     UploadManager& untrusting = makeManager({}, {}, &secure);
     auto refused = follow(untrusting.upload(UploadMessage {2, QStringLiteral("/tls2"), 0, localFile("tls2", "secret")}, {}));
     ASSERT_TRUE(runUntil([&] { return refused->finished; }));
-    const auto error = errorAs<NasSocketException>(*refused);
+    EXPECT_FALSE(errorAs<NasSocketException>(*refused)) << "a failed handshake is no session that ended";
+    const auto error = errorAs<UploadTlsFailure>(*refused);
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind, NasSocketException::Kind::error);
+    EXPECT_TRUE(QString::fromUtf8(error->what()).startsWith(QStringLiteral("TLS handshake failed: ")));
     EXPECT_FALSE(confirmed(2));
 }
 

@@ -103,4 +103,57 @@ TEST_F(LogCleanerTest, CancelledCleaningDeletesNothing)
     EXPECT_TRUE(QFileInfo::exists(inTree("w/latest.log")));
 }
 
+TEST_F(LogCleanerTest, PruningKeepsTheNewestStartFoldersOfEachKindAndOnlyWhatTheLoggerWrote)
+{
+    // Time-based UUIDs whose times grow with the last digit of their first group.
+    const auto uuidAt = [](int time) {
+        return QStringLiteral("0000000%1-0000-1000-8000-000000000000").arg(time);
+    };
+    QStringList uiFolders;
+    QStringList bareFolders;
+    for (int time = 1; time <= 7; ++time) {
+        uiFolders << QStringLiteral("ui-") + uuidAt(time);
+        bareFolders << uuidAt(time);
+    }
+    for (const QString& folder : uiFolders + bareFolders) {
+        writeFile(QDir(treePath()).filePath(folder + QStringLiteral("/latest.log")), "line\n");
+    }
+    writeFile(inTree("ui-00000001-0000-1000-8000-000000000000/notes.txt"), "not the logger's\n");
+    writeFile(inTree("database/latest.log"), "named\n");
+    writeFile(inTree("ui-not-a-uuid/latest.log"), "kept\n");
+    writeFile(inTree("ui-00000002-0000-4000-8000-000000000000/latest.log"), "a random UUID\n");
+
+    const std::atomic_bool cancelled {false};
+    pruneStartFolders(treePath(), 3, cancelled);
+
+    for (int time = 1; time <= 7; ++time) {
+        const bool kept = time > 4;
+        EXPECT_EQ(QFileInfo::exists(QDir(treePath()).filePath(uiFolders[time - 1])), kept || time == 1) << time;
+        EXPECT_EQ(QFileInfo::exists(QDir(treePath()).filePath(bareFolders[time - 1])), kept) << time;
+    }
+    EXPECT_FALSE(QFileInfo::exists(inTree("ui-00000001-0000-1000-8000-000000000000/latest.log")));
+    EXPECT_TRUE(QFileInfo::exists(inTree("ui-00000001-0000-1000-8000-000000000000/notes.txt")));
+    EXPECT_TRUE(QFileInfo::exists(inTree("database/latest.log")));
+    EXPECT_TRUE(QFileInfo::exists(inTree("ui-not-a-uuid/latest.log")));
+    EXPECT_TRUE(QFileInfo::exists(inTree("ui-00000002-0000-4000-8000-000000000000/latest.log")));
+}
+
+TEST_F(LogCleanerTest, PruningFollowsNoLinkedFolder)
+{
+    const QString outside = root.filePath(QStringLiteral("outside"));
+    writeFile(QDir(outside).filePath(QStringLiteral("latest.log")), "not ours\n");
+    for (int time = 1; time <= 3; ++time) {
+        writeFile(QDir(treePath()).filePath(QStringLiteral("ui-0000000%1-0000-1000-8000-000000000000/latest.log").arg(time + 1)), "x\n");
+    }
+    ASSERT_TRUE(QFile::link(outside, inTree("ui-00000001-0000-1000-8000-000000000000")));
+
+    const std::atomic_bool cancelled {false};
+    pruneStartFolders(treePath(), 1, cancelled);
+
+    EXPECT_TRUE(QFileInfo(inTree("ui-00000001-0000-1000-8000-000000000000")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(QDir(outside).filePath(QStringLiteral("latest.log"))));
+    EXPECT_TRUE(QFileInfo::exists(inTree("ui-00000004-0000-1000-8000-000000000000")));
+    EXPECT_FALSE(QFileInfo::exists(inTree("ui-00000003-0000-1000-8000-000000000000")));
+}
+
 } // namespace

@@ -98,11 +98,41 @@ TEST_F(LogFacadeTest, WorkerWithoutNameWritesIntoANewTimeBasedUuidFolder)
     }
     const QStringList folders = QDir(treePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(folders.size(), 2) << "every start writes into a new folder";
-    const QRegularExpression uuidV1(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    const QRegularExpression uuidV1(QStringLiteral("^worker-[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     for (const QString& folder : folders) {
         EXPECT_TRUE(uuidV1.match(folder).hasMatch()) << folder.toStdString();
         EXPECT_EQ(messageTexts(readLines(latestOf(folder))), QStringList {QStringLiteral("unnamed")});
     }
+}
+
+TEST_F(LogFacadeTest, EachStartKeepsTheNewestFiveFoldersOfEachUnnamedWorker)
+{
+    const auto folders = [this](const QString& prefix) {
+        QStringList found = QDir(treePath()).entryList({prefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        found.sort();
+        return found;
+    };
+    QStringList uiStarts;
+    for (int start = 0; start < 8; ++start) {
+        // One start: the UI worker and the server manager's worker, both without a name.
+        const WorkerContext ui(QString(), true);
+        Log::i("ui");
+        ASSERT_TRUE(waitUntilReady());
+        uiStarts << QFileInfo(dynamic_cast<LogImpl&>(Log::instance()).folder()).fileName();
+        auto& log = dynamic_cast<LogImpl&>(Log::instance());
+        ASSERT_TRUE(QTest::qWaitFor([&log] { return log.cleaning().isFinished(); }));
+        {
+            const WorkerContext background(QString(), false);
+            Log::i("background");
+            ASSERT_TRUE(waitUntilReady());
+        }
+        EXPECT_LE(folders(QStringLiteral("ui-")).size(), 5) << "after start " << start;
+        EXPECT_LE(folders(QStringLiteral("worker-")).size(), 6) << "after start " << start;
+    }
+    QStringList newest = uiStarts.mid(3);
+    newest.sort();
+    EXPECT_EQ(folders(QStringLiteral("ui-")), newest) << "the five newest starts stay";
+    EXPECT_EQ(folders(QStringLiteral("worker-")).size(), 6) << "five kept at the last start, then its own";
 }
 
 TEST_F(LogFacadeTest, UiWorkerCleansTheLogTreeInTheBackground)

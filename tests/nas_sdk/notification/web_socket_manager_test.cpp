@@ -3,9 +3,12 @@
 #include "nas_sdk/network/nas_endpoints.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -132,27 +135,71 @@ TEST_F(PushChannelTest, AMissingAcknowledgementReconnectsAfterTwoSecondsOnANewSo
     EXPECT_TRUE(log.contains(QStringLiteral("Attempting to reconnect in 2 seconds... (Attempt 1)")));
 }
 
-TEST_F(PushChannelTest, TheAbandonedConnectionEndingBeforeTheReconnectCountsAsAFurtherFailure)
+TEST_F(PushChannelTest, TheAbandonedConnectionIsClosedAtOnceAndItsEndSchedulesNothingMore)
 {
     ASSERT_TRUE(connectAndWait(QStringLiteral("sid"), QStringLiteral("SN1")));
     advance(8s); // heartbeat, then no acknowledgement
     ASSERT_EQ(manager().reconnectAttempts(), 1);
-    // Its end is reported once or twice (a stream error, then the end of the stream).
-    pushPortal->close(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager().reconnectAttempts() >= 2; }, socketWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pushPortal->connection(0).closed; }, socketWaitMs));
+    drainEvents();
+    EXPECT_EQ(manager().reconnectAttempts(), 1) << "the end of the abandoned stream is no further failure";
+    EXPECT_TRUE(manager().isWaitingToReconnect());
 
-    advance(2s); // the first reconnect
-    EXPECT_EQ(manager().reconnectAttempts(), 0);
+    advance(2s); // the one reconnect
     ASSERT_TRUE(waitForConnections(2));
     ASSERT_TRUE(roundTrip(1));
-    advance(4s); // the later ones, 4 s (and 6 s) after their failures, find the channel open
+    EXPECT_EQ(manager().reconnectAttempts(), 0);
+    EXPECT_FALSE(manager().isWaitingToReconnect()) << "no second reconnect waits behind the first";
+    advance(4s); // where a second reconnect, scheduled by the end of the abandoned stream, would fire
     EXPECT_TRUE(manager().isConnected());
     ASSERT_TRUE(roundTrip(1));
+    EXPECT_EQ(pushPortal->connectionCount(), 2U);
 
     const QString log = endAndReadLog();
-    EXPECT_TRUE(log.contains(QStringLiteral("Attempting to reconnect in 4 seconds... (Attempt 2)")));
+    EXPECT_EQ(occurrences(log, QStringLiteral("Attempting to reconnect in")), 1);
     EXPECT_EQ(occurrences(log, QStringLiteral("WebSocket connecting to")), 2);
-    EXPECT_GE(occurrences(log, QStringLiteral("WebSocket _isConnecting: false isConnected:true")), 1);
+}
+
+// A portal host that takes every connection and drops it at once: each attempt fails twice over
+// (an error, then the end of its stream), and used to schedule a reconnect for each.
+TEST_F(PushChannelTest, AgainstAFailingPortalOneReconnectWaitsAtATimeBackingOffToSixSeconds)
+{
+    QTcpServer dropping;
+    ASSERT_TRUE(dropping.listen(QHostAddress::LocalHost, 0));
+    std::vector<qint64> attemptsAt;
+    QObject::connect(&dropping, &QTcpServer::newConnection, &dropping, [&] {
+        while (QTcpSocket* socket = dropping.nextPendingConnection()) {
+            attemptsAt.push_back(clock.nowMs());
+            socket->close();
+            socket->deleteLater();
+        }
+    });
+    NasEndpointsSettings settings;
+    settings.portalHost = QStringLiteral("127.0.0.1:") + QString::number(dropping.serverPort());
+    NasEndpoints::current()->use(settings);
+
+    const qint64 start = clock.nowMs();
+    manager().connect(QStringLiteral("sid"), QStringLiteral("SN1"));
+    while (clock.nowMs() - start < 60'000) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager().isWaitingToReconnect(); }, socketWaitMs));
+        drainEvents(); // whatever else the failure reports
+        advance(500ms);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager().isWaitingToReconnect(); }, socketWaitMs));
+
+    ASSERT_GE(attemptsAt.size(), 2U);
+    for (std::size_t i = 0; i < attemptsAt.size(); ++i) {
+        const auto inTenSeconds = std::count_if(attemptsAt.begin(), attemptsAt.end(),
+            [from = attemptsAt[i]](qint64 at) { return at >= from && at < from + 10'000; });
+        // 2 s, 4 s, then 6 s apart: three in the first 10 s, two in any 10 s after that.
+        EXPECT_LE(inTenSeconds, i < 2 ? 3 : 2) << "attempts in the 10 s from attempt " << i;
+    }
+    for (std::size_t i = 1; i < attemptsAt.size(); ++i) {
+        const qint64 expected = i == 1 ? 2000 : i == 2 ? 4000 : 6000;
+        EXPECT_EQ(attemptsAt[i] - attemptsAt[i - 1], expected) << "the wait before attempt " << i;
+    }
+    EXPECT_LE(attemptsAt.size(), 12U) << "a minute of failures";
+    EXPECT_EQ(manager().reconnectAttempts(), static_cast<int>(attemptsAt.size()));
 }
 
 TEST_F(PushChannelTest, TheEndOfTheStreamReconnectsAfterTwoSeconds)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -116,6 +118,12 @@ struct MalformedCase {
     const char* name;
     QByteArray head;
 };
+
+// The case's name where a test's name shows its parameter.
+void PrintTo(const MalformedCase& malformed, std::ostream* out)
+{
+    *out << malformed.name;
+}
 
 class ExifDateMalformedTest : public ::testing::TestWithParam<MalformedCase> { };
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <ostream>
 
 namespace {
 
@@ -39,6 +40,12 @@ struct PairingCase {
     std::vector<QString> ids;   // the assets, in order
     std::vector<bool> live;     // per asset
 };
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const PairingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FolderPhotoLibraryPairingTest : public FolderPhotoLibraryTest, public ::testing::WithParamInterface<PairingCase> { };
 

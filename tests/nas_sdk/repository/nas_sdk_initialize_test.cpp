@@ -5,7 +5,7 @@
 
 #include "nas_sdk/network/session_source.h"
 #include "nas_sdk/repository/nas_sdk.h"
-#include "nas_sdk/repository/stored_session_source.h"
+#include "nas_sdk/repository/watched_session_source.h"
 #include "nas_sdk/server/network_manager.h"
 #include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/server/server_manager_messages.h"
@@ -92,7 +92,7 @@ protected:
 TEST_F(NasSdkInitializeTest, ConnectivityThenServerManagerThenTheRestoredRepository)
 {
     login(userOf(QStringLiteral("restored-sid"), QStringLiteral("SN-RESTORED")));
-    // Start-up replaces whatever session source the workers had with the one over the user table.
+    // Start-up replaces whatever session source the workers had with the one held in memory.
     SessionSource::setDefaultFactory({});
     SessionSource::install(std::make_shared<FixedSessionSource>());
     QCoro::Task<std::shared_ptr<UserRepository>> initializing = NasSdk::initialize(options());
@@ -101,7 +101,7 @@ TEST_F(NasSdkInitializeTest, ConnectivityThenServerManagerThenTheRestoredReposit
     EXPECT_TRUE(*connectivityFirst) << "the connectivity manager's port is registered before the worker starts";
     EXPECT_NE(std::dynamic_pointer_cast<NetworkManagerImpl>(NetworkManager::instance()), nullptr);
     EXPECT_EQ(worker->instances().find<SecureKeyStore>(), givenKeyStore);
-    EXPECT_NE(std::dynamic_pointer_cast<StoredSessionSource>(SessionSource::current()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<WatchedSessionSource>(SessionSource::current()), nullptr);
     const auto uiServerManager = std::dynamic_pointer_cast<ServerManagerImpl>(ServerManager::instance());
     ASSERT_NE(uiServerManager, nullptr);
     EXPECT_FALSE(uiServerManager->isReady());
@@ -118,7 +118,7 @@ TEST_F(NasSdkInitializeTest, ConnectivityThenServerManagerThenTheRestoredReposit
     // Another worker makes its own clients, which join the UI worker's managers.
     std::atomic<bool> joinedConnectivity = false;
     std::atomic<bool> joinedServerManager = false;
-    std::atomic<bool> readsTheUserTable = false;
+    std::atomic<bool> holdsTheSession = false;
     std::atomic<bool> looked = false;
     {
         WorkerThread other(QStringLiteral("other"), [&] {
@@ -126,7 +126,7 @@ TEST_F(NasSdkInitializeTest, ConnectivityThenServerManagerThenTheRestoredReposit
             joinedConnectivity = networkManager != nullptr && networkManager->isRegistered();
             const auto client = std::dynamic_pointer_cast<ServerManagerImpl>(ServerManager::instance());
             joinedServerManager = client != nullptr && client->hasWorkerPort();
-            readsTheUserTable = std::dynamic_pointer_cast<StoredSessionSource>(SessionSource::current()) != nullptr;
+            holdsTheSession = std::dynamic_pointer_cast<WatchedSessionSource>(SessionSource::current()) != nullptr;
             looked = true;
         });
         ASSERT_TRUE(other.start());
@@ -134,7 +134,7 @@ TEST_F(NasSdkInitializeTest, ConnectivityThenServerManagerThenTheRestoredReposit
     }
     EXPECT_TRUE(joinedConnectivity);
     EXPECT_TRUE(joinedServerManager);
-    EXPECT_TRUE(readsTheUserTable);
+    EXPECT_TRUE(holdsTheSession);
 
     // The worker probes the signed-in user's portal, found through the test's settings, and its
     // status reaches the UI worker's client.

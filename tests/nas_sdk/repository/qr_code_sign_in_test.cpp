@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <ostream>
 
 namespace {
 
@@ -226,6 +227,12 @@ struct SocketAddressCase {
     // The confirmation address the code names; "{wss}" stands for the test's secure server.
     const char* address;
 };
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const SocketAddressCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class QrCodeSocketAddressTest : public QrCodeSignInTest, public ::testing::WithParamInterface<SocketAddressCase> { };
 

@@ -11,7 +11,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -248,6 +251,38 @@ TEST_F(ServerManagerClientTest, ConcurrentStartsBothComplete)
     startThenMark(manager.get(), &done);
     startThenMark(manager.get(), &done);
     EXPECT_TRUE(waitUntil([&] { return done == 2; }, 10'000));
+}
+
+// The program's end: the UI worker's client ends while a probe waits for an address that took
+// the connection and never answers. The worker's probes end at once instead of holding the UI
+// thread until the drain gives up.
+TEST_F(ServerManagerClientTest, ItsEndEndsAProbeInFlightAndLeavesNoWorkRunning)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const QString silentAddress = QStringLiteral("127.0.0.1:") + QString::number(silent.serverPort());
+    SdkUserInfo user = SdkUserInfo::fromJson(device.userRecord());
+    SdkNetworkInfo gone;
+    gone.name = QStringLiteral("eth1");
+    gone.ipv4Addr = silentAddress;
+    user.network.append(gone);
+    login(user);
+    startManager(prepareWorker());
+    await(manager->ensureInitialized());
+    ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); })) << "the probe of the silent address is in flight";
+    const std::unique_ptr<QTcpSocket> probe(silent.nextPendingConnection());
+    bool probeClosed = false;
+    QObject::connect(probe.get(), &QTcpSocket::readyRead, probe.get(), [&probe] { probe->readAll(); });
+    QObject::connect(probe.get(), &QTcpSocket::disconnected, probe.get(), [&probeClosed] { probeClosed = true; });
+
+    ServerManagerClient::install(std::make_shared<FixedServerManagerClient>());
+    manager.reset(); // ends the server manager worker
+
+    EXPECT_TRUE(waitUntil([&] { return probeClosed; })) << "the probe's connection was let go";
+    endWorker();
+    const QString log = loggedText();
+    EXPECT_FALSE(log.contains(QStringLiteral("server manager: work still running at the end of its worker")));
+    EXPECT_TRUE(log.contains(QStringLiteral("server manager server:http://") + silentAddress)) << "the probe ended";
 }
 
 } // namespace

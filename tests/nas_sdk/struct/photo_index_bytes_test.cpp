@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +73,12 @@ struct AnswerCase {
     const char* name;
     std::string text;
 };
+
+// The case's name where a test's name shows its parameter.
+void PrintTo(const AnswerCase& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
 
 std::string envelopeOf(const std::string& data)
 {

@@ -1,6 +1,7 @@
 #include "tests/support/fake_device/http_answer_writer.h"
 
 #include "tests/support/fake_device/device_codes.h"
+#include "tests/support/fake_device/stop_signal.h"
 
 #include <httplib.h>
 
@@ -56,7 +57,7 @@ ByteStream streamOfText(std::string text)
     return stream;
 }
 
-void provide(ByteStream stream, std::optional<std::size_t> cutAfter, const std::string& contentType,
+void provide(ByteStream stream, std::optional<std::size_t> cutAfter, StopSignal* stallUntil, const std::string& contentType,
     httplib::Response& response)
 {
     auto declared = static_cast<std::size_t>(stream.length);
@@ -66,10 +67,13 @@ void provide(ByteStream stream, std::optional<std::size_t> cutAfter, const std::
     auto source = std::make_shared<ByteStream>(std::move(stream));
     auto sent = std::make_shared<std::size_t>(0);
     response.set_content_provider(declared, contentType,
-        [source, sent, cutAfter](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        [source, sent, cutAfter, stallUntil](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
             auto wanted = std::min(length, kChunkBytes);
             if (cutAfter.has_value()) {
                 if (*sent >= *cutAfter) {
+                    if (stallUntil != nullptr) {
+                        stallUntil->waitUntilRaised();
+                    }
                     return false; // closes the connection with the body short
                 }
                 wanted = std::min(wanted, *cutAfter - *sent);
@@ -91,7 +95,7 @@ void provide(ByteStream stream, std::optional<std::size_t> cutAfter, const std::
 namespace HttpAnswerWriter {
 
 void write(DeviceAnswer answer, const httplib::Request& request, httplib::Response& response,
-    std::optional<std::size_t> cutAfter)
+    std::optional<std::size_t> cutAfter, StopSignal* stallUntil)
 {
     for (auto& [name, value] : answer.headers) {
         response.headers.emplace(std::move(name), std::move(value));
@@ -109,7 +113,7 @@ void write(DeviceAnswer answer, const httplib::Request& request, httplib::Respon
         if (answer.status != 200 || ranges.empty()) {
             response.status = answer.status;
         }
-        provide(std::move(*answer.stream), cutAfter, answer.contentType, response);
+        provide(std::move(*answer.stream), cutAfter, stallUntil, answer.contentType, response);
         return;
     }
     ranges.clear();
@@ -118,7 +122,7 @@ void write(DeviceAnswer answer, const httplib::Request& request, httplib::Respon
         // Through a provider of known length, which cpp-httplib never compresses: with
         // set_content it would compress every JSON answer, with brotli at its slowest setting
         // when the client accepts that, which made a large answer take seconds.
-        provide(streamOfText(std::move(answer.body)), cutAfter, answer.contentType, response);
+        provide(streamOfText(std::move(answer.body)), cutAfter, stallUntil, answer.contentType, response);
     } else {
         response.set_content(answer.body, answer.contentType);
     }

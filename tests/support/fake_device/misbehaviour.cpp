@@ -1,6 +1,42 @@
 #include "tests/support/fake_device/misbehaviour.h"
 
+#include "tests/support/fake_device/stop_signal.h"
+
 #include <cstddef>
+#include <utility>
+
+void AnswerGate::open()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+    }
+    opened_.notify_all();
+}
+
+bool AnswerGate::isOpen() const
+{
+    const std::lock_guard lock(mutex_);
+    return open_;
+}
+
+int AnswerGate::held() const
+{
+    const std::lock_guard lock(mutex_);
+    return held_;
+}
+
+bool AnswerGate::waitUntilOpen(const StopSignal& stop)
+{
+    std::unique_lock lock(mutex_);
+    ++held_;
+    // The stop signal has a condition of its own: looked at every few milliseconds.
+    while (!open_ && !stop.raised()) {
+        opened_.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    --held_;
+    return open_;
+}
 
 Misbehaviour Misbehaviour::answerAfter(std::chrono::milliseconds delay)
 {
@@ -21,6 +57,22 @@ Misbehaviour Misbehaviour::cutBodyAfter(std::size_t bytesSent)
 {
     Misbehaviour misbehaviour;
     misbehaviour.kind = Kind::cutBodyShort;
+    misbehaviour.bytesSent = bytesSent;
+    return misbehaviour;
+}
+
+Misbehaviour Misbehaviour::holdUntilOpened(std::shared_ptr<AnswerGate> gate)
+{
+    Misbehaviour misbehaviour;
+    misbehaviour.kind = Kind::hold;
+    misbehaviour.gate = std::move(gate);
+    return misbehaviour;
+}
+
+Misbehaviour Misbehaviour::stallBodyAfter(std::size_t bytesSent)
+{
+    Misbehaviour misbehaviour;
+    misbehaviour.kind = Kind::stallBody;
     misbehaviour.bytesSent = bytesSent;
     return misbehaviour;
 }

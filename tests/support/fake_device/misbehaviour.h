@@ -3,12 +3,34 @@
 #include "tests/support/fake_device/path_pattern.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class StopSignal;
+
+// Holds the answers of a misbehaviour until the test opens it, so that a test sees requests in
+// flight together without waiting a set time. Safe from any thread.
+class AnswerGate {
+public:
+    void open();
+    bool isOpen() const;
+    // Answers held at the gate now.
+    int held() const;
+    // Waits until the gate opens (true) or `stop` is raised (false).
+    bool waitUntilOpen(const StopSignal& stop);
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+    int held_ = 0;
+};
 
 // A way in which the fake device departs from the device's behaviour for some paths, to try
 // how the client copes.
@@ -18,6 +40,9 @@ struct Misbehaviour {
         hang,         // never answer; the connection stays open until the device stops
         cutBodyShort, // declare the whole body, send only its first `bytesSent` bytes, then close
         answer,       // answer `status` with `body` of `contentType` instead of the usual answer
+        hold,         // answer as usual once `gate` opens
+        stallBody,    // declare the whole body, send its first `bytesSent` bytes, then send nothing
+                      // more until the device stops
     };
 
     Kind kind = Kind::delay;
@@ -26,6 +51,7 @@ struct Misbehaviour {
     int status = 200;
     std::string body;
     std::string contentType;
+    std::shared_ptr<AnswerGate> gate;
     // How many more requests it applies to; none: every request until it is withdrawn.
     std::optional<int> remainingUses;
 
@@ -34,6 +60,9 @@ struct Misbehaviour {
     // The declared length is the body's own length, or bytesSent + 1 when the body is not
     // longer than that, so the body is always cut.
     static Misbehaviour cutBodyAfter(std::size_t bytesSent);
+    static Misbehaviour holdUntilOpened(std::shared_ptr<AnswerGate> gate);
+    // A transfer that stops part-way and keeps its connection open.
+    static Misbehaviour stallBodyAfter(std::size_t bytesSent);
     // A login page of a captive portal: status 200, text/html.
     static Misbehaviour htmlPage();
     // A JSON list that looks like an envelope put in a list: status 200, application/json.

@@ -92,6 +92,7 @@ void RequestDispatcher::dispatch(
         const auto index = log_.append(recorded);
 
         std::optional<std::size_t> cutAfter;
+        StopSignal* stallUntil = nullptr;
         if (const auto misbehaviour = misbehaviours_.take(request.path); misbehaviour.has_value()) {
             switch (misbehaviour->kind) {
             case Misbehaviour::Kind::delay:
@@ -107,6 +108,16 @@ void RequestDispatcher::dispatch(
             case Misbehaviour::Kind::cutBodyShort:
                 cutAfter = misbehaviour->bytesSent;
                 break;
+            case Misbehaviour::Kind::stallBody:
+                cutAfter = misbehaviour->bytesSent;
+                stallUntil = &stopSignal_;
+                break;
+            case Misbehaviour::Kind::hold:
+                if (!misbehaviour->gate || !misbehaviour->gate->waitUntilOpen(stopSignal_)) {
+                    abandon(request, response);
+                    return;
+                }
+                break;
             case Misbehaviour::Kind::answer: {
                 DeviceAnswer answer;
                 answer.status = misbehaviour->status;
@@ -119,7 +130,7 @@ void RequestDispatcher::dispatch(
         }
 
         if (!route.has_value()) {
-            HttpAnswerWriter::write(DeviceEnvelope::failure(DeviceCodes::notFound, 404), request, response, cutAfter);
+            HttpAnswerWriter::write(DeviceEnvelope::failure(DeviceCodes::notFound, 404), request, response, cutAfter, stallUntil);
             return;
         }
         const BodyReader bodyReader = [this, contentReader, index](const BodyChunkReceiver& receiver) {
@@ -129,7 +140,8 @@ void RequestDispatcher::dispatch(
                 return receiver(chunk);
             });
         };
-        HttpAnswerWriter::write(answer(*route, recorded, streams ? &bodyReader : nullptr), request, response, cutAfter);
+        HttpAnswerWriter::write(answer(*route, recorded, streams ? &bodyReader : nullptr), request, response, cutAfter,
+            stallUntil);
     } catch (const std::exception&) {
         response = httplib::Response();
         HttpAnswerWriter::write(DeviceEnvelope::failure(DeviceCodes::internalError, 500), request, response);

@@ -27,9 +27,12 @@ BackupRunner::~BackupRunner()
     if (uploadExecutor_) {
         uploadExecutor_->stop();
     }
-    // Writes still waiting for the database when the worker ends would stay suspended for good:
-    // let them finish first, for a bounded time.
-    drainActivity(activity_, drainLimit);
+    // Writes and passes still waiting for the database when the worker ends would stay
+    // suspended for good: let them finish first, for a bounded time.
+    drainActivity(activity_, drainLimit, [this] {
+        return (checkTaskExecutor_ && checkTaskExecutor_->isJobRunning())
+               || (uploadExecutor_ && uploadExecutor_->isJobRunning());
+    });
 }
 
 std::optional<PhotoAssetFiles> BackupRunner::filesOf(const PhotoLibrary& library, const QString& assetId)

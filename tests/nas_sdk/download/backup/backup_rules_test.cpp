@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <ostream>
 
 namespace {
 
@@ -25,6 +26,12 @@ std::string gateName(const ::testing::TestParamInfo<GateCase>& param)
     const GateCase& c = param.param;
     const std::string user = c.config ? "config" + std::to_string(*c.config) : "signed_out";
     return toString(c.connectivity).toStdString() + "_" + user;
+}
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const GateCase& c, std::ostream* out)
+{
+    *out << toString(c.connectivity).toStdString() << '_' << (c.config ? "config" + std::to_string(*c.config) : "signed_out");
 }
 
 class CanBackupTest : public ::testing::TestWithParam<GateCase> { };
@@ -72,6 +79,12 @@ struct DestinationCase {
     QString expected;
 };
 
+// The case's name where the test's name shows its parameter.
+void PrintTo(const DestinationCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class BackupDestinationTest : public ::testing::TestWithParam<DestinationCase> { };
 
 TEST_P(BackupDestinationTest, StaysUnderTheBackupFolder)
@@ -109,6 +122,12 @@ struct ResumeCase {
     qint64 deviceLength;
     qint64 offset;
 };
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const ResumeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ResumeOffsetTest : public ::testing::TestWithParam<ResumeCase> { };
 

@@ -1,6 +1,8 @@
 #include "nas_sdk/download/service/backup/backup_runner.h"
 #include "tests/nas_sdk/download/backup/backup_test_support.h"
 
+#include <ostream>
+
 namespace {
 
 using namespace backup_test;
@@ -130,6 +132,12 @@ std::string reasonName(const ::testing::TestParamInfo<StopReason>& param)
         return "switched_off";
     }
     return "unknown";
+}
+
+// The reason where the test's name shows its parameter.
+void PrintTo(StopReason reason, std::ostream* out)
+{
+    *out << reasonName(::testing::TestParamInfo<StopReason>(reason, 0));
 }
 
 class BackupStopTest : public BackupRunnerTest, public ::testing::WithParamInterface<StopReason> {

@@ -2,6 +2,8 @@
 #include "nas_sdk/download/service/backup/task_check_executor.h"
 #include "tests/nas_sdk/download/backup/backup_test_support.h"
 
+#include <ostream>
+
 namespace {
 
 using namespace backup_test;
@@ -53,6 +55,12 @@ struct CheckCase {
     qint64 status;          // expected code
     qint64 done;
 };
+
+// The case's name where the test's name shows its parameter.
+void PrintTo(const CheckCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TaskCheckCaseTest : public TaskCheckTest, public ::testing::WithParamInterface<CheckCase> { };
 
