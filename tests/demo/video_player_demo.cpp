@@ -147,6 +147,7 @@ int main(int argc, char** argv)
     });
     QObject::connect(playPause, &QPushButton::clicked, &window, [&] { player.setProperty(QStringLiteral("pause"), !player.isPaused()); });
     QObject::connect(&player, &MpvPlayer::tracksChanged, &window, [&](const MpvTrackList& tracks) {
+        Log::i(QStringLiteral("video_player_demo: ") + tracks.toString());
         fillTracks(*audio, tracks.audio);
         fillTracks(*subtitles, tracks.sub);
     });

@@ -1,6 +1,7 @@
 #include "app/pages/video_player/player_sdk.h"
 
 #include "nas_core/error/error_extension.h"
+#include "nas_core/state/page_guard.h"
 #include "nas_core/format/fix_auto_lines.h"
 #include "nas_core/utils/toast.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -12,7 +13,6 @@
 #include "nas_sdk/struct/sdk_media_records.h"
 #include "nas_sdk/struct/sdk_sync_records.h"
 
-#include <QPointer>
 
 #include <cmath>
 #include <numbers>
@@ -202,7 +202,7 @@ QCoro::Task<> PlayerSdk::handleWxRemove(PlayerEntry message)
         co_return;
     }
     const QList<qint64> ids {chat->itemid()};
-    const QPointer<PlayerSdk> self(this);
+    const PageGuard self {this};
     auto removing = services_.removeMessages(ids);
     const SdkDummyResponse answer = co_await std::move(removing);
     if (!self) {
@@ -353,7 +353,7 @@ QCoro::Task<> PlayerSdk::deleteEntry(PlayerEntry entry)
         Log::e(QStringLiteral("PlayerSdk: no confirmation dialog; nothing deleted"));
         co_return;
     }
-    const QPointer<PlayerSdk> self(this);
+    const PageGuard self {this};
     auto asking = services_.confirm(texts.common().areYouSureDelete({QStringLiteral("1")}),
         chat ? texts.mine().wxRobotDeleteConfirm() : texts.common().carefullyDelete());
     const std::optional<bool> confirmed = co_await std::move(asking);
@@ -382,7 +382,7 @@ QCoro::Task<> PlayerSdk::moveEntry(PlayerEntry entry)
         Log::e(QStringLiteral("PlayerSdk: no file move; nothing moved"));
         co_return;
     }
-    const QPointer<PlayerSdk> self(this);
+    const PageGuard self {this};
     auto moving = services_.moveFile(item->absolutePath());
     const bool moved = co_await std::move(moving);
     const SdkWxMsgListItem* chat = PlayerEntries::chatMessage(entry);
@@ -408,7 +408,7 @@ QCoro::Task<> PlayerSdk::shortcutEntry(PlayerEntry entry)
     if (item == nullptr) {
         co_return;
     }
-    const QPointer<PlayerSdk> self(this);
+    const PageGuard self {this};
     auto adding = services_.addToShortcut(item->uname(), item->absolutePath());
     const SdkDummyResponse answer = co_await std::move(adding);
     if (!self) {

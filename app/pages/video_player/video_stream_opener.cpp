@@ -5,6 +5,7 @@
 #include "app/pages/video_player/stream_address.h"
 #include "app/pages/video_player/transcode_release.h"
 
+#include "nas_core/state/page_guard.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/log/log.h"
@@ -17,7 +18,6 @@
 
 #include <QCoro/QCoroSignal>
 #include <QMimeDatabase>
-#include <QPointer>
 
 #include <memory>
 
@@ -124,7 +124,7 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openFilm(PlayerEntry 
 
 QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openTarget(Target target, bool directStream, int startSecond)
 {
-    const QPointer<VideoStreamOpener> self(this);
+    const PageGuard self {this};
     const auto& texts = nas_file_manager::t().mine();
     const StreamSession current = session();
     target_ = target;
@@ -192,8 +192,7 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openQuality(QString t
 
 QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openAddress(QUrl address, int startSecond)
 {
-    const QPointer<VideoStreamOpener> self(this);
-    const QPointer<MpvPlayer> player(&player_);
+    const PageGuard alive {this, &player_};
     const auto& texts = nas_file_manager::t().mine();
     currentMediaUrl_ = address;
     Log::i(QStringLiteral("VideoStreamOpener: opening %1 at %2").arg(MpvLogText::redacted(address.toString())).arg(startSecond));
@@ -209,7 +208,7 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openAddress(QUrl addr
     const auto settling = std::make_unique<OpenSettling>(player_, *id);
     auto waiting = qCoro(settling.get(), &OpenSettling::settled, services_.openBound);
     const auto settled = co_await std::move(waiting);
-    if (!self || !player) {
+    if (!alive) {
         co_return Outcome {};
     }
     if (!settled.has_value()) {

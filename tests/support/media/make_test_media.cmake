@@ -54,7 +54,7 @@ ffmpeg(tracks.mkv -f lavfi -i testsrc=duration=8:size=320x240:rate=25 -f lavfi -
   -f lavfi -i sine=frequency=880:duration=8 -i subs.srt
   -map 0:v -map 1:a -map 2:a -map 3:s ${video} -c:a aac -c:s srt
   -metadata:s:a:0 language=eng -metadata:s:a:0 title=English -metadata:s:a:1 language=jpn -metadata:s:a:1 title=Japanese
-  -metadata:s:s:0 language=eng -shortest tracks.mkv)
+  -metadata:s:s:0 language=eng tracks.mkv)
 ffmpeg(sample.mov -f lavfi -i testsrc=duration=4:size=320x240:rate=25 -f lavfi -i sine=frequency=440:duration=4
   ${video} -c:a aac -shortest -f mov sample.mov)
 ffmpeg(live.jpg -f lavfi -i testsrc=size=320x240:rate=1 -frames:v 1 live.jpg)
