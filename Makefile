@@ -34,14 +34,18 @@ bench: deps
 # The fake device on 127.0.0.1 serving FOLDER (default: your home), for trying the client by hand;
 # CLOUD=1 makes it play the maker's cloud as well, over TLS with a throw-away authority;
 # USB="LABEL=FOLDER" shows a folder as a USB disk.
+# SAMPLES=1 serves the players' sample media instead (made with ffmpeg into $(RELEASE)/media_samples).
 FOLDER ?= $(HOME)
 PORT   ?= 8080
 CLOUD  ?=
 USB    ?=
+SAMPLES ?=
+SAMPLE_FOLDER := $(RELEASE)/media_samples
 fake-device: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS) --target fake_device
-	@$(RELEASE)/tests/support/fake_device/fake_device "$(FOLDER)" --port $(PORT) \
+	$(if $(SAMPLES),@cmake -DOUT=$(CURDIR)/$(SAMPLE_FOLDER) -DFFMPEG=ffmpeg -P tests/support/media/make_test_media.cmake)
+	@$(RELEASE)/tests/support/fake_device/fake_device "$(if $(SAMPLES),$(SAMPLE_FOLDER),$(FOLDER))" --port $(PORT) \
 	  $(if $(CLOUD),--tls $(RELEASE)/fake-cloud-ca.pem --cloud) \
 	  $(if $(DISCOVERY),--discovery-port $(DISCOVERY)) \
 	  $(if $(USB),--usb "$(USB)")

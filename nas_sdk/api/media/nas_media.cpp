@@ -87,3 +87,25 @@ QCoro::Task<Result<SdkResponse<QByteArray>, NasPlayFailure>> NasMedia::stop(QStr
     }
     co_return StopResult(SdkResponse<QByteArray> {answer.httpStatus == 200, QString(), bytesOf(answer.body)});
 }
+
+QCoro::Task<Result<int, NasPlayFailure>> NasMedia::checkStream(
+    QString uname, QString absolutePath, std::chrono::milliseconds silenceBound)
+{
+    using CheckResult = Result<int, NasPlayFailure>;
+    const QString itemPath = uname + QLatin1Char('/') + absolutePath;
+    const std::optional<QString> path = PlayServicePath::under(itemPath);
+    if (!path) {
+        co_return CheckResult(unsafePath(itemPath));
+    }
+    NasRequest request = playRequest(*path, Json {{"caps", "demin10X"}, {"ffmode", 3}});
+    request.method = "HEAD";
+    request.option.receiveTimeout = silenceBound;
+    QCoro::Task<NasAnswer> sending = NasHttp::send(std::move(request));
+    const NasAnswer answer = co_await std::move(sending);
+    if (answer.transportFailed || !answer.httpStatus.has_value()) {
+        const NasError error = transportErrorOf(answer.body);
+        co_return CheckResult(NasPlayFailure {NasPlayFailure::Kind::transport,
+            QStringLiteral("stream check failed on the way: ") + nasErrorName(error), error});
+    }
+    co_return CheckResult(*answer.httpStatus);
+}

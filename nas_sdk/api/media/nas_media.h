@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+
 // The device's streaming service ("/media/play/"): which qualities a video can play in, and
 // ending its transcoding. Item paths come from PlayableItem (playInfoPath(), stopPath()).
 class NasMedia {
@@ -26,4 +28,11 @@ public:
     // The answer is taken as bytes: `status` is true exactly for HTTP 200, `msg` is "" and
     // `data` the body. A transport failure, or a path with "." or ".." parts, gives a failure.
     static QCoro::Task<Result<SdkResponse<QByteArray>, NasPlayFailure>> stop(QString stopPath);
+
+    // The stream check: HEAD "/media/play/" + uname + "/" + absolutePath (a path that begins
+    // with "/", hence "//" after the user) with `caps` demin10X and `ffmode` 3. Gives the HTTP
+    // status; a failure when no answer came (nothing moved for `silenceBound`, or the request
+    // failed on the way) or when the path has "." or ".." parts.
+    static QCoro::Task<Result<int, NasPlayFailure>> checkStream(QString uname, QString absolutePath,
+        std::chrono::milliseconds silenceBound);
 };

@@ -6,6 +6,7 @@
 #include "tests/support/fake_device/cloud_endpoints.h"
 #include "tests/support/fake_device/discovery_responder.h"
 #include "tests/support/fake_device/fake_device.h"
+#include "tests/support/fake_device/media_endpoints.h"
 #include "tests/support/fake_device/qr_socket.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
 
@@ -161,6 +162,8 @@ int main(int argc, char** argv)
     if (arguments->taskStepMs > 0) {
         device.storage().tasks().setStepMs(arguments->taskStepMs);
     }
+    // The streaming service: play information, transcoding releases, the check and the streams.
+    MediaEndpoints media(device);
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
