@@ -99,7 +99,7 @@ void Aria2RowDelegate::paintCell(QPainter& painter, const QRect& cell, int row, 
         drawText(painter, cell, filesize(std::max<qint64>(task.downloadSpeed, 0)) + QStringLiteral("/s"), palette.text);
         break;
     case 4:
-        drawText(painter, cell, aria2::getStatusName(task.status, nas_file_manager::t()), palette.text);
+        drawWrapped(painter, cell, aria2::getStatusName(task.status, nas_file_manager::t()), palette.text);
         break;
     default:
         break;

@@ -37,8 +37,10 @@ MyButton* modeButton(int width, std::function<void()> onPressed, QWidget* parent
     options.minHeight = modeButtonHeight;
     options.fontSize = 14;
     options.onPressed = std::move(onPressed);
+    options.padding = QMargins(18, 0, 18, 0);
+    // At least the width the design gives; wider when a language's label needs it.
     auto* button = new MyButton(std::move(options), parent);
-    button->setFixedSize(width, modeButtonHeight);
+    button->setFixedHeight(modeButtonHeight);
     return button;
 }
 

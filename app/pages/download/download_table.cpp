@@ -85,9 +85,45 @@ void DownloadTableDelegate::drawProgress(QPainter& painter, const QRect& cell, d
         painter.drawRoundedRect(track, progressHeight / 2.0, progressHeight / 2.0);
         painter.setClipping(false);
     }
-    painter.restore();
+    // The percentage takes what is left of the cell, without the cell's right margin.
+    painter.setFont(NasTextStyles::font(14));
+    painter.setPen(percentColour);
     const QRect text(cell.left() + progressWidth + 5, cell.top(), cell.width() - progressWidth - 5, cell.height());
-    drawText(painter, text, percent, percentColour);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, percent);
+    painter.restore();
+}
+
+void DownloadTableDelegate::drawWrapped(QPainter& painter, const QRect& cell, const QString& text, const QColor& colour)
+{
+    painter.save();
+    const QFont font = NasTextStyles::font(14);
+    painter.setFont(font);
+    painter.setPen(colour);
+    const QFontMetrics metrics(font);
+    const QRect inner = cell.adjusted(0, 2, -8, -2);
+    // Two lines at most; the second is elided.
+    const QStringList words = text.split(QLatin1Char(' '));
+    QString first;
+    int used = 0;
+    for (; used < words.size(); ++used) {
+        const QString tried = first.isEmpty() ? words.at(used) : first + QLatin1Char(' ') + words.at(used);
+        if (metrics.horizontalAdvance(tried) > inner.width() && !first.isEmpty()) {
+            break;
+        }
+        first = tried;
+    }
+    const QString second = words.mid(used).join(QLatin1Char(' '));
+    if (second.isEmpty()) {
+        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(first, Qt::ElideRight, inner.width()));
+    } else {
+        const int lineHeight = metrics.height();
+        const int top = inner.center().y() - lineHeight;
+        painter.drawText(QRect(inner.left(), top, inner.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            metrics.elidedText(first, Qt::ElideRight, inner.width()));
+        painter.drawText(QRect(inner.left(), top + lineHeight, inner.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            metrics.elidedText(second, Qt::ElideRight, inner.width()));
+    }
+    painter.restore();
 }
 
 std::vector<std::pair<RowAction, QRect>> DownloadTableDelegate::actionRects(int row, const QRect& rowRect) const
@@ -189,6 +225,7 @@ void DownloadTableHeader::paintEvent(QPaintEvent*)
 {
     const NasPalette& palette = NasPalette::current();
     QPainter painter(this);
+    painter.fillRect(rect(), palette.surface);
     const QStringList texts = titles_();
     const auto cells = columns_.layout(width());
     const QFont font = NasTextStyles::font(14, 500);
@@ -227,6 +264,10 @@ DownloadTable::DownloadTable(QAbstractItemModel* model, DownloadTableDelegate* d
     , faces_(new QStackedLayout(this))
 {
     delegate_->setParent(this);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, NasPalette::current().surface);
+    setPalette(white);
     auto* rowsColumn = new QVBoxLayout(rows_);
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn->setSpacing(0);

@@ -70,6 +70,8 @@ protected:
     // A text in one line, elided at the right, vertically centred.
     static void drawText(QPainter& painter, const QRect& cell, const QString& text, const QColor& colour,
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, int size = 14);
+    // A text in at most two lines, broken at blanks, the second elided.
+    static void drawWrapped(QPainter& painter, const QRect& cell, const QString& text, const QColor& colour);
     // A bar 100 x 6 with round ends filled to `ratio`, and the percentage 5 to its right.
     static void drawProgress(QPainter& painter, const QRect& cell, double ratio, const QColor& fill,
         const QString& percent, const QColor& percentColour);

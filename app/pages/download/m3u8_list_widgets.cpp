@@ -67,7 +67,7 @@ void M3u8RowDelegate::paintCell(QPainter& painter, const QRect& cell, int row, i
         break;
     case 2:
         if (finished_) {
-            drawText(painter, cell, status, colour);
+            drawWrapped(painter, cell, status, colour);
         } else {
             drawProgress(painter, cell, m3u8::ratioOf(task), palette.accent,
                 QString::number(m3u8::percentOf(task)) + QLatin1Char('%'), palette.text);
@@ -77,7 +77,7 @@ void M3u8RowDelegate::paintCell(QPainter& painter, const QRect& cell, int row, i
         drawText(painter, cell, m3u8::getDownloadSpeed(task), colour);
         break;
     case 4:
-        drawText(painter, cell, status, colour);
+        drawWrapped(painter, cell, status, colour);
         break;
     default:
         break;

@@ -63,10 +63,15 @@ BrowserExtensionPage::BrowserExtensionPage(const RouteContext& context, std::sha
     TopHeaderWidget::Options options;
     options.padding = QMargins(24, 12, 16, 8);
     options.leading = [this](int) -> QWidget* {
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
         MyButton* back = dialog_parts::iconButton(QStringLiteral("login/icon_arrow_left"), 22,
-            QCoreApplication::translate("QPlatformTheme", "Back"), [this] { goBack(); }, nullptr);
+            QCoreApplication::translate("QPlatformTheme", "Back"), [this] { goBack(); }, row);
         back->setObjectName(QStringLiteral("browserExtensionBack"));
-        return back;
+        layout->addWidget(back);
+        layout->addStretch(1);
+        return row;
     };
     column->addWidget(new TopHeaderWidget(context_.page(), std::move(users), std::move(strategy), std::move(options), content));
 

@@ -97,7 +97,7 @@ M3u8InstallCrxHelpWidget::M3u8InstallCrxHelpWidget(DialogHost* host, int height,
     column->addSpacing(12);
     download_ = dialog_parts::filledButton(QString(), [] { openAddress(ExtensionAddresses::crxFile()); }, sheet, 167, 50, false);
     download_->setObjectName(QStringLiteral("downloadExtension"));
-    download_->setFixedSize(167, 50);
+    download_->setFixedHeight(50);
     column->addWidget(download_, 0, Qt::AlignLeft);
     column->addSpacing(28);
 

@@ -279,9 +279,11 @@ TEST_F(DownloadScreenshots, EveryScreenAndDialogInBothLanguages)
         clock.advance(1s);
         shoot(QStringLiteral("m3u8_active"));
         merges->sidePanel()->entryButton(1)->click();
-        ASSERT_TRUE(waitUntil([this] { return !sdk->isM3u8Requesting(); }));
-        clock.advance(1s);
-        ASSERT_TRUE(waitUntil([merges] { return merges->tab(1)->table()->face() == DownloadTable::Face::rows; }));
+        // Its spinner ends a second after the answer.
+        ASSERT_TRUE(waitUntil([this, merges] {
+            clock.advance(100ms);
+            return merges->tab(1)->table()->face() == DownloadTable::Face::rows;
+        }));
         shoot(QStringLiteral("m3u8_completed"));
         delete_dialogs::showCommonDialog(dialogs, true);
         shoot(QStringLiteral("m3u8_delete_dialog"));
