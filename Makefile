@@ -41,7 +41,8 @@ fake-device: deps
 	@cmake --build $(RELEASE) -j $(JOBS) --target fake_device
 	@$(RELEASE)/tests/support/fake_device/fake_device "$(FOLDER)" --port $(PORT) \
 	  $(if $(CLOUD),--tls $(RELEASE)/fake-cloud-ca.pem --cloud) \
-	  $(if $(DISCOVERY),--discovery-port $(DISCOVERY))
+	  $(if $(DISCOVERY),--discovery-port $(DISCOVERY)) \
+	  $(if $(HLS),--hls-folder $(HLS))
 
 # The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its
 # seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.
