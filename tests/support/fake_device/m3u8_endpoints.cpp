@@ -267,7 +267,8 @@ void M3u8Endpoints::advance(std::chrono::seconds step)
                 } else if (task.status == "start" && static_cast<std::size_t>(task.hadcount) < task.segments.size()) {
                     reads.emplace_back(task.source, task.segments.at(static_cast<std::size_t>(task.hadcount)));
                 } else if (task.status == "complete") {
-                    const auto resolved = device_.folder().resolve("/Download/" + task.name);
+                    // A seeded task has nothing joined: it writes no file.
+                    const auto resolved = task.joined.empty() ? std::nullopt : device_.folder().resolve("/Download/" + task.name);
                     if (resolved) {
                         QDir().mkpath(QFileInfo(resolved->localPath).absolutePath());
                         QFile file(resolved->localPath);
