@@ -56,8 +56,11 @@ Figures timed(int repetitions, const std::function<void()>& run)
         run();
         times.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
     }
+    if (times.empty()) {
+        return {};
+    }
     std::sort(times.begin(), times.end());
-    return Figures {times.front(), times[times.size() / 2]};
+    return Figures {times[0], times[times.size() / 2]};
 }
 
 // The list answer as the device sends it: every third task finished, torrents with folders.
@@ -130,11 +133,34 @@ void listFigures(int tasks, int files, int repetitions)
         kept.apply(answer);
     });
 
+    // The part on the UI thread: the lists, already read, into the models.
+    Json parsedOnce = Json::parse(answer);
+    const auto response = SdkResponse<SdkTotalList<SdkAria2ListItem>>::fromJson(std::move(parsedOnce), SdkMappers::totalList<SdkAria2ListItem>);
+    const Aria2Lists read = Aria2Lists::of(response.data, DownloadSdk::listLimit);
+    const Figures lists = timed(repetitions, [&response] {
+        const Aria2Lists again = Aria2Lists::of(response.data, DownloadSdk::listLimit);
+        if (again.downloading.empty()) {
+            std::abort();
+        }
+    });
+    Models onUi;
+    onUi.downloading.setRows(read.downloading);
+    onUi.waiting.setRows(read.waiting);
+    onUi.completed.setRows(read.completed);
+    const Figures uiOnly = timed(repetitions, [&onUi, &read] {
+        onUi.downloading.setRows(read.downloading);
+        onUi.waiting.setRows(read.waiting);
+        onUi.completed.setRows(read.completed);
+    });
+
     std::printf("%-52s %10s %10s %8s\n", "aria2 list answer", "best ms", "median ms", "rows");
     std::printf("%-52s %10.1f %10.1f %8s\n", "bare JSON parse", bare.bestMs, bare.medianMs, "-");
     std::printf("%-52s %10.1f %10.1f %8d\n", "answer to rows, empty models (inserted)", fresh.bestMs, fresh.medianMs, firstRows);
     std::printf("%-52s %10.1f %10.1f %8d\n", "a tick with nothing new (rows changed)", same.bestMs, same.medianMs, unchangedRows);
     std::printf("%-52s %10.1f %10.1f %8d\n", "1 % of the tasks moved on, and back (rows changed)", moved.bestMs, moved.medianMs, progressedRows);
+    std::printf("%-52s %10.1f %10.1f %8s\n", "  of which: records to the three lists (pool thread)", lists.bestMs, lists.medianMs, "-");
+    std::printf("%-52s %10.1f %10.1f %8d\n", "  of which: an unchanged poll into the models (UI)", uiOnly.bestMs, uiOnly.medianMs,
+        onUi.downloading.lastUpdate().changed + onUi.waiting.lastUpdate().changed + onUi.completed.lastUpdate().changed);
     std::printf("\n");
 }
 
