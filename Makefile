@@ -48,7 +48,8 @@ fake-device: deps
 	@$(RELEASE)/tests/support/fake_device/fake_device "$(if $(SAMPLES),$(SAMPLE_FOLDER),$(FOLDER))" --port $(PORT) \
 	  $(if $(CLOUD),--tls $(RELEASE)/fake-cloud-ca.pem --cloud) \
 	  $(if $(DISCOVERY),--discovery-port $(DISCOVERY)) \
-	  $(if $(USB),--usb "$(USB)")
+	  $(if $(USB),--usb "$(USB)") \
+	  $(if $(HLS),--hls-folder $(HLS))
 
 # The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its
 # seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.

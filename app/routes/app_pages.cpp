@@ -1,5 +1,6 @@
 #include "app/routes/app_pages.h"
 
+#include "app/pages/extent/browser_extension_page.h"
 #include "app/pages/home/home.h"
 #include "app/pages/login/login.h"
 #include "app/pages/login_internal/account_reset_pwd_widget.h"
@@ -24,6 +25,13 @@ RouteEntry page(const QString& path, const QString& pageName, RouteTransition tr
     entry.transition = transition;
     entry.middlewares = std::move(middlewares);
     entry.children = std::move(children);
+    return entry;
+}
+
+RouteEntry browserExtension()
+{
+    RouteEntry entry = page(QStringLiteral("/browserExtension"), QStringLiteral("BrowserExtensionPage"));
+    entry.page = BrowserExtensionPage::factory();
     return entry;
 }
 
@@ -80,7 +88,7 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         page(QStringLiteral("/sharePage"), QStringLiteral("ShareTabPage")),
         page(QStringLiteral("/mineMsg"), QStringLiteral("MineMessagePage")),
         page(QStringLiteral("/wxRobot"), QStringLiteral("WxRobotPage")),
-        page(QStringLiteral("/browserExtension"), QStringLiteral("BrowserExtensionPage")),
+        browserExtension(),
         page(QStringLiteral("/search"), QStringLiteral("SearchPage")),
         page(QStringLiteral("/sync"), QStringLiteral("Sync")),
         page(QStringLiteral("/cloud"), QStringLiteral("CloudPage"), RouteTransition::fromRight, {}, std::move(cloudChildren)),

@@ -161,6 +161,8 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("task/down_blue_start"), QStringLiteral("pause")},
         {QStringLiteral("task/down_blue_pause"), QStringLiteral("play")},
         {QStringLiteral("task/down_query"), QStringLiteral("search")},
+        // The offline downloads' "open the download folder": a folder, not a file.
+        {QStringLiteral("download/icon_bt_open_file"), QStringLiteral("folder")},
     };
     if (const auto found = exact.constFind(name); found != exact.constEnd()) {
         return *found;

@@ -1,5 +1,6 @@
 #include "app/pages/home/home.h"
 
+#include "app/pages/download/download.h"
 #include "app/pages/file/usb_model.h"
 #include "app/pages/home/device_connection.h"
 #include "app/pages/home/floating_frame.h"
@@ -186,7 +187,9 @@ void Home::showPage(int index)
     const auto slot = static_cast<std::size_t>(index);
     if (!SideEntry::opensOutsideView(index) && built_[slot].isNull()) {
         QWidget* page = nullptr;
-        if (index == SideEntry::task) {
+        if (index == SideEntry::offlineDownload) {
+            page = new Download(context_, users_, strategy_, slots_[slot]);
+        } else if (index == SideEntry::task) {
             page = new TaskPage(context_, slots_[slot]);
         } else {
             page = new PlaceholderPage(SideEntry::pageName(index), context_, PlaceholderPage::Placement::insideHome,
@@ -194,12 +197,15 @@ void Home::showPage(int index)
         }
         // The pages hosted here have no header of their own yet: the window puts the common one
         // above them, with the entry's title at its left.
-        TopHeaderWidget::Options options;
-        options.padding = QMargins(24, 12, 16, 8);
-        options.leading = [index](int /*width*/) { return new SideEntryTitle(index); };
-        auto* header = new TopHeaderWidget(context_.page(), users_, strategy_, std::move(options), slots_[slot]);
-        header->setObjectName(QStringLiteral("homePageHeader"));
-        slots_[slot]->layout()->addWidget(header);
+        // (The offline-download page brings its own, with its mode buttons.)
+        if (index != SideEntry::offlineDownload) {
+            TopHeaderWidget::Options options;
+            options.padding = QMargins(24, 12, 16, 8);
+            options.leading = [index](int /*width*/) { return new SideEntryTitle(index); };
+            auto* header = new TopHeaderWidget(context_.page(), users_, strategy_, std::move(options), slots_[slot]);
+            header->setObjectName(QStringLiteral("homePageHeader"));
+            slots_[slot]->layout()->addWidget(header);
+        }
         slots_[slot]->layout()->addWidget(page);
         built_[slot] = page;
     }

@@ -12,6 +12,7 @@
 #include "nas_sdk/network/request_url.h"
 #include "nas_sdk/network/server_manager_client.h"
 #include "nas_sdk/network/session_source.h"
+#include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -128,8 +129,31 @@ QCoro::Task<Json> M3u8Client::post(Json body)
     }
 
     const QByteArray bytes = QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
+    QCoro::Task<std::shared_ptr<NasEndpoints>> loading = NasEndpoints::load();
+    const std::shared_ptr<NasEndpoints> endpoints = co_await std::move(loading);
+    const std::chrono::milliseconds silence = endpoints->settings().receiveTimeout;
     const ReplyHolder reply(client->manager_->post(networkRequestOf(url), bytes));
+    // The shared client's bound: nothing moving either way for that long ends the call. The
+    // abort is deferred, so that the reply never finishes inside the timer's own callback.
+    QObject watch;
+    bool silent = false;
+    const auto stop = [&silent, &watch, replyPointer = reply.get()] {
+        silent = true;
+        QMetaObject::invokeMethod(&watch, [replyPointer] { replyPointer->abort(); }, Qt::QueuedConnection);
+    };
+    const std::unique_ptr<ClockTimer> silenceTimer = WorkerContext::current().clock().singleShot(silence, stop);
+    const auto moved = [&silenceTimer, silence] { silenceTimer->start(silence, false); };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, moved);
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &watch, [moved](qint64 sent, qint64) {
+        if (sent > 0) {
+            moved();
+        }
+    });
     co_await reply.get();
+    silenceTimer->stop();
+    if (silent) {
+        throw NasM3u8Error(NasM3u8Error::Kind::transport, std::nullopt, QStringLiteral("no answer within the time-out"));
+    }
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const std::optional<int> status = statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt;

@@ -3,6 +3,7 @@
 // window shows, and links that no browser takes.
 #include "tests/app/home/home_test_support.h"
 
+#include "app/pages/extent/browser_extension_page.h"
 #include "app/pages/home/device_connection.h"
 #include "app/pages/home/home.h"
 #include "app/pages/home/home_connection_bar.h"
@@ -16,6 +17,7 @@
 #include "nas_core/dialog/toast_layer.h"
 #include "nas_sdk/server/server_manager.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -86,13 +88,6 @@ public:
     {
         click((fixture.shownHeader()->*entry)());
     }
-    static void tapBrowserExtension(PlaceholderWayBack& fixture)
-    {
-        click(fixture.shownHeader()->findChild<DownloadApplicationWidget*>());
-        QWidget* popup = DialogHost::instance()->content(DownloadApplicationWidget::tag);
-        ASSERT_NE(popup, nullptr);
-        click(popup->findChild<QWidget*>(QStringLiteral("downloadAppExtension")));
-    }
 };
 
 TEST_P(PlaceholderWayBack, LeadsBackToTheHomeWindowItCameFrom)
@@ -126,10 +121,35 @@ INSTANTIATE_TEST_SUITE_P(Table, PlaceholderWayBack,
         WayBackCase {"HeaderSettings", "/home/setting",
             [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::settingEntry); }},
         WayBackCase {"HeaderMessages", "/home/mineMsg",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::messageEntry); }},
-        WayBackCase {"BrowserExtension", "/home/browserExtension",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapBrowserExtension(fixture); }}),
+            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::messageEntry); }}),
     [](const ::testing::TestParamInfo<WayBackCase>& param) { return std::string(param.param.name); });
+
+// The browser-extension page is built now; its back arrow is the way back.
+TEST_F(HomeShellTest, TheBrowserExtensionPageLeadsBackToTheHomeWindowItCameFrom)
+{
+    signInAsDeviceUser(administrator());
+    useStrategy();
+    openWindow();
+    waitIdle();
+    Home* const opener = home();
+    ASSERT_NE(opener, nullptr);
+    click(shownHeader()->findChild<DownloadApplicationWidget*>());
+    QWidget* popup = DialogHost::instance()->content(DownloadApplicationWidget::tag);
+    ASSERT_NE(popup, nullptr);
+    click(popup->findChild<QWidget*>(QStringLiteral("downloadAppExtension")));
+    ASSERT_EQ(router->currentName(), QStringLiteral("/home/browserExtension"));
+    auto* page = qobject_cast<BrowserExtensionPage*>(router->currentPage());
+    ASSERT_NE(page, nullptr);
+    auto* back = page->findChild<QAbstractButton*>(QStringLiteral("browserExtensionBack"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->accessibleName().isEmpty());
+
+    back->click();
+    drainEvents();
+    EXPECT_EQ(router->currentName(), QStringLiteral("/home"));
+    EXPECT_EQ(home(), opener);
+    waitIdle();
+}
 
 TEST_F(HomeShellTest, APlaceholderThatIsTheOnlyRouteLeadsToTheHomeWindow)
 {

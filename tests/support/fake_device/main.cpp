@@ -1,12 +1,16 @@
 // fake_device: serves a folder as a device on 127.0.0.1, so that the client can be tried by hand
 // without a device. With --cloud it also plays the maker's cloud (sign-in, codes, QR codes and
 // their confirmation socket); typing "accept" or "reject" answers the newest QR code as the phone
-// would. Stops on Ctrl+C.
+// would. Its offline downloads ("/aria2") and m3u8 merges ("/hlsvod/merge") run on a clock that
+// moves one second a second; typing "m3u8 add URL NAME" joins an HLS list on 127.0.0.1 into
+// "/Download/NAME", "aria2 disk-full on" (or off) switches the disk-full state. Stops on Ctrl+C.
+#include "tests/support/fake_device/aria2_endpoints.h"
 #include "tests/support/fake_device/cloud_device_endpoints.h"
 #include "tests/support/fake_device/cloud_endpoints.h"
 #include "tests/support/fake_device/discovery_responder.h"
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/media_endpoints.h"
+#include "tests/support/fake_device/m3u8_endpoints.h"
 #include "tests/support/fake_device/qr_socket.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
 
@@ -16,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
 #include <iostream>
@@ -33,6 +38,7 @@ struct Arguments {
     quint16 discoveryPort = 0; // 0: no discovery answers
     QList<QPair<QString, QString>> usbDisks; // label, local folder
     int taskStepMs = 0; // 0: the device's own pace
+    QString hlsFolder;         // served under "/hls/" for the m3u8 merges
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -62,6 +68,9 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     const QCommandLineOption taskStep(QStringLiteral("task-step-ms"),
         QStringLiteral("How long a device task takes per entry (default 1000)."), QStringLiteral("ms"));
     parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep});
+    const QCommandLineOption hls(QStringLiteral("hls-folder"),
+        QStringLiteral("Serve this folder's HLS lists and segments under /hls/ for \"m3u8 add\"."), QStringLiteral("folder"));
+    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, hls});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -114,6 +123,7 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
         }
     }
     arguments.caFile = parser.value(tls);
+    arguments.hlsFolder = parser.value(hls);
     arguments.cloud = parser.isSet(cloud);
     if (arguments.cloud && !arguments.options.tls) {
         errors << "fake_device: --cloud needs --tls\n";
@@ -164,6 +174,20 @@ int main(int argc, char** argv)
     }
     // The streaming service: play information, transcoding releases, the check and the streams.
     MediaEndpoints media(device);
+    Aria2Endpoints downloads(device);
+    downloads.seedEveryStatus();
+    M3u8Endpoints merges(device);
+    merges.seedEveryStatus();
+    if (!arguments->hlsFolder.isEmpty()) {
+        merges.serveHlsFolder(arguments->hlsFolder);
+    }
+    // The device's clock: a second a second.
+    QTimer deviceClock;
+    QObject::connect(&deviceClock, &QTimer::timeout, &application, [&downloads, &merges] {
+        downloads.advance(std::chrono::seconds(1));
+        merges.advance(std::chrono::seconds(1));
+    });
+    deviceClock.start(1000);
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
@@ -211,14 +235,35 @@ int main(int argc, char** argv)
         out << "discovery: set network/discoveryGroup to 127.0.0.1, network/discoveryPort to " << responder->port()
             << " and network/localDevicePort to " << device.port() << '\n';
     }
-    out << "Ctrl+C stops it." << Qt::endl;
+    out << "offline downloads: seeded with a task of every status; type \"aria2 disk-full on\" or \"off\"\n"
+        << "m3u8 merges: type \"m3u8 add http://127.0.0.1:" << device.port() << "/hls/<list>.m3u8 <name>\"";
+    if (!arguments->hlsFolder.isEmpty()) {
+        out << " (lists of " << arguments->hlsFolder << ")";
+    }
+    out << '\n' << "Ctrl+C stops it." << Qt::endl;
 
     // Answers the newest QR code from the input.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out] {
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out, &downloads, &merges] {
         std::string line;
         if (!std::getline(std::cin, line)) {
             input.setEnabled(false);
+            return;
+        }
+        if (line.rfind("m3u8 add ", 0) == 0) {
+            const std::string rest = line.substr(9);
+            const std::size_t blank = rest.find(' ');
+            std::string error;
+            if (blank == std::string::npos || !merges.add(rest.substr(0, blank), rest.substr(blank + 1), &error)) {
+                out << "m3u8 add: " << QString::fromStdString(error.empty() ? "m3u8 add URL NAME" : error) << Qt::endl;
+            } else {
+                out << "m3u8 task added" << Qt::endl;
+            }
+            return;
+        }
+        if (line == "aria2 disk-full on" || line == "aria2 disk-full off") {
+            downloads.setDiskFull(line.back() == 'n');
+            out << "disk full: " << (line.back() == 'n' ? "on" : "off") << Qt::endl;
             return;
         }
         if (!qrSockets || qrSockets->latestOpen() < 0) {

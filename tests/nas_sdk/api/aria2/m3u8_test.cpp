@@ -229,4 +229,28 @@ TEST_F(M3u8Test, StatusIsLoggedAndTheSessionIsNot)
     EXPECT_FALSE(logged.contains(QStringLiteral("m3u8-sid-1")));
 }
 
+TEST_F(M3u8Test, ASilentServiceEndsTheCallAfterTheSharedBound)
+{
+    answerWith(Json {{"status", "success"}});
+    device.misbehave(PathPattern::exact(mergePath), Misbehaviour::hangUntilStopped());
+    device.setEventsFlowWhileStopping(true);
+
+    std::optional<std::variant<bool, NasM3u8Error>> outcome;
+    QCoro::Task<> running = [](std::optional<std::variant<bool, NasM3u8Error>>& target) -> QCoro::Task<> {
+        auto calling = caught(NasM3u8::setM3u8Status(QStringLiteral("stop"), QStringLiteral("s"), QStringLiteral("d")));
+        target.emplace(co_await std::move(calling));
+    }(outcome);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return device.requestCount() == 1; }, 10'000));
+    clock.advance(NasEndpointsSettings::defaultReceiveTimeout - std::chrono::milliseconds(1));
+    QTest::qWait(20);
+    EXPECT_FALSE(outcome.has_value());
+
+    clock.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 10'000));
+    const auto* error = std::get_if<NasM3u8Error>(&*outcome);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->kind(), NasM3u8Error::Kind::transport);
+    await(std::move(running));
+}
+
 } // namespace
