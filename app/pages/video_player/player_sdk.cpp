@@ -1,5 +1,7 @@
 #include "app/pages/video_player/player_sdk.h"
 
+#include "app/pages/file/file_events.h"
+
 #include "nas_core/error/error_extension.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/format/fix_auto_lines.h"
@@ -8,6 +10,7 @@
 #include "nas_sdk/api/misc/nas_misc.h"
 #include "nas_sdk/api/sync/nas_wx_robot.h"
 #include "nas_sdk/error/nas_error.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/struct/sdk_file_records.h"
 #include "nas_sdk/struct/sdk_media_records.h"
@@ -22,6 +25,22 @@ PlayerSdk::PlayerSdk(Services services, QObject* parent)
     , services_(std::move(services))
     , pageController_(std::make_unique<PreviewPager>(0))
 {
+    // Only the first path of an event concerns the list.
+    fileEvents_.push_back(NasEventBus::on<FileRenameEvent>([this](const FileRenameEvent& event) {
+        if (!event.sources.isEmpty()) {
+            followRename(event.sources.first(), event.newName);
+        }
+    }));
+    fileEvents_.push_back(NasEventBus::on<FileRemoveEvent>([this](const FileRemoveEvent& event) {
+        if (!event.sources.isEmpty()) {
+            followRemoval(event.sources.first());
+        }
+    }));
+    fileEvents_.push_back(NasEventBus::on<FileMoveEvent>([this](const FileMoveEvent& event) {
+        if (!event.sources.isEmpty()) {
+            followRemoval(event.sources.first());
+        }
+    }));
     if (!services_.removeMessages) {
         services_.removeMessages = [](QList<qint64> ids) -> QCoro::Task<SdkDummyResponse> {
             auto removing = NasWxRobot::removeMsg(ids);

@@ -5,6 +5,7 @@
 
 #include "nas_core/file_action/file_action.h"
 #include "nas_core/state/observable_value.h"
+#include "nas_sdk/event_bus/nas_event_subscription.h"
 #include "nas_sdk/struct/sdk_photo_remote.h"
 #include "nas_sdk/struct/sdk_response.h"
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // What the previewer's "download" action asks of the file manager's download.
 struct PlayerDownloadRequest {
@@ -35,7 +37,7 @@ Q_DECLARE_METATYPE(PlayerDownloadRequest)
 //
 // The previewer's part (its rotation, the new title after a rename, the pictures it showed, the
 // following of renames and removals, and its menu actions) is at the end; the file manager's
-// rename, remove and move events reach followRename and followRemoval once they exist.
+// rename, remove and move events reach followRename and followRemoval while the list lives.
 class PlayerSdk final : public QObject {
     Q_OBJECT
 
@@ -154,4 +156,5 @@ private:
 
     Services services_;
     std::unique_ptr<PreviewPager> pageController_;
+    std::vector<NasEventSubscription> fileEvents_;
 };

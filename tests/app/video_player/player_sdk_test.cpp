@@ -3,6 +3,9 @@
 // actions. Total everywhere: nothing outside the list ever comes back.
 #include "app/pages/video_player/player_sdk.h"
 
+#include "app/pages/file/file_events.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
+
 #include "nas_core/format/fix_auto_lines.h"
 #include "nas_sdk/struct/sdk_file_records.h"
 #include "nas_sdk/struct/sdk_media_records.h"
@@ -258,6 +261,26 @@ TEST_F(PlayerSdkTest, RemovalsKeepThePagerInsideTheList)
     EXPECT_EQ(closing.size(), 1);
     sdk.followRemoval(QStringLiteral("/v/a.mp4"));
     EXPECT_EQ(closing.size(), 1) << "an unknown path changes nothing";
+}
+
+TEST_F(PlayerSdkTest, TheFileManagersEventsReachTheList)
+{
+    const auto a = video("/v/a.mp4");
+    const auto b = video("/v/b.mp4");
+    const auto c = video("/v/c.mp4");
+    show({a, b, c}, 0);
+
+    NasEventBus::fire(FileRenameEvent({QStringLiteral("/v/a.mp4"), QStringLiteral("/v/b.mp4")}, QStringLiteral("first.mp4")));
+    EXPECT_EQ(dynamic_cast<SdkFileItem*>(a.playable())->absolutePath(), QStringLiteral("/v/first.mp4"));
+    EXPECT_EQ(dynamic_cast<SdkFileItem*>(b.playable())->absolutePath(), QStringLiteral("/v/b.mp4")) << "only the first path";
+
+    NasEventBus::fire(FileRemoveEvent({QStringLiteral("/v/b.mp4"), QStringLiteral("/v/c.mp4")}));
+    EXPECT_EQ(sdk.items.value(), (QList<PlayerEntry> {a, c}));
+    NasEventBus::fire(FileMoveEvent({QStringLiteral("/v/c.mp4")}, QStringLiteral("/elsewhere")));
+    EXPECT_EQ(sdk.items.value(), QList<PlayerEntry> {a});
+    NasEventBus::fire(FileMoveEvent({}, QString()));
+    NasEventBus::fire(FileRemoveEvent({QStringLiteral("/v/absent.mp4")}));
+    EXPECT_EQ(sdk.items.value(), QList<PlayerEntry> {a}) << "a restore without sources and an unknown path change nothing";
 }
 
 class PlayerSdkActionTest : public ::testing::Test {
