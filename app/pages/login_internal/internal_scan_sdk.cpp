@@ -32,6 +32,7 @@ QCoro::Task<> InternalScanSdk::findDevice()
     devices_.clear();
     placeOf_.clear();
     answered_.clear();
+    answersCut_ = false;
     waiting_.clear();
     confirmed_.clear();
     finished_ = false;
@@ -81,9 +82,8 @@ void InternalScanSdk::take(const SdkDeviceInfo& device, const QHostAddress& send
         return; // asked already in this scan
     }
     if (answered_.size() >= maxAnswers) {
-        if (answered_.size() == maxAnswers) {
+        if (!std::exchange(answersCut_, true)) {
             Log::e(QStringLiteral("local scan took %1 answers; later ones are dropped").arg(maxAnswers));
-            answered_.insert(QString()); // logged once
         }
         return;
     }

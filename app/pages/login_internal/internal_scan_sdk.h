@@ -77,6 +77,7 @@ private:
     std::vector<SdkDeviceInfo> devices_;
     QHash<QString, std::size_t> placeOf_; // serial -> index in devices_
     QSet<QString> answered_;              // serial and address of every answer taken this scan
+    bool answersCut_ = false;             // answers were dropped past the bound (logged once)
     std::deque<SdkDeviceInfo> waiting_;   // answers whose status query has not started
     int inFlight_ = 0;
     std::unique_ptr<LanDeviceModel> model_;
