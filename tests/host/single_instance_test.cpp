@@ -1,4 +1,5 @@
 #include "host/channel/binary_messenger.h"
+#include "host/channel/method_channel.h"
 #include "host/host_window.h"
 #include "host/platform/service_registry.h"
 #include "host/platform/single_instance.h"
@@ -271,6 +272,35 @@ TEST(SingleInstanceTest, AKnockHandsOverABoundedNumberOfLinks)
     ASSERT_TRUE(QTest::qWaitFor([&] { return received >= SingleInstance::maxLinksPerKnock; }, 5000));
     drainEvents();
     EXPECT_EQ(received, SingleInstance::maxLinksPerKnock);
+}
+
+TEST(SingleInstanceTest, LinksWaitingForTheApplicationAreBounded)
+{
+    SingleInstance instance {QString()};
+    HostWindow window(false);
+    BinaryMessenger host;
+    BinaryMessenger app;
+    host.connectPeer(app.endpoint());
+    app.connectPeer(host.endpoint());
+    ServiceRegistrar registrar {host, window, &instance};
+    registerPlatformServices(registrar);
+    for (int index = 0; index < 1000; ++index) {
+        Q_EMIT instance.linkReceived(QUrl(QStringLiteral("tarveloobrix://link/%1").arg(index)));
+    }
+
+    QStringList delivered;
+    const MethodChannel channel(app, QStringLiteral("url_scheme"));
+    channel.setMethodCallHandler([&delivered](const MethodCall& call, const MethodChannel::ResultSink& result) {
+        delivered << call.arguments.toMap().value(QStringLiteral("url")).toString();
+        result(MethodResult::success());
+    });
+    channel.invokeMethod(QStringLiteral("register"), QVariant());
+    ASSERT_TRUE(QTest::qWaitFor([&delivered] { return !delivered.isEmpty(); }, 5000));
+    drainEvents();
+    // The first ones, in order; the rest were dropped.
+    ASSERT_EQ(delivered.size(), 32);
+    EXPECT_EQ(delivered.front(), QStringLiteral("tarveloobrix://link/0"));
+    EXPECT_EQ(delivered.back(), QStringLiteral("tarveloobrix://link/31"));
 }
 
 TEST(DesktopFileTest, TheDesktopEntryIsValid)
