@@ -55,7 +55,7 @@ fake-device: deps
 # seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.
 FUZZ       := build/fuzz
 FUZZ_SECONDS ?= 15
-FUZZ_HARNESSES := envelope redaction set_cookie path_guard discovery
+FUZZ_HARNESSES := envelope redaction set_cookie path_guard discovery exif upload_lines
 fuzz: deps
 	@CXX=clang++ cmake -S fuzz -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build $(FUZZ) -j $(JOBS)

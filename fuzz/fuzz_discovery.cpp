@@ -1,5 +1,5 @@
-// Discovery answer datagrams. A payload read as a device must name a serial and an address on
-// the local network.
+// Discovery answer datagrams. A payload read as a device must name a usable serial and a
+// canonical IPv4 address on the local network.
 #include "nas_sdk/api/discovery/discovery_answer.h"
 #include "nas_sdk/api/discovery/local_network_address.h"
 
@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray payload(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const DiscoveryAnswer answer = DiscoveryAnswer::read(payload);
     if (answer.verdict == DiscoveryAnswer::Verdict::device
-        && (answer.device.nasSN.isEmpty() || !LocalNetworkAddress::isLocal(answer.device.addr))) {
+        && (!DiscoveryAnswer::isUsableSerial(answer.device.nasSN)
+            || !LocalNetworkAddress::isDeviceAddress(answer.device.addr))) {
         std::abort();
     }
     if (answer.verdict == DiscoveryAnswer::Verdict::device) {

@@ -34,7 +34,7 @@ QString filler(const QByteArray& bytes)
 // The planted value in one of the shapes the device and the tools use.
 QString planted(unsigned shape, const QString& key, const QString& inside)
 {
-    switch (shape % 10) {
+    switch (shape % 11) {
     case 0: return QStringLiteral("\"%1\":\"%2\"").arg(key, secret);
     case 1: return QStringLiteral("\"%1\": [\"%2\"]").arg(key, inside + secret);
     case 2: return QStringLiteral("\"%1\":{\"a\":\"%3\",\"b\":\"%2\"}").arg(key, secret, inside);
@@ -44,6 +44,8 @@ QString planted(unsigned shape, const QString& key, const QString& inside)
     case 6: return QStringLiteral("%1=\"%2\"; Path=/").arg(key, secret);
     case 7: return QStringLiteral("?%1=%2&x=1").arg(key, secret);
     case 8: return QStringLiteral("%1=\\\"%2\\\"").arg(key, secret);
+    // A secret member whose value opens the quoted value of a cookie.
+    case 9: return QStringLiteral("\"pwd\":\"%3 %1=\"%2\"; Path=/").arg(key, secret, inside);
     default: return QStringLiteral("\"%1\":\"%3%2\"").arg(key, secret, inside);
     }
 }

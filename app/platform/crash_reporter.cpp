@@ -16,13 +16,18 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
 // Written before any signal can come; the handler only reads it.
 std::array<char, 4096> reportFile {};
+
+// The stack the handler runs on: a stack overflow leaves no room on the thread's own.
+constexpr std::size_t signalStackSize = 256 * 1024;
 
 // Writes `value` in decimal; async-signal-safe.
 void writeNumber(int fd, long long value)
@@ -57,6 +62,19 @@ extern "C" void onFatalSignal(int signal)
     std::raise(signal);
 }
 } // namespace
+
+void CrashReporter::useSignalStack()
+{
+    // Kept for the life of the process: the kernel may switch to it at any time.
+    static const std::unique_ptr<char[]> stack = std::make_unique<char[]>(signalStackSize);
+    stack_t alternate {};
+    alternate.ss_sp = stack.get();
+    alternate.ss_size = signalStackSize;
+    alternate.ss_flags = 0;
+    if (::sigaltstack(&alternate, nullptr) != 0) {
+        Log::e(QStringLiteral("CrashReporter: no alternate signal stack; a stack overflow will write no report"));
+    }
+}
 
 CrashReporter& CrashReporter::instance()
 {
@@ -101,8 +119,13 @@ void CrashReporter::installHandlers(const QString& reportPath)
     if (static_cast<std::size_t>(path.size()) < reportFile.size()) {
         std::memcpy(reportFile.data(), path.constData(), static_cast<std::size_t>(path.size()));
         reportFile[static_cast<std::size_t>(path.size())] = '\0';
+        useSignalStack();
+        struct sigaction action {};
+        action.sa_handler = onFatalSignal;
+        action.sa_flags = SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
         for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-            std::signal(signal, onFatalSignal);
+            ::sigaction(signal, &action, nullptr);
         }
     }
 }

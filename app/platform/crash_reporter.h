@@ -22,7 +22,8 @@ public:
     // Installs the fatal-signal handlers and sends a waiting report; a report path may be given
     // for tests.
     void start(const QUrl& endpoint, const QString& reportPath = defaultReportPath());
-    // The two halves of start().
+    // The two halves of start(). The handlers run on an alternate signal stack of the calling
+    // thread (the main thread), so that a stack overflow there still writes its report.
     void installHandlers(const QString& reportPath);
     void sendWaitingReport(const QUrl& endpoint, const QString& reportPath);
 
@@ -37,6 +38,7 @@ Q_SIGNALS:
 
 private:
     CrashReporter();
+    static void useSignalStack();
 
     QString reportPath_;
     QNetworkAccessManager* network_;

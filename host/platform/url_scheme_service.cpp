@@ -11,7 +11,9 @@
 #include <memory>
 
 namespace {
+// Links that came before the page side registered; a few at most, the later ones are dropped.
 struct LinkQueue {
+    static constexpr qsizetype maxWaiting = 32;
     bool ready = false;
     QList<QUrl> waiting;
 };
@@ -24,7 +26,9 @@ void UrlSchemeService::registerWith(ServiceRegistrar& registrar)
     const QPointer<HostWindow> window(&registrar.window);
     auto deliver = [queue, messenger, window](const QUrl& url) {
         if (!queue->ready) {
-            queue->waiting << url;
+            if (queue->waiting.size() < LinkQueue::maxWaiting) {
+                queue->waiting << url;
+            }
             return;
         }
         MethodChannel(*messenger, QStringLiteral("url_scheme"))

@@ -3,14 +3,19 @@
 #include "nas_sdk/log/log_impl.h"
 #include "nas_sdk/log/log_writer.h"
 #include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/json_depth.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <utility>
 
 LogMessage::LogMessage(const nlohmann::ordered_json& json)
-    // Compact; bytes that are not UTF-8 become U+FFFD instead of failing the message.
-    : text_(QString::fromStdString(json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)))
 {
+    // Compact; bytes that are not UTF-8 become U+FFFD instead of failing the message. Writing
+    // recurses, so a tree built in code deeper than parsed JSON can be is cut first.
+    const auto dump = [](const nlohmann::ordered_json& value) {
+        return QString::fromStdString(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    };
+    text_ = JsonDepth::nestsTooDeep(json) ? dump(JsonDepth::cut(json)) : dump(json);
 }
 
 void Log::log(LogLevel level, const LogMessage& message)

@@ -274,7 +274,10 @@ QString redactText(const QString& text)
     if (!text.contains(QLatin1Char('=')) && !text.contains(QLatin1Char('"'))) {
         return text;
     }
-    return maskQueryPairs(maskJsonMembers(text));
+    // Query pairs first: a JSON member's masked value may hold the start of a quoted query
+    // value ("pwd":"x sid="SECRET"), and masking the member first would hide the query key from
+    // the second pass while its value stays in the clear.
+    return maskJsonMembers(maskQueryPairs(text));
 }
 
 } // namespace Redaction

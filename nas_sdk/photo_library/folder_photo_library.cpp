@@ -4,13 +4,20 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,15 +97,56 @@ QStringList foldersOf(const QString& root)
     return folders;
 }
 
-// `id` names a file under the root: relative, without "." or ".." steps.
-bool isSafeId(const QString& id)
+// The steps of an id that names a file under the root: relative, without empty, ".", ".." or
+// hidden steps (the listing leaves hidden entries out); none otherwise.
+std::optional<QStringList> stepsOf(const QString& id)
 {
-    if (id.isEmpty() || QDir::isAbsolutePath(id) || id.contains(QLatin1Char('\\'))) {
-        return false;
+    if (id.isEmpty() || QDir::isAbsolutePath(id) || id.contains(QLatin1Char('\\')) || id.contains(QChar(u'\0'))) {
+        return std::nullopt;
     }
     const QStringList steps = id.split(QLatin1Char('/'));
-    return std::none_of(steps.begin(), steps.end(),
-        [](const QString& step) { return step.isEmpty() || step == QLatin1String(".") || step == QLatin1String(".."); });
+    if (std::any_of(steps.begin(), steps.end(), [](const QString& step) { return step.isEmpty() || step.startsWith(QLatin1Char('.')); })) {
+        return std::nullopt;
+    }
+    return steps;
+}
+
+// A descriptor closed with its owner.
+class OpenFolder {
+public:
+    explicit OpenFolder(int fd) : fd_(fd) {}
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Whether the steps lead from the root to a regular file through real folders only: each step
+// is opened in the folder before it without following a link, so no link anywhere on the way
+// can lead out of the root.
+bool isFileWithoutLinks(const QString& root, const QStringList& steps)
+{
+    auto folder = std::make_unique<OpenFolder>(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (qsizetype index = 0; index + 1 < steps.size(); ++index) {
+        if (folder->get() < 0) {
+            return false;
+        }
+        const QByteArray step = QFile::encodeName(steps[index]);
+        folder = std::make_unique<OpenFolder>(
+            ::openat(folder->get(), step.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    struct stat status {};
+    return folder->get() >= 0
+        && ::fstatat(folder->get(), QFile::encodeName(steps.back()).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -135,7 +183,8 @@ QFuture<std::vector<PhotoAsset>> FolderPhotoLibrary::listAssets() const
 
 std::optional<PhotoAsset> FolderPhotoLibrary::asset(const QString& id) const
 {
-    if (!isSafeId(id)) {
+    const std::optional<QStringList> steps = stepsOf(id);
+    if (!steps || !isFileWithoutLinks(root_, *steps)) {
         return std::nullopt;
     }
     const QDir base(root_);
@@ -172,35 +221,58 @@ void FolderPhotoLibrary::startChangeNotify()
         return;
     }
     watcher_ = std::make_unique<QFileSystemWatcher>();
-    connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
-        watchTree();
-        emit changed();
-    });
+    connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, &FolderPhotoLibrary::onNotice);
     watchTree();
 }
 
 qsizetype FolderPhotoLibrary::watchedFolders() const
 {
-    return watcher_ ? watcher_->directories().size() : 0;
+    return watched_.size();
+}
+
+void FolderPhotoLibrary::onNotice()
+{
+    noticed_ = true;
+    if (!walking_) {
+        watchTree();
+    }
 }
 
 void FolderPhotoLibrary::watchTree()
 {
+    walking_ = true;
+    reporting_ = std::exchange(noticed_, false);
     // Owned by the library until it has reported.
     auto* walking = new QFutureWatcher<QStringList>(this);
     connect(walking, &QFutureWatcherBase::finished, this, [this, walking] {
         walking->deleteLater();
-        const QStringList folders = walking->result();
-        const QStringList watched = watcher_->directories();
-        QStringList added;
-        for (const QString& folder : folders) {
-            if (!watched.contains(folder)) {
-                added.push_back(folder);
+        const QStringList added = walking->result();
+        if (!added.isEmpty()) {
+            const QStringList failed = watcher_->addPaths(added);
+            for (const QString& folder : added) {
+                if (!failed.contains(folder)) {
+                    watched_.insert(folder);
+                }
             }
         }
-        if (!added.isEmpty()) {
-            watcher_->addPaths(added);
+        walking_ = false;
+        if (reporting_) {
+            emit changed();
+        }
+        if (noticed_) {
+            watchTree();
         }
     });
-    walking->setFuture(QtConcurrent::run([root = root_] { return QFileInfo(root).isDir() ? foldersOf(root) : QStringList(); }));
+    // The set is shared, not copied, with the walk.
+    walking->setFuture(QtConcurrent::run([root = root_, known = watched_] {
+        QStringList added;
+        if (QFileInfo(root).isDir()) {
+            for (const QString& folder : foldersOf(root)) {
+                if (!known.contains(folder)) {
+                    added.push_back(folder);
+                }
+            }
+        }
+        return added;
+    }));
 }

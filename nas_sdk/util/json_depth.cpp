@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,6 +83,59 @@ Json parse(std::string_view text)
 Json parse(const QByteArray& text)
 {
     return parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+bool nestsTooDeep(const Json& value)
+{
+    // Each structure with the number of structures around it, itself included.
+    std::vector<std::pair<const Json*, int>> open;
+    if (value.is_structured()) {
+        open.emplace_back(&value, 1);
+    }
+    while (!open.empty()) {
+        const auto [structure, depth] = open.back();
+        open.pop_back();
+        if (depth > maxDepth) {
+            return true;
+        }
+        for (const Json& element : *structure) {
+            if (element.is_structured()) {
+                open.emplace_back(&element, depth + 1);
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+Json cutAt(const Json& value, int depth)
+{
+    if (!value.is_structured()) {
+        return value;
+    }
+    if (depth >= maxDepth) {
+        return "[too deep]";
+    }
+    if (value.is_object()) {
+        Json result = Json::object();
+        for (const auto& [key, member] : value.items()) {
+            result[key] = cutAt(member, depth + 1);
+        }
+        return result;
+    }
+    Json result = Json::array();
+    for (const Json& element : value) {
+        result.push_back(cutAt(element, depth + 1));
+    }
+    return result;
+}
+
+} // namespace
+
+Json cut(const Json& value)
+{
+    return cutAt(value, 0);
 }
 
 } // namespace JsonDepth

@@ -18,4 +18,11 @@ inline constexpr int maxDepth = 512;
 nlohmann::ordered_json parse(std::string_view text);
 nlohmann::ordered_json parse(const QByteArray& text);
 
+// Whether lists and maps nest deeper than maxDepth in a value, which only a tree built in code
+// can. Walks the value without recursion.
+bool nestsTooDeep(const nlohmann::ordered_json& value);
+// A copy in which every list or map past maxDepth is the text "[too deep]"; recurses at most
+// maxDepth levels.
+nlohmann::ordered_json cut(const nlohmann::ordered_json& value);
+
 } // namespace JsonDepth

@@ -1,9 +1,15 @@
 #include "host/channel/binary_messenger.h"
+#include "host/channel/method_channel.h"
 #include "host/host_window.h"
 #include "host/platform/service_registry.h"
 #include "host/platform/single_instance.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
@@ -12,6 +18,9 @@
 #include <QUuid>
 
 #include <chrono>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +134,173 @@ TEST(SingleInstanceTest, OnlyLinksOfOurSchemeAreTaken)
         QStringLiteral("https://example.invalid/"), QStringLiteral("tarveloobrix://") + QString(5000, QLatin1Char('a'))});
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links.first(), QUrl(QStringLiteral("tarveloobrix://a")));
+}
+
+// A unique socket path in a private folder of this test.
+struct PrivateSocket {
+    QTemporaryDir folder;
+    QString path() const { return folder.filePath(QStringLiteral("instance.socket")); }
+};
+
+void drainEvents()
+{
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(SingleInstanceTest, TheSocketLivesInAFolderOnlyTheUserCanEnter)
+{
+    const QTemporaryDir runtime;
+    const QTemporaryDir fallback;
+    const QString own = QStringLiteral("TarveloObrix-%1").arg(::getuid());
+    const QByteArray runtimePath = QFile::encodeName(runtime.path());
+    ASSERT_EQ(::chmod(runtimePath.constData(), 0700), 0);
+    EXPECT_EQ(SingleInstance::socketPathIn(runtime.path(), fallback.path()),
+        QDir(runtime.path()).filePath(QStringLiteral("TarveloObrix.socket")));
+
+    // A runtime folder others may enter, or none: a private folder of the user's own is made.
+    ASSERT_EQ(::chmod(runtimePath.constData(), 0755), 0);
+    for (const QString& unusable : {runtime.path(), QString(), QStringLiteral("relative/run")}) {
+        SCOPED_TRACE(unusable.toStdString());
+        const QString path = SingleInstance::socketPathIn(unusable, fallback.path());
+        EXPECT_EQ(path, QDir(fallback.path()).filePath(own + QStringLiteral("/instance.socket")));
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(path).path()).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700U);
+    }
+}
+
+TEST(SingleInstanceTest, AFallbackFolderThatIsNotPrivateOrIsALinkIsNotUsed)
+{
+    const QString own = QStringLiteral("TarveloObrix-%1").arg(::getuid());
+    {
+        const QTemporaryDir fallback;
+        ASSERT_TRUE(QDir(fallback.path()).mkdir(own));
+        ASSERT_EQ(::chmod(QFile::encodeName(fallback.filePath(own)).constData(), 0777), 0);
+        EXPECT_EQ(SingleInstance::socketPathIn(QString(), fallback.path()), QString());
+    }
+    {
+        const QTemporaryDir fallback;
+        const QTemporaryDir elsewhere;
+        ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700), 0);
+        ASSERT_TRUE(QFile::link(elsewhere.path(), fallback.filePath(own)));
+        EXPECT_EQ(SingleInstance::socketPathIn(QString(), fallback.path()), QString());
+    }
+    {
+        const QTemporaryDir fallback;
+        QFile plain(fallback.filePath(own));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        EXPECT_EQ(SingleInstance::socketPathIn(QString(), fallback.path()), QString());
+    }
+}
+
+TEST(SingleInstanceTest, WithoutAUsableNameTheProgramStartsAloneAndAPlainFileBlocksNothing)
+{
+    SingleInstance nameless {QString()};
+    EXPECT_FALSE(nameless.forwardToRunning({QUrl(QStringLiteral("tarveloobrix://a"))}));
+    EXPECT_FALSE(nameless.listen());
+
+    // A plain file at the name in the user's own folder answers nobody and is replaced.
+    const PrivateSocket socket;
+    QFile plain(socket.path());
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("not a socket");
+    plain.close();
+    SingleInstance first(socket.path());
+    EXPECT_FALSE(first.forwardToRunning({}));
+    EXPECT_TRUE(first.listen());
+    int knocks = 0;
+    QObject::connect(&first, &SingleInstance::knocked, [&knocks] { ++knocks; });
+    EXPECT_TRUE(SingleInstance(socket.path()).forwardToRunning({}));
+    EXPECT_TRUE(QTest::qWaitFor([&knocks] { return knocks == 1; }, 5000));
+}
+
+TEST(SingleInstanceTest, ASocketOfAnotherUserGetsNothing)
+{
+    const PrivateSocket socket;
+    SingleInstance running(socket.path());
+    ASSERT_TRUE(running.listen());
+    QList<QUrl> received;
+    QObject::connect(&running, &SingleInstance::linkReceived, [&received](const QUrl& url) { received << url; });
+
+    // The starting instance expects another owner than the one that listens.
+    const SingleInstance starting(socket.path(), nullptr, ::getuid() + 1);
+    EXPECT_FALSE(starting.forwardToRunning({QUrl(QStringLiteral("tarveloobrix://cloud/callback?code=42"))}));
+    drainEvents();
+    EXPECT_TRUE(received.isEmpty());
+}
+
+TEST(SingleInstanceTest, AKnockOfAnotherUserIsRefused)
+{
+    const PrivateSocket socket;
+    SingleInstance running(socket.path(), nullptr, ::getuid() + 1);
+    ASSERT_TRUE(running.listen());
+    int knocks = 0;
+    QList<QUrl> received;
+    QObject::connect(&running, &SingleInstance::knocked, [&knocks] { ++knocks; });
+    QObject::connect(&running, &SingleInstance::linkReceived, [&received](const QUrl& url) { received << url; });
+
+    QLocalSocket knocking;
+    knocking.connectToServer(socket.path());
+    ASSERT_TRUE(knocking.waitForConnected(1000));
+    knocking.write("tarveloobrix://cloud/callback?code=42\n");
+    knocking.flush();
+    drainEvents();
+    EXPECT_EQ(knocks, 0);
+    EXPECT_TRUE(received.isEmpty());
+}
+
+TEST(SingleInstanceTest, AKnockHandsOverABoundedNumberOfLinks)
+{
+    const PrivateSocket socket;
+    SingleInstance running(socket.path());
+    ASSERT_TRUE(running.listen());
+    int received = 0;
+    QObject::connect(&running, &SingleInstance::linkReceived, [&received](const QUrl&) { ++received; });
+
+    QLocalSocket knocking;
+    knocking.connectToServer(socket.path());
+    ASSERT_TRUE(knocking.waitForConnected(1000));
+    QByteArray links;
+    for (int index = 0; index < 10000; ++index) {
+        links += "tarveloobrix://link/" + QByteArray::number(index) + '\n';
+    }
+    knocking.write(links);
+    knocking.flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received >= SingleInstance::maxLinksPerKnock; }, 5000));
+    drainEvents();
+    EXPECT_EQ(received, SingleInstance::maxLinksPerKnock);
+}
+
+TEST(SingleInstanceTest, LinksWaitingForTheApplicationAreBounded)
+{
+    SingleInstance instance {QString()};
+    HostWindow window(false);
+    BinaryMessenger host;
+    BinaryMessenger app;
+    host.connectPeer(app.endpoint());
+    app.connectPeer(host.endpoint());
+    ServiceRegistrar registrar {host, window, &instance};
+    registerPlatformServices(registrar);
+    for (int index = 0; index < 1000; ++index) {
+        Q_EMIT instance.linkReceived(QUrl(QStringLiteral("tarveloobrix://link/%1").arg(index)));
+    }
+
+    QStringList delivered;
+    const MethodChannel channel(app, QStringLiteral("url_scheme"));
+    channel.setMethodCallHandler([&delivered](const MethodCall& call, const MethodChannel::ResultSink& result) {
+        delivered << call.arguments.toMap().value(QStringLiteral("url")).toString();
+        result(MethodResult::success());
+    });
+    channel.invokeMethod(QStringLiteral("register"), QVariant());
+    ASSERT_TRUE(QTest::qWaitFor([&delivered] { return !delivered.isEmpty(); }, 5000));
+    drainEvents();
+    // The first ones, in order; the rest were dropped.
+    ASSERT_EQ(delivered.size(), 32);
+    EXPECT_EQ(delivered.front(), QStringLiteral("tarveloobrix://link/0"));
+    EXPECT_EQ(delivered.back(), QStringLiteral("tarveloobrix://link/31"));
 }
 
 TEST(DesktopFileTest, TheDesktopEntryIsValid)

@@ -4,6 +4,7 @@
 #include "app/pages/login_internal/internal_scan_sdk.h"
 #include "app/pages/login_internal/lan_device_card.h"
 #include "app/pages/login_internal/lan_device_list_view.h"
+#include "app/pages/login_internal/lan_device_model.h"
 #include "app/pages/login_internal/login_internal_rules.h"
 #include "app/pages/nas_list/admin_phone_dialog.h"
 #include "app/pages/nas_list/dialog_user_account_reset_pwd.h"
@@ -28,7 +29,7 @@ AccountResetPwdWidget::AccountResetPwdWidget(const RouteContext& context, Toast 
     scan_ = context_.controllers != nullptr ? context_.controllers->put(std::move(made)) : std::move(made);
 
     LanDeviceListView::Options options;
-    options.makeCard = [this](const SdkDeviceInfo& device) { return makeCard(device); };
+    options.makeCard = [this](const LanDeviceRow& row) { return makeCard(row.device); };
     options.onClose = [this] {
         if (context_.router != nullptr) {
             context_.router->back();

@@ -1,5 +1,6 @@
 #include "app/pages/login_internal/internal_scan_sdk.h"
 
+#include "app/pages/login_internal/lan_device_model.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_sdk/api/discovery/device_discovery.h"
 #include "nas_sdk/api/discovery/device_discovery_settings.h"
@@ -16,6 +17,7 @@
 
 InternalScanSdk::InternalScanSdk(QObject* parent)
     : QObject(parent)
+    , model_(std::make_unique<LanDeviceModel>())
     , settings_(std::make_unique<DeviceDiscoverySettings>())
 {
 }
@@ -28,8 +30,13 @@ QCoro::Task<> InternalScanSdk::findDevice()
     const int scan = ++scan_;
     timer_.reset();
     devices_.clear();
+    placeOf_.clear();
+    answered_.clear();
+    answersCut_ = false;
+    waiting_.clear();
     confirmed_.clear();
     finished_ = false;
+    updateModel();
     emit changed();
 
     auto loading = DeviceDiscoverySettings::load();
@@ -49,6 +56,7 @@ QCoro::Task<> InternalScanSdk::findDevice()
     if (!started.ok()) {
         Log::e(QStringLiteral("local scan did not start: ") + started.error().toString());
         finished_ = true;
+        updateModel();
         emit changed();
         co_return;
     }
@@ -63,12 +71,35 @@ void InternalScanSdk::take(const SdkDeviceInfo& device, const QHostAddress& send
     // A device is taken only at the local address its answer came from, so an answer cannot
     // point the status query (or a later sign-in) at another host.
     const QHostAddress named(device.addr);
-    if (!LocalNetworkAddress::isLocal(named) || !named.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4)) {
+    if (!LocalNetworkAddress::isDeviceAddress(device.addr)
+        || !named.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4)) {
         Log::e(QStringLiteral("discovery answer of ") + device.nasSN + QStringLiteral(" names ") + device.addr
                + QStringLiteral(" but came from ") + sender.toString() + QStringLiteral("; dropped"));
         return;
     }
-    askDevice(device, scan);
+    const QString answer = device.nasSN + QLatin1Char('\n') + device.addr;
+    if (answered_.contains(answer)) {
+        return; // asked already in this scan
+    }
+    if (answered_.size() >= maxAnswers) {
+        if (!std::exchange(answersCut_, true)) {
+            Log::e(QStringLiteral("local scan took %1 answers; later ones are dropped").arg(maxAnswers));
+        }
+        return;
+    }
+    answered_.insert(answer);
+    waiting_.push_back(device);
+    askNext(scan);
+}
+
+void InternalScanSdk::askNext(int scan)
+{
+    while (scan == scan_ && inFlight_ < maxQueriesInFlight && !waiting_.empty()) {
+        SdkDeviceInfo next = std::move(waiting_.front());
+        waiting_.pop_front();
+        ++inFlight_;
+        askDevice(std::move(next), scan);
+    }
 }
 
 QCoro::Task<> InternalScanSdk::askDevice(SdkDeviceInfo device, int scan)
@@ -78,11 +109,16 @@ QCoro::Task<> InternalScanSdk::askDevice(SdkDeviceInfo device, int scan)
     auto query = NasMisc::getSimpleSystemStatus(device.nasSN, std::move(server));
     auto asking = withTimeLimit(std::move(query), localStatusLimit);
     const auto status = co_await std::move(asking);
-    if (!alive || scan != scan_) {
+    if (!alive) {
+        co_return;
+    }
+    --inFlight_;
+    if (scan != scan_) {
         co_return;
     }
     // A status that failed or did not come in time leaves the record as the device sent it.
     put(status && status->status ? device.withSimpleStatus(status->data) : device);
+    askNext(scan);
 }
 
 QCoro::Task<> InternalScanSdk::endScan(int scan)
@@ -102,18 +138,19 @@ QCoro::Task<> InternalScanSdk::endScan(int scan)
     }
     if (listed) {
         for (const SdkDeviceInfo& device : cloudList_) {
-            const auto found = std::find_if(devices_.begin(), devices_.end(),
-                [&device](const SdkDeviceInfo& known) { return known.nasSN == device.nasSN; });
-            if (found != devices_.end()) {
+            const auto found = placeOf_.constFind(device.nasSN);
+            if (found != placeOf_.constEnd()) {
+                SdkDeviceInfo& known = devices_[found.value()];
                 // The local address stays the one the device answered from.
                 SdkDeviceInfo merged = device;
-                merged.addr = found->addr;
-                *found = merged;
+                merged.addr = known.addr;
+                known = merged;
                 confirmed_.insert(device.nasSN);
             }
         }
     }
     finished_ = true;
+    updateModel();
     emit changed();
 }
 
@@ -163,12 +200,23 @@ QString InternalScanSdk::deviceServer(const QString& address) const
 
 void InternalScanSdk::put(const SdkDeviceInfo& device)
 {
-    const auto found = std::find_if(devices_.begin(), devices_.end(),
-        [&device](const SdkDeviceInfo& known) { return known.nasSN == device.nasSN; });
-    if (found != devices_.end()) {
-        *found = device;
+    const auto found = placeOf_.constFind(device.nasSN);
+    if (found != placeOf_.constEnd()) {
+        devices_[found.value()] = device;
     } else {
+        placeOf_.insert(device.nasSN, devices_.size());
         devices_.push_back(device);
     }
+    updateModel();
     emit changed();
+}
+
+void InternalScanSdk::updateModel()
+{
+    std::vector<LanDeviceRow> rows;
+    rows.reserve(devices_.size());
+    for (const SdkDeviceInfo& device : devices_) {
+        rows.push_back(LanDeviceRow {device, finished_ && !confirmed_.contains(device.nasSN)});
+    }
+    model_->setRows(std::move(rows));
 }

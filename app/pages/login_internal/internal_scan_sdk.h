@@ -4,16 +4,19 @@
 #include "nas_sdk/util/clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <vector>
 
 class DeviceDiscovery;
 struct DeviceDiscoverySettings;
+class LanDeviceModel;
 class QHostAddress;
 
 // Finds the devices on the local network for the local sign-in and the account-reset list: a
@@ -22,7 +25,9 @@ class QHostAddress;
 // Only devices that answered the probe are shown, and only when their answer came from the
 // address they name. Every scan ends with `finished` set, also when the discovery cannot start or
 // the cloud list fails, so a refresh is always offered. Every status query is bounded in time.
-// UI thread only; timers come from the worker's clock.
+// A scan takes each serial and address once, at most maxAnswers of them, and asks at most
+// maxQueriesInFlight devices at a time (the others wait their turn), so that a flood of answers
+// costs a bounded amount of work. UI thread only; timers come from the worker's clock.
 class InternalScanSdk : public QObject {
     Q_OBJECT
 
@@ -31,6 +36,9 @@ public:
     static constexpr int cloudBatchSize = 5;
     static constexpr std::chrono::milliseconds localStatusLimit {15000};
     static constexpr std::chrono::milliseconds cloudStatusLimit {5000};
+    // Distinct (serial, address) answers taken in one scan; later new ones are dropped.
+    static constexpr int maxAnswers = 64;
+    static constexpr int maxQueriesInFlight = 4;
 
     explicit InternalScanSdk(QObject* parent = nullptr);
     ~InternalScanSdk() override;
@@ -49,6 +57,10 @@ public:
     // Whether the cloud's same-network list confirmed the device of this serial.
     bool isConfirmed(const QString& serial) const { return confirmed_.contains(serial); }
     const std::vector<SdkDeviceInfo>& cloudList() const { return cloudList_; }
+    // The devices as cards, keyed by serial; follows every change.
+    LanDeviceModel& model() const { return *model_; }
+    // Status queries of local devices running now.
+    int queriesInFlight() const { return inFlight_; }
 
 signals:
     // The devices or the finished flag changed.
@@ -56,11 +68,19 @@ signals:
 
 private:
     void take(const SdkDeviceInfo& device, const QHostAddress& sender, int scan);
+    void askNext(int scan);
     void put(const SdkDeviceInfo& device);
+    void updateModel();
     QCoro::Task<> askDevice(SdkDeviceInfo device, int scan);
     QCoro::Task<> endScan(int scan);
 
     std::vector<SdkDeviceInfo> devices_;
+    QHash<QString, std::size_t> placeOf_; // serial -> index in devices_
+    QSet<QString> answered_;              // serial and address of every answer taken this scan
+    bool answersCut_ = false;             // answers were dropped past the bound (logged once)
+    std::deque<SdkDeviceInfo> waiting_;   // answers whose status query has not started
+    int inFlight_ = 0;
+    std::unique_ptr<LanDeviceModel> model_;
     std::vector<SdkDeviceInfo> cloudList_;
     QSet<QString> confirmed_;
     std::unique_ptr<DeviceDiscoverySettings> settings_;

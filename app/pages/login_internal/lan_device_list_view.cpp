@@ -3,6 +3,7 @@
 #include "app/pages/home/busy_spinner.h"
 #include "app/pages/login/login_widgets.h"
 #include "app/pages/login_internal/internal_scan_sdk.h"
+#include "app/pages/login_internal/lan_device_model.h"
 #include "app/pages/nas_list/device_list_widgets.h"
 #include "app/pages/nas_list/nas_device_grid.h"
 #include "nas_core/style/nas_palette.h"
@@ -71,6 +72,18 @@ LanDeviceListView::LanDeviceListView(std::shared_ptr<InternalScanSdk> scan, Opti
     body_->addWidget(cardsView_);
 
     connect(scan_.get(), &InternalScanSdk::changed, this, &LanDeviceListView::rebuild);
+    const LanDeviceModel* model = &scan_->model();
+    connect(model, &QAbstractItemModel::dataChanged, this, [this, model](const QModelIndex& first, const QModelIndex& last) {
+        for (int row = first.row(); row <= last.row(); ++row) {
+            stale_.insert(model->at(row).device.nasSN);
+        }
+        syncCards();
+    });
+    connect(model, &QAbstractItemModel::rowsInserted, this, &LanDeviceListView::syncCards);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &LanDeviceListView::syncCards);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &LanDeviceListView::syncCards);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &LanDeviceListView::syncCards);
+    connect(model, &QAbstractItemModel::modelReset, this, &LanDeviceListView::syncCards);
     connect(refresh_, &QToolButton::clicked, this, [this] { scan_->findDevice(); });
     connect(close, &QToolButton::clicked, this, [this] {
         if (options_.onClose) {
@@ -80,6 +93,7 @@ LanDeviceListView::LanDeviceListView(std::shared_ptr<InternalScanSdk> scan, Opti
     });
     LoginWidgets::clickOnEnter(refresh_);
     LoginWidgets::clickOnEnter(close);
+    syncCards();
     rebuild();
 }
 
@@ -111,19 +125,33 @@ void LanDeviceListView::rebuild()
     const bool finished = scan_->finished();
     refresh_->setVisible(finished);
     spinner_->setVisible(!finished);
-    const auto& devices = scan_->devices();
-    if (devices.empty()) {
-        cardsView_->setCards({});
+    if (scan_->model().rowCount() == 0) {
         body_->setCurrentWidget(finished ? empty_ : searching_);
         return;
     }
+    body_->setCurrentWidget(cardsView_);
+}
+
+void LanDeviceListView::syncCards()
+{
+    const LanDeviceModel& model = scan_->model();
+    QHash<QString, QWidget*> kept;
     std::vector<QWidget*> cards;
-    cards.reserve(devices.size());
-    for (const SdkDeviceInfo& device : devices) {
-        if (options_.makeCard) {
-            cards.push_back(options_.makeCard(device));
+    cards.reserve(static_cast<std::size_t>(model.rowCount()));
+    for (const LanDeviceRow& row : model.rows()) {
+        const QString& serial = row.device.nasSN;
+        QWidget* card = stale_.contains(serial) ? nullptr : cardOf_.value(serial);
+        if (card == nullptr && options_.makeCard) {
+            card = options_.makeCard(row);
+        }
+        if (card != nullptr) {
+            kept.insert(serial, card);
+            cards.push_back(card);
         }
     }
+    stale_.clear();
+    cardOf_ = std::move(kept);
+    // Cards that are not among these any more are deleted by the view.
     cardsView_->setCards(std::move(cards));
-    body_->setCurrentWidget(cardsView_);
+    rebuild();
 }

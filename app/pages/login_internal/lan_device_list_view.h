@@ -2,6 +2,9 @@
 
 #include "nas_sdk/struct/sdk_device_info.h"
 
+#include <QHash>
+#include <QSet>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -10,19 +13,20 @@
 
 class BusySpinner;
 class InternalScanSdk;
+struct LanDeviceRow;
 class NasDeviceCardsView;
 class QStackedWidget;
 class QToolButton;
 
 // The devices a local scan found, as the scan page and the account-reset list show them: the
 // header with its spinner or refresh and the close icon, then a spinner while nothing is found,
-// the empty texts once the scan is over, a single card or the card grid. Rebuilt on every change
-// of the scan.
+// the empty texts once the scan is over, a single card or the card grid. The cards follow the
+// scan's model: only the card of a row that was added or changed is made anew.
 class LanDeviceListView : public QWidget {
     Q_OBJECT
 
 public:
-    using CardFactory = std::function<QWidget*(const SdkDeviceInfo& device)>;
+    using CardFactory = std::function<QWidget*(const LanDeviceRow& row)>;
 
     struct Options {
         CardFactory makeCard;
@@ -44,6 +48,7 @@ protected:
 
 private:
     void rebuild();
+    void syncCards();
 
     std::shared_ptr<InternalScanSdk> scan_;
     Options options_;
@@ -53,4 +58,6 @@ private:
     QWidget* searching_;
     QWidget* empty_;
     NasDeviceCardsView* cardsView_;
+    QHash<QString, QWidget*> cardOf_; // serial -> its card, owned by the cards view
+    QSet<QString> stale_;             // serials whose row changed since their card was made
 };

@@ -3,6 +3,7 @@
 #include "app/pages/login_internal/internal_scan_sdk.h"
 #include "app/pages/login_internal/lan_device_card.h"
 #include "app/pages/login_internal/lan_device_list_view.h"
+#include "app/pages/login_internal/lan_device_model.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_router/router.h"
@@ -18,7 +19,7 @@ LoginInternalScanPage::LoginInternalScanPage(const RouteContext& context, QWidge
     scan_ = context.controllers != nullptr ? context.controllers->put(std::move(made)) : std::move(made);
 
     LanDeviceListView::Options options;
-    options.makeCard = [this](const SdkDeviceInfo& device) { return makeCard(device); };
+    options.makeCard = [this](const LanDeviceRow& row) { return makeCard(row); };
     options.onClose = [this] { close(QVariant()); };
     view_ = new LanDeviceListView(scan_, std::move(options), this);
     auto* column = new QVBoxLayout(this);
@@ -50,14 +51,14 @@ QString LoginInternalScanPage::bodyName() const
     return view_->bodyName();
 }
 
-QWidget* LoginInternalScanPage::makeCard(const SdkDeviceInfo& device)
+QWidget* LoginInternalScanPage::makeCard(const LanDeviceRow& row)
 {
     LanDeviceCard::Look look;
     look.buttonText = nas_file_manager::t().login().loginNow();
-    look.notConfirmed = scan_->finished() && !scan_->isConfirmed(device.nasSN);
-    const QVariantMap answer = answerOf(device);
+    look.notConfirmed = row.notConfirmed;
+    const QVariantMap answer = answerOf(row.device);
     // The card is the page's grandchild: its button calls only while the page lives.
-    return new LanDeviceCard(device, look, [this, answer] { close(answer); });
+    return new LanDeviceCard(row.device, look, [this, answer] { close(answer); });
 }
 
 void LoginInternalScanPage::close(const QVariant& answer)

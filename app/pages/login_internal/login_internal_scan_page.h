@@ -10,6 +10,7 @@
 
 class InternalScanSdk;
 class LanDeviceListView;
+struct LanDeviceRow;
 
 // The devices found on the local network ("/loginInternalScan"). A card's button closes the
 // page with the device's address, serial and administrator account; the close button closes it
@@ -32,7 +33,7 @@ public:
     QString bodyName() const;
 
 private:
-    QWidget* makeCard(const SdkDeviceInfo& device);
+    QWidget* makeCard(const LanDeviceRow& row);
     void close(const QVariant& answer);
 
     std::shared_ptr<InternalScanSdk> scan_;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -43,10 +44,13 @@ NasDeviceGrid::NasDeviceGrid(QWidget* parent)
     setObjectName(QStringLiteral("nasDeviceGrid"));
 }
 
-void NasDeviceGrid::setCards(std::vector<QWidget*> cards)
+void NasDeviceGrid::setCards(std::vector<QWidget*> cards, const std::vector<QWidget*>& keep)
 {
     for (QWidget* card : cards_) {
-        discard(card);
+        if (std::find(cards.begin(), cards.end(), card) == cards.end()
+            && std::find(keep.begin(), keep.end(), card) == keep.end()) {
+            discard(card);
+        }
     }
     cards_ = std::move(cards);
     for (QWidget* card : cards_) {
@@ -94,8 +98,14 @@ NasDeviceCardsView::NasDeviceCardsView(QWidget* parent)
     setCurrentWidget(scroll_);
 }
 
-void NasDeviceCardsView::clearSingle()
+void NasDeviceCardsView::clearSingle(const std::vector<QWidget*>& keep)
 {
+    if (singleCard_ != nullptr && std::find(keep.begin(), keep.end(), singleCard_) != keep.end()) {
+        // Goes on in the grid or in a new band: out of the band before the band goes.
+        singleCard_->setParent(nullptr);
+        singleCard_->setMinimumSize(0, 0);
+        singleCard_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     QLayout* column = single_->layout();
     while (QLayoutItem* item = column->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -108,9 +118,12 @@ void NasDeviceCardsView::clearSingle()
 
 void NasDeviceCardsView::setCards(std::vector<QWidget*> cards)
 {
-    clearSingle();
+    if (cards.size() == 1 && singleCard_ == cards.front() && isSingle()) {
+        return; // the same card alone
+    }
+    clearSingle(cards);
     if (cards.size() == 1) {
-        grid_->setCards({});
+        grid_->setCards({}, cards);
         auto* band = new QWidget(single_);
         band->setObjectName(QStringLiteral("singleCardBand"));
         band->setFixedHeight(singleBandHeight);
@@ -119,6 +132,7 @@ void NasDeviceCardsView::setCards(std::vector<QWidget*> cards)
         singleCard_->setParent(band);
         singleCard_->setFixedSize(singleCardSize, singleCardSize);
         row->addWidget(singleCard_, 0, Qt::AlignCenter);
+        singleCard_->show();
         auto* column = static_cast<QVBoxLayout*>(single_->layout());
         column->addStretch(1);
         column->addWidget(band);

@@ -20,8 +20,8 @@ public:
 
     explicit NasDeviceGrid(QWidget* parent = nullptr);
 
-    // The earlier cards are deleted.
-    void setCards(std::vector<QWidget*> cards);
+    // The earlier cards that are neither among these nor in `keep` are deleted.
+    void setCards(std::vector<QWidget*> cards, const std::vector<QWidget*>& keep = {});
     const std::vector<QWidget*>& cards() const { return cards_; }
     // Lays the cards out for a width and takes the height they need.
     void layoutFor(int width);
@@ -45,7 +45,7 @@ public:
     explicit NasDeviceCardsView(QWidget* parent = nullptr);
 
     // One card is shown alone at 380 x 380; none or several go to the grid. The view takes the
-    // cards and deletes the earlier ones.
+    // cards and deletes the earlier ones that are not among them.
     void setCards(std::vector<QWidget*> cards);
     std::vector<QWidget*> cards() const;
     bool isSingle() const { return currentWidget() == single_; }
@@ -55,7 +55,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void clearSingle();
+    void clearSingle(const std::vector<QWidget*>& keep);
     void fitGrid();
 
     QWidget* single_;

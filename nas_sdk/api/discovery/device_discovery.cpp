@@ -133,8 +133,8 @@ void DeviceDiscovery::handle(const QNetworkDatagram& datagram) const
         return;
     case DiscoveryAnswer::Verdict::refused:
         Log::e(QStringLiteral("discovery answer from ") + sourceOf(datagram) + QStringLiteral(" refused: device ")
-               + quoted(answer.device.nasSN) + QStringLiteral(" gives the address ") + quoted(answer.device.addr)
-               + QStringLiteral(", which is not on a local network"));
+               + quoted(answer.device.nasSN.left(DiscoveryAnswer::maxSerialLength)) + QStringLiteral(" gives the address ")
+               + quoted(answer.device.addr.left(64)) + QStringLiteral(", ") + answer.error);
         return;
     case DiscoveryAnswer::Verdict::device:
         break;

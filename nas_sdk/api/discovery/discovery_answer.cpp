@@ -52,6 +52,32 @@ DiscoveryAnswer DiscoveryAnswer::read(const QByteArray& payload)
     if (answer.device.nasSN.isEmpty()) {
         return {};
     }
-    answer.verdict = LocalNetworkAddress::isLocal(answer.device.addr) ? Verdict::device : Verdict::refused;
+    if (!isUsableSerial(answer.device.nasSN)) {
+        answer.verdict = Verdict::refused;
+        answer.error = QStringLiteral("but its serial is longer than %1 characters or not printable").arg(maxSerialLength);
+    } else if (!LocalNetworkAddress::isDeviceAddress(answer.device.addr)) {
+        answer.verdict = Verdict::refused;
+        answer.error = QStringLiteral("which is no canonical IPv4 address on a local network");
+    } else {
+        answer.verdict = Verdict::device;
+    }
     return answer;
+}
+
+bool DiscoveryAnswer::isUsableSerial(QStringView serial)
+{
+    if (serial.isEmpty() || serial.size() > maxSerialLength) {
+        return false;
+    }
+    for (qsizetype index = 0; index < serial.size(); ++index) {
+        char32_t point = serial[index].unicode();
+        if (QChar::isHighSurrogate(point) && index + 1 < serial.size() && serial[index + 1].isLowSurrogate()) {
+            point = QChar::surrogateToUcs4(serial[index], serial[index + 1]);
+            ++index;
+        }
+        if (!QChar::isPrint(point)) {
+            return false;
+        }
+    }
+    return true;
 }

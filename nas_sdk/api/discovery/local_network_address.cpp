@@ -46,4 +46,36 @@ bool isLocal(const QString& text)
     return !address.isNull() && isLocal(address);
 }
 
+bool isCanonicalIPv4(QStringView text)
+{
+    int parts = 0;
+    qsizetype start = 0;
+    while (parts < 4) {
+        qsizetype end = start;
+        int value = 0;
+        while (end < text.size() && end - start < 3 && text[end] >= u'0' && text[end] <= u'9') {
+            value = value * 10 + (text[end].unicode() - u'0');
+            ++end;
+        }
+        const qsizetype digits = end - start;
+        if (digits == 0 || value > 255 || (digits > 1 && text[start] == u'0')) {
+            return false;
+        }
+        ++parts;
+        if (parts == 4) {
+            return end == text.size();
+        }
+        if (end >= text.size() || text[end] != u'.') {
+            return false;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+bool isDeviceAddress(const QString& text)
+{
+    return isCanonicalIPv4(text) && isLocal(text);
+}
+
 } // namespace LocalNetworkAddress

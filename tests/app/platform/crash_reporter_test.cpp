@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <limits>
 
 #include <unistd.h>
 
@@ -94,6 +96,40 @@ TEST(CrashReporterDeathTest, AFatalSignalWritesTheReport)
     QFile report(path);
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(report.readAll().startsWith("signal " + QByteArray::number(SIGABRT) + " at "));
+    report.close();
+    QFile::remove(path);
+}
+
+} // namespace
+
+namespace {
+
+// Recurses until the stack runs out; the bound is never reached.
+int overflowStack(long depth, volatile char* previous)
+{
+    volatile char frame[1024];
+    frame[0] = previous != nullptr ? previous[0] : 1;
+    frame[1023] = frame[0];
+    if (depth == std::numeric_limits<long>::max()) {
+        return frame[0];
+    }
+    return overflowStack(depth + 1, frame) + frame[1023];
+}
+
+TEST(CrashReporterDeathTest, AStackOverflowWritesTheReport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString path = QDir::temp().filePath(QStringLiteral("nas-crash-overflow-test-%1.txt").arg(::getuid()));
+    QFile::remove(path);
+    EXPECT_EXIT(
+        {
+            CrashReporter::instance().start(QUrl(), path);
+            std::_Exit(overflowStack(0, nullptr));
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    QFile report(path);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.readAll().startsWith("signal " + QByteArray::number(SIGSEGV) + " at "));
     report.close();
     QFile::remove(path);
 }

@@ -1,6 +1,8 @@
 #include "nas_sdk/log/log_folder.h"
 #include "nas_sdk/log/log_line.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QDate>
 #include <QTime>
 
@@ -29,10 +31,50 @@ TEST(LogLineTest, LabelTimeAndText)
     }
 }
 
-TEST(LogLineTest, ReorderingCharactersOfANameAreWrittenOut)
+TEST(LogLineTest, ControlAndReorderingCharactersOfANameAreWrittenOut)
 {
-    const QString line = formatLogLine(LogMsg {LogLevel::info, QString::fromUtf16(u"file \u202Etxt.exe"), sampleTime});
-    EXPECT_EQ(line, QStringLiteral("[I] TIME: 2026-12-21T08:00:00.123 file <U+202E>txt.exe"));
+    struct Case {
+        const char16_t* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {u"file \u202Etxt.exe", "file <U+202E>txt.exe"},
+        {u"nas\n[E] TIME: 2026-12-21T08:00:00.123 forged", "nas<U+000A>[E] TIME: 2026-12-21T08:00:00.123 forged"},
+        {u"a\r\nb", "a<U+000D><U+000A>b"},
+        {u"tab\tbell\a", "tab<U+0009>bell<U+0007>"},
+        {u"del\u007F c1\u0085", "del<U+007F> c1<U+0085>"},
+        {u"line\u2028para\u2029", "line<U+2028>para<U+2029>"},
+        {u"plain é 文件", "plain é 文件"},
+    };
+    for (const Case& lineCase : cases) {
+        const QString line = formatLogLine(LogMsg {LogLevel::info, QString::fromUtf16(lineCase.text), sampleTime});
+        EXPECT_EQ(line, QStringLiteral("[I] TIME: 2026-12-21T08:00:00.123 ") + QString::fromUtf8(lineCase.written));
+        EXPECT_FALSE(line.contains(QLatin1Char('\n')));
+    }
+    // NUL inside the text.
+    const QString withNul = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+    EXPECT_EQ(formatLogLine(LogMsg {LogLevel::info, withNul, sampleTime}),
+        QStringLiteral("[I] TIME: 2026-12-21T08:00:00.123 a<U+0000>b"));
+}
+
+TEST(LogLineTest, AJsonMessageDeeperThanParsedJsonIsCutNotWalked)
+{
+    // Built in place, so that no copy of the tree recurses.
+    nlohmann::ordered_json root;
+    nlohmann::ordered_json* level = &root;
+    for (int depth = 0; depth < 100000; ++depth) {
+        *level = nlohmann::ordered_json::array({nullptr});
+        level = &(*level)[0];
+    }
+    *level = "innermost";
+    const LogMessage message(root);
+    EXPECT_TRUE(message.text().startsWith(QStringLiteral("[[[")));
+    EXPECT_TRUE(message.text().contains(QStringLiteral("\"[too deep]\"")));
+    EXPECT_FALSE(message.text().contains(QStringLiteral("innermost")));
+    EXPECT_LT(message.text().size(), 2 * 512 + 20);
+    // A tree of parsed depth is written whole.
+    const LogMessage shallow(nlohmann::ordered_json {{"a", {1, {2, 3}}}});
+    EXPECT_EQ(shallow.text(), QStringLiteral(R"({"a":[1,[2,3]]})"));
 }
 
 TEST(LogLineTest, WorkerFolderNames)

@@ -68,8 +68,8 @@ TEST_F(LogFacadeTest, LinesAreWrittenAtTheTickWithLabelLocalTimeAndCompactJson)
     clock.advance(2s);
     EXPECT_EQ(readLines(latestOf(QStringLiteral("transfer"))), (QStringList {
         QStringLiteral(R"([I] TIME: 2026-12-21T08:00:00.123 {"path":"/a b","nas":"SN1","page":1})"),
-        QStringLiteral("[D] TIME: 2026-12-21T08:00:00.123 two"),
-        QStringLiteral("lines"),
+        // A line feed of a message is written out: one message, one line.
+        QStringLiteral("[D] TIME: 2026-12-21T08:00:00.123 two<U+000A>lines"),
     }));
 }
 

@@ -83,6 +83,10 @@ TEST(RedactionTest, SecretsInEveryShapeOfText)
         {R"({"sid":"SECRET)", R"({"sid":"***")"},
         {R"({"key":[1,2)", R"({"key":"***")"},
         {R"({"sid":true,"pwd":null})", R"({"sid":true,"pwd":null})"},
+        // A member's value that opens a quoted cookie value.
+        {R"("pwd":"x SID="SECRET"; Path=/)", R"("pwd":"***"***"; Path=/)"},
+        {R"({"token":"a sid=\"SECRET\"; Path=/"})", R"({"token":"***"})"},
+        {R"({"token":"a sid="SECRET"; Path=/"})", R"({"token":"***"***"; Path=/"})"},
     };
     for (const Case& textCase : cases) {
         EXPECT_EQ(Redaction::redactText(QString::fromUtf8(textCase.text)), QString::fromUtf8(textCase.redacted)) << textCase.text;

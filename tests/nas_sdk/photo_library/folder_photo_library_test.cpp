@@ -102,6 +102,61 @@ TEST_F(FolderPhotoLibraryTest, LookUpFindsTheAssetAndItsVideoAndRefusesPathsOuts
     }
 }
 
+struct LookUpCase {
+    const char* name;
+    const char* id;
+    bool found;
+};
+
+void PrintTo(const LookUpCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FolderPhotoLibraryLookUpTest : public FolderPhotoLibraryTest, public ::testing::WithParamInterface<LookUpCase> {
+protected:
+    // Pictures outside the library, and links to them from inside it.
+    void SetUp() override
+    {
+        FolderPhotoLibraryTest::SetUp();
+        ASSERT_TRUE(outside.isValid());
+        for (const char* name : {"secret.jpg", "deeper/secret.jpg"}) {
+            const QString path = outside.filePath(QString::fromLatin1(name));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("outside");
+        }
+        write(QStringLiteral("sub/own.jpg"));
+        write(QStringLiteral(".hidden/own.jpg"));
+        ASSERT_TRUE(QFile::link(outside.path(), root.filePath(QStringLiteral("linked"))));
+        ASSERT_TRUE(QFile::link(outside.path(), root.filePath(QStringLiteral("sub/linked"))));
+        ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.jpg")), root.filePath(QStringLiteral("sub/file-link.jpg"))));
+    }
+
+    QTemporaryDir outside;
+};
+
+TEST_P(FolderPhotoLibraryLookUpTest, LooksUpThroughRealFoldersOnly)
+{
+    const FolderPhotoLibrary library(root.path());
+    const std::optional<PhotoAsset> asset = library.asset(QString::fromLatin1(GetParam().id));
+    EXPECT_EQ(asset.has_value(), GetParam().found);
+    if (asset) {
+        EXPECT_EQ(asset->file, root.filePath(QString::fromLatin1(GetParam().id)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderPhotoLibraryLookUpTest,
+    ::testing::Values(LookUpCase {"own_file", "sub/own.jpg", true},
+        LookUpCase {"folder_link", "linked/secret.jpg", false},
+        LookUpCase {"folder_link_below", "sub/linked/secret.jpg", false},
+        LookUpCase {"folder_link_deeper", "linked/deeper/secret.jpg", false},
+        LookUpCase {"file_link", "sub/file-link.jpg", false},
+        LookUpCase {"hidden_folder", ".hidden/own.jpg", false},
+        LookUpCase {"a_folder", "sub", false}),
+    [](const ::testing::TestParamInfo<LookUpCase>& param) { return std::string(param.param.name); });
+
 TEST_F(FolderPhotoLibraryTest, ListingRunsOffTheCallingThread)
 {
     write(QStringLiteral("a.jpg"));
@@ -135,6 +190,38 @@ TEST_F(FolderPhotoLibraryTest, ANewFileInASubfolderIsReported)
     const int before = changes;
     write(QStringLiteral("sub/deeper/d.jpg"));
     EXPECT_TRUE(runUntil([&] { return changes > before; }));
+}
+
+TEST_F(FolderPhotoLibraryTest, ManyChangeNoticesAtOnceGiveOneMoreWalkAndReport)
+{
+    constexpr int folders = 40;
+    for (int index = 0; index < folders; ++index) {
+        write(QStringLiteral("f%1/first.jpg").arg(index));
+    }
+    FolderPhotoLibrary library(root.path());
+    int changes = 0;
+    QObject::connect(&library, &PhotoLibrary::changed, [&changes] { ++changes; });
+    library.startChangeNotify();
+    const QDeadlineTimer safety(std::chrono::seconds(20));
+    const auto runUntil = [&safety](const std::function<bool()>& done) {
+        while (!done() && !safety.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        }
+        return done();
+    };
+    ASSERT_TRUE(runUntil([&] { return library.watchedFolders() == folders + 1 && !library.isWalking(); }));
+
+    // A new file in every folder before the loop runs: one notice per folder waits.
+    for (int index = 0; index < folders; ++index) {
+        write(QStringLiteral("f%1/second.jpg").arg(index));
+    }
+    ASSERT_TRUE(runUntil([&] { return changes > 0 && !library.isWalking(); }));
+    for (int turn = 0; turn < 10; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(runUntil([&] { return !library.isWalking(); }));
+    EXPECT_GE(changes, 1);
+    EXPECT_LE(changes, 2);
 }
 
 } // namespace

@@ -221,3 +221,31 @@ TEST(SdkObjectTest, DeclaredFieldsReadAndWriteThroughTheMap)
 }
 
 } // namespace
+
+namespace {
+
+// A map whose member "deep" nests lists this many levels, built in place so that no copy of
+// the tree recurses; the innermost list holds a secret member.
+nlohmann::ordered_json deepMap(int levels)
+{
+    nlohmann::ordered_json root = nlohmann::ordered_json::object();
+    root["nas"] = "SN1";
+    nlohmann::ordered_json* level = &root["deep"];
+    for (int depth = 0; depth < levels; ++depth) {
+        *level = nlohmann::ordered_json::array({nullptr});
+        level = &(*level)[0];
+    }
+    *level = nlohmann::ordered_json {{"sid", "SECRET"}};
+    return root;
+}
+
+TEST(SdkObjectTest, TheTextFormOfATreeDeeperThanParsedJsonIsCutNotWalked)
+{
+    const SdkObject record(deepMap(100000));
+    const QString text = record.toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral(R"({"nas":"SN1","deep":[[)"))) << text.left(40).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("SECRET")));
+    EXPECT_LT(text.size(), 4000);
+}
+
+} // namespace
