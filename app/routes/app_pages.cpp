@@ -9,6 +9,7 @@
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/sync/sync.h"
 #include "app/routes/home_binding.h"
 #include "app/routes/route_auth_middleware.h"
 
@@ -24,6 +25,16 @@ RouteEntry page(const QString& path, const QString& pageName, RouteTransition tr
     entry.transition = transition;
     entry.middlewares = std::move(middlewares);
     entry.children = std::move(children);
+    return entry;
+}
+
+// The folder sync page as a route of its own, with its way back.
+RouteEntry syncPage()
+{
+    RouteEntry entry = page(QStringLiteral("/sync"), QStringLiteral("Sync"));
+    entry.page = [](const RouteContext& context) -> QWidget* {
+        return new Sync(context.page(), Sync::Services {}, Sync::Placement::route);
+    };
     return entry;
 }
 
@@ -82,7 +93,7 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         page(QStringLiteral("/wxRobot"), QStringLiteral("WxRobotPage")),
         page(QStringLiteral("/browserExtension"), QStringLiteral("BrowserExtensionPage")),
         page(QStringLiteral("/search"), QStringLiteral("SearchPage")),
-        page(QStringLiteral("/sync"), QStringLiteral("Sync")),
+        syncPage(),
         page(QStringLiteral("/cloud"), QStringLiteral("CloudPage"), RouteTransition::fromRight, {}, std::move(cloudChildren)),
         page(QStringLiteral("/posterPage"), QStringLiteral("PosterPage"), RouteTransition::fromRight, {}, std::move(posterChildren)),
         page(QStringLiteral("/musicPlayer"), QStringLiteral("MusicPlayerPage")),

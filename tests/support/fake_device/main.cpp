@@ -1,12 +1,14 @@
 // fake_device: serves a folder as a device on 127.0.0.1, so that the client can be tried by hand
 // without a device. With --cloud it also plays the maker's cloud (sign-in, codes, QR codes and
 // their confirmation socket); typing "accept" or "reject" answers the newest QR code as the phone
-// would. Stops on Ctrl+C.
+// would. Lines beginning "sync" work the sync service's switches ("sync help" lists them). Stops
+// on Ctrl+C.
 #include "tests/support/fake_device/cloud_device_endpoints.h"
 #include "tests/support/fake_device/cloud_endpoints.h"
 #include "tests/support/fake_device/discovery_responder.h"
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/qr_socket.h"
+#include "tests/support/fake_device/sync_endpoints.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
 
 #include <QCommandLineParser>
@@ -161,6 +163,8 @@ int main(int argc, char** argv)
     if (arguments->taskStepMs > 0) {
         device.storage().tasks().setStepMs(arguments->taskStepMs);
     }
+    // Sync folders in every state the sync page tells apart, to look at by hand.
+    device.sync().seedDemo();
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
@@ -208,14 +212,19 @@ int main(int argc, char** argv)
         out << "discovery: set network/discoveryGroup to 127.0.0.1, network/discoveryPort to " << responder->port()
             << " and network/localDevicePort to " << device.port() << '\n';
     }
+    out << QString::fromStdString(SyncEndpoints::startText(device)) << '\n';
     out << "Ctrl+C stops it." << Qt::endl;
 
     // Answers the newest QR code from the input.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out] {
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out, &device] {
         std::string line;
         if (!std::getline(std::cin, line)) {
             input.setEnabled(false);
+            return;
+        }
+        if (const std::string reply = SyncEndpoints::command(device, line); !reply.empty()) {
+            out << QString::fromStdString(reply) << Qt::endl;
             return;
         }
         if (!qrSockets || qrSockets->latestOpen() < 0) {
