@@ -47,7 +47,7 @@ DialogSyncDevicesWidget::DialogSyncDevicesWidget(SyncDevicesSdk* sdk, QWidget* p
     : DialogCard(kWidth, std::nullopt, 8, parent)
     , sdk_(sdk)
     , name_(file_dialog_parts::label({}, this, 16, 500, false))
-    , permission_(file_dialog_parts::label({}, this, 13))
+    , permission_(file_dialog_parts::label({}, this, 13, 400, false))
     , path_(file_dialog_parts::label({}, this, 13))
     , heading_(file_dialog_parts::label({}, this, 15, 500))
     , empty_(file_dialog_parts::label({}, this, 14))

@@ -56,6 +56,7 @@ protected:
         page = new Sync(PageContext {nullptr, host, nullptr}, std::move(services), Sync::Placement::insideHome, window.get());
         page->setGeometry(0, 0, 1250, 720);
         window->show();
+        page->show();
         ASSERT_TRUE(waitUntil([this] { return !page->isLoading(); }));
     }
 
