@@ -46,6 +46,42 @@ TEST_F(SyncSdkTest, ARefreshMergesTheFiveAnswersAndKeepsAFolderMissingFromTheSum
     EXPECT_FALSE(sdk->connections().isEmpty());
 }
 
+TEST_F(SyncSdkTest, BadAnswersAreBoundedAndSendNothingUnasked)
+{
+    Json peers = Json::array();
+    for (int index = 0; index < 10'000; ++index) {
+        peers.push_back(Json {{"deviceID", "D" + std::to_string(index)}, {"name", "\u202Egpj.exe"}, {"connected", true}});
+    }
+    const Json folders = Json::array({
+        Json("no object"),
+        Json {{"id", "many"}, {"path", "nopath"}, {"peers", peers}},
+        Json {{"id", "odd"}, {"path", "/mnt/disk0/U1000/odd"}, {"peers", "no list"}},
+        Json {{"id", "many"}, {"path", "/again"}},
+    });
+    const Json stats {{"many", {{"sending", 1}, {"totalOutgoing", -5}, {"totalIncoming", 9223372036854775807LL}, {"at", "bad"}}},
+        {"odd", {{"sending", 1}, {"totalOutgoing", 9223372036854775808ULL}, {"at", 17}}}};
+    const auto answer = [](const Json& data) {
+        return Misbehaviour::statusAnswer(200, Json {{"status", true}, {"msg", ""}, {"data", data}}.dump());
+    };
+    device.misbehave(PathPattern::exact(localApi + "/config/folders"), answer(folders));
+    device.misbehave(PathPattern::exact(localApi + "/stats/folder"), answer(stats));
+    device.misbehave(PathPattern::exact(localApi + "/events"), answer(Json::array({Json(1), Json {{"type", 5}}})));
+    device.misbehave(PathPattern::exact(localApi + "/system/connections"), answer(Json {{"connections", Json::array()}}));
+    const auto sdk = makeSdk();
+    for (int round = 0; round < 2; ++round) {
+        await(sdk->getVerySync());
+        tick(4s);
+    }
+    ASSERT_EQ(sdk->rows.size(), 2);
+    EXPECT_EQ(sdk->rows.at(0).id(), QStringLiteral("many"));
+    EXPECT_EQ(sdk->rows.at(0).getList("peers").size(), 10'000u);
+    EXPECT_EQ(sdk->rows.at(0).getInt("totalOutgoing"), -1) << "no rate from a negative total";
+    EXPECT_EQ(sdk->rows.at(1).getInt("totalOutgoing"), -1) << "no rate from a total beyond 2^63";
+    for (const RecordedRequest& request : device.requests()) {
+        EXPECT_EQ(request.method, "GET") << request.path;
+    }
+}
+
 TEST_F(SyncSdkTest, ThePollRefreshesEveryFourSecondsAndDropsATickDuringARefresh)
 {
     device.sync().addFolder(folderOf("a", "/Photos"));
