@@ -10,6 +10,7 @@
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/sync/sync.h"
 #include "app/routes/home_binding.h"
 #include "app/routes/route_auth_middleware.h"
 
@@ -32,6 +33,16 @@ RouteEntry browserExtension()
 {
     RouteEntry entry = page(QStringLiteral("/browserExtension"), QStringLiteral("BrowserExtensionPage"));
     entry.page = BrowserExtensionPage::factory();
+    return entry;
+}
+
+// The folder sync page as a route of its own, with its way back.
+RouteEntry syncPage()
+{
+    RouteEntry entry = page(QStringLiteral("/sync"), QStringLiteral("Sync"));
+    entry.page = [](const RouteContext& context) -> QWidget* {
+        return new Sync(context.page(), Sync::Services {}, Sync::Placement::route);
+    };
     return entry;
 }
 
@@ -90,7 +101,7 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         page(QStringLiteral("/wxRobot"), QStringLiteral("WxRobotPage")),
         browserExtension(),
         page(QStringLiteral("/search"), QStringLiteral("SearchPage")),
-        page(QStringLiteral("/sync"), QStringLiteral("Sync")),
+        syncPage(),
         page(QStringLiteral("/cloud"), QStringLiteral("CloudPage"), RouteTransition::fromRight, {}, std::move(cloudChildren)),
         page(QStringLiteral("/posterPage"), QStringLiteral("PosterPage"), RouteTransition::fromRight, {}, std::move(posterChildren)),
         page(QStringLiteral("/musicPlayer"), QStringLiteral("MusicPlayerPage")),

@@ -163,6 +163,15 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("task/down_query"), QStringLiteral("search")},
         // The offline downloads' "open the download folder": a folder, not a file.
         {QStringLiteral("download/icon_bt_open_file"), QStringLiteral("folder")},
+        // The sync page's icons whose "sync" word would draw the same arrows for all of them.
+        {QStringLiteral("sync/icon_sync_setting"), QStringLiteral("setting")},
+        {QStringLiteral("sync/icon_sync_shutoff"), QStringLiteral("pause")},
+        {QStringLiteral("sync/icon_sync_cloud"), QStringLiteral("cloud")},
+        {QStringLiteral("sync/icon_dialog_sync_link"), QStringLiteral("link")},
+        {QStringLiteral("sync/icon_unSync"), QStringLiteral("sync")},
+        {QStringLiteral("sync/icon_sharing_out_arrow"), QStringLiteral("arrow_up")},
+        {QStringLiteral("morvek/icon_sharing_step_one"), QStringLiteral("device")},
+        {QStringLiteral("morvek/icon_sharing_step_two"), QStringLiteral("device")},
     };
     if (const auto found = exact.constFind(name); found != exact.constEnd()) {
         return *found;

@@ -12,6 +12,7 @@
 #include "app/pages/home/task_activity.h"
 #include "app/pages/mine/device/device_sdk.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/sync/sync.h"
 #include "app/pages/widgets/top_header/top_header_widget.h"
 #include "nas_router/router.h"
 #include "app/util/app_center_dialogs.h"
@@ -191,6 +192,8 @@ void Home::showPage(int index)
             page = new Download(context_, users_, strategy_, slots_[slot]);
         } else if (index == SideEntry::task) {
             page = new TaskPage(context_, slots_[slot]);
+        } else if (index == SideEntry::sync) {
+            page = new Sync(context_.page(), slots_[slot]);
         } else {
             page = new PlaceholderPage(SideEntry::pageName(index), context_, PlaceholderPage::Placement::insideHome,
                 slots_[slot]);

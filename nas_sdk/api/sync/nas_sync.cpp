@@ -2,9 +2,11 @@
 
 #include "nas_sdk/error/nas_error.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/network/nas_endpoints.h"
 #include "nas_sdk/network/nas_http.h"
 #include "nas_sdk/struct/sdk_mappers.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -51,10 +53,20 @@ QCoro::Task<SdkResponse<SdkVerySyncProgressParentData>> NasSync::getVerySyncProg
         SdkMappers::record<SdkVerySyncProgressParentData>);
 }
 
+std::chrono::milliseconds NasSync::eventsReceiveTimeout()
+{
+    constexpr std::chrono::seconds margin {10};
+    const std::chrono::milliseconds configured = NasEndpoints::current()->settings().receiveTimeout;
+    return std::max<std::chrono::milliseconds>(configured, eventsHold + margin);
+}
+
 QCoro::Task<SdkResponse<QList<SdkVerySyncEventItemData>>> NasSync::getGlobalEventsList()
 {
-    return NasHttp::get(localApi + QStringLiteral("/events"), Json {{"since", 0}, {"limit", 30}, {"timeout", 30}},
-        &SdkVerySyncEventItemData::getEventList);
+    NasOption option;
+    option.receiveTimeout = eventsReceiveTimeout();
+    return NasHttp::get(localApi + QStringLiteral("/events"),
+        Json {{"since", 0}, {"limit", 30}, {"timeout", eventsHold.count()}}, &SdkVerySyncEventItemData::getEventList,
+        std::move(option));
 }
 
 QCoro::Task<SdkResponse<SdkVerySyncSystemConnectionsData>> NasSync::getVerySyncSystemConnections()

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
+
 // The device's folder-sync service, whose local REST interface the device forwards under
 // "/verysync/rest/localapi". A folder is shared with other devices through its read-only and
 // read-write keys; the keys travel in bodies and answers, never in log lines.
@@ -19,6 +21,11 @@ public:
     static QCoro::Task<SdkResponse<SdkVerySyncSummaryData>> getVerySyncSummary();
     // One item per folder id.
     static QCoro::Task<SdkResponse<SdkVerySyncProgressParentData>> getVerySyncProgressData();
+    // The service may hold the events request for up to 30 s (its `timeout`) before it answers.
+    static constexpr std::chrono::seconds eventsHold {30};
+    // How long the events request may stay silent: the network settings' receive time-out, but
+    // never less than the hold and a margin.
+    static std::chrono::milliseconds eventsReceiveTimeout();
     // At most 30 events since the first one.
     static QCoro::Task<SdkResponse<QList<SdkVerySyncEventItemData>>> getGlobalEventsList();
     static QCoro::Task<SdkResponse<SdkVerySyncSystemConnectionsData>> getVerySyncSystemConnections();

@@ -11,6 +11,7 @@
 #include "app/pages/home/side_trailing.h"
 #include "app/pages/home/task_activity.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/sync/sync.h"
 #include "app/util/device_switch_state.h"
 #include "nas_task/controller/task_file_opt_sdk.h"
 #include "nas_task/controller/task_sdk.h"
@@ -67,6 +68,8 @@ TEST_F(HomeWindowTest, EachEntryShowsItsPageAndTheOutsideEntriesLeaveThePageAlon
             EXPECT_NE(qobject_cast<TaskPage*>(home()->pageAt(index)), nullptr);
         } else if (index == SideEntry::offlineDownload) {
             EXPECT_NE(qobject_cast<Download*>(home()->pageAt(index)), nullptr);
+        } else if (index == SideEntry::sync) {
+            EXPECT_NE(qobject_cast<Sync*>(home()->pageAt(index)), nullptr);
         } else {
             const auto* page = qobject_cast<PlaceholderPage*>(home()->pageAt(index));
             ASSERT_NE(page, nullptr);

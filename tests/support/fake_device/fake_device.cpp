@@ -5,6 +5,7 @@
 #include "tests/support/fake_device/file_operation_endpoints.h"
 #include "tests/support/fake_device/recycle_endpoints.h"
 #include "tests/support/fake_device/request_dispatcher.h"
+#include "tests/support/fake_device/sync_endpoints.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
 #include "tests/support/fake_device/usb_endpoints.h"
 #include "tests/support/fake_device/user_endpoints.h"
@@ -73,6 +74,7 @@ FakeDevice::FakeDevice(FakeDeviceOptions options)
     }
     folder_ = std::make_unique<ServedFolder>(root, options_.uname);
     storage_ = std::make_unique<DeviceStorage>(*folder_, options_.uname);
+    sync_ = std::make_unique<FakeSyncService>(storage_->clock(), *folder_, options_.uname);
     dispatcher_ = std::make_unique<RequestDispatcher>(routes_, misbehaviours_, log_, stopSignal_,
         SessionCredentials{options_.sessionId.toStdString(), options_.serial.toStdString()});
     UserEndpoints::addTo(*this);
@@ -81,6 +83,7 @@ FakeDevice::FakeDevice(FakeDeviceOptions options)
     DeviceTaskEndpoints::addTo(*this);
     RecycleEndpoints::addTo(*this);
     UsbEndpoints::addTo(*this);
+    SyncEndpoints::addTo(*this);
 }
 
 FakeDevice::~FakeDevice()

@@ -9,6 +9,7 @@
 #include "tests/support/fake_device/route_table.h"
 #include "tests/support/fake_device/served_folder.h"
 #include "tests/support/fake_device/stop_signal.h"
+#include "tests/support/fake_device/sync_service.h"
 #include "tests/support/fake_device/upload_stream_server.h"
 
 #include <nlohmann/json.hpp>
@@ -82,6 +83,9 @@ public:
     // disks (add them before start()) and the switch that refuses writes.
     DeviceStorage& storage() { return *storage_; }
     const DeviceStorage& storage() const { return *storage_; }
+    // The folder-sync service ("/verysync/rest/localapi") on the device's clock, with its switches.
+    FakeSyncService& sync() { return *sync_; }
+    const FakeSyncService& sync() const { return *sync_; }
     // The PEM certificate of the authority that signed the server certificate; empty without
     // TLS or before start().
     QByteArray caCertificatePem() const;
@@ -118,6 +122,7 @@ private:
     std::optional<QTemporaryDir> temporaryRoot_;
     std::unique_ptr<ServedFolder> folder_;
     std::unique_ptr<DeviceStorage> storage_;
+    std::unique_ptr<FakeSyncService> sync_;
     std::shared_ptr<const TestCertificateAuthority> authority_;
 
     RouteTable routes_;

@@ -3,7 +3,8 @@
 // their confirmation socket); typing "accept" or "reject" answers the newest QR code as the phone
 // would. Its offline downloads ("/aria2") and m3u8 merges ("/hlsvod/merge") run on a clock that
 // moves one second a second; typing "m3u8 add URL NAME" joins an HLS list on 127.0.0.1 into
-// "/Download/NAME", "aria2 disk-full on" (or off) switches the disk-full state. Stops on Ctrl+C.
+// "/Download/NAME", "aria2 disk-full on" (or off) switches the disk-full state, and lines
+// beginning "sync" work the sync service's switches ("sync help" lists them). Stops on Ctrl+C.
 #include "tests/support/fake_device/aria2_endpoints.h"
 #include "tests/support/fake_device/cloud_device_endpoints.h"
 #include "tests/support/fake_device/cloud_endpoints.h"
@@ -12,6 +13,7 @@
 #include "tests/support/fake_device/media_endpoints.h"
 #include "tests/support/fake_device/m3u8_endpoints.h"
 #include "tests/support/fake_device/qr_socket.h"
+#include "tests/support/fake_device/sync_endpoints.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
 
 #include <QCommandLineParser>
@@ -188,6 +190,8 @@ int main(int argc, char** argv)
         merges.advance(std::chrono::seconds(1));
     });
     deviceClock.start(1000);
+    // Sync folders in every state the sync page tells apart, to look at by hand.
+    device.sync().seedDemo();
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
@@ -240,11 +244,12 @@ int main(int argc, char** argv)
     if (!arguments->hlsFolder.isEmpty()) {
         out << " (lists of " << arguments->hlsFolder << ")";
     }
-    out << '\n' << "Ctrl+C stops it." << Qt::endl;
+    out << '\n' << QString::fromStdString(SyncEndpoints::startText(device)) << '\n';
+    out << "Ctrl+C stops it." << Qt::endl;
 
     // Answers the newest QR code from the input.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out, &downloads, &merges] {
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out, &device, &downloads, &merges] {
         std::string line;
         if (!std::getline(std::cin, line)) {
             input.setEnabled(false);
@@ -264,6 +269,10 @@ int main(int argc, char** argv)
         if (line == "aria2 disk-full on" || line == "aria2 disk-full off") {
             downloads.setDiskFull(line.back() == 'n');
             out << "disk full: " << (line.back() == 'n' ? "on" : "off") << Qt::endl;
+            return;
+        }
+        if (const std::string reply = SyncEndpoints::command(device, line); !reply.empty()) {
+            out << QString::fromStdString(reply) << Qt::endl;
             return;
         }
         if (!qrSockets || qrSockets->latestOpen() < 0) {
