@@ -28,6 +28,12 @@ struct TransferTuning {
     int maxDownloads = 3;
     // Entries per page of a device folder listing.
     qint64 listingPage = 100;
+    // The most entries one device folder's listing may hold (its pages are read up to this
+    // many): a listing that goes on past it pauses the folder job with folderTooLarge.
+    qint64 listingMaxEntries = 100000;
+    // The most components a job's name below its task's folder may have: a folder whose
+    // children would lie deeper pauses with folderTooLarge.
+    int expansionMaxDepth = 64;
     // Where the upload stream connects when it is not the device's address (the fake device
     // serves the stream on a port of its own).
     std::optional<QUrl> uploadStreamOrigin;
