@@ -120,6 +120,10 @@ QCoro::Task<> UploadServiceIsolate::settleUnconfirmed()
 {
     const LifeGuard::Ticket alive = guard_.ticket();
     const std::set<qint64> ended = std::exchange(unconfirmed_, {});
+    if (!signedIn_) {
+        // Nobody to send for: the session could not have come through, and it is no try.
+        co_return;
+    }
     for (const qint64 id : ended) {
         const std::optional<std::chrono::milliseconds> delay = sendRetries_.failed(id, clock_.nowMs());
         if (delay) {

@@ -48,7 +48,7 @@ private:
     // Runs the check pass when the earliest job waiting for a retry is due.
     void scheduleRetries();
     // The session ended: every upload it did not confirm waits for another try, or pauses with
-    // networkError when it has had its tries.
+    // networkError when it has had its tries (none counts while nobody is signed in).
     QCoro::Task<> settleUnconfirmed();
 
     TransferTuning tuning_;
