@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nas_sdk/download/service/upload_stream_settings.h"
 #include "nas_sdk/util/process_default.h"
 
 #include <QUrl>
@@ -28,6 +29,20 @@ struct TransferTuning {
     int maxDownloads = 3;
     // Entries per page of a device folder listing.
     qint64 listingPage = 100;
+    // The most entries one device folder's listing may hold (its pages are read up to this
+    // many): a listing that goes on past it pauses the folder job with folderTooLarge.
+    qint64 listingMaxEntries = 100000;
+    // The most components a job's name below its task's folder may have: a folder whose
+    // children would lie deeper pauses with folderTooLarge.
+    int expansionMaxDepth = 64;
+    // An upload whose stream session ended before the device confirmed it is sent again after
+    // uploadRetryFirst, doubled each time up to uploadRetryMax; after uploadTries sessions
+    // without its confirmation the job pauses with networkError.
+    std::chrono::milliseconds uploadRetryFirst {2000};
+    std::chrono::milliseconds uploadRetryMax {60000};
+    int uploadTries = 5;
+    // The upload streams of the upload and photo backup services.
+    UploadStreamSettings uploadStream;
     // Where the upload stream connects when it is not the device's address (the fake device
     // serves the stream on a port of its own).
     std::optional<QUrl> uploadStreamOrigin;

@@ -30,6 +30,7 @@ NasEndpointsSettings NasEndpointsSettings::read(const SettingsStore& store)
     settings.cloudServiceHost = readOr(store, cloudServiceHostKey, defaultCloudServiceHost);
     settings.signingKey = readOr(store, signingKeyKey, QString());
     settings.receiveTimeout = durationOr(store, receiveTimeoutKey, defaultReceiveTimeout);
+    settings.callDeadline = durationOr(store, callDeadlineKey, defaultCallDeadline);
     bool parsed = false;
     const qint64 maxBytes = readOr(store, maxAnswerBytesKey, QString()).toLongLong(&parsed);
     settings.maxAnswerBytes = parsed && maxBytes > 0 ? maxBytes : defaultMaxAnswerBytes;
@@ -40,6 +41,7 @@ QString NasEndpointsSettings::toString() const
 {
     return QStringLiteral("NasEndpointsSettings(portalHost: ") + portalHost + QStringLiteral(", cloudServiceHost: ")
            + cloudServiceHost + QStringLiteral(", receiveTimeout: ") + QString::number(receiveTimeout.count())
+           + QStringLiteral("ms, callDeadline: ") + QString::number(callDeadline.count())
            + QStringLiteral("ms, maxAnswerBytes: ")
            + QString::number(maxAnswerBytes) + QStringLiteral(", signingKey: ")
            + (signingKey.isEmpty() ? QStringLiteral("not set") : QStringLiteral("set")) + QLatin1Char(')');

@@ -16,6 +16,8 @@ struct NasEndpointsSettings {
     static inline const QString signingKeyKey = QStringLiteral("network/signingKey");
     // Milliseconds, a positive whole number.
     static inline const QString receiveTimeoutKey = QStringLiteral("network/receiveTimeoutMs");
+    // Milliseconds, a positive whole number.
+    static inline const QString callDeadlineKey = QStringLiteral("network/callDeadlineMs");
     // Bytes, a positive whole number.
     static inline const QString maxAnswerBytesKey = QStringLiteral("network/maxAnswerBytes");
 
@@ -23,6 +25,8 @@ struct NasEndpointsSettings {
     static inline const QString defaultCloudServiceHost = QStringLiteral("tools.tarvelo.invalid");
     // As long as the connect time-out, which it therefore never cuts short.
     static constexpr std::chrono::milliseconds defaultReceiveTimeout {60000};
+    // Ten minutes: the largest answer comes whole in far less on any usable connection.
+    static constexpr std::chrono::milliseconds defaultCallDeadline {600000};
     // Far above the biggest listing a device sends.
     static constexpr qint64 defaultMaxAnswerBytes = qint64 {256} * 1024 * 1024;
 
@@ -35,6 +39,9 @@ struct NasEndpointsSettings {
     // How long a request of the shared client may go without a byte moving either way before
     // it fails, unless the request sets its own bound. Streams keep their own rules.
     std::chrono::milliseconds receiveTimeout = defaultReceiveTimeout;
+    // How long a call of the shared client may take in all, however its bytes trickle in.
+    // Streams keep their own rules.
+    std::chrono::milliseconds callDeadline = defaultCallDeadline;
     // The largest answer of a call of the shared client: a bigger one fails as a network error
     // and is not read on. Streamed downloads have no such bound.
     qint64 maxAnswerBytes = defaultMaxAnswerBytes;

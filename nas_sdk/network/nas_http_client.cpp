@@ -41,12 +41,16 @@ TransportFailure failureBeforeSending(TransportFailureKind kind, QString message
 
 
 
-// One exchange on the manager. `silence`: how long it may go without a byte moving either
-// way, counted from the start (connecting included).
-QCoro::Task<ReplyOutcome> exchange(QNetworkAccessManager& manager, const PreparedRequest& prepared,
-    std::chrono::milliseconds silence, qint64 maxBytes)
+// How far Qt reads an answer ahead of us: bytes are taken from it as they arrive and counted
+// against the answer's bound, so it never holds much more than this.
+constexpr qint64 readAheadBytes = 1024 * 1024;
+
+// One exchange on the manager, within `limits`: the silence is counted from the start
+// (connecting included) and again from each byte moving either way; the deadline from the start.
+QCoro::Task<ReplyOutcome> exchange(QNetworkAccessManager& manager, const PreparedRequest& prepared, CallLimits limits)
 {
     const ReplyHolder reply(NetworkRequest::sendOn(manager, prepared));
+    reply->setReadBufferSize(readAheadBytes);
     // The context of every connection and deferred call below: they end with this frame.
     QObject watch;
     StopReason reason = StopReason::none;
@@ -72,8 +76,12 @@ QCoro::Task<ReplyOutcome> exchange(QNetworkAccessManager& manager, const Prepare
         }
     });
 
+    const std::chrono::milliseconds silence = limits.silence;
     const std::unique_ptr<ClockTimer> receiveTimer
         = clock.singleShot(silence, [&stop] { stop(StopReason::receiveTimedOut); });
+    // However the bytes trickle in, the exchange ends by then.
+    const std::unique_ptr<ClockTimer> deadlineTimer
+        = clock.singleShot(limits.deadline, [&stop] { stop(StopReason::receiveTimedOut); });
     const auto moved = [&receiveTimer, silence] { receiveTimer->start(silence, false); };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, moved);
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &watch, [moved](qint64 sent, qint64) {
@@ -83,16 +91,27 @@ QCoro::Task<ReplyOutcome> exchange(QNetworkAccessManager& manager, const Prepare
     });
     // An answer announced or grown past the limit is stopped at once; what arrived is dropped.
     // The length a HEAD answer announces is the resource's, not the answer's: it has no body.
+    const qint64 maxBytes = limits.maxBytes;
     const bool bodiless = reply->operation() == QNetworkAccessManager::HeadOperation;
-    const auto checkSize = [&stop, &reply, maxBytes, bodiless](qint64 received) {
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &watch, [&stop, &reply, maxBytes, bodiless] {
         const QVariant announced = bodiless ? QVariant() : reply->header(QNetworkRequest::ContentLengthHeader);
-        if (received > maxBytes || (announced.isValid() && announced.toLongLong() > maxBytes)) {
+        if (announced.isValid() && announced.toLongLong() > maxBytes) {
+            stop(StopReason::tooLarge);
+        }
+    });
+    // Counted as they arrive (a chunked answer announces no length).
+    QByteArray body;
+    const auto take = [&body, &reason, &stop, &reply, maxBytes] {
+        if (reason != StopReason::none) {
+            return;
+        }
+        body += reply->readAll();
+        if (body.size() > maxBytes) {
+            body.clear();
             stop(StopReason::tooLarge);
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &watch, [checkSize] { checkSize(0); });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &watch,
-        [checkSize](qint64 received, qint64) { checkSize(received); });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, take);
     if (const auto& token = prepared.option.cancelToken) {
         QObject::connect(token.get(), &NasCancelToken::cancelled, &watch, [&stop] { stop(StopReason::cancelled); });
     }
@@ -108,12 +127,15 @@ QCoro::Task<ReplyOutcome> exchange(QNetworkAccessManager& manager, const Prepare
     outcome.headers = reply->rawHeaderPairs();
     // Our own stop reasons count only for the abort they caused.
     outcome.stoppedBy = outcome.error == QNetworkReply::OperationCanceledError ? reason : StopReason::none;
+    if (reason == StopReason::none) {
+        take();
+    }
     // A small answer may have arrived whole before the deferred abort ran.
-    if (reason == StopReason::tooLarge || reply->bytesAvailable() > maxBytes) {
+    if (reason == StopReason::tooLarge) {
         outcome.error = QNetworkReply::OperationCanceledError;
         outcome.stoppedBy = StopReason::tooLarge;
     } else {
-        outcome.bytes = reply->readAll();
+        outcome.bytes = std::move(body);
     }
     co_return outcome;
 }
@@ -151,13 +173,12 @@ QCoro::Task<Transfer> transferOf(ReplyOutcome outcome, QUrl url, bool keepBodyBy
     co_return Transfer {std::nullopt, std::move(failure)};
 }
 
-QCoro::Task<Transfer> transfer(QNetworkAccessManager& manager, const PreparedRequest& prepared,
-    std::chrono::milliseconds silence, qint64 maxBytes)
+QCoro::Task<Transfer> transfer(QNetworkAccessManager& manager, const PreparedRequest& prepared, CallLimits limits)
 {
     // Qt's client would drop "." segments from the request line: such paths go their own way.
     QCoro::Task<ReplyOutcome> exchanging = RawPathTransfer::needed(prepared.url)
-                                               ? RawPathTransfer::send(prepared, silence, maxBytes)
-                                               : exchange(manager, prepared, silence, maxBytes);
+                                               ? RawPathTransfer::send(prepared, limits)
+                                               : exchange(manager, prepared, limits);
     ReplyOutcome outcome = co_await std::move(exchanging);
     QCoro::Task<Transfer> reading = transferOf(std::move(outcome), prepared.url, prepared.option.keepBodyBytes);
     Transfer transferred = co_await std::move(reading);
@@ -250,10 +271,10 @@ QCoro::Task<NasAnswer> NasHttpClient::fetch(std::shared_ptr<NasHttpClient> clien
         outcome.failure = failureBeforeSending(TransportFailureKind::unknown, QStringLiteral("no usable address"));
     } else {
         // The interceptor has loaded this worker's settings.
-        const std::chrono::milliseconds silence
-            = prepared.option.receiveTimeout.value_or(NasEndpoints::current()->settings().receiveTimeout);
-        const qint64 maxBytes = NasEndpoints::current()->settings().maxAnswerBytes;
-        QCoro::Task<Transfer> transferring = transfer(*client->manager_, prepared, silence, maxBytes);
+        const NasEndpointsSettings settings = NasEndpoints::current()->settings();
+        const CallLimits limits {prepared.option.receiveTimeout.value_or(settings.receiveTimeout), settings.callDeadline,
+            settings.maxAnswerBytes};
+        QCoro::Task<Transfer> transferring = transfer(*client->manager_, prepared, limits);
         Transfer transferred = co_await std::move(transferring);
         outcome = std::move(transferred);
     }

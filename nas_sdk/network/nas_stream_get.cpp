@@ -140,7 +140,8 @@ QCoro::Task<StreamResult> stream(QNetworkAccessManager& manager, const PreparedR
             errorBytes += bytes.left(errorBodyLimit - errorBytes.size());
             return;
         }
-        const StreamChunk chunk {bytes, result.received, declaredLength(*reply).value_or(-1), statusOf(*reply).value_or(0)};
+        const StreamChunk chunk {bytes, result.received, declaredLength(*reply).value_or(-1), statusOf(*reply).value_or(0),
+            reply->rawHeader("Content-Range")};
         result.received += bytes.size();
         if (!receiver(chunk)) {
             receiverRefused = true;

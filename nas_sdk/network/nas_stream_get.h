@@ -31,6 +31,8 @@ struct StreamChunk {
     qint64 total = -1;
     // The answer's HTTP status (a 2xx one).
     int httpStatus = 0;
+    // The answer's Content-Range header; empty when it has none.
+    QByteArray contentRange;
 };
 
 namespace NasStreamGet {

@@ -69,10 +69,11 @@ class RawExchange : public QObject {
     Q_OBJECT
 
 public:
-    RawExchange(PreparedRequest prepared, std::chrono::milliseconds silence, qint64 maxBytes)
+    RawExchange(PreparedRequest prepared, CallLimits limits)
         : prepared_(std::move(prepared))
-        , silence_(silence)
-        , maxBytes_(maxBytes)
+        , silence_(limits.silence)
+        , deadline_(limits.deadline)
+        , maxBytes_(limits.maxBytes)
         , socket_(new QSslSocket(this))
     {
     }
@@ -87,6 +88,8 @@ public:
         Clock& clock = WorkerContext::current().clock();
         connectTimer_ = clock.singleShot(NasHttpClient::connectTimeout, [this] { stop(StopReason::connectTimedOut); });
         silenceTimer_ = clock.singleShot(silence_, [this] { stop(StopReason::receiveTimedOut); });
+        // However the bytes trickle in, the exchange ends by then.
+        deadlineTimer_ = clock.singleShot(deadline_, [this] { stop(StopReason::receiveTimedOut); });
         if (const auto& token = prepared_.option.cancelToken) {
             connect(token.get(), &NasCancelToken::cancelled, this, [this] { stop(StopReason::cancelled); });
         }
@@ -203,6 +206,9 @@ private:
         if (silenceTimer_) {
             silenceTimer_->stop();
         }
+        if (deadlineTimer_) {
+            deadlineTimer_->stop();
+        }
         QMetaObject::invokeMethod(this, [this] {
             socket_->abort();
             ended_ = true;
@@ -212,10 +218,12 @@ private:
 
     const PreparedRequest prepared_;
     const std::chrono::milliseconds silence_;
+    const std::chrono::milliseconds deadline_;
     const qint64 maxBytes_;
     QSslSocket* const socket_; // a child of this object
     std::unique_ptr<ClockTimer> connectTimer_;
     std::unique_ptr<ClockTimer> silenceTimer_;
+    std::unique_ptr<ClockTimer> deadlineTimer_;
     QByteArray received_;
     ReplyOutcome outcome_;
     bool finishing_ = false;
@@ -236,11 +244,11 @@ bool needed(const QUrl& url)
     return segments.contains(QStringLiteral(".")) && !segments.contains(QStringLiteral(".."));
 }
 
-QCoro::Task<ReplyOutcome> send(PreparedRequest prepared, std::chrono::milliseconds silence, qint64 maxBytes)
+QCoro::Task<ReplyOutcome> send(PreparedRequest prepared, CallLimits limits)
 {
     // Deleted from the event loop: the last thing it does is announce its end.
     const std::unique_ptr<RawExchange, NetworkRequest::LaterDeleter> exchange(
-        new RawExchange(std::move(prepared), silence, maxBytes));
+        new RawExchange(std::move(prepared), limits));
     exchange->start();
     if (!exchange->isEnded()) {
         co_await qCoro(exchange.get(), &RawExchange::ended);

@@ -6,10 +6,10 @@
 namespace {
 
 // Indexed by the enumeration's value.
-constexpr std::array<const char16_t*, 12> names{
+constexpr std::array<const char16_t*, 13> names{
     u"unknown",     u"sourceAccessError", u"sourceNotExists", u"networkError",
     u"diskNoSpaceError", u"targetExists", u"taskCancel",      u"networkDisconnect",
-    u"serverError", u"needLogin",         u"fileNameTooLongError", u"none",
+    u"serverError", u"needLogin",         u"fileNameTooLongError", u"folderTooLarge", u"none",
 };
 static_assert(names.size() == static_cast<std::size_t>(TaskError::none) + 1);
 

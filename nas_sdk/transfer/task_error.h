@@ -16,6 +16,8 @@ enum class TaskError {
     serverError,
     needLogin,
     fileNameTooLongError,
+    // A device folder whose listing, or tree, goes past the bounds of a download.
+    folderTooLarge,
     none,
 };
 

@@ -20,6 +20,8 @@ QString TaskErrorDescription::description(TaskError error)
         return task.diskSpaceInsufficient();
     case TaskError::fileNameTooLongError:
         return QStringLiteral("文件名过长");
+    case TaskError::folderTooLarge:
+        return task.folderTooLarge();
     case TaskError::targetExists:
         return task.resourceAlreadyExists();
     case TaskError::networkDisconnect:

@@ -3,6 +3,7 @@
 #include "nas_sdk/api/fs/nas_fs.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/task_dao.h"
+#include "nas_sdk/download/download/content_range.h"
 #include "nas_sdk/download/download/local_target.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_cancel_token.h"
@@ -154,6 +155,7 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
         bool writeFailed = false;
         bool tooLong = false;
         bool badStatus = false;
+        bool wrongPart = false;
         const int fd = file.get();
         const auto receiver = [&](const StreamChunk& chunk) {
             if (cancelToken_->isCancelled()) {
@@ -163,6 +165,19 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
                 if (chunk.httpStatus != statusOk && chunk.httpStatus != statusPartial) {
                     badStatus = true;
                     return false;
+                }
+                if (chunk.httpStatus == statusPartial) {
+                    // A part must be the one asked for: the rest of this very file.
+                    const std::optional<ContentRange> range = ContentRange::parse(chunk.contentRange);
+                    const bool declaredRight = chunk.total < 0 || chunk.total == size - requestedFrom;
+                    if (!range || !range->isRestOf(requestedFrom, size) || !declaredRight) {
+                        Log::e(QStringLiteral("download: a part of another range (%1) for bytes %2 to %3")
+                                   .arg(QString::fromLatin1(chunk.contentRange.left(80)))
+                                   .arg(requestedFrom)
+                                   .arg(size));
+                        wrongPart = true;
+                        return false;
+                    }
                 }
                 if (requestedFrom > 0 && chunk.httpStatus == statusOk) {
                     // The device sent the whole file despite the offset: the partial file
@@ -201,6 +216,9 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
         if (badStatus) {
             co_return Outcome {Kind::error, TaskError::serverError};
         }
+        if (wrongPart) {
+            co_return Outcome {Kind::error, TaskError::networkError};
+        }
         if (result.end == StreamEnd::httpError) {
             const bool missing = result.httpStatus && *result.httpStatus == statusNotFound;
             co_return Outcome {Kind::error, missing ? TaskError::sourceNotExists : TaskError::serverError};
@@ -223,7 +241,7 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
         Log::i(QStringLiteral("任务数据接收完成：已接收%1，总大小%2").arg(start).arg(size));
     }
     tasks.updateJobProgress(SendProgressMessage {id, 0, size, size});
-    auto committed = target.commit(id, rule);
+    auto committed = target.commit(id, rule, file);
     if (auto* error = std::get_if<LocalTargetError>(&committed)) {
         Log::e(QStringLiteral("download: ") + error->text);
         co_return Outcome {Kind::error, error->taskError()};

@@ -89,6 +89,11 @@ QCoro::Task<std::optional<bool>> DownloadFolderServiceIsolate::checkPass()
             break;
         }
         items.append(answer.data);
+        if (items.size() > tuning_.listingMaxEntries) {
+            Log::e(QStringLiteral("download folder: the listing of %1 goes past %2 entries").arg(job.id()).arg(tuning_.listingMaxEntries));
+            failure = TaskError::folderTooLarge;
+            break;
+        }
         if (answer.data.size() < tuning_.listingPage) {
             break;
         }
@@ -109,7 +114,26 @@ QCoro::Task<std::optional<bool>> DownloadFolderServiceIsolate::checkPass()
         co_return true;
     }
 
-    auto appending = tasks.appendTask(job, FolderChildren::ofDeviceListing(job.task.src, job.name(), items));
+    FolderChildren::DeviceChildren listed = FolderChildren::ofDeviceListing(job.src(), job.name(), items);
+    if (listed.dropped > 0) {
+        Log::e(QStringLiteral("download folder: %1 entries of the listing of %2 are not its children; left out")
+                   .arg(listed.dropped)
+                   .arg(job.id()));
+    }
+    if (FolderChildren::holdsTooLongName(listed.children)) {
+        // No local file system takes the name: the folder stops with a name error.
+        Log::e(QStringLiteral("任务Exception:") + job.toString() + QStringLiteral("，") + toString(TaskError::fileNameTooLongError));
+        auto pausing = tasks.errorJob(job.id(), TaskError::fileNameTooLongError);
+        co_await std::move(pausing);
+        co_return true;
+    }
+    if (!listed.children.empty() && FolderChildren::depthOf(job.name()) + 1 > tuning_.expansionMaxDepth) {
+        Log::e(QStringLiteral("任务Exception:") + job.toString() + QStringLiteral("，") + toString(TaskError::folderTooLarge));
+        auto pausing = tasks.errorJob(job.id(), TaskError::folderTooLarge);
+        co_await std::move(pausing);
+        co_return true;
+    }
+    auto appending = tasks.appendTask(job, std::move(listed.children));
     const DbResult<void> appended = co_await std::move(appending);
     if (!appended.ok()) {
         Log::e(QStringLiteral("任务Exception:") + job.toString() + QStringLiteral("，") + appended.error().toString());

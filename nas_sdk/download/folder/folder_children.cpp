@@ -40,28 +40,55 @@ std::variant<std::vector<JobCompanion>, TaskError> ofLocalFolder(const QString& 
     return children;
 }
 
-QString deviceName(const QString& taskSrc, const QString& folderName, const SdkFileItem& item)
+std::optional<QString> deviceChildName(const QString& folderPath, const QString& folderName, const SdkFileItem& item)
 {
+    QString prefix = folderPath;
+    if (!prefix.endsWith(QLatin1Char('/'))) {
+        prefix += QLatin1Char('/');
+    }
     const QString absolute = item.absolutePath();
-    QString base = taskSrc;
-    if (!base.endsWith(QLatin1Char('/'))) {
-        base += QLatin1Char('/');
+    if (!absolute.startsWith(prefix)) {
+        return std::nullopt;
     }
-    if (absolute.startsWith(base) && absolute.size() > base.size()) {
-        return absolute.mid(base.size());
+    const QString own = absolute.mid(prefix.size());
+    if (own.isEmpty() || own.contains(QLatin1Char('/')) || own == QLatin1String(".") || own == QLatin1String("..")) {
+        return std::nullopt;
     }
-    return joined(folderName, item.fileName());
+    return joined(folderName, own);
 }
 
-std::vector<JobCompanion> ofDeviceListing(const QString& taskSrc, const QString& folderName, const QList<SdkFileItem>& items)
+DeviceChildren ofDeviceListing(const QString& folderPath, const QString& folderName, const QList<SdkFileItem>& items)
 {
-    std::vector<JobCompanion> children;
-    children.reserve(static_cast<std::size_t>(items.size()));
+    DeviceChildren result;
+    result.children.reserve(static_cast<std::size_t>(items.size()));
     for (const SdkFileItem& item : items) {
+        const std::optional<QString> name = deviceChildName(folderPath, folderName, item);
+        if (!name) {
+            ++result.dropped;
+            continue;
+        }
         const bool isFile = item.isFile();
-        children.push_back(JobCompanion::insert(deviceName(taskSrc, folderName, item), isFile, isFile ? std::max<qint64>(item.fileSize(), 0) : 0));
+        result.children.push_back(JobCompanion::insert(*name, isFile, isFile ? std::max<qint64>(item.fileSize(), 0) : 0));
     }
-    return children;
+    return result;
+}
+
+bool holdsTooLongName(const std::vector<JobCompanion>& children)
+{
+    constexpr qsizetype maxNameBytes = 255;
+    for (const JobCompanion& child : children) {
+        const QString name = child.name.value_or(QString());
+        const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+        if (name.mid(slash + 1).toUtf8().size() > maxNameBytes) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int depthOf(const QString& name)
+{
+    return static_cast<int>(name.split(QLatin1Char('/'), Qt::SkipEmptyParts).size());
 }
 
 } // namespace FolderChildren

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <variant>
 #include <vector>
 
@@ -19,10 +21,24 @@ namespace FolderChildren {
 // cannot be read counts 0 bytes. A folder that is missing or cannot be listed gives its error.
 std::variant<std::vector<JobCompanion>, TaskError> ofLocalFolder(const QString& path, const QString& prefix);
 
-// The name of a device entry relative to the task's device folder `taskSrc`: its absolute path
-// below that folder, or, for a path that is not below it, `folderName` + "/" + the entry's name.
-QString deviceName(const QString& taskSrc, const QString& folderName, const SdkFileItem& item);
+// The name of a device entry of the listing of a folder job named `folderName` whose device
+// path is `folderPath`: `folderName` + "/" + the entry's last path component when the entry's
+// absolute path lies directly below `folderPath`; none for any other entry (the folder itself,
+// its parent, another folder, a deeper path, "." or ".."), which is no child of it.
+std::optional<QString> deviceChildName(const QString& folderPath, const QString& folderName, const SdkFileItem& item);
 
-std::vector<JobCompanion> ofDeviceListing(const QString& taskSrc, const QString& folderName, const QList<SdkFileItem>& items);
+// The children of a device folder: its listing's entries that are direct children; `dropped`
+// counts the others.
+struct DeviceChildren {
+    std::vector<JobCompanion> children;
+    qsizetype dropped = 0;
+};
+DeviceChildren ofDeviceListing(const QString& folderPath, const QString& folderName, const QList<SdkFileItem>& items);
+
+// Whether a child's own name is longer than a local file system takes (255 bytes).
+bool holdsTooLongName(const std::vector<JobCompanion>& children);
+
+// The number of components of a job's name ("a/b/c" has 3).
+int depthOf(const QString& name);
 
 } // namespace FolderChildren

@@ -190,7 +190,8 @@ void NasSocket::onData()
         }
     }
     if (!outcome.failures.empty()) {
-        destroyWith(NasSocketException(NasSocketException::Kind::responseError, outcome.failures.front().msg));
+        // The device's text goes into logs: its head is enough.
+        destroyWith(NasSocketException(NasSocketException::Kind::responseError, outcome.failures.front().msg.left(200)));
     } else if (outcome.end) {
         destroyWith(NasSocketException(NasSocketException::Kind::responseEnd, {}, ids));
     }

@@ -5,6 +5,7 @@
 #include "nas_sdk/download/activity_drain.h"
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/database/user_dao.h"
+#include "nas_sdk/download/transfer_tuning.h"
 #include "nas_sdk/log/log.h"
 
 
@@ -15,7 +16,8 @@ TransferServiceIsolate::TransferServiceIsolate(const WorkerSendPort& workerSendP
     , reset_(reset)
 {
     if (withUploadManager) {
-        uploadManager_ = std::make_unique<UploadManager>([this](const UploadStreamMessage& message) { onUploadMessage(message); });
+        uploadManager_ = std::make_unique<UploadManager>(
+            [this](const UploadStreamMessage& message) { onUploadMessage(message); }, TransferTuning::current().uploadStream);
     }
     initialize();
 }

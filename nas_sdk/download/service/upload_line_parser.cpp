@@ -71,6 +71,17 @@ bool isEnd(const QString& line)
     return line.trimmed().compare(QLatin1String("end"), Qt::CaseInsensitive) == 0;
 }
 
+// At most the head of a device's line for the log.
+constexpr qsizetype loggedHead = 200;
+
+QString headOf(const QString& text)
+{
+    if (text.size() <= loggedHead) {
+        return text;
+    }
+    return text.left(loggedHead) + QStringLiteral("... [%1 characters]").arg(text.size());
+}
+
 } // namespace
 
 UploadChunkOutcome UploadLineParser::feed(const QByteArray& chunk)
@@ -117,14 +128,16 @@ bool UploadLineParser::handleLine(const QString& line, UploadChunkOutcome& outco
         return false;
     }
     std::optional<Json> object;
-    if (!carry_.isEmpty()) {
+    // A line longer than anything kept is no answer of the device: it is not even parsed.
+    const bool readable = line.size() <= maxCarry;
+    if (readable && !carry_.isEmpty()) {
         object = parseObject(carry_ + line);
     }
-    if (!object) {
+    if (readable && !object) {
         object = parseObject(line);
     }
     if (!object) {
-        Log::i(QStringLiteral("upload socket: ") + line);
+        Log::i(QStringLiteral("upload socket: ") + headOf(line));
         // Only the start of an object is kept, to be joined with what follows.
         if (!carry_.isEmpty() && carry_.size() + line.size() <= maxCarry) {
             carry_ += line;
@@ -139,7 +152,7 @@ bool UploadLineParser::handleLine(const QString& line, UploadChunkOutcome& outco
 
     const qint64 uniq = readUniq(*object);
     const bool status = readStatus(*object);
-    const QString objectText = QString::fromStdString(object->dump(-1, ' ', false, Json::error_handler_t::replace));
+    const QString objectText = headOf(QString::fromStdString(object->dump(-1, ' ', false, Json::error_handler_t::replace)));
     if (!status) {
         Log::e(QStringLiteral("upload socket: the device refused: ") + objectText);
         outcome.failures.push_back(UploadLineFailure {uniq, readMsg(*object)});

@@ -33,6 +33,7 @@ UploadServiceIsolate::UploadServiceIsolate(const WorkerSendPort& port)
     , tuning_(TransferTuning::current())
     , clock_(WorkerContext::current().clock())
     , lengthRetries_(tuning_.lengthRetryFirst, tuning_.lengthRetryMax, tuning_.lengthTries)
+    , sendRetries_(tuning_.uploadRetryFirst, tuning_.uploadRetryMax, tuning_.uploadTries)
 {
     if (tuning_.uploadStreamOrigin) {
         uploadManager()->onServerAddress(*tuning_.uploadStreamOrigin);
@@ -82,10 +83,17 @@ void UploadServiceIsolate::onUploadMessage(const UploadStreamMessage& message)
 {
     TaskDao& tasks = database().dao<TaskDao>();
     if (const auto* confirmed = std::get_if<CompleteSubTasksMessage>(&message)) {
+        for (const qint64 id : confirmed->ids) {
+            unconfirmed_.erase(id);
+            sendRetries_.forget(id);
+        }
         tasks.completeJobs(confirmed->ids);
     } else if (std::holds_alternative<DiskWriteDisableMessage>(message)) {
+        unconfirmed_.clear();
         tasks.errorAllJobs(TaskError::diskNoSpaceError);
     } else if (const auto* tooLong = std::get_if<FileNameTooLongMessage>(&message)) {
+        unconfirmed_.erase(tooLong->uniq);
+        sendRetries_.forget(tooLong->uniq);
         tasks.errorJob(tooLong->uniq, TaskError::fileNameTooLongError);
     }
 }
@@ -94,6 +102,40 @@ void UploadServiceIsolate::runCheckAfter(std::chrono::milliseconds delay)
 {
     if (!retryTimer_->isActive()) {
         retryTimer_->start(delay, false);
+    }
+}
+
+void UploadServiceIsolate::scheduleRetries()
+{
+    std::optional<qint64> due = lengthRetries_.nextDueMs();
+    if (const std::optional<qint64> send = sendRetries_.nextDueMs(); send && (!due || *send < *due)) {
+        due = send;
+    }
+    if (due) {
+        runCheckAfter(std::chrono::milliseconds(std::max<qint64>(*due - clock_.nowMs(), 0)));
+    }
+}
+
+QCoro::Task<> UploadServiceIsolate::settleUnconfirmed()
+{
+    const LifeGuard::Ticket alive = guard_.ticket();
+    const std::set<qint64> ended = std::exchange(unconfirmed_, {});
+    if (!signedIn_) {
+        // Nobody to send for: the session could not have come through, and it is no try.
+        co_return;
+    }
+    for (const qint64 id : ended) {
+        const std::optional<std::chrono::milliseconds> delay = sendRetries_.failed(id, clock_.nowMs());
+        if (delay) {
+            Log::e(QStringLiteral("upload %1: the session ended without its confirmation; sent again in %2 ms").arg(id).arg(delay->count()));
+            continue;
+        }
+        Log::e(QStringLiteral("upload %1: no confirmation after %2 sessions, giving up").arg(id).arg(tuning_.uploadTries));
+        auto pausing = database().dao<TaskDao>().errorJob(id, TaskError::networkError);
+        co_await std::move(pausing);
+        if (!alive) {
+            co_return;
+        }
     }
 }
 
@@ -119,11 +161,20 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
             co_return true;
         }
         if (!ids.empty()) {
+            for (const qint64 id : ids) {
+                unconfirmed_.erase(id);
+                sendRetries_.forget(id);
+            }
             auto completing = tasks.completeJobs(ids);
             co_await std::move(completing);
             if (!alive) {
                 co_return true;
             }
+        }
+        auto settling = settleUnconfirmed();
+        co_await std::move(settling);
+        if (!alive) {
+            co_return true;
         }
         auto resetting = tasks.resetRunningJobs(JobAction::upload);
         co_await std::move(resetting);
@@ -141,15 +192,13 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
     const qint64 now = clock_.nowMs();
     std::vector<JobDetail> jobs;
     for (const JobDetail& job : waiting.value()) {
-        if (lengthRetries_.isDue(job.id(), now)) {
+        if (lengthRetries_.isDue(job.id(), now) && sendRetries_.isDue(job.id(), now)) {
             jobs.push_back(job);
         }
     }
     Log::i(QStringLiteral("检测未完成任务: %1").arg(jobs.size()));
     if (jobs.empty()) {
-        if (const std::optional<qint64> due = lengthRetries_.nextDueMs()) {
-            runCheckAfter(std::chrono::milliseconds(std::max<qint64>(*due - now, 0)));
-        }
+        scheduleRetries();
         co_return true;
     }
 
@@ -202,9 +251,7 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
             }
         }
     }
-    if (const std::optional<qint64> due = lengthRetries_.nextDueMs()) {
-        runCheckAfter(std::chrono::milliseconds(std::max<qint64>(*due - clock_.nowMs(), 0)));
-    }
+    scheduleRetries();
     co_return true;
 }
 
@@ -266,6 +313,7 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::uploadPass()
     const qint64 id = job.id();
     Log::i(QStringLiteral("开始上传%1 %2,dst:%3").arg(id).arg(job.src(), job.dst()));
     std::exception_ptr failure;
+    unconfirmed_.insert(id);
     try {
         const Cancelable<void> upload = uploadManager()->upload(UploadMessage {id, job.dst(), job.job.done, job.src()},
             [](const SendProgressMessage& progress) { database().dao<TaskDao>().updateJobProgress(progress); });
@@ -296,12 +344,16 @@ QCoro::Task<> UploadServiceIsolate::writeUploadFailure(qint64 id, std::exception
 {
     TaskDao& tasks = database().dao<TaskDao>();
     std::optional<TaskError> rowError;
+    // Only the end of a session is a try that did not come through; the others end here.
+    bool sessionEnded = false;
     try {
         std::rethrow_exception(error);
     } catch (const CanceledError& canceled) {
         Log::i(QStringLiteral("upload manager error ") + QString::fromUtf8(canceled.what()));
     } catch (const NasSocketException& ended) {
         Log::i(QStringLiteral("upload manager error ") + ended.toString());
+        // A move to another address is no fault of this upload.
+        sessionEnded = ended.kind != NasSocketException::Kind::serverChanged;
     } catch (const TaskException& failed) {
         Log::e(QStringLiteral("upload manager error ") + failed.toString());
         rowError = failed.error;
@@ -309,6 +361,9 @@ QCoro::Task<> UploadServiceIsolate::writeUploadFailure(qint64 id, std::exception
         const QString text = errorText(std::current_exception());
         Log::e(QStringLiteral("upload manager error ") + text);
         rowError = TaskError::unknown;
+    }
+    if (!sessionEnded) {
+        unconfirmed_.erase(id);
     }
     if (rowError) {
         auto pausing = tasks.errorJob(id, *rowError);

@@ -4,7 +4,7 @@
 #include "nas_sdk/database/watch_subscription.h"
 #include "nas_sdk/download/service/transfer_service_isolate.h"
 #include "nas_sdk/download/transfer_tuning.h"
-#include "nas_sdk/download/upload/length_retry_book.h"
+#include "nas_sdk/download/upload/retry_book.h"
 #include "nas_sdk/util/activity_counter.h"
 #include "nas_sdk/util/cancelable.h"
 #include "nas_sdk/util/clock.h"
@@ -15,6 +15,7 @@
 
 #include <exception>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +45,11 @@ private:
     QCoro::Task<bool> checkSubTaskToRunning(JobDetail job);
     QCoro::Task<> writeUploadFailure(qint64 id, std::exception_ptr error);
     void runCheckAfter(std::chrono::milliseconds delay);
+    // Runs the check pass when the earliest job waiting for a retry is due.
+    void scheduleRetries();
+    // The session ended: every upload it did not confirm waits for another try, or pauses with
+    // networkError when it has had its tries (none counts while nobody is signed in).
+    QCoro::Task<> settleUnconfirmed();
 
     TransferTuning tuning_;
     Clock& clock_;
@@ -53,7 +59,11 @@ private:
     std::unique_ptr<Executor> pauseExecutor_;
     std::vector<WatchSubscription> watches_;
     std::unique_ptr<ClockTimer> retryTimer_;
-    LengthRetryBook lengthRetries_;
+    RetryBook lengthRetries_;
+    // Uploads sent on the current stream session and not yet confirmed, and how often each was
+    // sent in sessions that ended without its confirmation.
+    std::set<qint64> unconfirmed_;
+    RetryBook sendRetries_;
     bool signedIn_ = false;
     // The passes in flight, and whether the service is ending (no new pass starts then).
     ActivityCounter activity_;

@@ -281,4 +281,124 @@ TEST_F(DownloadServiceTest, ALinkInsideTheDestinationIsRefused)
     EXPECT_TRUE(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+TEST_F(DownloadServiceTest, ADeviceNameShapedLikeAnotherJobsPartialFileIsRefused)
+{
+    const QByteArray mine = pattern(3000, 1);
+    const QByteArray theirs = pattern(2000, 2);
+    // The first job's bytes wait at a gate, its partial file open meanwhile.
+    const auto gate = std::make_shared<AnswerGate>();
+    device.misbehave(PathPattern::exact("/orvanas/fs/download/down/a"), Misbehaviour::holdUntilOpened(gate));
+    const qint64 first = downloadJob(QStringLiteral("a"), mine);
+    start(downloads);
+    ASSERT_TRUE(runUntil([&] { return gate->held() == 1; }));
+
+    const QString shaped = QStringLiteral("a.%1.part").arg(first);
+    const qint64 second = downloadJob(shaped, theirs, DuplicateOperation::override);
+    ASSERT_TRUE(runUntil([&] {
+        const TaskletStatus status = job(second).job.rStatus;
+        return status == TaskletStatus::pause || status == TaskletStatus::complete;
+    }));
+    gate->open();
+
+    ASSERT_TRUE(reaches(first, TaskletStatus::complete));
+    EXPECT_EQ(readFile(localPath(QStringLiteral("a"))), mine);
+    EXPECT_EQ(job(second).job.rStatus, TaskletStatus::pause);
+    EXPECT_EQ(job(second).job.errMsg, QStringLiteral("sourceAccessError"));
+    EXPECT_FALSE(QFileInfo::exists(localPath(shaped)));
+    EXPECT_EQ(readFile(devicePath(QStringLiteral("/down/") + shaped)), theirs);
+}
+
+// A 206 answer that is not the part asked for.
+struct RangeCase {
+    const char* name;
+    std::string contentRange; // empty: none
+    qint64 bodyFrom;          // where in the file the body's bytes come from
+    qint64 bodyBytes;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DownloadWrongPartTable : public DownloadServiceTest, public ::testing::WithParamInterface<RangeCase> { };
+
+TEST_P(DownloadWrongPartTable, NeverCompletesTheJob)
+{
+    const RangeCase& c = GetParam();
+    const QByteArray content = pattern(3000, 4);
+    const qint64 id = downloadJob(QStringLiteral("w.bin"), content);
+    writeFile(partPath(QStringLiteral("w.bin"), id), content.left(1000));
+    device.misbehave(PathPattern::under("/orvanas/fs/download"),
+        Misbehaviour::partialAnswer(c.contentRange, content.mid(c.bodyFrom, c.bodyBytes).toStdString()));
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, QStringLiteral("networkError"));
+    EXPECT_FALSE(QFileInfo::exists(localPath(QStringLiteral("w.bin"))));
+    EXPECT_EQ(startsAsked(), std::vector<std::string>({"1000"}));
+    const QByteArray kept = readFile(partPath(QStringLiteral("w.bin"), id));
+    EXPECT_EQ(kept, content.left(kept.size())) << "only bytes of the right offsets stay in the partial file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DownloadWrongPartTable,
+    ::testing::Values(RangeCase {"fromAnotherOffset", "bytes 0-1999/3000", 0, 2000},
+        RangeCase {"anotherStartClaimed", "bytes 500-2499/3000", 1000, 2000},
+        RangeCase {"anotherTotal", "bytes 1000-2999/5000", 1000, 2000},
+        RangeCase {"anotherEnd", "bytes 1000-2000/3000", 1000, 2000},
+        RangeCase {"noContentRange", "", 0, 2000},
+        RangeCase {"unreadableContentRange", "bytes=1000-", 1000, 2000}),
+    [](const ::testing::TestParamInfo<RangeCase>& param) { return std::string(param.param.name); });
+
+// Names up to the file system's limit of 255 bytes a name (a longer one is refused as the job
+// is made, see the folder service's tests).
+struct LongNameCase {
+    const char* name;
+    int bytes;
+};
+
+void PrintTo(const LongNameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DownloadLongNameTable : public DownloadServiceTest, public ::testing::WithParamInterface<LongNameCase> { };
+
+TEST_P(DownloadLongNameTable, Downloads)
+{
+    const LongNameCase& c = GetParam();
+    // Two-byte characters, so that a cut name must end between characters.
+    QString name = QString(c.bytes / 2 - 2, QChar(0x00e9)) + QStringLiteral(".bin");
+    if (name.toUtf8().size() < c.bytes) {
+        name.prepend(QLatin1Char('x'));
+    }
+    ASSERT_EQ(name.toUtf8().size(), c.bytes);
+    const qint64 id = downloadJob(name, pattern(1500, 6));
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    EXPECT_EQ(readFile(localPath(name)), pattern(1500, 6));
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files).size(), 1) << "no partial file left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, DownloadLongNameTable,
+    ::testing::Values(LongNameCase {"bytes240", 240}, LongNameCase {"bytes250", 250}, LongNameCase {"bytes255", 255}),
+    [](const ::testing::TestParamInfo<LongNameCase>& param) { return std::string(param.param.name); });
+
+TEST_F(DownloadServiceTest, SkipOverADanglingLinkStillLeavesTheFile)
+{
+    ASSERT_TRUE(QFile::link(local.filePath(QStringLiteral("nowhere")), localPath(QStringLiteral("s.txt"))));
+    const QByteArray content = pattern(700, 8);
+    const qint64 id = downloadJob(QStringLiteral("s.txt"), content, DuplicateOperation::skip);
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    EXPECT_TRUE(QFileInfo(localPath(QStringLiteral("s.txt"))).isSymLink()) << "the link is not ours to replace";
+    EXPECT_FALSE(QFileInfo::exists(local.filePath(QStringLiteral("nowhere"))));
+    EXPECT_EQ(readFile(localPath(QStringLiteral("s (1).txt"))), content);
+}
+
 } // namespace

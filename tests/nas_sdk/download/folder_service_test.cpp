@@ -1,4 +1,5 @@
 #include "tests/nas_sdk/download/transfer_service_test_support.h"
+#include "tests/support/fake_device/hostile_listing.h"
 
 #include <QFileInfo>
 
@@ -8,6 +9,7 @@
 namespace {
 
 using namespace transfer_test;
+using Json = nlohmann::ordered_json;
 
 class FolderServiceTest : public TransferServiceTest {
 protected:
@@ -143,6 +145,117 @@ TEST_F(FolderServiceTest, AMissingDeviceFolderPausesWithSourceNotExists)
 
     ASSERT_TRUE(reaches(id, TaskletStatus::pause));
     EXPECT_EQ(job(id).job.errMsg, QStringLiteral("sourceNotExists"));
+}
+
+// A listing of the device folder "/abs/in" whose entries are not all its children.
+struct ListingCase {
+    const char* name;
+    std::vector<Json> entries;
+    QStringList expectedNames;
+};
+
+void PrintTo(const ListingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DownloadFolderListingTable : public FolderServiceTest, public ::testing::WithParamInterface<ListingCase> { };
+
+TEST_P(DownloadFolderListingTable, OnlyDirectChildrenBecomeJobsBelowTheirFolder)
+{
+    const ListingCase& c = GetParam();
+    device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/fs/file/abs/in"), HostileListing::fixed(c.entries));
+    const qint64 id = createJob(
+        TaskCreate(JobAction::download, local.path(), DuplicateOperation::none, false, QStringLiteral("in"), 0, QStringLiteral("/abs")));
+
+    start(downloadFolders);
+
+    ASSERT_TRUE(runUntil([&] { return job(id).job.iStatus == TaskletStatus::complete; }));
+    drainEvents();
+    QStringList names;
+    for (const JobDetail& child : children(id)) {
+        names.push_back(child.name());
+    }
+    names.sort();
+    EXPECT_EQ(names, c.expectedNames);
+    EXPECT_EQ(pagesAsked("/orvanas/fs/file/abs/in").size(), 1u) << "the folder is expanded once";
+}
+
+const Json okFile = HostileListing::entry(QStringLiteral("/abs/in/ok.bin"), true, 4);
+
+INSTANTIATE_TEST_SUITE_P(Entries, DownloadFolderListingTable,
+    ::testing::Values(ListingCase {"itsOwnFolder", {HostileListing::entry(QStringLiteral("/abs/in"), false, 0), okFile},
+                          {QStringLiteral("in/ok.bin")}},
+        ListingCase {"itsParent", {HostileListing::entry(QStringLiteral("/abs"), false, 0), okFile}, {QStringLiteral("in/ok.bin")}},
+        ListingCase {"anotherFolder", {HostileListing::entry(QStringLiteral("/abs/other/x.bin"), true, 2), okFile},
+            {QStringLiteral("in/ok.bin")}},
+        ListingCase {"deeperDown", {HostileListing::entry(QStringLiteral("/abs/in/sub/y.bin"), true, 2), okFile},
+            {QStringLiteral("in/ok.bin")}},
+        ListingCase {"dotDot", {HostileListing::entry(QStringLiteral("/abs/in/../x.bin"), true, 2), okFile},
+            {QStringLiteral("in/ok.bin")}},
+        ListingCase {"outsideTheTask", {HostileListing::entry(QStringLiteral("/etc/passwd"), true, 2), okFile},
+            {QStringLiteral("in/ok.bin")}},
+        ListingCase {"childFolder", {HostileListing::entry(QStringLiteral("/abs/in/kid"), false, 0), okFile},
+            {QStringLiteral("in/kid"), QStringLiteral("in/ok.bin")}}),
+    [](const ::testing::TestParamInfo<ListingCase>& param) { return std::string(param.param.name); });
+
+TEST_F(FolderServiceTest, AListingThatNeverEndsStopsAtItsBound)
+{
+    TransferTuning tuning = TransferTuning::current();
+    tuning.listingMaxEntries = 1000;
+    TransferTuning::install(tuning);
+    const auto pages = std::make_shared<std::atomic<int>>(0);
+    device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/fs/file/endless"),
+        HostileListing::endless(QStringLiteral("/endless"), pages));
+    const qint64 id = createJob(TaskCreate(
+        JobAction::download, local.path(), DuplicateOperation::none, false, QStringLiteral("endless"), 0, QStringLiteral("/")));
+
+    start(downloadFolders);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, QStringLiteral("folderTooLarge"));
+    EXPECT_LE(pages->load(), 11);
+    EXPECT_TRUE(children(id).empty());
+}
+
+TEST_F(FolderServiceTest, ATreeThatNeverEndsStopsAtTheDepthBound)
+{
+    TransferTuning tuning = TransferTuning::current();
+    tuning.expansionMaxDepth = 4;
+    TransferTuning::install(tuning);
+    device.addRoute(HttpMethod::get, PathPattern::under("/orvanas/fs/file/deep"), HostileListing::nestedForEver(QStringLiteral("d")));
+    const qint64 id = createJob(
+        TaskCreate(JobAction::download, local.path(), DuplicateOperation::none, false, QStringLiteral("deep"), 0, QStringLiteral("/")));
+
+    start(downloadFolders);
+
+    const auto deepest = [&]() -> std::optional<JobDetail> {
+        for (const JobDetail& child : children(id)) {
+            if (child.name() == QStringLiteral("deep/d/d/d")) {
+                return child;
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(runUntil([&] { return deepest() && deepest()->job.rStatus == TaskletStatus::pause; }));
+    EXPECT_EQ(deepest()->job.errMsg, QStringLiteral("folderTooLarge"));
+    drainEvents();
+    EXPECT_EQ(children(id).size(), 3u) << "nothing below the fourth level";
+}
+
+TEST_F(FolderServiceTest, AnEntryWithATooLongNamePausesItsFolderWithANameError)
+{
+    const QString tooLong = QString(252, QLatin1Char('n')) + QStringLiteral(".bin");
+    device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/fs/file/abs/in"),
+        HostileListing::fixed({HostileListing::entry(QStringLiteral("/abs/in/") + tooLong, true, 3), okFile}));
+    const qint64 id = createJob(
+        TaskCreate(JobAction::download, local.path(), DuplicateOperation::none, false, QStringLiteral("in"), 0, QStringLiteral("/abs")));
+
+    start(downloadFolders);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, QStringLiteral("fileNameTooLongError"));
+    EXPECT_TRUE(children(id).empty());
 }
 
 } // namespace

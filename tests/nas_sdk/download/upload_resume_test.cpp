@@ -1,4 +1,4 @@
-#include "nas_sdk/download/upload/length_retry_book.h"
+#include "nas_sdk/download/upload/retry_book.h"
 #include "nas_sdk/download/upload/upload_resume.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +27,9 @@ TEST(UploadResume, TheOffsetNeverReachesTheSize)
     EXPECT_EQ(UploadResume::offset(100, -5), 0);
 }
 
-TEST(LengthRetryBook, DelaysGrowFromTheFirstAndTheLastTryGivesUp)
+TEST(RetryBook, DelaysGrowFromTheFirstAndTheLastTryGivesUp)
 {
-    LengthRetryBook book(milliseconds(1000), milliseconds(3000), 4);
+    RetryBook book(milliseconds(1000), milliseconds(3000), 4);
     EXPECT_EQ(book.failed(1, 0), milliseconds(1000));
     EXPECT_FALSE(book.isDue(1, 999));
     EXPECT_TRUE(book.isDue(1, 1000));

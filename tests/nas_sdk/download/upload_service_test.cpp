@@ -281,4 +281,68 @@ TEST_F(UploadServiceTest, AStreamWhoseCertificateIsNotTrustedPausesTheJobWithUnk
     EXPECT_EQ(untrusted.uploadStream().storedBodyBytes(), 0);
 }
 
+// A stream that never confirms the file: each session ends without its confirmation.
+struct UnconfirmedCase {
+    const char* name;
+    UploadStreamScript script;
+};
+
+void PrintTo(const UnconfirmedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+UploadStreamScript closingMidFile()
+{
+    UploadStreamScript script;
+    script.cutAfterBodyBytes = 1000;
+    return script;
+}
+
+UploadStreamScript answeringGarbage()
+{
+    UploadStreamScript script;
+    script.garbageLineBytes = 1024 * 1024;
+    return script;
+}
+
+UploadStreamScript silent()
+{
+    UploadStreamScript script;
+    script.silent = true;
+    return script;
+}
+
+class UploadUnconfirmedTable : public UploadServiceTest, public ::testing::WithParamInterface<UnconfirmedCase> { };
+
+TEST_P(UploadUnconfirmedTable, IsSentABoundedNumberOfTimesThenPauses)
+{
+    TransferTuning tuning = TransferTuning::current();
+    tuning.uploadTries = 3;
+    tuning.uploadRetryFirst = std::chrono::milliseconds(20);
+    tuning.uploadRetryMax = std::chrono::milliseconds(40);
+    tuning.uploadStream.silenceLimit = std::chrono::seconds(0);
+    TransferTuning::install(tuning);
+    // The device keeps what arrived of the file, and says it is not there: it is sent again.
+    reportEverythingAbsent();
+    device.uploadStream().setScript(GetParam().script);
+    const qint64 id = uploadJob(QStringLiteral("never.bin"), pattern(3000, 7));
+
+    start(uploads);
+
+    ASSERT_TRUE(reaches(id, TaskletStatus::pause));
+    EXPECT_EQ(job(id).job.errMsg, QStringLiteral("networkError"));
+    drainEvents();
+    EXPECT_EQ(parts().size(), 3u) << "sent once per try, and no more";
+
+    uploads.reset();
+    endWorker();
+    EXPECT_FALSE(loggedText().contains(QString(4096, QLatin1Char('g')))) << "only the head of a line is logged";
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, UploadUnconfirmedTable,
+    ::testing::Values(UnconfirmedCase {"closesMidFile", closingMidFile()}, UnconfirmedCase {"answersGarbage", answeringGarbage()},
+        UnconfirmedCase {"staysSilent", silent()}),
+    [](const ::testing::TestParamInfo<UnconfirmedCase>& param) { return std::string(param.param.name); });
+
 } // namespace

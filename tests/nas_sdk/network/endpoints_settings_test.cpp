@@ -69,6 +69,29 @@ TEST(NasEndpointsSettings, ReceiveTimeoutIsAPositiveNumberOfMilliseconds)
     }
 }
 
+TEST(NasEndpointsSettings, CallDeadlineIsAPositiveNumberOfMilliseconds)
+{
+    using std::chrono::milliseconds;
+    const std::pair<const char*, milliseconds> cases[] = {
+        {"120000", milliseconds(120000)},
+        {" 900 ", milliseconds(900)},
+        {"0", NasEndpointsSettings::defaultCallDeadline},
+        {"-5", NasEndpointsSettings::defaultCallDeadline},
+        {"10min", NasEndpointsSettings::defaultCallDeadline},
+        {"", NasEndpointsSettings::defaultCallDeadline},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        auto store = SettingsStore::open(folder.filePath(QStringLiteral("settings.conf")));
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(store.value()->writeText(NasEndpointsSettings::callDeadlineKey, QString::fromLatin1(text)));
+
+        EXPECT_EQ(NasEndpointsSettings::read(*store.value()).callDeadline, expected);
+    }
+}
+
 TEST(NasEndpointsSettings, AnswerLimitIsAPositiveNumberOfBytes)
 {
     const std::pair<const char*, qint64> cases[] = {

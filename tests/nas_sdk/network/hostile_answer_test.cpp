@@ -87,4 +87,79 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnswerSizeTest,
         SizeCase {"DotPathFarOver", 100000, 3 * 1024 * 1024, true, false}),
     [](const ::testing::TestParamInfo<SizeCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
+// Calls whose answers arrive in a way the other bounds do not see.
+struct WayCase {
+    const char* name;
+    bool dotPath; // a path that goes its own way around Qt's client
+};
+
+void PrintTo(const WayCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class ChunkedAnswerTest : public NetworkTest, public ::testing::WithParamInterface<WayCase> {};
+
+TEST_P(ChunkedAnswerTest, IsStoppedSoonAfterTheLimit)
+{
+    constexpr qint64 limit = 32 * 1024 * 1024;
+    {
+        auto store = SettingsStore::open(settingsPath());
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(store.value()->writeText(NasEndpointsSettings::maxAnswerBytesKey, QString::number(limit)));
+    }
+    Misbehaviour chunked = Misbehaviour::chunkedWithoutLength(std::size_t {1} << 30);
+    const auto sent = chunked.sent;
+    device.misbehave(PathPattern::under("/orvanas/echo"), std::move(chunked));
+
+    const auto response = await(NasHttp::get(GetParam().dotPath ? QStringLiteral("/echo/.") : QStringLiteral("/echo"),
+        Json::object(), [](const Json& data) { return data; }));
+
+    EXPECT_FALSE(response.status);
+    EXPECT_EQ(response.err(), NasError::networkError);
+    // The limit, and what the connection's buffers on both sides hold on the way.
+    EXPECT_LT(static_cast<qint64>(sent->load()), limit + 12 * 1024 * 1024) << "bytes counted as they arrive";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChunkedAnswerTest, ::testing::Values(WayCase {"qtClient", false}, WayCase {"dotPath", true}),
+    [](const ::testing::TestParamInfo<WayCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+class TrickleTest : public NetworkTest, public ::testing::WithParamInterface<WayCase> {};
+
+TEST_P(TrickleTest, ACallEndsAtItsDeadlineWhileBytesStillTrickle)
+{
+    using namespace std::chrono_literals;
+    {
+        auto store = SettingsStore::open(settingsPath());
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(store.value()->writeText(NasEndpointsSettings::callDeadlineKey, QStringLiteral("10000")));
+    }
+    Misbehaviour trickle = Misbehaviour::trickle(envelopeOfSize(100000), 5ms);
+    const auto sent = trickle.sent;
+    device.misbehave(PathPattern::under("/orvanas/echo"), std::move(trickle));
+
+    QCoro::Task<SdkResponse<Json>> running = NasHttp::get(GetParam().dotPath ? QStringLiteral("/echo/.") : QStringLiteral("/echo"),
+        Json::object(), [](const Json& data) { return data; });
+    // Well within the silence bound at every step, while bytes keep coming.
+    for (int second = 1; second < 10; ++second) {
+        const std::size_t before = sent->load();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sent->load() > before + 2; }));
+        drainEvents();
+        clock.advance(1s);
+    }
+    drainEvents();
+    EXPECT_FALSE(running.isReady()) << "a call inside its deadline goes on";
+
+    clock.advance(1s);
+    EXPECT_TRUE(QTest::qWaitFor([&running] { return running.isReady(); }, 5000)) << "the deadline ends the call";
+    if (running.isReady()) {
+        const SdkResponse<Json> response = await(std::move(running));
+        EXPECT_FALSE(response.status);
+        EXPECT_EQ(response.err(), NasError::networkError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TrickleTest, ::testing::Values(WayCase {"qtClient", false}, WayCase {"dotPath", true}),
+    [](const ::testing::TestParamInfo<WayCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
 } // namespace

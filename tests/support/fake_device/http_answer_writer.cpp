@@ -128,4 +128,45 @@ void write(DeviceAnswer answer, const httplib::Request& request, httplib::Respon
     }
 }
 
+void writeChunked(std::string head, std::size_t bytes, const std::string& contentType,
+    std::shared_ptr<std::atomic<std::size_t>> sent, httplib::Response& response)
+{
+    response.status = 200;
+    auto text = std::make_shared<const std::string>(std::move(head));
+    response.set_chunked_content_provider(contentType, [text, bytes, sent](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= bytes) {
+            sink.done();
+            return true;
+        }
+        std::string chunk;
+        if (offset < text->size()) {
+            chunk = text->substr(offset, kChunkBytes);
+        }
+        chunk.resize(std::min<std::size_t>(kChunkBytes, bytes - offset), 'x');
+        if (!sink.write(chunk.data(), chunk.size())) {
+            return false;
+        }
+        *sent += chunk.size();
+        return true;
+    });
+}
+
+void writeTrickle(std::string body, std::chrono::milliseconds interval, const std::string& contentType,
+    std::shared_ptr<std::atomic<std::size_t>> sent, StopSignal& stop, httplib::Response& response)
+{
+    response.status = 200;
+    auto text = std::make_shared<const std::string>(std::move(body));
+    response.set_content_provider(text->size(), contentType,
+        [text, interval, sent, &stop](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset >= text->size() || !stop.sleepFor(interval)) {
+                return false;
+            }
+            if (!sink.write(text->data() + offset, 1)) {
+                return false;
+            }
+            ++*sent;
+            return true;
+        });
+}
+
 } // namespace HttpAnswerWriter

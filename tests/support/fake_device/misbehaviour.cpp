@@ -100,6 +100,38 @@ Misbehaviour Misbehaviour::statusAnswer(int status, std::string body, std::strin
     return misbehaviour;
 }
 
+Misbehaviour Misbehaviour::partialAnswer(std::string contentRange, std::string body)
+{
+    Misbehaviour misbehaviour = statusAnswer(206, std::move(body), "application/octet-stream");
+    if (!contentRange.empty()) {
+        misbehaviour.headers.emplace_back("Content-Range", std::move(contentRange));
+    }
+    return misbehaviour;
+}
+
+Misbehaviour Misbehaviour::chunkedWithoutLength(std::size_t bytes)
+{
+    Misbehaviour misbehaviour;
+    misbehaviour.kind = Kind::chunked;
+    misbehaviour.bytesSent = bytes;
+    misbehaviour.body = R"({"status":true,"msg":"","data":")";
+    // A type cpp-httplib does not compress: the client is to see every byte as it was sent.
+    misbehaviour.contentType = "application/octet-stream";
+    misbehaviour.sent = std::make_shared<std::atomic<std::size_t>>(0);
+    return misbehaviour;
+}
+
+Misbehaviour Misbehaviour::trickle(std::string body, std::chrono::milliseconds interval)
+{
+    Misbehaviour misbehaviour;
+    misbehaviour.kind = Kind::trickle;
+    misbehaviour.body = std::move(body);
+    misbehaviour.delay = interval;
+    misbehaviour.contentType = "application/json";
+    misbehaviour.sent = std::make_shared<std::atomic<std::size_t>>(0);
+    return misbehaviour;
+}
+
 Misbehaviour Misbehaviour::times(int count) &&
 {
     remainingUses = count;

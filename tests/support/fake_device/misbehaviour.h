@@ -2,6 +2,7 @@
 
 #include "tests/support/fake_device/path_pattern.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class StopSignal;
@@ -43,6 +45,8 @@ struct Misbehaviour {
         hold,         // answer as usual once `gate` opens
         stallBody,    // declare the whole body, send its first `bytesSent` bytes, then send nothing
                       // more until the device stops
+        chunked,      // answer 200 with `bytesSent` bytes of `body` repeated, chunked, declaring no length
+        trickle,      // answer 200 with `body`, its length declared, one byte every `delay`
     };
 
     Kind kind = Kind::delay;
@@ -52,6 +56,10 @@ struct Misbehaviour {
     std::string body;
     std::string contentType;
     std::shared_ptr<AnswerGate> gate;
+    // answer: headers added to the answer, in order.
+    std::vector<std::pair<std::string, std::string>> headers;
+    // chunked and trickle: the body bytes that went out, counted as the client takes them.
+    std::shared_ptr<std::atomic<std::size_t>> sent;
     // How many more requests it applies to; none: every request until it is withdrawn.
     std::optional<int> remainingUses;
 
@@ -69,6 +77,12 @@ struct Misbehaviour {
     static Misbehaviour jsonList();
     // Any status with any body.
     static Misbehaviour statusAnswer(int status, std::string body, std::string contentType = "application/json");
+    // A part of a file: status 206 with `body` and, unless empty, this Content-Range.
+    static Misbehaviour partialAnswer(std::string contentRange, std::string body);
+    // A chunked body of `bytes` bytes (the start of an envelope, then filler) without any length.
+    static Misbehaviour chunkedWithoutLength(std::size_t bytes);
+    // `body` one byte every `interval`, its length declared; ends when the device stops.
+    static Misbehaviour trickle(std::string body, std::chrono::milliseconds interval);
 
     // Limits the misbehaviour to the next `count` matching requests.
     Misbehaviour times(int count) &&;

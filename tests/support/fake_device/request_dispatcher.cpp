@@ -123,9 +123,18 @@ void RequestDispatcher::dispatch(
                 answer.status = misbehaviour->status;
                 answer.contentType = misbehaviour->contentType;
                 answer.body = misbehaviour->body;
+                answer.headers = misbehaviour->headers;
                 HttpAnswerWriter::write(std::move(answer), request, response);
                 return;
             }
+            case Misbehaviour::Kind::chunked:
+                HttpAnswerWriter::writeChunked(misbehaviour->body, misbehaviour->bytesSent, misbehaviour->contentType,
+                    misbehaviour->sent, response);
+                return;
+            case Misbehaviour::Kind::trickle:
+                HttpAnswerWriter::writeTrickle(misbehaviour->body, misbehaviour->delay, misbehaviour->contentType,
+                    misbehaviour->sent, stopSignal_, response);
+                return;
             }
         }
 

@@ -24,6 +24,9 @@ struct UploadStreamScript {
     bool splitLines = false;
     // Send a line that is not JSON before each answer.
     bool garbageBeforeAnswers = false;
+    // Answer each part with a line of this many bytes that is not JSON instead of its
+    // confirmation, then close the connection.
+    std::optional<qint64> garbageLineBytes;
     // Send uniq as a text ("uniq": "7").
     bool uniqAsText = false;
     // Send a keep-alive (a blank line and a uniq 0 line) every so many body bytes.

@@ -262,9 +262,9 @@ private:
         }
         file_.reset();
         core_->change(index_, [](UploadStreamConnection& record) { record.parts.back().complete = true; });
-        answerPart(current_.uniq);
         state_ = State::boundary;
-        return true;
+        answerPart(current_.uniq);
+        return state_ != State::ended;
     }
 
     void keepAlive(qint64 bytes)
@@ -293,6 +293,12 @@ private:
         }
         if (script_.garbageBeforeAnswers) {
             send(QByteArrayLiteral("this is not json\r\n"));
+        }
+        if (script_.garbageLineBytes) {
+            send(QByteArray(*script_.garbageLineBytes, 'g') + QByteArrayLiteral("\r\n"));
+            state_ = State::ended;
+            socket_->disconnectFromHost();
+            return;
         }
         const auto refused = script_.refuse.find(uniq);
         const QByteArray line = refused != script_.refuse.end() ? answerLine(uniq, false, refused->second) : answerLine(uniq, true, {});

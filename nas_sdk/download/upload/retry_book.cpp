@@ -1,15 +1,15 @@
-#include "nas_sdk/download/upload/length_retry_book.h"
+#include "nas_sdk/download/upload/retry_book.h"
 
 #include <algorithm>
 
-LengthRetryBook::LengthRetryBook(std::chrono::milliseconds first, std::chrono::milliseconds max, int tries)
+RetryBook::RetryBook(std::chrono::milliseconds first, std::chrono::milliseconds max, int tries)
     : first_(first)
     , max_(std::max(max, first))
     , tries_(std::max(tries, 1))
 {
 }
 
-std::optional<std::chrono::milliseconds> LengthRetryBook::failed(qint64 id, qint64 nowMs)
+std::optional<std::chrono::milliseconds> RetryBook::failed(qint64 id, qint64 nowMs)
 {
     Entry& entry = entries_[id];
     ++entry.failures;
@@ -26,13 +26,13 @@ std::optional<std::chrono::milliseconds> LengthRetryBook::failed(qint64 id, qint
     return delay;
 }
 
-bool LengthRetryBook::isDue(qint64 id, qint64 nowMs) const
+bool RetryBook::isDue(qint64 id, qint64 nowMs) const
 {
     const auto found = entries_.find(id);
     return found == entries_.end() || found->second.dueMs <= nowMs;
 }
 
-std::optional<qint64> LengthRetryBook::nextDueMs() const
+std::optional<qint64> RetryBook::nextDueMs() const
 {
     std::optional<qint64> earliest;
     for (const auto& [id, entry] : entries_) {

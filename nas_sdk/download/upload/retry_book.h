@@ -6,11 +6,11 @@
 #include <map>
 #include <optional>
 
-// The jobs whose device length could not be learnt: when each may be asked again, and when to
-// give up. The delay starts at `first` and doubles up to `max`; the `tries`-th failure gives up.
-class LengthRetryBook {
+// The jobs whose last try failed (a device length that could not be learnt, an upload the device
+// never confirmed): when each may be tried again, and when to give up. The delay starts at `first` and doubles up to `max`; the `tries`-th failure gives up.
+class RetryBook {
 public:
-    LengthRetryBook(std::chrono::milliseconds first, std::chrono::milliseconds max, int tries);
+    RetryBook(std::chrono::milliseconds first, std::chrono::milliseconds max, int tries);
 
     // Records a failure at `nowMs`: the delay until the next try, or none when the job has had
     // its tries (it is then forgotten).
