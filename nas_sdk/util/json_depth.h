@@ -18,4 +18,9 @@ inline constexpr int maxDepth = 512;
 nlohmann::ordered_json parse(std::string_view text);
 nlohmann::ordered_json parse(const QByteArray& text);
 
+// True when `text` is one JSON value that parse() would take at `enclosing` levels inside an
+// answer (0: the answer itself): valid, and no deeper than maxDepth counted from the answer's top.
+// Builds nothing.
+bool accepts(std::string_view text, int enclosing);
+
 } // namespace JsonDepth
