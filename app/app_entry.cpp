@@ -4,9 +4,21 @@
 #include "app/startup/app_channels.h"
 #include "app/startup/app_main.h"
 #include "host/channel/binary_messenger.h"
+#include "nas_sdk/util/thread_context_end.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
+
+namespace {
+// The UI worker's context (the services and their workers) ends while the application object is
+// still there, so that every worker takes its last call: after it, the calls that end them would
+// never be delivered, and each end would wait out its time limit.
+void endUiWorker()
+{
+    endThreadContext();
+}
+} // namespace
 
 extern "C" int nasAppStart(QWidget* view, const NasMessengerEndpoint* host, NasMessengerEndpoint* app)
 {
@@ -20,6 +32,7 @@ extern "C" int nasAppStart(QWidget* view, const NasMessengerEndpoint* host, NasM
     if (app != nullptr) {
         *app = messenger.endpoint();
     }
+    qAddPostRoutine(endUiWorker);
     UrlScheme::instance().listen();
     // Runs on from the event loop; it guards the view itself.
     AppMain::main(QPointer<QWidget>(view), {});

@@ -10,6 +10,7 @@
 //
 //   bench_exit_bench [rounds] [writes]
 #include "bench/support/fake_device_process.h"
+#include "bench/support/loopback_settings.h"
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/task_dao.h"
@@ -128,7 +129,9 @@ int main(int argc, char** argv)
     if (!silent.listen(QHostAddress::LocalHost, 0)) {
         return 1;
     }
-    // The portal and the cloud service on loopback too: the device program (plain HTTP).
+    // The portal and the cloud service on loopback too: the device program (plain HTTP); the
+    // other default addresses on loopback, where nothing listens.
+    bench::writeLoopbackSettings(settingsFile);
     {
         auto store = SettingsStore::open(settingsFile);
         if (!store.ok() || !store.value()->writeText(NasEndpointsSettings::portalHostKey, QUrl(device.address).authority())

@@ -1,24 +1,32 @@
-// A 100,000-entry folder listing read through the file records, against the bare JSON parse
-// of the same answer: time and peak memory of each phase, printed as a small table.
+// A 100,000-entry folder listing read the way NasFS::fileGet reads it, against simdjson's
+// on-demand parse of the same answer in the same process: min / median / max of the ratios of
+// the rounds, in time and in peak memory against the answer's size.
 //
-//   bench_file_listing_bench [entries] [repetitions] [parse|records]
+//   bench_file_listing_bench [entries] [rounds] [only]
 //
-// With "parse" or "records" only phase (a) or (b) runs, repeatedly, printing the time of each
-// run: for a profiler, or for figures free of the other phase's effect on the heap.
+// With a third argument only fileGet's reading runs, `rounds` times: for a profiler.
 //
-// Times are the best and the median of the repetitions. Peak memory is the rise of the
-// resident set over its level at the phase's start (VmHWM after resetting it through
-// /proc/self/clear_refs; ru_maxrss, which cannot be reset, where that is refused), measured on
-// one extra run.
+// Each round times, in turn: (s) simdjson on-demand over every member of every entry, taking
+// each entry's name and size; (f) the answer's bytes read as the shared client and fileGet read
+// them, into the envelope and its records, then every entry's name and size read as a folder
+// page does; and, for comparison, (t) the answer parsed into a tree, its entries moved into their
+// records, and (p) the reading fileGet had before, a tree whose entries were copied. Peak memory is measured in a forked child per reading, so that each starts from the
+// same heap: the rise of the resident set over its level with the answer's bytes alone.
+#include "bench/support/ratio_spread.h"
+#include "nas_sdk/api/fs/listing_answer.h"
+#include "nas_sdk/network/nas_http.h"
 #include "nas_sdk/struct/sdk_file_records.h"
 #include "nas_sdk/struct/sdk_mappers.h"
-#include "nas_sdk/struct/sdk_response.h"
-#include "nas_sdk/struct/sdk_total_list.h"
+#include "nas_sdk/util/json_depth.h"
+
+#include <simdjson.h>
+
+#include <QByteArray>
 
 #include <malloc.h>
-#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,17 +38,18 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
+using Listing = SdkResponse<QList<SdkFileItem>>;
 
-// A folder answer {status, msg, data: {total, list}} of `count` entries shaped as the device
-// lists a photo folder.
-std::string folderListing(int count)
+// A folder answer {status, msg, data: [entries]} of `count` entries shaped as the device lists a
+// photo folder.
+QByteArray folderListing(int count)
 {
     Json list = Json::array();
     for (int i = 0; i < count; ++i) {
         const std::string name = "IMG_" + std::to_string(100000 + i) + (i % 7 == 0 ? ".mp4" : ".jpg");
         const std::string folder = "/Photos/2024/" + std::to_string(1 + i % 12);
-        list.push_back(Json{
+        list.push_back(Json {
             {"absolute_path", folder + "/" + name},
             {"file_name", name},
             {"file_ext_name", i % 7 == 0 ? "mp4" : "jpg"},
@@ -55,81 +64,9 @@ std::string folderListing(int count)
             {"height", 3024},
         });
     }
-    const Json answer{{"status", true}, {"msg", ""}, {"data", {{"total", count}, {"list", std::move(list)}}}};
-    return answer.dump();
+    const Json answer {{"status", true}, {"msg", ""}, {"data", std::move(list)}};
+    return QByteArray::fromStdString(answer.dump());
 }
-
-// Resident-set figures of this process, in bytes.
-long long statusField(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::atoll(line.c_str() + prefix.size()) * 1024;
-        }
-    }
-    return -1;
-}
-
-bool resetPeak()
-{
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5";
-    clearRefs.close();
-    return static_cast<bool>(clearRefs);
-}
-
-long long maxRss()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<long long>(usage.ru_maxrss) * 1024;
-}
-
-struct Figures {
-    double bestSeconds = 0;
-    double medianSeconds = 0;
-    long long peakRiseBytes = 0;
-};
-
-using Phase = std::function<long long()>;
-
-// The rise of the resident set over its level before one run of `phase`.
-long long peakRise(const Phase& phase, long long& checksum)
-{
-    malloc_trim(0);
-    const bool peakReset = resetPeak();
-    const long long before = peakReset ? statusField("VmRSS") : maxRss();
-    checksum += phase();
-    const long long after = peakReset ? statusField("VmHWM") : maxRss();
-    return after - before;
-}
-
-// Times every phase `repetitions` times, the phases taking turns so that a passing load on
-// the machine falls on all of them alike; then measures each one's memory on one more run.
-std::vector<Figures> measure(const std::vector<Phase>& phases, int repetitions, long long& checksum)
-{
-    std::vector<std::vector<double>> seconds(phases.size());
-    for (int i = 0; i < repetitions; ++i) {
-        for (std::size_t p = 0; p < phases.size(); ++p) {
-            const auto start = Clock::now();
-            checksum += phases[p]();
-            seconds[p].push_back(std::chrono::duration<double>(Clock::now() - start).count());
-        }
-    }
-    std::vector<Figures> figures;
-    for (std::size_t p = 0; p < phases.size(); ++p) {
-        std::sort(seconds[p].begin(), seconds[p].end());
-        figures.push_back({seconds[p].front(), seconds[p][seconds[p].size() / 2], peakRise(phases[p], checksum)});
-    }
-    return figures;
-}
-
-double mb(long long bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
-
-using Listing = SdkResponse<SdkTotalList<SdkFileItem>>;
 
 long long readEntries(const QList<SdkFileItem>& items)
 {
@@ -140,83 +77,228 @@ long long readEntries(const QList<SdkFileItem>& items)
     return sum;
 }
 
+// (f): the reading of fileGet.
+long long fileGetRoad(const QByteArray& bytes, Listing* kept)
+{
+    Listing listing = ListingAnswer::responseOf(bytes);
+    const long long sum = readEntries(listing.data) + listing.data.size();
+    if (kept != nullptr) {
+        *kept = std::move(listing);
+    }
+    return sum;
+}
+
+// (t): a tree, its entries moved into their records, the tree freed.
+long long treeRoad(const QByteArray& bytes, Listing* kept)
+{
+    Json tree = JsonDepth::parse(bytes);
+    Listing listing = NasHttp::envelopeOf<QList<SdkFileItem>>(std::move(tree), SdkMappers::recordList<SdkFileItem>);
+    const long long sum = readEntries(listing.data) + listing.data.size();
+    if (kept != nullptr) {
+        *kept = std::move(listing);
+    }
+    return sum;
+}
+
+// (p): the previous reading of fileGet, for comparison: a tree, each entry copied into its record
+// through a mapper that takes the data by const reference, then the tree freed.
+struct CopyingMapper {
+    QList<SdkFileItem> operator()(const Json& data) const
+    {
+        QList<SdkFileItem> records;
+        if (!data.is_array()) {
+            return records;
+        }
+        records.reserve(static_cast<qsizetype>(data.size()));
+        for (const auto& element : data) {
+            if (element.is_object()) {
+                records.append(SdkFileItem(element));
+            }
+        }
+        return records;
+    }
+};
+
+long long previousRoad(const QByteArray& bytes, Listing* kept)
+{
+    Json tree = JsonDepth::parse(bytes);
+    Listing listing = NasHttp::envelopeOf<QList<SdkFileItem>>(std::move(tree), CopyingMapper {});
+    const long long sum = readEntries(listing.data) + listing.data.size();
+    if (kept != nullptr) {
+        *kept = std::move(listing);
+    }
+    return sum;
+}
+
+// (s): simdjson on-demand over the whole answer.
+long long onDemand(const simdjson::padded_string& padded, simdjson::ondemand::parser& parser)
+{
+    long long sum = 0;
+    simdjson::ondemand::document document = parser.iterate(padded);
+    for (auto member : document.get_object()) {
+        const std::string_view key = member.unescaped_key();
+        if (key != "data") {
+            sum += static_cast<long long>(member.value().raw_json_token().value().size());
+            continue;
+        }
+        for (auto element : member.value().get_array()) {
+            for (auto field : element.get_object()) {
+                const std::string_view name = field.unescaped_key();
+                if (name == "file_name") {
+                    sum += static_cast<long long>(std::string_view(field.value().get_string()).size());
+                } else if (name == "file_size") {
+                    sum += int64_t(field.value().get_int64());
+                } else {
+                    sum += static_cast<long long>(field.value().raw_json_token().value().size());
+                }
+            }
+        }
+    }
+    return sum;
+}
+
+double msSince(SteadyClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+}
+
+long statusKilobytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ':', 0) == 0) {
+            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+// The peak rise of the resident set (kB) while `reading` runs and its result lives, in a child.
+long peakRiseInChild(const std::function<void()>& reading)
+{
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        // The peak starts from here: what the parent left behind is returned, then the
+        // high-water mark is reset to the resident set.
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long start = statusKilobytes("VmRSS");
+        reading();
+        const long rise = statusKilobytes("VmHWM") - start;
+        const ssize_t written = write(channel[1], &rise, sizeof rise);
+        _exit(written == static_cast<ssize_t>(sizeof rise) ? 0 : 1);
+    }
+    close(channel[1]);
+    long rise = -1;
+    if (read(channel[0], &rise, sizeof rise) != static_cast<ssize_t>(sizeof rise)) {
+        rise = -1;
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return rise;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int entries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    const std::string text = folderListing(entries);
-    long long checksum = 0;
+    const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 7;
+    const QByteArray bytes = folderListing(entries);
+    const simdjson::padded_string padded(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    simdjson::ondemand::parser parser;
+    malloc_trim(0);
 
-    // (a) the bare parse.
-    const Phase bareParse = [&text] { return static_cast<long long>(Json::parse(text).size()); };
-    // (b) parse, envelope and paged list, then every entry's name and size, as a folder page does.
-    const Phase recordsRead = [&text] {
-        const Listing listing = Listing::fromJson(Json::parse(text), SdkMappers::totalList<SdkFileItem>);
-        return readEntries(listing.data.list());
-    };
-    // For comparison: entries built by moving each element out of the parsed answer into a
-    // record of its own, instead of sharing the page's maps.
-    const Phase movedRead = [&text] {
-        Json answer = Json::parse(text);
-        QList<SdkFileItem> movedItems;
-        for (Json& element : answer["data"]["list"]) {
-            if (element.is_object()) {
-                movedItems.append(SdkFileItem(std::move(element)));
-            }
-        }
-        return readEntries(movedItems);
-    };
+    long long checksum = 0;
     if (argc > 3) {
-        const std::string only = argv[3];
-        const Phase& phase = only == "parse" ? bareParse : recordsRead;
-        for (int i = 0; i < repetitions; ++i) {
-            const auto start = Clock::now();
-            checksum += phase();
-            std::printf("%s run %d: %.1f ms\n", only == "parse" ? "(a)" : "(b)", i + 1,
-                        std::chrono::duration<double>(Clock::now() - start).count() * 1000.0);
+        for (int round = 0; round < rounds; ++round) {
+            Listing kept;
+            checksum += fileGetRoad(bytes, &kept);
         }
         std::printf("(checksum %lld)\n", checksum);
         return 0;
     }
+    {
+        // The readings agree before they are timed.
+        const Listing viaFileGet = ListingAnswer::responseOf(bytes);
+        Json tree = JsonDepth::parse(bytes);
+        const Listing viaTree = NasHttp::envelopeOf<QList<SdkFileItem>>(std::move(tree), SdkMappers::recordList<SdkFileItem>);
+        bool same = viaFileGet.status && viaFileGet.data.size() == entries && viaTree.data.size() == entries;
+        for (qsizetype i = 0; same && i < viaTree.data.size(); i += 997) {
+            same = viaFileGet.data[i].json() == viaTree.data[i].json()
+                   && viaFileGet.data[i].fileName() == viaTree.data[i].fileName();
+        }
+        if (!same) {
+            std::fprintf(stderr, "the readings differ\n");
+            return 1;
+        }
+    }
+    onDemand(padded, parser); // warm
 
-    const std::vector<Figures> results = measure({bareParse, recordsRead, movedRead}, repetitions, checksum);
-    const Figures& bare = results[0];
-    const Figures& records = results[1];
-    const Figures& moved = results[2];
-
-    // Where (b) spends its time beyond the parse, each step on input prepared outside the clock.
-    const Json parsed = Json::parse(text);
-    const Listing listing = Listing::fromJson(parsed, SdkMappers::totalList<SdkFileItem>);
-    const QList<SdkFileItem> items = listing.data.list();
-    const std::vector<Figures> steps = measure(
+    std::vector<double> onDemandMs;
+    std::vector<double> fileGetRatio;
+    std::vector<double> treeRatio;
+    std::vector<double> previousRatio;
+    std::vector<double> previousMemory;
+    std::vector<double> fileGetMemory;
+    std::vector<double> treeMemory;
+    std::vector<double> onDemandMemory;
+    const double answerKilobytes = static_cast<double>(bytes.size()) / 1024.0;
+    for (int round = 0; round < rounds; ++round) {
+        auto start = SteadyClock::now();
+        checksum += onDemand(padded, parser);
+        const double anchor = msSince(start);
+        onDemandMs.push_back(anchor);
         {
-            [&parsed] { return Listing::fromJson(parsed, SdkMappers::totalList<SdkFileItem>).data.total(); },
-            [&listing] { return static_cast<long long>(listing.data.list().size()); },
-            [&items] { return readEntries(items); },
-        },
-        repetitions, checksum);
+            Listing kept;
+            start = SteadyClock::now();
+            checksum += fileGetRoad(bytes, &kept);
+            fileGetRatio.push_back(msSince(start) / anchor);
+        }
+        {
+            Listing kept;
+            start = SteadyClock::now();
+            checksum += treeRoad(bytes, &kept);
+            treeRatio.push_back(msSince(start) / anchor);
+        }
+        {
+            Listing kept;
+            start = SteadyClock::now();
+            checksum += previousRoad(bytes, &kept);
+            previousRatio.push_back(msSince(start) / anchor);
+        }
+        fileGetMemory.push_back(
+            static_cast<double>(peakRiseInChild([&bytes] { Listing kept; fileGetRoad(bytes, &kept); })) / answerKilobytes);
+        previousMemory.push_back(
+            static_cast<double>(peakRiseInChild([&bytes] { Listing kept; previousRoad(bytes, &kept); })) / answerKilobytes);
+        treeMemory.push_back(
+            static_cast<double>(peakRiseInChild([&bytes] { Listing kept; treeRoad(bytes, &kept); })) / answerKilobytes);
+        onDemandMemory.push_back(static_cast<double>(peakRiseInChild([&bytes] {
+            const simdjson::padded_string copy(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            simdjson::ondemand::parser own;
+            onDemand(copy, own);
+        })) / answerKilobytes);
+    }
 
-    const double jsonMb = mb(static_cast<long long>(text.size()));
-    std::printf("folder listing: %d entries, %.1f MB of JSON, best and median of %d runs\n\n", entries, jsonMb, repetitions);
-    std::printf("%-52s %8s %10s %9s %8s\n", "phase", "best ms", "median ms", "peak MB", "x JSON");
-    const auto row = [jsonMb](const char* name, const Figures& figures) {
-        std::printf("%-52s %8.1f %10.1f %9.1f %8.2f\n", name, figures.bestSeconds * 1000.0,
-                    figures.medianSeconds * 1000.0, mb(figures.peakRiseBytes), mb(figures.peakRiseBytes) / jsonMb);
-    };
-    row("(a) ordered_json::parse", bare);
-    row("(b) parse + fromJson + list() + fileName/fileSize", records);
-    std::printf("\nrecords on top of the bare parse: %+.1f %% time (best), %+.1f %% (median) (aim <= +30 %%); "
-                "peak %.2f x JSON (aim < 3)\n\n",
-                (records.bestSeconds / bare.bestSeconds - 1.0) * 100.0,
-                (records.medianSeconds / bare.medianSeconds - 1.0) * 100.0, mb(records.peakRiseBytes) / jsonMb);
-    std::printf("steps of (b) beyond the parse:\n");
-    row("  fromJson of a kept answer (copies its data)", steps[0]);
-    row("  list(): entries share the page's maps", steps[1]);
-    row("  fileName() + fileSize() of every entry", steps[2]);
-    std::printf("\nfor comparison:\n");
-    row("  parse + entries moved out of the answer + reads", moved);
-    std::printf("\n(checksum %lld)\n", checksum);
+    std::printf("folder listing: %d entries, %.1f MB of JSON, %d rounds, min / median / max\n", entries,
+                static_cast<double>(bytes.size()) / 1e6, rounds);
+    bench::printSpread("(s) simdjson on-demand, every member", onDemandMs, "ms");
+    std::printf("time against (s):\n");
+    bench::printSpread("(f) fileGet's reading + name and size of every entry", fileGetRatio, "x (aim <= 3)");
+    bench::printSpread("(t) tree, entries moved into records, for comparison", treeRatio, "x");
+    bench::printSpread("(p) the previous reading: tree, entries copied", previousRatio, "x");
+    std::printf("peak memory added, against the answer's size:\n");
+    bench::printSpread("(f) fileGet's reading, records kept", fileGetMemory, "x (aim <= 3)");
+    bench::printSpread("(t) tree road, records kept", treeMemory, "x");
+    bench::printSpread("(p) the previous reading, records kept", previousMemory, "x");
+    bench::printSpread("(s) simdjson on-demand (its padded copy included)", onDemandMemory, "x");
+    std::printf("(checksum %lld)\n", checksum);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "app/pages/file/file_state.h"
 #include "app/pages/file/usb_model.h"
 #include "bench/support/best_time.h"
+#include "bench/support/loopback_settings.h"
 #include "nas_core/shell/file_sort_util.h"
 #include "nas_sdk/api/fs/nas_fs.h"
 #include "nas_sdk/log/log_impl.h"
@@ -167,6 +168,9 @@ int main(int argc, char** argv)
         return 1;
     }
     LogImpl::setRootForTesting(work.filePath(QStringLiteral("logs")));
+    // The settings of the run, with every default address on loopback, in a folder of its own.
+    qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toUtf8());
+    bench::writeOwnLoopbackSettings();
     FakeDeviceOptions options;
     options.rootPath = work.filePath(QStringLiteral("served"));
     FakeDevice device(options);

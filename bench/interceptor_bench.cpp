@@ -11,6 +11,7 @@
 //
 //   bench_interceptor_bench [rounds] [requests]
 #include "bench/support/fake_device_process.h"
+#include "bench/support/loopback_settings.h"
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/user_dao.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv)
         qputenv(variable, folder.toUtf8());
     }
     QCoreApplication application(argc, argv);
+    bench::writeOwnLoopbackSettings();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const int requests = argc > 2 ? std::max(8, std::atoi(argv[2])) : 2000;
 

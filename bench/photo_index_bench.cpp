@@ -1,36 +1,35 @@
-// Reading the compact photo index of a large collection into SdkPhotoRemote records, in time
-// and in peak memory, against parsing the same answer.
+// The compact photo index of a 200,000-item collection read the way NasDcim::getAlbumSlimAll
+// reads it, against simdjson's on-demand parse of the same answer in the same process: min /
+// median / max of the ratios over the rounds.
 //
-// Prints, for a 200,000-item index wrapped in the device's envelope: the answer's size; the
-// time of the bare parse with nlohmann-json and with simdjson (DOM); the previous reading (the
-// answer parsed into a tree, then one JSON object per item, kept here for comparison), the
-// parsed tree read into the shared columns, and the answer's bytes read straight into them;
-// the peak memory that each adds (VmHWM less VmRSS at the start) against the answer's size,
-// and what the records alone keep. Every run is a forked child of a process that holds only
-// the answer's text.
+//   bench_photo_index_bench [rounds] [only]
+//
+// With a second argument only getAlbumSlimAll's reading runs, `rounds` times: for a profiler.
+//
+// Each round times, in turn: (s) simdjson on-demand over the whole answer, every text of the
+// path and time columns taken unescaped and every other element as its token; (b) the answer's
+// bytes read as the shared client and the facade read them, the envelope and the records in one
+// reading; and, for comparison, (t) the answer parsed into a tree and expanded from it.
+#include "bench/support/ratio_spread.h"
 #include "nas_sdk/api/library/photo_index_answer.h"
-#include "nas_sdk/struct/front_coded_column.h"
-#include "nas_sdk/struct/json_text.h"
-#include "nas_sdk/struct/sdk_format_error.h"
 #include "nas_sdk/struct/sdk_photo_remote.h"
 #include "nas_sdk/struct/sdk_response.h"
+#include "nas_sdk/util/json_depth.h"
 
 #include <simdjson.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,7 +37,6 @@ using Json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
 constexpr int itemCount = 200000;
-constexpr int timedRuns = 11;
 
 // Front-codes `value` against `previous` as the device does: the shared prefix counted in
 // UTF-16 code units (never ending inside a surrogate pair), then the rest.
@@ -114,247 +112,113 @@ std::string slimIndexAnswer(int count)
     return answer.dump();
 }
 
-// The previous expansion, kept for comparison: one JSON object per item, reused from item to
-// item and moved into its record.
-QList<SdkPhotoRemote> previousExpansion(const Json& data)
-{
-    QList<SdkPhotoRemote> photos;
-    if (!data.is_object()) {
-        return photos;
-    }
-    static const Json empty = Json::array();
-    const auto column = [&data](std::string_view key) -> const Json& {
-        const Json* found = JsonText::find(data, key);
-        return found != nullptr && found->is_array() ? *found : empty;
-    };
-    const Json& paths = column("absolute_pathL");
-    const Json& times = column("create_timeL");
-    const Json& livps = column("has_livpL");
-    const Json& types = column("file_typeL");
-    const Json& durations = column("durationL");
-    const Json& sizes = column("file_size");
-    const std::size_t count = paths.size();
-    for (const Json* list : {&times, &livps, &types, &durations, &sizes}) {
-        if (list->size() < count) {
-            throw SdkFormatError("short column");
-        }
-    }
-    photos.reserve(static_cast<qsizetype>(count));
-    FrontCodedColumn pathColumn("absolute_pathL");
-    FrontCodedColumn timeColumn("create_timeL");
-    for (std::size_t i = 0; i < count; ++i) {
-        Json item = Json::object();
-        auto& entries = item.get_ref<Json::object_t&>();
-        entries.reserve(6);
-        entries.emplace_back("absolute_path", pathColumn.next(paths[i]));
-        entries.emplace_back("create_time", timeColumn.next(times[i]));
-        entries.emplace_back("has_livp", livps[i]);
-        entries.emplace_back("file_type", types[i]);
-        entries.emplace_back("duration", durations[i]);
-        entries.emplace_back("file_size", sizes[i]);
-        photos.emplaceBack(std::move(item));
-    }
-    return photos;
-}
+using Response = SdkResponse<QList<SdkPhotoRemote>>;
 
-// The envelope read the previous way and the present way from a parsed answer.
-SdkResponse<QList<SdkPhotoRemote>> readPrevious(const Json& answer)
+// (b): the reading of getAlbumSlimAll.
+Response bytesRoad(const QByteArray& bytes)
 {
-    return SdkResponse<QList<SdkPhotoRemote>>::fromJson(answer, &previousExpansion);
-}
-SdkResponse<QList<SdkPhotoRemote>> readTree(const Json& answer)
-{
-    return SdkResponse<QList<SdkPhotoRemote>>::fromJson(answer, &SdkPhotoRemote::getPhotoListFromSlimAll);
-}
-// The present way from the answer's bytes.
-SdkResponse<QList<SdkPhotoRemote>> readBytes(const std::string& text)
-{
-    const QByteArray bytes = QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
     return PhotoIndexAnswer::readBytes(QByteArrayLiteral("application/json"), bytes).response;
 }
 
-// A field of /proc/self/status in kB ("VmHWM", "VmRSS"), -1 when missing.
-long statusKilobytes(const std::string& field)
+// (t): a tree, expanded.
+Response treeRoad(const QByteArray& bytes)
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ':', 0) == 0) {
-            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+    return PhotoIndexAnswer::read(JsonDepth::parse(bytes)).response;
+}
+
+// (s): simdjson on-demand over the whole answer.
+long long onDemand(const simdjson::padded_string& padded, simdjson::ondemand::parser& parser)
+{
+    long long sum = 0;
+    simdjson::ondemand::document document = parser.iterate(padded);
+    for (auto member : document.get_object()) {
+        const std::string_view key = member.unescaped_key();
+        if (key != "data") {
+            sum += static_cast<long long>(member.value().raw_json_token().value().size());
+            continue;
+        }
+        for (auto column : member.value().get_object()) {
+            const std::string_view name = column.unescaped_key();
+            const bool texts = name == "absolute_pathL" || name == "create_timeL";
+            for (auto element : column.value().get_array()) {
+                if (texts) {
+                    sum += static_cast<long long>(std::string_view(element.get_string()).size());
+                } else {
+                    sum += static_cast<long long>(element.raw_json_token().value().size());
+                }
+            }
         }
     }
-    return -1;
+    return sum;
 }
 
-// What one run measured: the time of its timed part and the peak memory it added (VmHWM at
-// the end less VmRSS at the start).
-struct Figures {
-    double milliseconds = -1.0;
-    long addedPeakKilobytes = -1;
-    long keptKilobytes = -1; // resident after the run's own cleanup, where it measures that
-};
-
-// Runs `measure` in a forked child, so that every run starts from the same heap as a client
-// does when the answer arrives (not from one its previous run left behind), and gives what it
-// measured; default figures when the child failed.
-Figures inChild(const std::function<Figures()>& measure)
+double msSince(Clock::time_point start)
 {
-    int channel[2];
-    if (pipe(channel) != 0) {
-        return {};
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        const Figures figures = measure();
-        const ssize_t written = write(channel[1], &figures, sizeof figures);
-        _exit(written == static_cast<ssize_t>(sizeof figures) ? 0 : 1);
-    }
-    close(channel[1]);
-    Figures figures;
-    if (read(channel[0], &figures, sizeof figures) != static_cast<ssize_t>(sizeof figures)) {
-        figures = {};
-    }
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? figures : Figures{};
-}
-
-// One run: `prepare` untimed, then `timed` on what it gave; the peak is taken with both results
-// alive.
-template <class Prepare, class Timed>
-Figures run(const Prepare& prepare, const Timed& timed)
-{
-    const long start = statusKilobytes("VmRSS");
-    auto prepared = prepare();
-    const auto begin = Clock::now();
-    auto result = timed(prepared);
-    const auto end = Clock::now();
-    Figures figures;
-    figures.milliseconds = std::chrono::duration<double, std::milli>(end - begin).count();
-    figures.addedPeakKilobytes = statusKilobytes("VmHWM") - start;
-    static_cast<void>(result);
-    return figures;
-}
-
-// The best time and the largest peak of `timedRuns` runs, each in a child of its own.
-Figures best(const std::function<Figures()>& measure)
-{
-    Figures result;
-    for (int i = 0; i < timedRuns; ++i) {
-        const Figures figures = inChild(measure);
-        if (figures.milliseconds < 0) {
-            return {};
-        }
-        if (result.milliseconds < 0 || figures.milliseconds < result.milliseconds) {
-            result.milliseconds = figures.milliseconds;
-        }
-        result.addedPeakKilobytes = std::max(result.addedPeakKilobytes, figures.addedPeakKilobytes);
-        result.keptKilobytes = std::max(result.keptKilobytes, figures.keptKilobytes);
-    }
-    return result;
-}
-
-// Nothing to prepare before the timed part.
-int nothing()
-{
-    return 0;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 9;
     const std::string text = slimIndexAnswer(itemCount);
-    malloc_trim(0); // the generator's garbage must not be reused unseen by the children
-    const double megabytes = static_cast<double>(text.size()) / 1e6;
-
-    // Check the readings once before timing them: all three give the same records.
-    const Figures checked = inChild([&text, megabytes] {
-        const Json answer = Json::parse(text);
-        const QList<SdkPhotoRemote> previous = readPrevious(answer).data;
-        const QList<SdkPhotoRemote> tree = readTree(answer).data;
-        const QList<SdkPhotoRemote> bytes = readBytes(text).data;
-        bool sound = previous.size() == itemCount && tree.size() == itemCount && bytes.size() == itemCount
-                     && bytes.back().createtime().isValid();
-        for (qsizetype i = 0; sound && i < previous.size(); i += 997) {
-            sound = previous[i].json() == tree[i].json() && previous[i].json() == bytes[i].json();
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    const simdjson::padded_string padded(text);
+    simdjson::ondemand::parser parser;
+    malloc_trim(0);
+    if (argc > 2) {
+        long long sum = 0;
+        for (int round = 0; round < rounds; ++round) {
+            sum += bytesRoad(bytes).data.size();
         }
-        std::printf("items: %d, answer: %.2f MB, e.g. %s\n", itemCount, megabytes,
-                    bytes.isEmpty() ? "" : bytes[itemCount / 2 + 39].absolutePath().toStdString().c_str());
-        std::fflush(stdout);
-        return sound ? Figures{0.0, 0, 0} : Figures{};
-    });
-    if (checked.milliseconds < 0) {
-        std::fprintf(stderr, "the readings failed or differ\n");
-        return 1;
+        std::printf("(checksum %lld)\n", sum);
+        return 0;
     }
 
-    const Figures parse = best([&] { return run(nothing, [&text](int) { return Json::parse(text); }); });
-    const Figures simd = best([&] {
-        return run([&text] { return std::make_unique<simdjson::padded_string>(text); },
-                   [](const std::unique_ptr<simdjson::padded_string>& padded) {
-                       auto parser = std::make_unique<simdjson::dom::parser>();
-                       const simdjson::dom::element root = parser->parse(*padded);
-                       static_cast<void>(root);
-                       return parser;
-                   });
-    });
-    // Each reading keeps the parsed answer alive too where it has one: the run does not time
-    // its destruction.
-    const auto treeRun = [&text](auto reading) {
-        return [&text, reading] {
-            return run(nothing, [&text, reading](int) {
-                Json answer = Json::parse(text);
-                auto response = reading(answer);
-                return std::make_pair(std::move(answer), std::move(response));
-            });
-        };
-    };
-    const Figures previous = best(treeRun(&readPrevious));
-    const Figures tree = best(treeRun(&readTree));
-    const Figures bytes = best([&text] { return run(nothing, [&text](int) { return readBytes(text); }); });
-    const auto keptBy = [&text](auto reading) {
-        return [&text, reading] {
-            const long start = statusKilobytes("VmRSS");
-            const QList<SdkPhotoRemote> photos = reading(text);
-            malloc_trim(0);
-            Figures figures{0.0, -1, statusKilobytes("VmRSS") - start};
-            static_cast<void>(photos);
-            return figures;
-        };
-    };
-    const Figures previousKept
-        = best(keptBy([](const std::string& answer) { return readPrevious(Json::parse(answer)).data; }));
-    const Figures bytesKept = best(keptBy([](const std::string& answer) { return readBytes(answer).data; }));
-
-    const auto share = [megabytes](long kilobytes) { return static_cast<double>(kilobytes) / 1e3 / megabytes; };
-    const auto megabytesOf = [](long kilobytes) { return static_cast<double>(kilobytes) / 1e3; };
-    std::printf("time, best of %d runs, each in a fresh process:\n", timedRuns);
-    std::printf("  (a) bare parse, nlohmann-json:        %8.1f ms\n", parse.milliseconds);
-    std::printf("  (s) bare parse, simdjson DOM:         %8.1f ms\n", simd.milliseconds);
-    const auto timeLine = [&](const char* name, const Figures& figures) {
-        std::printf("  %-36s %8.1f ms   /a %.2f   /s %.2f\n", name, figures.milliseconds,
-                    figures.milliseconds / parse.milliseconds, figures.milliseconds / simd.milliseconds);
-    };
-    timeLine("(p) previous: tree, object per item:", previous);
-    timeLine("(t) tree into columns:", tree);
-    timeLine("(b) bytes into columns:", bytes);
-    std::printf("peak memory added (VmHWM less the start), against the answer's size:\n");
-    const auto memoryLine = [&](const char* name, const Figures& figures) {
-        std::printf("  %-36s %8.1f MB   %.2f x\n", name, megabytesOf(figures.addedPeakKilobytes),
-                    share(figures.addedPeakKilobytes));
-    };
-    memoryLine("(a) bare parse, nlohmann-json:", parse);
-    memoryLine("(s) bare parse, simdjson DOM:", simd);
-    memoryLine("(p) previous: tree, object per item:", previous);
-    memoryLine("(t) tree into columns:", tree);
-    memoryLine("(b) bytes into columns:", bytes);
-    std::printf("records alone, the answer dropped:\n");
-    for (const auto& [name, figures] : {std::pair {"(p) previous", previousKept}, std::pair {"(b) columns", bytesKept}}) {
-        std::printf("  %-36s %8.1f MB   %.2f x, %.0f bytes per item\n", name, megabytesOf(figures.keptKilobytes),
-                    share(figures.keptKilobytes), static_cast<double>(figures.keptKilobytes) * 1e3 / itemCount);
+    {
+        // The readings agree before they are timed.
+        const Response viaBytes = bytesRoad(bytes);
+        const Response viaTree = treeRoad(bytes);
+        bool same = viaBytes.status && viaBytes.data.size() == itemCount && viaTree.data.size() == itemCount
+                    && viaBytes.data.back().createtime().isValid();
+        for (qsizetype i = 0; same && i < viaTree.data.size(); i += 997) {
+            same = viaBytes.data[i].json() == viaTree.data[i].json();
+        }
+        if (!same) {
+            std::fprintf(stderr, "the readings differ\n");
+            return 1;
+        }
     }
+    long long checksum = onDemand(padded, parser); // warm
+
+    std::vector<double> onDemandMs;
+    std::vector<double> bytesRatio;
+    std::vector<double> treeRatio;
+    for (int round = 0; round < rounds; ++round) {
+        auto start = Clock::now();
+        checksum += onDemand(padded, parser);
+        const double anchor = msSince(start);
+        onDemandMs.push_back(anchor);
+        {
+            start = Clock::now();
+            const Response response = bytesRoad(bytes);
+            bytesRatio.push_back(msSince(start) / anchor);
+            checksum += response.data.size();
+        }
+        {
+            start = Clock::now();
+            const Response response = treeRoad(bytes);
+            treeRatio.push_back(msSince(start) / anchor);
+            checksum += response.data.size();
+        }
+    }
+    std::printf("photo index: %d items, %.1f MB of JSON, %d rounds, min / median / max\n", itemCount,
+                static_cast<double>(bytes.size()) / 1e6, rounds);
+    bench::printSpread("(s) simdjson on-demand, every element", onDemandMs, "ms");
+    std::printf("time against (s) (records kept; their freeing not timed):\n");
+    bench::printSpread("(b) getAlbumSlimAll's reading of the bytes", bytesRatio, "x (aim <= 3)");
+    bench::printSpread("(t) tree, then expanded, for comparison", treeRatio, "x");
+    std::printf("(checksum %lld)\n", checksum);
     return 0;
 }

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -100,11 +101,19 @@ QCoro::Task<StepOutcome> runHook(std::function<QCoro::Task<>()> hook, QString mi
 
 QCoro::Task<StepOutcome> loadPlayerLibrary()
 {
-    // The players report themselves unavailable without it; start-up goes on.
-    QLibrary mpv(QStringLiteral("mpv"), 2);
-    if (!mpv.load()) {
-        Log::e(QStringLiteral("Global.init: the video player library did not load: ") + mpv.errorString());
-    }
+    // Loading it maps and binds a few hundred libraries (its codecs, filters and audio outputs):
+    // a pool thread does that while the start goes on, so that the first window does not wait
+    // for it. The players report themselves unavailable without it. A failure is logged on the
+    // UI worker; a program that ends before the load does not hear of it.
+    QFuture<QString> loading = QtConcurrent::run([] {
+        QLibrary mpv(QStringLiteral("mpv"), 2);
+        return mpv.load() ? QString() : mpv.errorString();
+    });
+    loading.then(QCoreApplication::instance(), [](const QString& error) {
+        if (!error.isEmpty()) {
+            Log::e(QStringLiteral("Global.init: the video player library did not load: ") + error);
+        }
+    });
     co_return std::nullopt;
 }
 

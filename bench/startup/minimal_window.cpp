@@ -1,15 +1,16 @@
-// The yardstick of the start-up benchmark: a Qt program that shows one window and reports its
-// first frame like the host does.
+// The yardstick of the start-up benchmark: an empty QMainWindow, which reports its first frame
+// as the host reports its main window, then quits.
 #include <QApplication>
-#include <QWidget>
+#include <QMainWindow>
 
 #include <cstdio>
 
 namespace {
-class Window : public QWidget {
+class Window : public QMainWindow {
 protected:
-    void paintEvent(QPaintEvent* /*event*/) override
+    void paintEvent(QPaintEvent* event) override
     {
+        QMainWindow::paintEvent(event);
         if (!painted_) {
             painted_ = true;
             std::fputs("nas-startup: window-shown\n", stderr);

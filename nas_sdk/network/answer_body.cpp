@@ -1,6 +1,5 @@
 #include "nas_sdk/network/answer_body.h"
 
-#include "nas_sdk/struct/envelope_bytes.h"
 #include "nas_sdk/util/json_depth.h"
 
 #include <QCoro/QCoroFuture>
@@ -44,17 +43,15 @@ QCoro::Task<Json> decodeAsync(QByteArray contentType, QByteArray bytes)
     co_return parsed;
 }
 
-QCoro::Task<std::optional<Json>> envelopeWithoutDataAsync(QByteArray bytes)
+QCoro::Task<std::optional<BytesReading>> readAsync(BytesReader reader, QByteArray bytes)
 {
-    const auto read = [bytes] {
-        return EnvelopeBytes::withoutData(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    };
     if (bytes.size() <= backgroundParseThreshold) {
-        co_return read();
+        co_return reader(bytes);
     }
-    QFuture<std::optional<Json>> reading = QtConcurrent::run(read);
-    std::optional<Json> envelope = co_await reading;
-    co_return envelope;
+    QFuture<std::optional<BytesReading>> reading
+        = QtConcurrent::run([reader = std::move(reader), bytes = std::move(bytes)] { return reader(bytes); });
+    std::optional<BytesReading> read = co_await reading;
+    co_return read;
 }
 
 } // namespace AnswerBody

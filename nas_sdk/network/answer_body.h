@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/network/nas_option.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
@@ -25,8 +27,7 @@ nlohmann::ordered_json decode(const QByteArray& contentType, const QByteArray& b
 // decode(), on a pool thread for bodies above backgroundParseThreshold.
 QCoro::Task<nlohmann::ordered_json> decodeAsync(QByteArray contentType, QByteArray bytes);
 
-// The envelope without `data` of a body that is a JSON object (EnvelopeBytes), on a pool thread
-// for bodies above backgroundParseThreshold; nothing for any other body.
-QCoro::Task<std::optional<nlohmann::ordered_json>> envelopeWithoutDataAsync(QByteArray bytes);
+// The reading of `bytes` by `reader`, on a pool thread for bodies above backgroundParseThreshold.
+QCoro::Task<std::optional<BytesReading>> readAsync(BytesReader reader, QByteArray bytes);
 
 } // namespace AnswerBody

@@ -141,7 +141,7 @@ QCoro::Task<ReplyOutcome> exchange(QNetworkAccessManager& manager, const Prepare
 }
 
 // The answer or the failure of an exchange.
-QCoro::Task<Transfer> transferOf(ReplyOutcome outcome, QUrl url, bool keepBodyBytes)
+QCoro::Task<Transfer> transferOf(ReplyOutcome outcome, QUrl url, BytesReader bytesReader)
 {
     const std::optional<int> status = outcome.httpStatus;
     const QNetworkReply::NetworkError error = outcome.error;
@@ -150,12 +150,12 @@ QCoro::Task<Transfer> transferOf(ReplyOutcome outcome, QUrl url, bool keepBodyBy
         answer.httpStatus = status;
         answer.url = std::move(url);
         answer.headers = std::move(outcome.headers);
-        if (keepBodyBytes && AnswerBody::isJsonContentType(outcome.contentType)) {
-            QCoro::Task<std::optional<nlohmann::ordered_json>> reading = AnswerBody::envelopeWithoutDataAsync(outcome.bytes);
-            std::optional<nlohmann::ordered_json> envelope = co_await std::move(reading);
-            if (envelope) {
-                answer.body = std::move(*envelope);
-                answer.bodyBytes = std::move(outcome.bytes);
+        if (bytesReader && AnswerBody::isJsonContentType(outcome.contentType)) {
+            QCoro::Task<std::optional<BytesReading>> reading = AnswerBody::readAsync(std::move(bytesReader), outcome.bytes);
+            std::optional<BytesReading> read = co_await std::move(reading);
+            if (read) {
+                answer.body = std::move(read->envelope);
+                answer.readData = std::move(read->data);
                 co_return Transfer {std::move(answer), {}};
             }
         }
@@ -180,7 +180,7 @@ QCoro::Task<Transfer> transfer(QNetworkAccessManager& manager, const PreparedReq
                                                ? RawPathTransfer::send(prepared, limits)
                                                : exchange(manager, prepared, limits);
     ReplyOutcome outcome = co_await std::move(exchanging);
-    QCoro::Task<Transfer> reading = transferOf(std::move(outcome), prepared.url, prepared.option.keepBodyBytes);
+    QCoro::Task<Transfer> reading = transferOf(std::move(outcome), prepared.url, prepared.option.bytesReader);
     Transfer transferred = co_await std::move(reading);
     co_return transferred;
 }

@@ -8,11 +8,24 @@
 #include <QString>
 #include <QUrl>
 
+#include <any>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class NasCancelToken;
+
+// What a facade's own reader made of an answer's bytes (NasOption::bytesReader).
+struct BytesReading {
+    // The envelope, with `data` left out where the reader keeps it in `data` instead.
+    nlohmann::ordered_json envelope;
+    // What the reader made of `data`, for the facade that set the reader.
+    std::any data;
+};
+// Reads a JSON body in one pass; nothing when the bytes are to be parsed the usual way (bytes
+// that are no JSON object among them). Runs on any thread, so it touches no worker state.
+using BytesReader = std::function<std::optional<BytesReading>(const QByteArray& bytes)>;
 
 // Per-request options of the shared HTTP client. The interceptor looks at two keys of the extra
 // map: "nasOptionAuthKey" (query entries used in place of the stored session, in practice
@@ -52,9 +65,10 @@ struct NasOption {
     // False for the server manager's own probes: their failures are the probe's result, and a
     // failed probe starting the next probe would probe an unreachable address for ever.
     bool reprobeOnFailure = true;
-    // For answers the caller reads from their bytes (a whole photo index): a JSON body is handed
-    // over as it came (NasAnswer::bodyBytes), and only its envelope without `data` is parsed.
-    bool keepBodyBytes = false;
+    // For answers the caller reads from their bytes (a whole photo index, a folder listing): a
+    // JSON body goes to this reader (on a pool thread when it is big) instead of the parser; its
+    // reading gives NasAnswer::body and NasAnswer::readData.
+    BytesReader bytesReader;
     // False for answers whose data is private to the account (its list of devices): the
     // response log then shows the envelope without `data`.
     bool logData = true;

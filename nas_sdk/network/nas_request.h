@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <any>
 #include <optional>
 
 // One request of an endpoint facade: a path relative to the device API ("/fs/mkdir") or a
@@ -36,9 +37,9 @@ struct NasAnswer {
     // The body decoded from JSON when the device marked it so (and it parsed), otherwise the
     // body's text as a JSON text value; null for an empty body of a HEAD request.
     Json body;
-    // With NasOption::keepBodyBytes and a JSON object as the answer: the body as it came, and
-    // `body` is its envelope without `data`. Empty otherwise.
-    QByteArray bodyBytes;
+    // With NasOption::bytesReader and an answer it read: what it made of `data` (BytesReading),
+    // and `body` is the envelope it gave. Empty otherwise.
+    std::any readData;
     // The address as sent, session included.
     QUrl url;
     // The answer's headers, in order; Set-Cookie values one per line.

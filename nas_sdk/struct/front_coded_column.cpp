@@ -135,9 +135,9 @@ const std::string& FrontCodedColumn::next(std::optional<std::string_view> elemen
     if (*prefixBytes + suffix.size() > maxValueBytes) {
         fail(text.substr(0, 64), "the value would be longer than " + std::to_string(maxValueBytes) + " bytes");
     }
-    scratch_.assign(previous_, 0, *prefixBytes);
-    scratch_.append(suffix);
-    std::swap(previous_, scratch_);
+    // In place: the suffix lies in the element, never in the previous value.
+    previous_.resize(*prefixBytes);
+    previous_.append(suffix);
     return previous_;
 }
 

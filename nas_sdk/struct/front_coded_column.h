@@ -47,5 +47,4 @@ private:
     std::string_view column_;
     std::size_t index_ = 0; // of the element being decoded, for error messages
     std::string previous_;
-    std::string scratch_;
 };

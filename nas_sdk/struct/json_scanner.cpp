@@ -5,17 +5,57 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+namespace {
 
 bool isContinuation(unsigned char byte)
 {
     return (byte & 0xC0U) == 0x80U;
 }
+
+// How many bytes from `at` need no look, at most the block's size: the text's next bytes are
+// taken a block at a time while they are plain ASCII.
+#if defined(__SSE2__)
+constexpr std::size_t blockSize = 16;
+std::size_t plainRun(const char* at)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+    const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+    // Signed: below 0x20 are the control characters and every byte above 0x7F.
+    const __m128i other = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), other)));
+    return found == 0 ? blockSize : static_cast<std::size_t>(__builtin_ctz(found));
+}
+#else
+constexpr std::uint64_t ones = 0x0101010101010101U;
+constexpr std::uint64_t highs = 0x8080808080808080U;
+
+bool hasByte(std::uint64_t word, unsigned char byte)
+{
+    const std::uint64_t matched = word ^ (ones * byte);
+    return ((matched - ones) & ~matched & highs) != 0;
+}
+
+// True when none of the eight bytes needs a look: no control character, quote, backslash or byte
+// above 0x7F.
+bool plainAscii(std::uint64_t word)
+{
+    const bool control = ((word - ones * 0x20U) & ~word & highs) != 0;
+    return (word & highs) == 0 && !control && !hasByte(word, '"') && !hasByte(word, '\\');
+}
+
+constexpr std::size_t blockSize = sizeof(std::uint64_t);
+std::size_t plainRun(const char* at)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return plainAscii(word) ? blockSize : 0;
+}
+#endif
 
 bool isDigit(char c)
 {
@@ -61,41 +101,6 @@ std::size_t numberEnd(std::string_view text, std::size_t at)
 
 } // namespace
 
-void JsonScanner::skipSpace()
-{
-    while (position_ < text_.size() && isSpace(text_[position_])) {
-        ++position_;
-    }
-}
-
-bool JsonScanner::atEnd()
-{
-    skipSpace();
-    return position_ == text_.size();
-}
-
-char JsonScanner::peek()
-{
-    skipSpace();
-    return position_ < text_.size() ? text_[position_] : '\0';
-}
-
-bool JsonScanner::take(char c)
-{
-    if (peek() != c || position_ == text_.size()) {
-        return false;
-    }
-    ++position_;
-    return true;
-}
-
-void JsonScanner::expect(char c)
-{
-    if (!take(c)) {
-        throw Malformed {};
-    }
-}
-
 std::string_view JsonScanner::value(std::size_t* elements)
 {
     const char first = peek();
@@ -110,6 +115,49 @@ std::string_view JsonScanner::value(std::size_t* elements)
     }
     position_ = end;
     return text_.substr(start, end - start);
+}
+
+std::string_view JsonScanner::text(bool& plain)
+{
+    skipSpace();
+    const std::size_t open = position_;
+    if (open >= text_.size() || text_[open] != '"') {
+        throw Malformed {};
+    }
+    const char* const data = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t i = open + 1;
+    bool ascii = true;
+    bool escaped = false;
+    for (;;) {
+        while (size - i >= blockSize) {
+            const std::size_t run = plainRun(data + i);
+            i += run;
+            if (run < blockSize) {
+                break;
+            }
+        }
+        if (i >= size) {
+            throw Malformed {};
+        }
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte == '"') {
+            break;
+        }
+        if (byte == '\\') {
+            escaped = true;
+            i += 2; // the escaped character, a quote included
+            continue;
+        }
+        // A control character makes the text no JSON: not plain, for the full check to refuse.
+        escaped = escaped || byte < 0x20U;
+        ascii = ascii && byte < 0x80U;
+        ++i;
+    }
+    position_ = i + 1;
+    const std::string_view literal = text_.substr(open, position_ - open);
+    plain = !escaped && (ascii || isWellFormedUtf8(literal.substr(1, literal.size() - 2)));
+    return literal;
 }
 
 std::size_t JsonScanner::textEnd(std::size_t open) const
@@ -229,23 +277,14 @@ std::optional<std::string_view> JsonScanner::plainText(std::string_view literal)
         return std::nullopt;
     }
     const std::string_view content = literal.substr(1, literal.size() - 2);
-    // Eight bytes at a time while they are plain ASCII: no control character, quote, backslash
-    // or byte above 0x7F; anything else is looked at byte by byte.
-    constexpr std::uint64_t ones = 0x0101010101010101U;
-    constexpr std::uint64_t highs = 0x8080808080808080U;
-    const auto hasByte = [](std::uint64_t word, unsigned char byte) {
-        const std::uint64_t matched = word ^ (ones * byte);
-        return ((matched - ones) & ~matched & highs) != 0;
-    };
+    // A block at a time while it is plain ASCII; anything else is looked at byte by byte.
     std::size_t i = 0;
-    while (content.size() - i >= sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, content.data() + i, sizeof word);
-        const bool control = ((word - ones * 0x20U) & ~word & highs) != 0;
-        if ((word & highs) != 0 || control || hasByte(word, '"') || hasByte(word, '\\')) {
+    while (content.size() - i >= blockSize) {
+        const std::size_t run = plainRun(content.data() + i);
+        i += run;
+        if (run < blockSize) {
             break;
         }
-        i += sizeof word;
     }
     bool ascii = true;
     for (const char c : content.substr(i)) {

@@ -17,16 +17,42 @@ public:
     explicit JsonScanner(std::string_view text) : text_(text) {}
 
     // True when only white space is left.
-    bool atEnd();
+    bool atEnd()
+    {
+        skipSpace();
+        return position_ == text_.size();
+    }
     // Consumes `c` (after white space) when it comes next.
-    bool take(char c);
+    bool take(char c)
+    {
+        if (peek() != c || position_ == text_.size()) {
+            return false;
+        }
+        ++position_;
+        return true;
+    }
     // Consumes `c` (after white space), or throws Malformed.
-    void expect(char c);
+    void expect(char c)
+    {
+        if (!take(c)) {
+            throw Malformed {};
+        }
+    }
     // The next character after white space, '\0' at the end.
-    char peek();
+    char peek()
+    {
+        skipSpace();
+        return position_ < text_.size() ? text_[position_] : '\0';
+    }
+    // Where the cursor stands in the text (white space not skipped).
+    std::size_t offset() const { return position_; }
     // Consumes the next value and gives its text as it stands in the answer; for a list,
     // `elements` (when given) receives the number of its elements.
     std::string_view value(std::size_t* elements = nullptr);
+    // Consumes the next value, which must be a text, in one walk: its literal (quotes included),
+    // and in `plain` whether its content is the text itself, as plainText() tells. A literal that
+    // is not plain is only delimited.
+    std::string_view text(bool& plain);
 
     // The content of a JSON text literal (quotes included in `literal`) when it has no escapes,
     // no control characters and is well-formed UTF-8: then it is the text itself.
@@ -38,7 +64,13 @@ public:
     static bool isWellFormedUtf8(std::string_view text);
 
 private:
-    void skipSpace();
+    void skipSpace()
+    {
+        while (position_ < text_.size() && isSpace(text_[position_])) {
+            ++position_;
+        }
+    }
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     std::size_t textEnd(std::size_t open) const;
     std::size_t containerEnd(std::size_t open, std::size_t* elements) const;
     std::size_t scalarEnd(std::size_t start) const;

@@ -8,10 +8,16 @@
 PhotoIndexAssembly::PhotoIndexAssembly(std::size_t count)
     : count_(count), columns_(new PhotoIndexColumns)
 {
+    reserveRows(count);
+    columns_->paths.reserve(count);
+}
+
+void PhotoIndexAssembly::reserveRows(std::size_t count)
+{
     if (count > std::numeric_limits<std::uint32_t>::max()) {
         throw SdkFormatError("photo index: too many items");
     }
-    columns_->paths.reserve(count);
+    count_ = count;
     columns_->times.reserve(count);
     for (JsonValueColumn* column : {&columns_->livps, &columns_->types, &columns_->durations, &columns_->sizes}) {
         column->reserve(count);

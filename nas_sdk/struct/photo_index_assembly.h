@@ -23,6 +23,10 @@ public:
 
     explicit PhotoIndexAssembly(std::size_t count);
 
+    // For paths decoded before their number is known (an assembly made with count 0): sets the
+    // number of items once the paths are in, and makes room for the other columns.
+    void reserveRows(std::size_t count);
+
     // The next element of `absolute_pathL` / `create_timeL`: its text, nothing when it is no text.
     void path(std::optional<std::string_view> element);
     void time(std::optional<std::string_view> element);

@@ -5,8 +5,11 @@
 #include "nas_sdk/struct/photo_index_assembly.h"
 #include "nas_sdk/struct/sdk_format_error.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -172,9 +175,9 @@ PhotoIndexColumns::Pointer decode(const Lists& found)
     return assembly.finish();
 }
 
-} // namespace
-
-std::optional<Answer> read(std::string_view bytes)
+// The reading of an answer in any shape: each column of `data` is delimited first and then
+// decoded, once the number of paths is known.
+std::optional<Answer> readTwoPass(std::string_view bytes)
 {
     try {
         JsonScanner top(bytes);
@@ -246,6 +249,206 @@ std::optional<Answer> read(std::string_view bytes)
         return answer;
     } catch (const JsonScanner::Malformed&) {
         return std::nullopt;
+    }
+}
+
+// An answer the one-pass reading leaves to the two-pass one.
+struct Unusual {};
+
+// textElement() of the next element at the scanner, consumed in one walk.
+std::optional<std::string_view> nextText(JsonScanner& scanner, std::string& unescaped)
+{
+    if (scanner.peek() != '"') {
+        if (!JsonScanner::isValid(scanner.value())) {
+            throw JsonScanner::Malformed {};
+        }
+        return std::nullopt;
+    }
+    bool plain = false;
+    const std::string_view literal = scanner.text(plain);
+    if (plain) {
+        return literal.substr(1, literal.size() - 2);
+    }
+    unescaped = parsed(literal).get<std::string>();
+    return unescaped;
+}
+
+// appendValue() of the next element at the scanner, consumed in one walk.
+void appendNext(JsonValueColumn& column, JsonScanner& scanner)
+{
+    const char first = scanner.peek();
+    if (first == '"') {
+        bool plain = false;
+        const std::string_view literal = scanner.text(plain);
+        if (plain) {
+            column.appendText(literal.substr(1, literal.size() - 2));
+        } else {
+            column.append(parsed(literal));
+        }
+        return;
+    }
+    // The scanner checks the words and the numbers' grammar it delimits.
+    const std::string_view literal = scanner.value();
+    if (literal == "true" || literal == "false") {
+        column.appendBool(literal == "true");
+    } else if (literal == "null") {
+        column.appendNull();
+    } else if (const auto integer = first != '[' && first != '{' ? JsonScanner::plainInteger(literal) : std::nullopt) {
+        column.appendInteger(*integer);
+    } else {
+        column.append(parsed(literal));
+    }
+}
+
+// Decodes the list at the scanner (or the value that stands for an empty one) as it is read:
+// `take` consumes each element from the scanner while `row` < `rows` and nothing has failed; the
+// rest is only checked. A decoding failure is kept in `failure` rather than thrown, since a later member of
+// the same key would replace this one. Gives the number of elements.
+template <class Take>
+std::size_t decodeInPlace(JsonScanner& scanner, std::size_t rows, std::optional<std::string>& failure, const Take& take)
+{
+    if (scanner.peek() != '[') {
+        if (!JsonScanner::isValid(scanner.value())) {
+            throw JsonScanner::Malformed {};
+        }
+        return 0;
+    }
+    scanner.expect('[');
+    std::size_t row = 0;
+    if (!scanner.take(']')) {
+        do {
+            if (row < rows && !failure) {
+                try {
+                    take(scanner);
+                } catch (const SdkFormatError& error) {
+                    failure = error.what();
+                }
+            } else if (!JsonScanner::isValid(scanner.value())) {
+                throw JsonScanner::Malformed {};
+            }
+            ++row;
+        } while (scanner.take(','));
+        scanner.expect(']');
+    }
+    return row;
+}
+
+std::optional<std::string> shortfall(std::size_t k, std::size_t length, std::size_t count)
+{
+    if (length >= count) {
+        return std::nullopt;
+    }
+    return "photo index column " + std::string(columnKeys[k]) + " has " + std::to_string(length) + " elements for "
+           + std::to_string(count) + " paths";
+}
+
+// The reading of the usual answer in one pass over its bytes: the envelope's members parsed, the
+// columns of `data` decoded element by element as they are met. It needs `absolute_pathL` before
+// the columns whose length it sets, and each key of the envelope's `data` once: throws Unusual
+// otherwise.
+std::optional<Answer> readOnePass(std::string_view bytes)
+{
+    JsonScanner top(bytes);
+    if (top.peek() != '{') {
+        return std::nullopt;
+    }
+    Answer answer {Json::object(), {}};
+    bool hasData = false;
+    bool dataIsMap = false;
+    PhotoIndexAssembly assembly(0);
+    std::string unescaped;
+    std::optional<std::string> failure;
+    forEachMember(top, [&](const std::string& key, JsonScanner& scanner) {
+        if (key != "data") {
+            answer.envelope[key] = parsed(scanner.value());
+            return;
+        }
+        if (hasData) {
+            throw Unusual {};
+        }
+        hasData = true;
+        if (scanner.peek() != '{') {
+            answer.envelope["data"] = parsed(scanner.value());
+            return;
+        }
+        dataIsMap = true;
+        std::array<bool, columnCount> met {};
+        std::size_t count = 0;
+        forEachMember(scanner, [&](const std::string& column, JsonScanner& inner) {
+            const auto* found = std::find(columnKeys.begin(), columnKeys.end(), column);
+            if (found == columnKeys.end()) {
+                if (!JsonScanner::isValid(inner.value())) {
+                    throw JsonScanner::Malformed {};
+                }
+                return;
+            }
+            const auto k = static_cast<std::size_t>(found - columnKeys.begin());
+            if (met[k] || (k != paths && !met[paths])) {
+                throw Unusual {};
+            }
+            met[k] = true;
+            if (k == paths) {
+                count = decodeInPlace(inner, std::numeric_limits<std::size_t>::max(), failure,
+                    [&](JsonScanner& element) { assembly.path(nextText(element, unescaped)); });
+                if (!failure) {
+                    try {
+                        assembly.reserveRows(count);
+                    } catch (const SdkFormatError& error) {
+                        failure = error.what();
+                    }
+                }
+                return;
+            }
+            std::size_t length = 0;
+            if (k == times) {
+                length = decodeInPlace(inner, count, failure,
+                    [&](JsonScanner& element) { assembly.time(nextText(element, unescaped)); });
+            } else {
+                JsonValueColumn& target = k == livps ? assembly.livps()
+                    : k == types                     ? assembly.types()
+                    : k == durations                 ? assembly.durations()
+                                                     : assembly.sizes();
+                length = decodeInPlace(
+                    inner, count, failure, [&target](JsonScanner& element) { appendNext(target, element); });
+            }
+            if (!failure) {
+                failure = shortfall(k, length, count);
+            }
+        });
+        for (std::size_t k = times; k < columnCount; ++k) {
+            if (!met[k] && !failure) {
+                failure = shortfall(k, 0, count);
+            }
+        }
+    });
+    if (!top.atEnd()) {
+        return std::nullopt;
+    }
+    if (failure) {
+        throw SdkFormatError(*failure);
+    }
+    if (dataIsMap) {
+        answer.columns = assembly.finish();
+    }
+    return answer;
+}
+
+} // namespace
+
+std::optional<Answer> read(std::string_view bytes)
+{
+    try {
+        return readOnePass(bytes);
+    } catch (const Unusual&) {
+        return readTwoPass(bytes);
+    } catch (const JsonScanner::Malformed&) {
+        return std::nullopt;
+    } catch (const SdkFormatError&) {
+        // An answer that is no JSON at all is read the usual way, whatever else is wrong.
+        if (!Json::accept(bytes.begin(), bytes.end())) {
+            return std::nullopt;
+        }
+        throw;
     }
 }
 

@@ -44,6 +44,21 @@ struct RecordListMapper {
         }
         return records;
     }
+    // Given the data as an rvalue, each element is moved into its record.
+    QList<Record> operator()(Json&& data) const
+    {
+        QList<Record> records;
+        if (!data.is_array()) {
+            return records;
+        }
+        records.reserve(static_cast<qsizetype>(data.size()));
+        for (auto& element : data) {
+            if (element.is_object()) {
+                records.append(Record(std::move(element)));
+            }
+        }
+        return records;
+    }
 };
 template <class Record>
 inline constexpr RecordListMapper<Record> recordList {};

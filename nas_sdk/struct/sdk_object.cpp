@@ -1,8 +1,10 @@
 #include "nas_sdk/struct/sdk_object.h"
 
 #include "nas_sdk/log/redaction.h"
+#include "nas_sdk/struct/json_scanner.h"
 #include "nas_sdk/struct/json_text.h"
 #include "nas_sdk/struct/sdk_format_error.h"
+#include "nas_sdk/util/json_depth.h"
 
 #include <algorithm>
 
@@ -64,15 +66,63 @@ SdkObject::SdkObject(const SharedNode& shared)
 {
 }
 
+SdkObject::SdkObject(RawRow raw)
+    : storage_(std::make_shared<Storage>(Storage {nullptr, nullptr, false, std::move(raw.records), raw.row}))
+{
+}
+
+void SdkObject::materialize() const
+{
+    Storage& storage = *storage_;
+    if (storage.map != nullptr) {
+        return;
+    }
+    // The row's object was checked when the table was built; parsed alone it builds the same
+    // map as the answer's tree held, and the nulls go as in the constructor.
+    Json parsed = JsonDepth::parse(storage.raw->object(storage.row));
+    Json map = Json::object();
+    if (parsed.is_object()) {
+        auto& members = map.get_ref<Json::object_t&>();
+        for (auto& [key, value] : parsed.get_ref<Json::object_t&>()) {
+            if (!value.is_null()) {
+                members.emplace_back(key, std::move(value));
+            }
+        }
+    }
+    storage.tree = std::make_shared<Json>(std::move(map));
+    storage.map = storage.tree.get();
+    storage.raw.reset();
+}
+
+SdkObject::RawLookup SdkObject::rawLookup(std::string_view key) const
+{
+    if (storage_ == nullptr || storage_->map != nullptr) {
+        return {};
+    }
+    std::optional<std::string_view> literal = storage_->raw->value(storage_->row, key);
+    if (literal && *literal == "null") {
+        literal.reset();
+    }
+    return RawLookup {true, literal};
+}
+
 const Json* SdkObject::find(std::string_view key) const
 {
-    return storage_ != nullptr ? JsonText::find(*storage_->map, key) : nullptr;
+    if (storage_ == nullptr) {
+        return nullptr;
+    }
+    materialize();
+    return JsonText::find(*storage_->map, key);
 }
 
 const Json& SdkObject::json() const
 {
     static const Json empty = Json::object();
-    return storage_ != nullptr ? *storage_->map : empty;
+    if (storage_ == nullptr) {
+        return empty;
+    }
+    materialize();
+    return *storage_->map;
 }
 
 void SdkObject::adopt(Json&& map) const
@@ -87,6 +137,7 @@ SdkObject::SharedNode SdkObject::share(const Json& element) const
     if (storage_ == nullptr) {
         adopt(Json::object());
     }
+    materialize();
     storage_->shared = true;
     // The element lives in this record's tree, which the caller may not change but through a
     // record; every record copies a shared map before it writes (mutableMap).
@@ -98,6 +149,7 @@ Json& SdkObject::mutableMap()
     if (storage_ == nullptr) {
         adopt(Json::object());
     }
+    materialize();
     Storage& storage = *storage_;
     if (storage.shared) {
         storage.tree = std::make_shared<Json>(*storage.map);
@@ -107,27 +159,22 @@ Json& SdkObject::mutableMap()
     return *storage.map;
 }
 
-QString SdkObject::getString(std::string_view key) const
+namespace {
+
+// A member text as the map would hold it; only for texts the fast paths below leave.
+Json parsedLiteral(std::string_view literal)
 {
-    const Json* value = find(key);
-    return value != nullptr ? JsonText::stringOf(*value) : QString();
+    Json value = JsonDepth::parse(literal);
+    return value.is_discarded() ? Json() : value;
 }
 
-qint64 SdkObject::getInt(std::string_view key) const
+QString utf8Text(std::string_view text)
 {
-    const Json* value = find(key);
-    return value != nullptr ? JsonText::intOf(*value) : -1;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool SdkObject::getBool(std::string_view key) const
+double doubleOf(std::string_view key, const Json* value)
 {
-    const Json* value = find(key);
-    return value != nullptr && JsonText::boolOf(*value);
-}
-
-double SdkObject::getDouble(std::string_view key) const
-{
-    const Json* value = find(key);
     if (value == nullptr || value->is_null()) {
         return 0.0;
     }
@@ -135,6 +182,65 @@ double SdkObject::getDouble(std::string_view key) const
         return value->get<double>();
     }
     throw SdkFormatError(std::string(key) + " is no number: " + std::string(value->type_name()));
+}
+
+} // namespace
+
+QString SdkObject::getString(std::string_view key) const
+{
+    if (const RawLookup raw = rawLookup(key); raw.onRow) {
+        if (!raw.literal) {
+            return QString();
+        }
+        if (const auto text = JsonScanner::plainText(*raw.literal)) {
+            return utf8Text(*text);
+        }
+        return JsonText::stringOf(parsedLiteral(*raw.literal));
+    }
+    const Json* value = find(key);
+    return value != nullptr ? JsonText::stringOf(*value) : QString();
+}
+
+qint64 SdkObject::getInt(std::string_view key) const
+{
+    if (const RawLookup raw = rawLookup(key); raw.onRow) {
+        if (!raw.literal) {
+            return -1;
+        }
+        if (const auto integer = JsonScanner::plainInteger(*raw.literal)) {
+            return *integer;
+        }
+        return JsonText::intOf(parsedLiteral(*raw.literal));
+    }
+    const Json* value = find(key);
+    return value != nullptr ? JsonText::intOf(*value) : -1;
+}
+
+bool SdkObject::getBool(std::string_view key) const
+{
+    if (const RawLookup raw = rawLookup(key); raw.onRow) {
+        if (!raw.literal) {
+            return false;
+        }
+        if (*raw.literal == "true" || *raw.literal == "false") {
+            return *raw.literal == "true";
+        }
+        return JsonText::boolOf(parsedLiteral(*raw.literal));
+    }
+    const Json* value = find(key);
+    return value != nullptr && JsonText::boolOf(*value);
+}
+
+double SdkObject::getDouble(std::string_view key) const
+{
+    if (const RawLookup raw = rawLookup(key); raw.onRow) {
+        if (!raw.literal) {
+            return 0.0;
+        }
+        const Json value = parsedLiteral(*raw.literal);
+        return doubleOf(key, &value);
+    }
+    return doubleOf(key, find(key));
 }
 
 Json SdkObject::getMap(std::string_view key) const

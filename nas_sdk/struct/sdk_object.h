@@ -1,11 +1,14 @@
 #pragma once
 
+#include "nas_sdk/struct/raw_records.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QList>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +28,10 @@
 // they share their maps with the list instead of copying them, so a `set` on an item is seen by
 // the next read of the list. A record whose maps are shared this way copies its own map before
 // its first write afterwards, so no shared item ever points into a changed tree.
+//
+// A record on a row of RawRecords (a listing read from its bytes) answers the typed getters from
+// its member texts, with the same rules; it parses its object into a map of its own, once for
+// all its copies, when anything else needs one (json, get, getMap, getList, set, toString).
 class SdkObject {
 public:
     using Json = nlohmann::ordered_json;
@@ -47,6 +54,12 @@ public:
     explicit SdkObject(Json&& map);
     // Shares the node (an object without nulls) and the tree that holds it; nothing is copied.
     explicit SdkObject(const SharedNode& shared);
+    // Record `row` of a table read from an answer's bytes; nothing is parsed yet.
+    struct RawRow {
+        RawRecords::Pointer records;
+        std::uint32_t row;
+    };
+    explicit SdkObject(RawRow raw);
     // Copies share the map. There are deliberately no move operations: a moved-from record
     // would have no map, so a "move" copies the shared pointer instead.
     SdkObject(const SdkObject&) = default;
@@ -129,9 +142,20 @@ protected:
 private:
     struct Storage {
         std::shared_ptr<Json> tree; // keeps the tree alive
-        Json* map;                  // this record's object, inside `tree`
+        Json* map;                  // this record's object, inside `tree`; null while on a raw row
         bool shared = false;        // nodes of `map` are shared with other records
+        RawRecords::Pointer raw;    // the row's table until the map is made
+        std::uint32_t row = 0;
     };
+    // For a record still on its raw row: the JSON text of member `key`, none when the row has no
+    // such member or holds null there. `onRow` is false for a record with a map.
+    struct RawLookup {
+        bool onRow = false;
+        std::optional<std::string_view> literal;
+    };
+    RawLookup rawLookup(std::string_view key) const;
+    // Gives a record on a raw row its map, parsed from the row's object.
+    void materialize() const;
     // Copies of a record share one Storage, so that they see each other's writes. Null for an
     // Unmapped record until adopt().
     mutable std::shared_ptr<Storage> storage_;

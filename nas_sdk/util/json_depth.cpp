@@ -65,9 +65,50 @@ private:
     bool tooDeep_ = false;
 };
 
+// Only counts the depth: for checking a value without building it.
+class DepthCounter {
+public:
+    explicit DepthCounter(int enclosing) : depth_(enclosing) {}
+
+    bool null() { return true; }
+    bool boolean(bool /*value*/) { return true; }
+    bool number_integer(Json::number_integer_t /*value*/) { return true; }
+    bool number_unsigned(Json::number_unsigned_t /*value*/) { return true; }
+    bool number_float(Json::number_float_t /*value*/, const Json::string_t& /*text*/) { return true; }
+    bool string(Json::string_t& /*value*/) { return true; }
+    bool binary(Json::binary_t& /*value*/) { return true; }
+    bool key(Json::string_t& /*value*/) { return true; }
+    bool start_object(std::size_t /*elements*/) { return ++depth_ <= JsonDepth::maxDepth; }
+    bool end_object()
+    {
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t /*elements*/) { return ++depth_ <= JsonDepth::maxDepth; }
+    bool end_array()
+    {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const nlohmann::detail::exception& /*error*/)
+    {
+        return false;
+    }
+
+private:
+    int depth_;
+};
+
 } // namespace
 
 namespace JsonDepth {
+
+bool accepts(std::string_view text, int enclosing)
+{
+    DepthCounter counter(enclosing);
+    return Json::sax_parse(text.begin(), text.end(), &counter);
+}
+
 
 Json parse(std::string_view text)
 {

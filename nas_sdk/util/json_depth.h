@@ -24,5 +24,9 @@ bool nestsTooDeep(const nlohmann::ordered_json& value);
 // A copy in which every list or map past maxDepth is the text "[too deep]"; recurses at most
 // maxDepth levels.
 nlohmann::ordered_json cut(const nlohmann::ordered_json& value);
+// True when `text` is one JSON value that parse() would take at `enclosing` levels inside an
+// answer (0: the answer itself): valid, and no deeper than maxDepth counted from the answer's top.
+// Builds nothing.
+bool accepts(std::string_view text, int enclosing);
 
 } // namespace JsonDepth

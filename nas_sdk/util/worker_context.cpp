@@ -1,6 +1,7 @@
 #include "nas_sdk/util/worker_context.h"
 
 #include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/thread_context_end.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -9,6 +10,8 @@
 
 namespace {
 thread_local WorkerContext* installedContext = nullptr;
+// The context current() makes for a thread that has none installed.
+thread_local std::unique_ptr<WorkerContext> ownContext;
 
 bool runsOnApplicationThread()
 {
@@ -38,13 +41,17 @@ WorkerContext& WorkerContext::current()
     if (installedContext != nullptr) {
         return *installedContext;
     }
-    thread_local std::unique_ptr<WorkerContext> fallback;
-    if (!fallback) {
+    if (!ownContext) {
         const QThread* thread = QThread::currentThread();
         const QString name = thread != nullptr ? thread->objectName() : QString();
-        fallback = std::make_unique<WorkerContext>(name, runsOnApplicationThread());
+        ownContext = std::make_unique<WorkerContext>(name, runsOnApplicationThread());
     }
-    return *fallback;
+    return *ownContext;
+}
+
+void endThreadContext()
+{
+    ownContext.reset();
 }
 
 Clock& WorkerContext::clock() const

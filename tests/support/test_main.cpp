@@ -4,6 +4,8 @@
 #include "nas_sdk/log/log_impl.h"
 #include "nas_sdk/util/worker_context.h"
 
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #ifdef NAS_TEST_WIDGETS
@@ -25,7 +27,23 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     ::testing::InitGoogleTest(&argc, argv);
+    // The user's settings of the run are a fresh file of its own in which every default address
+    // points at loopback (port 9, where nothing listens): the cloud portal and service hosts and
+    // the discovery group (the keys of NasEndpointsSettings and DeviceDiscoverySettings). A test
+    // that needs other addresses gives its workers a settings store of its own.
+    const QTemporaryDir configRoot;
+    setenv("XDG_CONFIG_HOME", configRoot.path().toLocal8Bit().constData(), 1);
     TestApplication application(argc, argv);
+    {
+        QSettings settings(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+                               + QStringLiteral("/settings.conf"),
+            QSettings::IniFormat);
+        settings.setValue(QStringLiteral("network/portalHost"), QStringLiteral("127.0.0.1:9"));
+        settings.setValue(QStringLiteral("network/cloudServiceHost"), QStringLiteral("127.0.0.1:9"));
+        settings.setValue(QStringLiteral("network/discoveryGroup"), QStringLiteral("127.0.0.1"));
+        settings.setValue(QStringLiteral("network/discoveryPort"), 9);
+        settings.setValue(QStringLiteral("network/localDevicePort"), 9);
+    }
     // Log files of the run go to a folder of its own, never into the user's documents.
     const QTemporaryDir logRoot;
     LogImpl::setRootForTesting(logRoot.path());

@@ -1,8 +1,10 @@
 #include "nas_sdk/api/library/nas_dcim.h"
 
 #include "nas_sdk/api/library/photo_index_answer.h"
+#include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_http.h"
 
+#include <any>
 #include <utility>
 
 namespace {
@@ -31,14 +33,20 @@ NasRequest albumSlimAllRequest(const std::optional<QString>& ftype, const std::o
 QCoro::Task<SdkResponse<QList<SdkPhotoRemote>>> NasDcim::getAlbumSlimAll(std::optional<QString> ftype,
     std::optional<QString> model, std::optional<int> size)
 {
-    // The index is read from the answer's bytes: no JSON tree of its lists is built.
+    // The index is read from the answer's bytes, with its envelope, in one pass on the shared
+    // client's pool thread: no JSON tree of its lists is built.
     NasRequest request = albumSlimAllRequest(ftype, model, size);
-    request.option.keepBodyBytes = true;
+    request.option.bytesReader = &PhotoIndexAnswer::readerOf;
     QCoro::Task<NasAnswer> sending = NasHttp::send(std::move(request));
     NasAnswer answer = co_await std::move(sending);
-    QCoro::Task<PhotoIndexAnswer::Response> reading = answer.bodyBytes.isEmpty()
-        ? PhotoIndexAnswer::readInBackground(std::move(answer.body))
-        : PhotoIndexAnswer::readBytesInBackground(std::move(answer.bodyBytes));
+    if (auto* read = std::any_cast<PhotoIndexAnswer::Reading>(&answer.readData)) {
+        if (read->formatError) {
+            Log::e(QStringLiteral("answer format error: ") + *read->formatError);
+        }
+        PhotoIndexAnswer::Response response = std::move(read->response);
+        co_return response;
+    }
+    QCoro::Task<PhotoIndexAnswer::Response> reading = PhotoIndexAnswer::readInBackground(std::move(answer.body));
     PhotoIndexAnswer::Response response = co_await std::move(reading);
     co_return response;
 }

@@ -5,6 +5,7 @@
 #include "nas_sdk/struct/photo_index_bytes.h"
 #include "nas_sdk/network/nas_http.h"
 #include "nas_sdk/struct/sdk_format_error.h"
+#include "nas_sdk/util/json_depth.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -31,25 +32,42 @@ Reading read(Json body)
     }
 }
 
-Reading readBytes(const QByteArray& contentType, const QByteArray& bytes)
+std::optional<BytesReading> readerOf(const QByteArray& bytes)
 {
-    if (!AnswerBody::isJsonContentType(contentType)) {
-        return read(AnswerBody::decode(contentType, bytes));
-    }
     try {
         std::optional<PhotoIndexBytes::Answer> answer
             = PhotoIndexBytes::read(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         if (!answer) {
-            return read(AnswerBody::decode(contentType, bytes));
+            return std::nullopt;
         }
         const PhotoIndexColumns::Pointer columns = std::move(answer->columns);
         const auto fromColumns = [&columns](const Json& data) {
             return columns ? SdkPhotoRemote::fromColumns(columns) : SdkPhotoRemote::getPhotoListFromSlimAll(data);
         };
-        return Reading {Response::fromJson(answer->envelope, fromColumns), std::nullopt};
+        Reading reading {Response::fromJson(answer->envelope, fromColumns), std::nullopt};
+        answer->envelope.erase("data");
+        return BytesReading {std::move(answer->envelope), std::move(reading)};
     } catch (const SdkFormatError& error) {
-        return Reading {Response {false, NasHttp::dataFormatErrorCode, {}}, QString::fromUtf8(error.what())};
+        // Only a JSON object gets here; the envelope is taken from the whole parse on this
+        // failing road alone.
+        Json envelope = JsonDepth::parse(bytes);
+        if (envelope.is_object()) {
+            envelope.erase("data");
+        }
+        return BytesReading {std::move(envelope),
+            Reading {Response {false, NasHttp::dataFormatErrorCode, {}}, QString::fromUtf8(error.what())}};
     }
+}
+
+Reading readBytes(const QByteArray& contentType, const QByteArray& bytes)
+{
+    if (AnswerBody::isJsonContentType(contentType)) {
+        std::optional<BytesReading> read = readerOf(bytes);
+        if (read) {
+            return std::any_cast<Reading>(std::move(read->data));
+        }
+    }
+    return PhotoIndexAnswer::read(AnswerBody::decode(contentType, bytes));
 }
 
 QCoro::Task<Response> readInBackground(Json body)
@@ -57,18 +75,6 @@ QCoro::Task<Response> readInBackground(Json body)
     // The body is moved into the pool thread's call, so that it is also freed there.
     QFuture<Reading> reading
         = QtConcurrent::run([answer = std::move(body)]() mutable { return read(std::move(answer)); });
-    Reading done = co_await reading;
-    if (done.formatError) {
-        Log::e(QStringLiteral("answer format error: ") + *done.formatError);
-    }
-    Response response = std::move(done.response);
-    co_return response;
-}
-
-QCoro::Task<Response> readBytesInBackground(QByteArray bytes)
-{
-    QFuture<Reading> reading = QtConcurrent::run(
-        [answer = std::move(bytes)] { return readBytes(QByteArrayLiteral("application/json"), answer); });
     Reading done = co_await reading;
     if (done.formatError) {
         Log::e(QStringLiteral("answer format error: ") + *done.formatError);

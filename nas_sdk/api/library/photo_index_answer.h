@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nas_sdk/network/nas_option.h"
 #include "nas_sdk/struct/sdk_photo_remote.h"
 #include "nas_sdk/struct/sdk_response.h"
 
@@ -35,9 +36,11 @@ Reading read(Json body);
 // of its lists. Bytes that are no JSON object are read as the shared client reads any body.
 Reading readBytes(const QByteArray& contentType, const QByteArray& bytes);
 
+// The shared client's reader of the answer's bytes (NasOption::bytesReader): its data is the
+// Reading that readBytes() gives, made in the same pass as the envelope.
+std::optional<BytesReading> readerOf(const QByteArray& bytes);
+
 // read() on a pool thread, awaited on the calling worker, which logs a format error.
 QCoro::Task<Response> readInBackground(Json body);
-// readBytes() of a JSON body the same way.
-QCoro::Task<Response> readBytesInBackground(QByteArray bytes);
 
 } // namespace PhotoIndexAnswer

@@ -120,6 +120,14 @@ const AnswerCase answerCases[] = {
         "has_livpL": [true, true], "durationL": [0, 0], "file_size": [1, 2]})")},
     {"BadTime", envelopeOf(R"({"absolute_pathL": ["/a"], "create_timeL": ["9|x"], "file_typeL": ["PIC"],
         "has_livpL": [true], "durationL": [0], "file_size": [1]})")},
+    {"ColumnsBeforePaths", envelopeOf(R"({"file_size": [1, 2], "create_timeL": ["t", "1|u"], "absolute_pathL": ["/a", "2|b"],
+        "file_typeL": ["PIC", "VIDEO"], "has_livpL": [true, false], "durationL": [0, 3]})")},
+    {"ShortColumnReplacedLater", envelopeOf(R"({"absolute_pathL": ["/a", "/b"], "create_timeL": ["t", "t"],
+        "file_typeL": ["PIC", "PIC"], "has_livpL": [true, true], "durationL": [0], "file_size": [1, 2], "durationL": [5, 6]})")},
+    {"BadPathReplacedLater", envelopeOf(R"({"absolute_pathL": ["3|x"], "create_timeL": ["t"], "file_typeL": ["PIC"],
+        "has_livpL": [true], "durationL": [0], "file_size": [1], "absolute_pathL": ["/a"]})")},
+    {"LongerColumns", envelopeOf(R"({"absolute_pathL": ["/a"], "create_timeL": ["t", "99|x"], "file_typeL": ["PIC", 1],
+        "has_livpL": [true, {"x": [1]}], "durationL": [0, 2.5], "file_size": [1, "2"]})")},
 };
 
 class PhotoIndexBytesTest : public testing::TestWithParam<AnswerCase> {};
