@@ -125,8 +125,6 @@ INSTANTIATE_TEST_SUITE_P(Table, PlaceholderWayBack,
             [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::cloud); }},
         WayBackCase {"HeaderSettings", "/home/setting",
             [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::settingEntry); }},
-        WayBackCase {"HeaderMessages", "/home/mineMsg",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::messageEntry); }},
         WayBackCase {"BrowserExtension", "/home/browserExtension",
             [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapBrowserExtension(fixture); }}),
     [](const ::testing::TestParamInfo<WayBackCase>& param) { return std::string(param.param.name); });

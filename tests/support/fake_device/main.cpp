@@ -2,11 +2,13 @@
 // without a device. With --cloud it also plays the maker's cloud (sign-in, codes, QR codes and
 // their confirmation socket); typing "accept" or "reject" answers the newest QR code as the phone
 // would. Stops on Ctrl+C.
+#include "tests/support/fake_device/account_endpoints.h"
 #include "tests/support/fake_device/cloud_device_endpoints.h"
 #include "tests/support/fake_device/cloud_endpoints.h"
 #include "tests/support/fake_device/discovery_responder.h"
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/qr_socket.h"
+#include "tests/support/fake_device/sent_codes.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
 
 #include <QCommandLineParser>
@@ -18,6 +20,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <mutex>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -30,6 +33,7 @@ struct Arguments {
     QString caFile; // with TLS: where the authority's certificate is written
     bool cloud = false;
     quint16 discoveryPort = 0; // 0: no discovery answers
+    int messages = 3;          // of "/misc/getMessageList"
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -54,7 +58,10 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
                        "newest QR code."));
     const QCommandLineOption discovery(QStringLiteral("discovery-port"),
         QStringLiteral("Also answer discovery probes on this UDP port of 127.0.0.1."), QStringLiteral("port"));
-    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery});
+    const QCommandLineOption messages(QStringLiteral("messages"),
+        QStringLiteral("How many messages \"/misc/getMessageList\" answers (default 3)."), QStringLiteral("count"),
+        QStringLiteral("3"));
+    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, messages});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -89,6 +96,12 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
             return std::nullopt;
         }
         arguments.discoveryPort = static_cast<quint16>(discoveryPort);
+    }
+    bool countRead = false;
+    arguments.messages = parser.value(messages).toInt(&countRead);
+    if (!countRead || arguments.messages < 0) {
+        errors << "fake_device: not a count: " << parser.value(messages) << '\n';
+        return std::nullopt;
     }
     arguments.caFile = parser.value(tls);
     arguments.cloud = parser.isSet(cloud);
@@ -133,10 +146,20 @@ int main(int argc, char** argv)
         options.authority = TestCertificateAuthority::create();
     }
     FakeDevice device(options);
+    // The account's own pages: codes the cloud sends are the ones the device takes.
+    const auto codes = std::make_shared<SentCodes>();
+    codes->setObserver([](const std::string& account, const std::string& code) {
+        static std::mutex printing;
+        const std::lock_guard lock(printing);
+        std::cout << "code " << code << " sent to " << account << std::endl;
+    });
+    AccountEndpoints account(device, codes);
+    account.setMessageCount(arguments->messages);
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
         cloud.emplace(device);
+        cloud->setSentCodes(codes);
         qrSockets.emplace(options.authority);
         cloud->setQrSocketBase(qrSockets->baseUrl().toStdString());
     }
@@ -158,7 +181,8 @@ int main(int argc, char** argv)
     }
     if (cloud) {
         out << "cloud: set network/portalHost and network/cloudServiceHost to " << device.hostAndPort()
-            << " and network/signingKey to any text; SMS code " << CloudEndpoints::defaultSmsCode
+            << " and network/signingKey to any text, and network/trustedAuthorityFile to the authority above;"
+            << " SMS code " << CloudEndpoints::defaultSmsCode << ", codes to a phone or e-mail " << QString::fromStdString(codes->code())
             << ", QR confirmations on " << qrSockets->baseUrl() << " (type accept or reject)\n";
     }
     std::optional<DiscoveryResponder> responder;
