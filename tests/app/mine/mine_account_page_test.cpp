@@ -8,6 +8,7 @@
 #include "app/pages/mine/account_change_success_dialog.h"
 #include "app/pages/mine/account_explain_dialog.h"
 #include "app/pages/mine/account_nickname_widget.h"
+#include "app/pages/mine/account_profile_controller.h"
 #include "app/pages/mine/bind_phone_page.h"
 #include "app/pages/mine/cancel_account_widget.h"
 #include "app/pages/mine/change_email_widget.h"
@@ -219,8 +220,12 @@ TEST_F(MineAccountPageTest, TheHelpIconOpensTheExplanation)
 TEST_F(MineAccountPageTest, ARecordThatGoesWhileThePageShowsIsLeftAlone)
 {
     signInWith(Json {{"nick_name", "Kept"}});
-    MineAccountPage* page = openPage();
-    ASSERT_NE(page, nullptr);
+    // Apart from the window, which leaves for the sign-in page when the record goes.
+    MineAccountPage::Services services;
+    services.account = this->services();
+    const auto page = std::make_unique<MineAccountPage>(PageContext {}, std::move(services), false);
+    page->show();
+    drainEvents();
     const auto tabs = page->tabs();
     repository->setUserInfo(std::nullopt);
     drainEvents();
@@ -241,6 +246,7 @@ TEST_F(MineAccountPageTest, EnterInTheNicknameFieldSendsItAndTheHeaderFollows)
     typeInto(nickname->field()->input(), QStringLiteral("New name"));
     QTest::keyClick(nickname->field()->input(), Qt::Key_Return);
     EXPECT_TRUE(waitUntil([page] { return page->nameLine()->text() == QStringLiteral("New name"); }));
+    EXPECT_TRUE(waitUntil([page] { return !page->profile()->gate().isRunning(AccountProfileController::nicknameFlow); }));
     EXPECT_EQ(shownToasts(), (std::vector<QString> {table().mine().modifyNicknameSuccess()}));
 }
 
@@ -249,6 +255,7 @@ TEST_F(MineAccountPageTest, ThePhoneOkWorksOnlyOnceACodeWentOutAndStaysOnAfterTh
     signInWith(Json {{"phone", ""}, {"phone_name", ""}});
     MineAccountPage* page = openPage();
     ASSERT_NE(page, nullptr);
+    const std::size_t tabCount = page->tabs().size();
     auto* bind = bodyOf<BindPhonePage>(*page, Tab::bindPhone);
     ASSERT_NE(bind, nullptr);
     EXPECT_FALSE(okEnabled(bind->okButton()));
@@ -278,7 +285,7 @@ TEST_F(MineAccountPageTest, ThePhoneOkWorksOnlyOnceACodeWentOutAndStaysOnAfterTh
     EXPECT_TRUE(waitUntil([page] { return page->tabs().at(3) == Tab::changePhone; }))
         << "the bound number turns the tab into its change";
     EXPECT_EQ(page->tabBar()->tabText(3), table().mine().modifyMobilePhoneNumber());
-    EXPECT_EQ(page->tabs().size(), 5U);
+    EXPECT_EQ(page->tabs().size(), tabCount);
 }
 
 TEST_F(MineAccountPageTest, ACountryChosenAfterTypingGoesWithTheNumber)

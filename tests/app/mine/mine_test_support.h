@@ -95,7 +95,14 @@ protected:
     void signInWith(const Json& entries)
     {
         device.setUserRecordEntries(entries);
-        signInAsDeviceUser(SdkUserInfo::fromJson(device.userRecord()));
+        const SdkUserInfo user = SdkUserInfo::fromJson(device.userRecord());
+        signInAsDeviceUser(user);
+        // A second sign-in keeps the session: wait for the record itself.
+        ASSERT_TRUE(waitUntil([&] {
+            const std::optional<SdkUserInfo> held = repository->userInfo();
+            return held && held->phone == user.phone && held->email == user.email && held->username == user.username
+                && held->nickName == user.nickName && held->phoneName == user.phoneName;
+        }));
     }
 
     // A code the cloud sent to `account`, as after a code request.
