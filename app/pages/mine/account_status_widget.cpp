@@ -17,6 +17,9 @@ AccountStatusWidget::AccountStatusWidget(AccountTabContext context, QWidget* par
     , status_(addText(QStringLiteral("accountStatusLine"), 14))
 {
     setObjectName(QStringLiteral("accountStatusWidget"));
+    // Two short lines: wrapped, each would be laid out at the narrow width of its first guess.
+    created_->setWordWrap(false);
+    status_->setWordWrap(false);
     if (const auto& users = this->context().users; users && users->userInfo()) {
         showRecord(*users->userInfo());
     }

@@ -61,6 +61,12 @@ MyButton* AccountTabBody::addOkButton(const QString& name)
     options.minWidth = buttonWidth;
     options.minHeight = buttonHeight;
     options.radius = 8;
+    // A button that waits for a code is the pale form of the accent, its label still white.
+    const NasPalette& palette = NasPalette::current();
+    QColor pale = palette.accent;
+    pale.setAlphaF(0.4F);
+    options.disabledTextColor = palette.onAccent;
+    options.disabledBackgroundColor = pale;
     auto* button = new MyButton(std::move(options), this);
     button->setObjectName(name);
     button->setFixedSize(buttonWidth, buttonHeight);

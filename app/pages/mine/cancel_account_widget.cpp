@@ -21,8 +21,9 @@ QLabel* text(QVBoxLayout* column, QWidget* parent, const QString& name, QColor c
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
+    // The full width of the column: a narrower label would wrap into more lines than the
+    // scrolling tab measured for it.
     label->setWordWrap(true);
-    label->setMaximumWidth(640);
     NasTextStyles::style(colour, 14, weight).applyTo(label);
     column->addWidget(label);
     return label;
@@ -38,6 +39,8 @@ CancelAccountWidget::CancelAccountWidget(AccountTabContext context, Variant vari
     const NasPalette& palette = NasPalette::current();
     QVBoxLayout* body = column();
     body->setSpacing(10);
+    body->setAlignment(Qt::AlignTop);
+    body->setContentsMargins(40, 32, 160, 24);
     intro_ = text(body, this, QStringLiteral("cancelIntro"), palette.heading);
     warning_ = text(body, this, QStringLiteral("cancelWarning"), palette.danger);
     deleted_ = text(body, this, QStringLiteral("cancelDeleted"), palette.heading);
@@ -50,12 +53,12 @@ CancelAccountWidget::CancelAccountWidget(AccountTabContext context, Variant vari
         picture->setCursor(Qt::PointingHandCursor);
         picture->installEventFilter(this);
         picture_ = picture;
-        body->addWidget(picture_);
+        body->addWidget(picture_, 0, Qt::AlignLeft);
     } else {
         auto* picture = new LoadAssetImage(QStringLiteral("morvek/icon_arm_reset_device"), pictureWidth, pictureHeight, this,
             std::nullopt, ImageFormat::png, BoxFit::contain);
         picture->setObjectName(QStringLiteral("cancelButtonsPicture"));
-        body->addWidget(picture);
+        body->addWidget(picture, 0, Qt::AlignLeft);
         stepTwo_ = text(body, this, QStringLiteral("cancelStepTwo"), palette.heading);
         stepTwo_->setTextFormat(Qt::RichText);
         stepThree_ = text(body, this, QStringLiteral("cancelStepThree"), palette.heading);

@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -57,6 +58,26 @@ QFrame* divider(QWidget* parent)
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(cssColor(NasPalette::current().divider)));
     return line;
+}
+
+// A tab body in a scroll area of its own: a long body (the cancellation) scrolls, the others
+// keep their own height.
+QWidget* scrolling(AccountTabBody* body)
+{
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("accountTabScroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setStyleSheet(QStringLiteral("#accountTabScroll, #accountTabScroll > QWidget > QWidget { background: transparent; }"));
+    area->setWidget(body);
+    return area;
+}
+
+AccountTabBody* bodyIn(QWidget* page)
+{
+    auto* area = qobject_cast<QScrollArea*>(page);
+    return area != nullptr ? qobject_cast<AccountTabBody*>(area->widget()) : nullptr;
 }
 
 // The system's chooser of one image file, without a loop of its own: it answers through its
@@ -107,18 +128,19 @@ MineAccountPage::MineAccountPage(const PageContext& context, Services services, 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    if (asRoute) {
-        header_ = new MinePageHeader(this);
-        connect(header_, &MinePageHeader::back, this, &MineAccountPage::goBack);
-        outer->addWidget(header_);
-        outer->addWidget(divider(this));
-    }
-
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("mineAccountContent"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The way back counts towards the page's minimum size: a window of the page's minimum
+    // height shows no scroll bar.
+    if (asRoute) {
+        header_ = new MinePageHeader(content);
+        connect(header_, &MinePageHeader::back, this, &MineAccountPage::goBack);
+        column->addWidget(header_);
+        column->addWidget(divider(content));
+    }
     column->addWidget(buildHeader(content));
     column->addWidget(divider(content));
 
@@ -176,7 +198,7 @@ void MineAccountPage::refreshCancelTab()
         return;
     }
     const int index = static_cast<int>(found - kinds_.begin());
-    auto* shown = qobject_cast<CancelAccountWidget*>(bodies_->widget(index));
+    auto* shown = qobject_cast<CancelAccountWidget*>(bodyIn(bodies_->widget(index)));
     if (shown != nullptr && shown->variant() == cancelVariant()) {
         return;
     }
@@ -184,7 +206,7 @@ void MineAccountPage::refreshCancelTab()
     QWidget* old = bodies_->widget(index);
     bodies_->removeWidget(old);
     old->deleteLater();
-    bodies_->insertWidget(index, makeBody(Tab::cancel));
+    bodies_->insertWidget(index, scrolling(makeBody(Tab::cancel)));
     if (current) {
         bodies_->setCurrentIndex(index);
     }
@@ -253,12 +275,12 @@ QWidget* MineAccountPage::buildHeader(QWidget* parent)
 
 AccountTabBody* MineAccountPage::tabBody(int index) const
 {
-    return qobject_cast<AccountTabBody*>(bodies_->widget(index));
+    return bodyIn(bodies_->widget(index));
 }
 
 AccountTabBody* MineAccountPage::currentBody() const
 {
-    return qobject_cast<AccountTabBody*>(bodies_->currentWidget());
+    return bodyIn(bodies_->currentWidget());
 }
 
 void MineAccountPage::selectTab(int index)
@@ -317,7 +339,7 @@ void MineAccountPage::initTabs()
             old->deleteLater();
             tabBar_->removeTab(position);
         }
-        bodies_->insertWidget(position, makeBody(next[index]));
+        bodies_->insertWidget(position, scrolling(makeBody(next[index])));
         tabBar_->insertTab(position, AccountTabs::titleOf(next[index]));
     }
     while (bodies_->count() > static_cast<int>(next.size())) {

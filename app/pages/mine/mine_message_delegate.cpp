@@ -72,7 +72,9 @@ void MineMessageDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
 }
 
-QSize MineMessageDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
+QSize MineMessageDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const
 {
-    return QSize(option.rect.width(), rowHeight);
+    // The list gives every row its full width; a width of its own would only make it scroll
+    // sideways.
+    return QSize(1, rowHeight);
 }
