@@ -49,6 +49,9 @@ TEST_F(MineScreenshotTest, ScreenshotsOfTheAccountArea)
     useStrategy();
     // As the root view does: the kit's texts (the code button) follow the language too.
     nas_core::TranslationProvider kitTexts(new QWidget);
+    // As the host program sets it, for the menu's version line.
+    const QString version = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_CN")}) {
         await(restoreAppLanguage(language));
         drainEvents();
@@ -84,6 +87,7 @@ TEST_F(MineScreenshotTest, ScreenshotsOfTheAccountArea)
         closeWindow();
     }
     await(restoreAppLanguage(QStringLiteral("en")));
+    QCoreApplication::setApplicationVersion(version);
 }
 
 } // namespace
