@@ -4,6 +4,7 @@
 #include "tests/app/mine/mine_test_support.h"
 
 #include "app/pages/home/more_icon_widget.h"
+#include "app/pages/mine/account_avatar.h"
 #include "app/pages/mine/account_change_success_dialog.h"
 #include "app/pages/mine/account_explain_dialog.h"
 #include "app/pages/mine/mine_account_page.h"
@@ -11,6 +12,7 @@
 #include "nas_core/i18n/strings.g.h"
 
 #include <QDir>
+#include <QEnterEvent>
 #include <QTabBar>
 
 namespace {
@@ -73,6 +75,11 @@ TEST_F(MineScreenshotTest, ScreenshotsOfTheAccountArea)
             shoot(QStringLiteral("account_%1_tab%2").arg(language).arg(index + 1));
         }
         page->selectTab(0);
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QCoreApplication::sendEvent(page->avatar(), &enter);
+        shoot(QStringLiteral("account_%1_avatar_hover").arg(language));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(page->avatar(), &leave);
         page->openExplanation();
         shoot(QStringLiteral("account_%1_explanation").arg(language));
         DialogHost::instance()->close(AccountExplainDialog::tag);
