@@ -139,7 +139,8 @@ void Home::start()
 
     currentIndex_ = index_;
     menu_ = new SideMenu(currentIndex_, [this](int tapped) { onItemTap(tapped); },
-        SideMenu::Services {users_, strategy_, homeSdk_, tasks_, context_.dialogs}, this);
+        SideMenu::Services {users_, strategy_, homeSdk_, tasks_, context_.dialogs, context_.router, context_.controllers},
+        this);
     connect(menu_, &SideMenu::settled, this, [this](int width) {
         // The pages are laid out once, for the final width.
         menuSlot_->setFixedWidth(width + SideMenu::handleWidth);

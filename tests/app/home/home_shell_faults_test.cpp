@@ -119,9 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PlaceholderWayBack,
         WayBackCase {"Cloud", "/home/cloud",
             [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::cloud); }},
         WayBackCase {"HeaderSettings", "/home/setting",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::settingEntry); }},
-        WayBackCase {"HeaderMessages", "/home/mineMsg",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::messageEntry); }}),
+            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::settingEntry); }}),
     [](const ::testing::TestParamInfo<WayBackCase>& param) { return std::string(param.param.name); });
 
 // The browser-extension page is built now; its back arrow is the way back.
