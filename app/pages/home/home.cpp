@@ -1,5 +1,6 @@
 #include "app/pages/home/home.h"
 
+#include "app/pages/file/file_page.h"
 #include "app/pages/file/usb_model.h"
 #include "app/pages/home/device_connection.h"
 #include "app/pages/home/floating_frame.h"
@@ -186,20 +187,24 @@ void Home::showPage(int index)
     const auto slot = static_cast<std::size_t>(index);
     if (!SideEntry::opensOutsideView(index) && built_[slot].isNull()) {
         QWidget* page = nullptr;
-        if (index == SideEntry::task) {
+        if (index == SideEntry::file) {
+            page = new FilePage(context_, slots_[slot]);
+        } else if (index == SideEntry::task) {
             page = new TaskPage(context_, slots_[slot]);
         } else {
             page = new PlaceholderPage(SideEntry::pageName(index), context_, PlaceholderPage::Placement::insideHome,
                 slots_[slot]);
         }
-        // The pages hosted here have no header of their own yet: the window puts the common one
-        // above them, with the entry's title at its left.
-        TopHeaderWidget::Options options;
-        options.padding = QMargins(24, 12, 16, 8);
-        options.leading = [index](int /*width*/) { return new SideEntryTitle(index); };
-        auto* header = new TopHeaderWidget(context_.page(), users_, strategy_, std::move(options), slots_[slot]);
-        header->setObjectName(QStringLiteral("homePageHeader"));
-        slots_[slot]->layout()->addWidget(header);
+        // The pages hosted here that have no header of their own yet (all but the file page) get
+        // the common one above them, with the entry's title at its left.
+        if (index != SideEntry::file) {
+            TopHeaderWidget::Options options;
+            options.padding = QMargins(24, 12, 16, 8);
+            options.leading = [index](int /*width*/) { return new SideEntryTitle(index); };
+            auto* header = new TopHeaderWidget(context_.page(), users_, strategy_, std::move(options), slots_[slot]);
+            header->setObjectName(QStringLiteral("homePageHeader"));
+            slots_[slot]->layout()->addWidget(header);
+        }
         slots_[slot]->layout()->addWidget(page);
         built_[slot] = page;
     }
