@@ -54,6 +54,7 @@ FileEntryView::FileEntryView(FileEntryModel* model, FileItemPaintContext context
     connect(model_, &QAbstractItemModel::layoutChanged, this, &FileEntryView::scheduleWanted);
     connect(model_, &QAbstractItemModel::dataChanged, this, &FileEntryView::scheduleWanted);
     connect(model_, &QAbstractItemModel::modelReset, this, &FileEntryView::scheduleWanted);
+    loader_ = context_.images;
     if (context_.images != nullptr) {
         connect(context_.images, &ImageLoader::ready, this, &FileEntryView::onImageReady);
     }
@@ -62,8 +63,9 @@ FileEntryView::FileEntryView(FileEntryModel* model, FileItemPaintContext context
 
 FileEntryView::~FileEntryView()
 {
-    if (context_.images != nullptr) {
-        context_.images->forget(this);
+    // The loader may have gone first (the page that held it is being destroyed).
+    if (loader_ != nullptr) {
+        loader_->forget(this);
     }
 }
 

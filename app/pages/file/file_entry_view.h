@@ -7,6 +7,7 @@
 
 #include <QListView>
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -80,6 +81,7 @@ private:
 
     FileEntryModel* model_;
     FileItemPaintContext context_;
+    QPointer<ImageLoader> loader_;
     FileListItem* listItem_;
     FileGridItem* gridItem_;
     bool listMode_ = true;
