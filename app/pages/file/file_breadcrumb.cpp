@@ -36,6 +36,8 @@ FileBreadcrumb::FileBreadcrumb(FilePageTools tools, QString path, QWidget* paren
     trail_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     trail_->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(cssColor(palette.heading)));
     trail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The first line stays level with "Current location：" however high the row is.
+    trail_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(trail_, 1);
     row->addWidget(order_, 0, Qt::AlignTop);
     toggle_->setObjectName(QStringLiteral("listGridToggle"));
