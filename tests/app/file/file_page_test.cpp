@@ -95,8 +95,9 @@ protected:
         services.listing.toast = [this](const QString& text, std::chrono::milliseconds) { toasts.push_back(text); };
         services.clock = &clock;
         services.isShown = [] { return true; };
-        page = new FilePage(context, window.get(), std::move(services));
-        window->layout()->addWidget(page);
+        page = new FilePage(context, nullptr, std::move(services));
+        // As in the window: the page below the texts' provider, which tells it of a new language.
+        window->layout()->addWidget(new nas_file_manager::TranslationProvider(page, window.get()));
         page->show();
         ASSERT_TRUE(waitUntil([this] { return shownAndLoaded(); }));
     }
@@ -274,6 +275,67 @@ TEST_F(FilePageTest, DropsOnThePartnerAreaAreRefusedAndThreeFilesGiveThreeUpload
     drainEvents();
     EXPECT_TRUE(toasted(QStringLiteral("Unsupported file type")));
     EXPECT_EQ(queue->queued.size(), 3);
+}
+
+} // namespace
+
+namespace {
+
+using namespace file_test;
+
+TEST_F(FilePageTest, SharingDualBackupAndFavouritesAreListedAgain)
+{
+    makeFolder(QStringLiteral("/docs"));
+    openPage();
+    waitShown(QStringLiteral("/"));
+    const auto docs = [this] {
+        for (const SdkFileItem& entry : explorer()->state().items.values()) {
+            if (entry.absolutePath() == QLatin1String("/docs")) {
+                return entry;
+            }
+        }
+        return SdkFileItem();
+    };
+    ASSERT_EQ(docs().absolutePath(), QStringLiteral("/docs"));
+    const std::shared_ptr<FileState> state = explorer()->controller().sharedState();
+
+    auto sharing = page->actions().runRow(state, FileMenuRules::Row::share, docs());
+    ASSERT_TRUE(waitUntil([&] { return docs().isShared(); }));
+    EXPECT_TRUE(toasted(QStringLiteral("Successfully shared")));
+    auto dual = page->actions().runRow(state, FileMenuRules::Row::dual, docs());
+    ASSERT_TRUE(waitUntil([&] { return docs().isDual(); }));
+    auto undual = page->actions().runRow(state, FileMenuRules::Row::undual, docs());
+    ASSERT_TRUE(waitUntil([&] { return !docs().isDual(); }));
+    auto unsharing = page->actions().runRow(state, FileMenuRules::Row::unshare, docs());
+    ASSERT_TRUE(waitUntil([&] { return !docs().isShared(); }));
+    auto favourite = page->actions().runRow(state, FileMenuRules::Row::favorite, docs());
+    ASSERT_TRUE(waitUntil([&] { return toasted(QStringLiteral("Favorite created successfully")); }));
+    const auto held = device.storage().lock();
+    ASSERT_EQ(device.storage().marks().favourites().size(), 1U);
+    EXPECT_EQ(device.storage().marks().favourites().front().path, QStringLiteral("/docs"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace file_test;
+
+TEST_F(FilePageTest, ThePathBarAndTheToolbarRetranslate)
+{
+    makeFolder(QStringLiteral("/docs"));
+    openPage(QStringLiteral("/docs"));
+    waitShown(QStringLiteral("/docs"));
+    EXPECT_TRUE(page->breadcrumb()->trail()->text().contains(QStringLiteral("All files")));
+    setLanguage(true);
+    drainEvents();
+    EXPECT_TRUE(page->breadcrumb()->trail()->text().contains(QStringLiteral("全部文件")))
+        << page->breadcrumb()->trail()->text().toStdString();
+    // Each character of a name may break the line.
+    EXPECT_TRUE(page->breadcrumb()->trail()->text().remove(QChar(0x200B)).contains(QStringLiteral("docs")));
+    setLanguage(false);
+    drainEvents();
+    EXPECT_TRUE(page->breadcrumb()->trail()->text().contains(QStringLiteral("All files")));
 }
 
 } // namespace

@@ -12,8 +12,12 @@
 #include "nas_cloud_drive/i18n/strings.g.h"
 #include "nas_core/i18n/strings.g.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPolygon>
 
 namespace {
 
@@ -61,6 +65,26 @@ protected:
     }
 };
 
+// A picture with something to see in its thumbnail.
+QByteArray landscape()
+{
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 600);
+    sky.setColorAt(0, QColor(90, 150, 220));
+    sky.setColorAt(1, QColor(200, 225, 245));
+    painter.fillRect(image.rect(), sky);
+    painter.setBrush(QColor(70, 110, 80));
+    painter.setPen(Qt::NoPen);
+    painter.drawPolygon(QPolygon({QPoint(0, 1000), QPoint(500, 350), QPoint(900, 800), QPoint(1250, 420), QPoint(1600, 1000)}));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
 TEST_F(FilePageShots, ScreenshotsOfTheFilePage)
 {
     const QString folder = qEnvironmentVariable("NAS_SHOT_DIR");
@@ -74,7 +98,7 @@ TEST_F(FilePageShots, ScreenshotsOfTheFilePage)
     }
     putFile(root, QStringLiteral("/Annual report 2024.pdf"), QByteArray(184'320, 'p'));
     putFile(root, QStringLiteral("/Holiday in the mountains, a very long name that has to be cut somewhere.jpg"),
-        QByteArray(2'400'000, 'j'));
+        landscape());
     putFile(root, QStringLiteral("/notes.txt"), QByteArray(1200, 't'));
     putFile(root, QStringLiteral("/backup.zip"), QByteArray(52'000'000 / 100, 'z'));
     putFile(root, QStringLiteral("/晚会视频.mp4"), QByteArray(730'000, 'v'));

@@ -2,6 +2,7 @@
 // collapse and expansion, the one-time disk warning and the way back to sign-in.
 #include "tests/app/home/home_test_support.h"
 
+#include "app/pages/file/file_page.h"
 #include "app/pages/home/home.h"
 #include "app/pages/home/home_sdk.h"
 #include "app/pages/home/side_item.h"
@@ -64,6 +65,8 @@ TEST_F(HomeWindowTest, EachEntryShowsItsPageAndTheOutsideEntriesLeaveThePageAlon
         EXPECT_EQ(home()->pageView()->currentIndex(), index);
         if (index == SideEntry::task) {
             EXPECT_NE(qobject_cast<TaskPage*>(home()->pageAt(index)), nullptr);
+        } else if (index == SideEntry::file) {
+            EXPECT_NE(qobject_cast<FilePage*>(home()->pageAt(index)), nullptr);
         } else {
             const auto* page = qobject_cast<PlaceholderPage*>(home()->pageAt(index));
             ASSERT_NE(page, nullptr);
