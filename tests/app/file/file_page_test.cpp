@@ -29,10 +29,12 @@ namespace {
 
 using namespace file_test;
 
+// Picks no files, and the folder the test names (none unless told).
 class NoChooser final : public LocalFileChooser {
 public:
+    std::optional<QString> folder;
     QCoro::Task<QStringList> pickFiles() override { co_return QStringList(); }
-    QCoro::Task<std::optional<QString>> pickFolder() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> pickFolder() override { co_return folder; }
 };
 
 // The database's queue, recording what it was asked to queue.
@@ -86,7 +88,7 @@ protected:
         }
         FilePage::Services services;
         services.dialogs = dialogs;
-        services.chooser = std::make_shared<NoChooser>();
+        services.chooser = chooser;
         services.queue = queue;
         ImageLoader::Services imageServices;
         imageServices.diskRoot = imageDisk.path();
@@ -130,6 +132,7 @@ protected:
     QTemporaryDir imageDisk;
     QTemporaryDir local;
     std::shared_ptr<RecordingQueue> queue = std::make_shared<RecordingQueue>();
+    std::shared_ptr<NoChooser> chooser = std::make_shared<NoChooser>();
 };
 
 TEST_F(FilePageTest, StartsAtThePathWithItsFoldersBelowAndThePathBarFollows)
@@ -336,6 +339,46 @@ TEST_F(FilePageTest, ThePathBarAndTheToolbarRetranslate)
     setLanguage(false);
     drainEvents();
     EXPECT_TRUE(page->breadcrumb()->trail()->text().contains(QStringLiteral("All files")));
+}
+
+} // namespace
+
+namespace {
+
+using namespace file_test;
+
+TEST_F(FilePageTest, ADownloadInSelectAllModeTakesTheWholeFolderLessTheUntickedWithEachEntrysSize)
+{
+    for (int index = 0; index < 45; ++index) {
+        put(QStringLiteral("/big/f%1.txt").arg(index, 2, 10, QLatin1Char('0')), QByteArray(index + 1, 'x'));
+    }
+    makeFolder(QStringLiteral("/big/sub"));
+    openPage(QStringLiteral("/big"));
+    waitShown(QStringLiteral("/big"));
+    ASSERT_EQ(explorer()->model()->rowCount(), 30);
+    chooser->folder = local.path();
+
+    FileExplorerController& controller = explorer()->controller();
+    auto selecting = controller.headerClicked();
+    drainEvents();
+    ASSERT_TRUE(explorer()->state().isAllSelect);
+    const SdkFileItem unticked = explorer()->state().items.values().at(5);
+    controller.selection().selectOne(true, unticked);
+
+    auto downloading = page->actions().runBar(controller.sharedState(), FileMenuRules::BarButton::download);
+    ASSERT_TRUE(waitUntil([&] { return queue->queued.size() == 45; })) << queue->queued.size();
+    drainEvents();
+    EXPECT_EQ(queue->queued.size(), 45);
+    for (const TransferRequest& request : queue->queued) {
+        EXPECT_NE(request.name, unticked.fileName());
+        EXPECT_EQ(request.direction, JobAction::download);
+        if (request.name == QLatin1String("sub")) {
+            EXPECT_FALSE(request.isFile);
+        } else {
+            EXPECT_TRUE(request.isFile) << request.name.toStdString();
+            EXPECT_EQ(request.size, request.name.mid(1, 2).toInt() + 1) << request.name.toStdString();
+        }
+    }
 }
 
 } // namespace
