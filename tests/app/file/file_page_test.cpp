@@ -12,6 +12,7 @@
 #include "app/pages/file/file_explorer.h"
 #include "app/pages/file/file_page.h"
 #include "app/pages/file/file_sdk.h"
+#include "app/pages/file/file_toolbar_buttons.h"
 #include "app/pages/file/local_file_chooser.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_router/router.h"
@@ -379,6 +380,49 @@ TEST_F(FilePageTest, ADownloadInSelectAllModeTakesTheWholeFolderLessTheUntickedW
             EXPECT_EQ(request.size, request.name.mid(1, 2).toInt() + 1) << request.name.toStdString();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace file_test;
+
+TEST_F(FilePageTest, TheSortPopupSortsByTheChosenKeyAndDirectionWithFoldersFirst)
+{
+    put(QStringLiteral("/s/mid.txt"), QByteArray(50, 'm'));
+    put(QStringLiteral("/s/big.txt"), QByteArray(90, 'b'));
+    put(QStringLiteral("/s/small.txt"), QByteArray(10, 's'));
+    makeFolder(QStringLiteral("/s/zfolder"));
+    openPage(QStringLiteral("/s"));
+    waitShown(QStringLiteral("/s"));
+    const auto names = [this] {
+        QStringList shown;
+        for (const SdkFileItem& entry : explorer()->state().items.values()) {
+            shown.append(entry.fileName());
+        }
+        return shown;
+    };
+    FileOrder* order = page->breadcrumb()->order();
+    ASSERT_NE(order, nullptr);
+    order->click();
+    ASSERT_TRUE(isOpen(FileOrder::tag));
+    EXPECT_TRUE(order->isOpen());
+    clickIn(FileOrder::tag, QStringLiteral("sortSize"));
+    drainEvents();
+    EXPECT_FALSE(isOpen(FileOrder::tag));
+    EXPECT_EQ(page->sdk().orderItem.value(), OrderItem::size);
+    order->click();
+    clickIn(FileOrder::tag, QStringLiteral("sortAsc"));
+    drainEvents();
+    EXPECT_FALSE(page->sdk().isDesc.value());
+    EXPECT_EQ(names(), (QStringList {QStringLiteral("zfolder"), QStringLiteral("small.txt"), QStringLiteral("mid.txt"),
+                           QStringLiteral("big.txt")}));
+    order->click();
+    clickIn(FileOrder::tag, QStringLiteral("sortDesc"));
+    drainEvents();
+    EXPECT_EQ(names(), (QStringList {QStringLiteral("zfolder"), QStringLiteral("big.txt"), QStringLiteral("mid.txt"),
+                           QStringLiteral("small.txt")}));
 }
 
 } // namespace
