@@ -7,6 +7,9 @@
 #include "app/pages/login_internal/login_internal_history.h"
 #include "app/pages/login_internal/login_internal_page.h"
 #include "app/pages/login_internal/login_internal_scan_page.h"
+#include "app/pages/mine/mine_account_page.h"
+#include "app/pages/mine/mine_message_page.h"
+#include "app/pages/mine/setting_links.h"
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
@@ -90,14 +93,20 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         page(QStringLiteral("/packListPage"), QStringLiteral("PackInfoListPage"), RouteTransition::fromRight, guard()),
         page(QStringLiteral("/tagListPage"), QStringLiteral("TagsListPage"), RouteTransition::fromRight, guard()),
     };
+    RouteEntry mineAccount = page(QStringLiteral("/mineAccount"), QStringLiteral("MineAccountPage"));
+    mineAccount.page = MineAccountPage::factory();
+    RouteEntry setting = page(QStringLiteral("/setting"), QStringLiteral("SettingHomePage"));
+    setting.page = SettingLinks::placeholderFactory(users);
+    RouteEntry mineMsg = page(QStringLiteral("/mineMsg"), QStringLiteral("MineMessagePage"));
+    mineMsg.page = MineMessagePage::factory();
     std::vector<RouteEntry> homeChildren {
-        page(QStringLiteral("/mineAccount"), QStringLiteral("MineAccountPage")),
-        page(QStringLiteral("/setting"), QStringLiteral("SettingHomePage")),
+        std::move(mineAccount),
+        std::move(setting),
         page(QStringLiteral("/userControl"), QStringLiteral("UserControlPage"), RouteTransition::fromRight, admin()),
         page(QStringLiteral("/deviceManager"), QStringLiteral("DeviceManagerPage"), RouteTransition::fromRight, admin()),
         page(QStringLiteral("/sambaPage"), QStringLiteral("SambaPage")),
         page(QStringLiteral("/sharePage"), QStringLiteral("ShareTabPage")),
-        page(QStringLiteral("/mineMsg"), QStringLiteral("MineMessagePage")),
+        std::move(mineMsg),
         page(QStringLiteral("/wxRobot"), QStringLiteral("WxRobotPage")),
         browserExtension(),
         page(QStringLiteral("/search"), QStringLiteral("SearchPage")),

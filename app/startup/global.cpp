@@ -4,6 +4,7 @@
 #include "app/startup/database_error_hook.h"
 #include "app/startup/download_folder.h"
 #include "app/startup/region_manager.h"
+#include "app/startup/trusted_authority.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_i18n/locale_change_forwarder.h"
 #include "nas_sdk/database/database_file.h"
@@ -13,9 +14,11 @@
 #include "nas_sdk/model/strategy_model.h"
 #include "nas_sdk/repository/nas_sdk.h"
 #include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/storage/local_storage_state.h"
 #include "nas_sdk/storage/task_opt.h"
 #include "nas_sdk/util/worker_context.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QtConcurrent/QtConcurrentRun>
@@ -59,6 +62,12 @@ QCoro::Task<StepOutcome> loadSettings()
 
 QCoro::Task<StepOutcome> startDeviceLibrary()
 {
+    // Before the first request: an authority the settings add for a trial against the fake cloud.
+    const std::shared_ptr<LocalStorageState> storage = LocalStorageState::current();
+    const auto opened = co_await storage->ensureInitialized();
+    if (opened.ok() && storage->store() != nullptr) {
+        TrustedAuthority::apply(*storage->store());
+    }
     auto starting = NasSdk::initialize();
     const std::shared_ptr<UserRepository> users = co_await std::move(starting);
     if (!users) {

@@ -1,5 +1,6 @@
 #include "app/util/app_language.h"
 
+#include "nas_cloud_drive/i18n/strings.g.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_i18n/language_choice.h"
 
@@ -8,7 +9,9 @@
 QList<NasLanguage::ProviderWrapper> appTextProviders()
 {
     // The main table's provider. The other packages' tables join this list as they appear.
-    return {[](QWidget* child) -> QWidget* { return new nas_file_manager::TranslationProvider(child); }};
+    return {[](QWidget* child) -> QWidget* { return new nas_file_manager::TranslationProvider(child); },
+        // The cloud drives' table: the file page's column header reads it.
+        [](QWidget* child) -> QWidget* { return new nas_cloud_drive::TranslationProvider(child); }};
 }
 
 QCoro::Task<> restoreAppLanguage(QString savedTag)

@@ -79,5 +79,11 @@ void LoadAssetImage::paintEvent(QPaintEvent* /*event*/)
     const QRectF target = fittedRect(natural.deviceIndependentSize(), QSizeF(size_), *fit_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(rect());
+    if (AssetLoader::resolve(image_, format_).vector) {
+        // A vector glyph is drawn afresh at the fitted size, not blown up from its own.
+        const QPixmap fitted = AssetLoader::pixmap(image_, target.size().toSize(), devicePixelRatioF(), color_, format_);
+        painter.drawPixmap(target.topLeft(), fitted);
+        return;
+    }
     painter.drawPixmap(target, natural, QRectF(natural.rect()));
 }

@@ -231,11 +231,32 @@ QCoro::Task<> UserRepository::getOptimalDomain()
     Log::d(QStringLiteral("domain :") + learnt + QStringLiteral("  serverManager.direct:") + DeviceOrigin::current());
 }
 
+bool UserRepository::isDevicePath(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//"))) {
+        return false;
+    }
+    // "@" would make the origin a user name before another host, ":" could start one's port or
+    // a scheme, "\\" reads as "/" to some parsers, "?" and "#" would end the path.
+    for (const QChar forbidden : {QLatin1Char('@'), QLatin1Char(':'), QLatin1Char('\\'), QLatin1Char('?'), QLatin1Char('#')}) {
+        if (path.contains(forbidden)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString UserRepository::getUserLogoUri() const
 {
     const auto& info = userInfo_.value();
-    if (!info) {
+    if (!info || !isDevicePath(info->profilePhoto)) {
         return QString();
     }
-    return DeviceOrigin::current() + info->profilePhoto + QStringLiteral("?sid=") + AddressSession::encoded(info->sessionId);
+    const QString origin = DeviceOrigin::current();
+    const QString address = origin + info->profilePhoto;
+    // The path leaves the origin as it was: the session goes to the device only.
+    if (DeviceOrigin::of(QUrl(address)) != origin) {
+        return QString();
+    }
+    return address + QStringLiteral("?sid=") + AddressSession::encoded(info->sessionId);
 }

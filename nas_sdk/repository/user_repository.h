@@ -122,6 +122,12 @@ public:
     // Empties the stored session cookies, so that the next requests carry no earlier device's
     // session. False when the store could not be written (logged).
     QCoro::Task<bool> resetCookies();
+    // The account pages' writes of a record read afresh from the device. updateStoredUser
+    // replaces the stored record of the same account (device serial, uname, creation time) and
+    // never changes which row is current; storeCurrentUser makes `info` the current user at once
+    // and stores it as the current row. False when the database refused (logged).
+    QCoro::Task<bool> updateStoredUser(SdkUserInfo info);
+    QCoro::Task<bool> storeCurrentUser(SdkUserInfo info);
 
     // ---- QR-code sign-in ---------------------------------------------------------------------
     // Asks a new code; on success shows it (qrCodePath), restarts the ticker and opens the
@@ -140,8 +146,12 @@ public:
     QCoro::Task<> getOptimalDomain();
     // Opens the portal socket while somebody is signed in, closing the earlier one.
     void initWebSocketFunction();
-    // The avatar's address; "" while nobody is signed in.
+    // The avatar's address; "" while nobody is signed in and when the record's `profile_photo`
+    // is no path on the device (isDevicePath), so that no session goes anywhere else.
     QString getUserLogoUri() const;
+    // A path from the device's root: a leading "/" and no second one after it, no "@", no
+    // backslash, no scheme and no query or fragment.
+    static bool isDevicePath(const QString& path);
 
     // ---- disk figures (MB from userInfo; negative figures and nobody signed in count 0) ------
     static QString getHumanBytes(qint64 mb);

@@ -8,10 +8,18 @@
 #include <QPainter>
 #include <QPainterPath>
 
-AvatarImage::AvatarImage(QWidget* parent)
+AvatarImage::AvatarImage(QWidget* parent, int diameter)
     : QWidget(parent)
 {
-    setFixedSize(32, 32);
+    setFixedSize(diameter, diameter);
+}
+
+void AvatarImage::showImage(const QImage& image)
+{
+    // A load still under way for the address draws nothing over it.
+    ++loads_;
+    picture_ = image;
+    update();
 }
 
 void AvatarImage::setAddress(const QString& address)

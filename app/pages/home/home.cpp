@@ -1,6 +1,7 @@
 #include "app/pages/home/home.h"
 
 #include "app/pages/download/download.h"
+#include "app/pages/file/file_page.h"
 #include "app/pages/file/usb_model.h"
 #include "app/pages/home/device_connection.h"
 #include "app/pages/home/floating_frame.h"
@@ -139,7 +140,8 @@ void Home::start()
 
     currentIndex_ = index_;
     menu_ = new SideMenu(currentIndex_, [this](int tapped) { onItemTap(tapped); },
-        SideMenu::Services {users_, strategy_, homeSdk_, tasks_, context_.dialogs}, this);
+        SideMenu::Services {users_, strategy_, homeSdk_, tasks_, context_.dialogs, context_.router, context_.controllers},
+        this);
     connect(menu_, &SideMenu::settled, this, [this](int width) {
         // The pages are laid out once, for the final width.
         menuSlot_->setFixedWidth(width + SideMenu::handleWidth);
@@ -190,6 +192,8 @@ void Home::showPage(int index)
         QWidget* page = nullptr;
         if (index == SideEntry::offlineDownload) {
             page = new Download(context_, users_, strategy_, slots_[slot]);
+        } else if (index == SideEntry::file) {
+            page = new FilePage(context_, slots_[slot]);
         } else if (index == SideEntry::task) {
             page = new TaskPage(context_, slots_[slot]);
         } else if (index == SideEntry::sync) {
@@ -198,10 +202,10 @@ void Home::showPage(int index)
             page = new PlaceholderPage(SideEntry::pageName(index), context_, PlaceholderPage::Placement::insideHome,
                 slots_[slot]);
         }
-        // The pages hosted here have no header of their own yet: the window puts the common one
-        // above them, with the entry's title at its left.
-        // (The offline-download page brings its own, with its mode buttons.)
-        if (index != SideEntry::offlineDownload) {
+        // The pages hosted here that have no header of their own yet get the common one above
+        // them, with the entry's title at its left (the file page and the offline downloads
+        // bring their own).
+        if (index != SideEntry::offlineDownload && index != SideEntry::file) {
             TopHeaderWidget::Options options;
             options.padding = QMargins(24, 12, 16, 8);
             options.leading = [index](int /*width*/) { return new SideEntryTitle(index); };

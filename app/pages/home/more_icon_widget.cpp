@@ -8,8 +8,14 @@
 #include <QVBoxLayout>
 
 MoreIconWidget::MoreIconWidget(DialogHost* dialogs, QWidget* parent)
+    : MoreIconWidget(PageContext {nullptr, dialogs, nullptr}, parent)
+{
+}
+
+MoreIconWidget::MoreIconWidget(const PageContext& context, QWidget* parent)
     : QWidget(parent)
-    , dialogs_(dialogs)
+    , dialogs_(context.dialogs)
+    , context_(context)
 {
     setObjectName(QStringLiteral("moreIcon"));
     setCursor(Qt::PointingHandCursor);
@@ -28,7 +34,9 @@ void MoreIconWidget::openMenu()
     DialogOptions options;
     options.anchor = this;
     options.anchorPlacement = DialogOptions::AnchorPlacement::right;
-    host->show(MineMenuWidget::tag, [] { return new MineMenuWidget; }, std::move(options));
+    host->show(MineMenuWidget::tag,
+        [context = context_] { return new MineMenuWidget(context, MineMenuWidget::defaultServices()); },
+        std::move(options));
 }
 
 void MoreIconWidget::mouseReleaseEvent(QMouseEvent* event)

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "nas_router/page_context.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class DialogHost;
 
 // The icon under the side menu that opens the account menu beside itself, on the overlay it is
-// given.
+// given; the menu's rows open their routes on the context's navigator.
 class MoreIconWidget : public QWidget {
     Q_OBJECT
 
 public:
     explicit MoreIconWidget(DialogHost* dialogs, QWidget* parent = nullptr);
+    MoreIconWidget(const PageContext& context, QWidget* parent);
 
     // Opens the account menu attached to the icon, right of it and centred on it.
     void openMenu();
@@ -21,4 +24,5 @@ protected:
 
 private:
     QPointer<DialogHost> dialogs_;
+    PageContext context_;
 };

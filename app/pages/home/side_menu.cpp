@@ -42,7 +42,8 @@ SideMenu::SideMenu(int selectedIndex, std::function<void(int)> onItemTap, Servic
     , scroll_(new QScrollArea(panel_))
     , rowsHost_(new QWidget)
     , rowsLayout_(new QVBoxLayout(rowsHost_))
-    , trailing_(new SideTrailing(services_.users, services_.dialogs, false, true, panel_))
+    , trailing_(new SideTrailing(services_.users, PageContext {services_.router, services_.dialogs, services_.controllers},
+          false, true, panel_))
     , handle_(new QWidget(this))
     , animation_(new QVariantAnimation(this))
 {

@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+class ControllerRegistry;
 class DialogHost;
+class Router;
 class HomeSdk;
 class QScrollArea;
 class QVBoxLayout;
@@ -42,6 +44,9 @@ public:
         std::shared_ptr<TaskActivity> tasks;
         // The overlay of the window, for the account menu.
         DialogHost* dialogs = nullptr;
+        // The navigator and registry of the window, for the account menu's rows.
+        Router* router = nullptr;
+        ControllerRegistry* controllers = nullptr;
     };
 
     SideMenu(int selectedIndex, std::function<void(int)> onItemTap, Services services, QWidget* parent = nullptr);

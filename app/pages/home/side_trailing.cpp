@@ -20,6 +20,12 @@
 
 SideTrailing::SideTrailing(std::shared_ptr<UserRepository> users, DialogHost* dialogs, bool collapsed, bool ready,
     QWidget* parent)
+    : SideTrailing(std::move(users), PageContext {nullptr, dialogs, nullptr}, collapsed, ready, parent)
+{
+}
+
+SideTrailing::SideTrailing(std::shared_ptr<UserRepository> users, const PageContext& context, bool collapsed, bool ready,
+    QWidget* parent)
     : QWidget(parent)
     , users_(std::move(users))
     , collapsed_(collapsed)
@@ -32,7 +38,7 @@ SideTrailing::SideTrailing(std::shared_ptr<UserRepository> users, DialogHost* di
     , bar_(new StorageBar(this))
     , avatar_(new AvatarImage(this))
     , name_(new QLabel(this))
-    , more_(new MoreIconWidget(dialogs, this))
+    , more_(new MoreIconWidget(context, this))
 {
     setObjectName(QStringLiteral("sideTrailing"));
     auto* column = new QVBoxLayout(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_router/page_context.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QProperty>
@@ -23,6 +25,9 @@ class SideTrailing : public QWidget {
 public:
     // `dialogs`: the overlay the account menu opens on.
     SideTrailing(std::shared_ptr<UserRepository> users, DialogHost* dialogs, bool collapsed, bool ready,
+        QWidget* parent = nullptr);
+    // `context`: the overlay and the navigator of the account menu.
+    SideTrailing(std::shared_ptr<UserRepository> users, const PageContext& context, bool collapsed, bool ready,
         QWidget* parent = nullptr);
 
     // The narrow figures and ring while collapsed or animating, else the wide ones and the user.

@@ -29,7 +29,10 @@ EntryImage getImage(const SdkFileItem& entry, bool recycleEntry)
         if (kind == QLatin1String("PIC") || kind == QLatin1String("VIDEO")) {
             const QString path = entry.absolutePath();
             const Thumbnail address(path);
-            image.address = FileTypeUtils::isGif(path) ? address.origin(entry.uname()) : address.thumbnail(entry.uname());
+            const bool animated = FileTypeUtils::isGif(path);
+            image.address = animated ? address.origin(entry.uname()) : address.thumbnail(entry.uname());
+            image.source = ImageSource {entry.uname(), path, animated ? ImageQuality::origin : ImageQuality::normal,
+                entry.getString("modify_time")};
             image.icon = Images::loadImage(FileTypeUtils::getFileType(lowerExtension(path)), kSize);
         } else {
             image.icon = Images::loadImage(FileTypeUtils::getFileType(entry.fileExtName()), kSize);

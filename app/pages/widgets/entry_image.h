@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/image_loader/image_key.h"
 #include "nas_core/file_type/images.h"
 
 #include <QString>
@@ -14,6 +15,7 @@ class SdkFileItem;
 struct EntryImage {
     ImageSpec icon;       // always set: the picture, or what stands in for it
     QString address;      // the network image, "" when the icon is all
+    ImageSource source;   // the same picture as the image loader asks for it (no session)
     bool centred = false; // a USB folder's icon is centred in its cell
 };
 

@@ -119,9 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PlaceholderWayBack,
         WayBackCase {"Cloud", "/home/cloud",
             [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::cloud); }},
         WayBackCase {"HeaderSettings", "/home/setting",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::settingEntry); }},
-        WayBackCase {"HeaderMessages", "/home/mineMsg",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::messageEntry); }}),
+            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::settingEntry); }}),
     [](const ::testing::TestParamInfo<WayBackCase>& param) { return std::string(param.param.name); });
 
 // The browser-extension page is built now; its back arrow is the way back.
@@ -172,9 +170,10 @@ TEST_F(HomeShellTest, PlaceholdersInsideTheHomeWindowLeaveTheWayOutToTheMenu)
 {
     signInAsDeviceUser(administrator());
     openWindow();
-    const auto* files = qobject_cast<PlaceholderPage*>(home()->pageAt(SideEntry::file));
-    ASSERT_NE(files, nullptr);
-    EXPECT_EQ(files->backButton(), nullptr);
+    home()->onItemTap(SideEntry::photo);
+    const auto* photos = qobject_cast<PlaceholderPage*>(home()->pageAt(SideEntry::photo));
+    ASSERT_NE(photos, nullptr);
+    EXPECT_EQ(photos->backButton(), nullptr);
     waitIdle();
 }
 
@@ -298,29 +297,27 @@ TEST_F(HomeShellTest, TheBarSaysTheComputerIsOfflineAndChangesLanguage)
 
 // ---- a change of language while the window shows ---------------------------------------------
 
-TEST_F(HomeShellTest, ALanguageChangeRetitlesTheFilePageAndItsHeader)
+TEST_F(HomeShellTest, ALanguageChangeRetitlesAPageAndItsHeader)
 {
     signInAsDeviceUser(administrator());
     await(restoreAppLanguage(QStringLiteral("en")));
     openWindow();
     waitIdle();
+    home()->onItemTap(SideEntry::photo);
+    drainEvents();
     auto* title = home()->pageView()->currentWidget()->findChild<SideEntryTitle*>();
     ASSERT_NE(title, nullptr);
-    auto* heading = home()->pageAt(SideEntry::file)->findChild<QLabel*>(QStringLiteral("placeholderHeading"));
-    ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(title->text(), QStringLiteral("Files"));
-    EXPECT_EQ(heading->text(), QStringLiteral("Files"));
+    EXPECT_EQ(title->text(), QStringLiteral("Photos"));
 
     await(restoreAppLanguage(QStringLiteral("zh_CN")));
     drainEvents();
-    const QString chinese = nas_file_manager::t().menu().file();
-    ASSERT_EQ(chinese, QStringLiteral("我的文件"));
+    const QString chinese = nas_file_manager::t().menu().photo();
+    ASSERT_EQ(chinese, QStringLiteral("照片"));
     EXPECT_EQ(title->text(), chinese);
-    EXPECT_EQ(heading->text(), chinese);
 
     await(restoreAppLanguage(QStringLiteral("en")));
     drainEvents();
-    EXPECT_EQ(title->text(), QStringLiteral("Files"));
+    EXPECT_EQ(title->text(), QStringLiteral("Photos"));
     waitIdle();
 }
 

@@ -3,6 +3,7 @@
 #include "tests/app/home/home_test_support.h"
 
 #include "app/pages/download/download.h"
+#include "app/pages/file/file_page.h"
 #include "app/pages/home/home.h"
 #include "app/pages/home/home_sdk.h"
 #include "app/pages/home/side_item.h"
@@ -70,6 +71,8 @@ TEST_F(HomeWindowTest, EachEntryShowsItsPageAndTheOutsideEntriesLeaveThePageAlon
             EXPECT_NE(qobject_cast<Download*>(home()->pageAt(index)), nullptr);
         } else if (index == SideEntry::sync) {
             EXPECT_NE(qobject_cast<Sync*>(home()->pageAt(index)), nullptr);
+        } else if (index == SideEntry::file) {
+            EXPECT_NE(qobject_cast<FilePage*>(home()->pageAt(index)), nullptr);
         } else {
             const auto* page = qobject_cast<PlaceholderPage*>(home()->pageAt(index));
             ASSERT_NE(page, nullptr);

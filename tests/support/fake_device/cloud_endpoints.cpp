@@ -2,6 +2,7 @@
 
 #include "tests/support/fake_device/device_codes.h"
 #include "tests/support/fake_device/fake_device.h"
+#include "tests/support/fake_device/sent_codes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -69,6 +70,12 @@ void CloudEndpoints::setCodeAnswer(CodeAnswer answer)
 {
     const std::lock_guard lock(mutex_);
     codeAnswer_ = std::move(answer);
+}
+
+void CloudEndpoints::setSentCodes(std::shared_ptr<SentCodes> codes)
+{
+    const std::lock_guard lock(mutex_);
+    sentCodes_ = std::move(codes);
 }
 
 void CloudEndpoints::setSvrCodeAnswer(CodeAnswer answer)
@@ -153,8 +160,13 @@ void CloudEndpoints::addRoutes(FakeDevice& portal)
 {
     const RouteOptions open {RouteAccess::open};
     portal.addRoute(HttpMethod::post, PathPattern::exact(FakeDevice::apiPath("/user/getCaptcha")),
-        [this](const DeviceRequest&) {
+        [this](const DeviceRequest& request) {
             const std::lock_guard lock(mutex_);
+            if (sentCodes_ && codeAnswer_.outcome == CodeOutcome::sent) {
+                const std::optional<Json> body = request.request.jsonBody();
+                const std::string phone = textOf(body, "phone_no");
+                sentCodes_->record(phone.empty() ? textOf(body, "email") : phone, sentCodes_->code());
+            }
             return codeAnswer(codeAnswer_);
         },
         open);

@@ -4,11 +4,13 @@
 
 #include <QByteArray>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 class FakeDevice;
+class SentCodes;
 
 // How the fake cloud answers a verification-code request.
 enum class CodeOutcome {
@@ -46,6 +48,9 @@ public:
     CloudEndpoints& operator=(const CloudEndpoints&) = delete;
 
     void setCodeAnswer(CodeAnswer answer);    // "/orvanas/user/getCaptcha"
+    // Where a sent "/orvanas/user/getCaptcha" code is noted, by the phone number or e-mail address
+    // it went to (none: noted nowhere).
+    void setSentCodes(std::shared_ptr<SentCodes> codes);
     void setSvrCodeAnswer(CodeAnswer answer); // "/tools/getCaptcha_svr"
     void setSmsCode(std::string code);
     void setVerifyMode(VerifyMode mode);
@@ -73,6 +78,7 @@ private:
     FakeDevice& portal_; // serves the code images
     mutable std::mutex mutex_;
     CodeAnswer codeAnswer_;
+    std::shared_ptr<SentCodes> sentCodes_;
     CodeAnswer svrCodeAnswer_;
     std::string smsCode_ = defaultSmsCode;
     VerifyMode verifyMode_ = VerifyMode::byCode;

@@ -92,6 +92,8 @@ const std::vector<Json>& DeviceStorage::entriesOf(const ResolvedPath& folder)
         if (!folder.mount.isEmpty()) {
             entry["is_usb"] = true;
             entry["file_path"] = childPath(folder.diskPath, child.fileName()).toStdString();
+        } else {
+            marks_.apply(entry);
         }
         listing.entries.push_back(std::move(entry));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/fake_device/entry_marks.h"
+
 #include "tests/support/fake_device/device_clock.h"
 #include "tests/support/fake_device/device_task_book.h"
 #include "tests/support/fake_device/recycle_bin.h"
@@ -54,6 +56,9 @@ public:
     // folder. Disks are named sdb1, sdc1 ... in the order added.
     bool addUsbDisk(const QString& label, const QString& localFolder);
     const std::vector<UsbDisk>& usbDisks() const { return usbDisks_; }
+
+    // The shares, dual backups, system folders and favourites; call changed() after a change.
+    EntryMarks& marks() { return marks_; }
     // The answer data of "/usb/getUSBInfo".
     nlohmann::ordered_json usbInfo() const;
 
@@ -85,6 +90,7 @@ private:
     DeviceTaskBook tasks_;
     RecycleBin bin_;
     std::vector<UsbDisk> usbDisks_;
+    EntryMarks marks_;
     std::atomic<bool> writesRefused_ {false};
     std::map<QString, Listing> listings_;
     std::uint64_t generation_ = 0;

@@ -3,10 +3,12 @@
 #include "tests/support/fake_device/device_task_endpoints.h"
 #include "tests/support/fake_device/file_endpoints.h"
 #include "tests/support/fake_device/file_operation_endpoints.h"
+#include "tests/support/fake_device/mark_endpoints.h"
 #include "tests/support/fake_device/recycle_endpoints.h"
 #include "tests/support/fake_device/request_dispatcher.h"
 #include "tests/support/fake_device/sync_endpoints.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
+#include "tests/support/fake_device/thumbnail_endpoints.h"
 #include "tests/support/fake_device/usb_endpoints.h"
 #include "tests/support/fake_device/user_endpoints.h"
 #include "tests/support/fake_device/user_record.h"
@@ -79,6 +81,8 @@ FakeDevice::FakeDevice(FakeDeviceOptions options)
         SessionCredentials{options_.sessionId.toStdString(), options_.serial.toStdString()});
     UserEndpoints::addTo(*this);
     FileEndpoints::addTo(*this);
+    ThumbnailEndpoints::addTo(*this);
+    MarkEndpoints::addTo(*this);
     FileOperationEndpoints::addTo(*this);
     DeviceTaskEndpoints::addTo(*this);
     RecycleEndpoints::addTo(*this);

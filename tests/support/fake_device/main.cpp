@@ -5,6 +5,7 @@
 // moves one second a second; typing "m3u8 add URL NAME" joins an HLS list on 127.0.0.1 into
 // "/Download/NAME", "aria2 disk-full on" (or off) switches the disk-full state, and lines
 // beginning "sync" work the sync service's switches ("sync help" lists them). Stops on Ctrl+C.
+#include "tests/support/fake_device/account_endpoints.h"
 #include "tests/support/fake_device/aria2_endpoints.h"
 #include "tests/support/fake_device/cloud_device_endpoints.h"
 #include "tests/support/fake_device/cloud_endpoints.h"
@@ -13,6 +14,7 @@
 #include "tests/support/fake_device/media_endpoints.h"
 #include "tests/support/fake_device/m3u8_endpoints.h"
 #include "tests/support/fake_device/qr_socket.h"
+#include "tests/support/fake_device/sent_codes.h"
 #include "tests/support/fake_device/sync_endpoints.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
 
@@ -26,6 +28,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <mutex>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -41,6 +44,7 @@ struct Arguments {
     QList<QPair<QString, QString>> usbDisks; // label, local folder
     int taskStepMs = 0; // 0: the device's own pace
     QString hlsFolder;         // served under "/hls/" for the m3u8 merges
+    int messages = 3;          // of "/misc/getMessageList"
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -69,10 +73,12 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
         QStringLiteral("Show a local folder as a USB disk with this label (repeatable)."), QStringLiteral("LABEL=FOLDER"));
     const QCommandLineOption taskStep(QStringLiteral("task-step-ms"),
         QStringLiteral("How long a device task takes per entry (default 1000)."), QStringLiteral("ms"));
-    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep});
     const QCommandLineOption hls(QStringLiteral("hls-folder"),
         QStringLiteral("Serve this folder's HLS lists and segments under /hls/ for \"m3u8 add\"."), QStringLiteral("folder"));
-    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, hls});
+    const QCommandLineOption messages(QStringLiteral("messages"),
+        QStringLiteral("How many messages \"/misc/getMessageList\" answers (default 3)."), QStringLiteral("count"),
+        QStringLiteral("3"));
+    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep, hls, messages});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -123,6 +129,12 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
             errors << "fake_device: not a step time: " << parser.value(taskStep) << '\n';
             return std::nullopt;
         }
+    }
+    bool countRead = false;
+    arguments.messages = parser.value(messages).toInt(&countRead);
+    if (!countRead || arguments.messages < 0) {
+        errors << "fake_device: not a count: " << parser.value(messages) << '\n';
+        return std::nullopt;
     }
     arguments.caFile = parser.value(tls);
     arguments.hlsFolder = parser.value(hls);
@@ -192,10 +204,20 @@ int main(int argc, char** argv)
     deviceClock.start(1000);
     // Sync folders in every state the sync page tells apart, to look at by hand.
     device.sync().seedDemo();
+    // The account's own pages: codes the cloud sends are the ones the device takes.
+    const auto codes = std::make_shared<SentCodes>();
+    codes->setObserver([](const std::string& account, const std::string& code) {
+        static std::mutex printing;
+        const std::lock_guard lock(printing);
+        std::cout << "code " << code << " sent to " << account << std::endl;
+    });
+    AccountEndpoints account(device, codes);
+    account.setMessageCount(arguments->messages);
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
         cloud.emplace(device);
+        cloud->setSentCodes(codes);
         qrSockets.emplace(options.authority);
         cloud->setQrSocketBase(qrSockets->baseUrl().toStdString());
     }
@@ -220,7 +242,8 @@ int main(int argc, char** argv)
     }
     if (cloud) {
         out << "cloud: set network/portalHost and network/cloudServiceHost to " << device.hostAndPort()
-            << " and network/signingKey to any text; SMS code " << CloudEndpoints::defaultSmsCode
+            << " and network/signingKey to any text, and network/trustedAuthorityFile to the authority above;"
+            << " SMS code " << CloudEndpoints::defaultSmsCode << ", codes to a phone or e-mail " << QString::fromStdString(codes->code())
             << ", QR confirmations on " << qrSockets->baseUrl() << " (type accept or reject)\n";
     }
     std::optional<DiscoveryResponder> responder;

@@ -46,3 +46,9 @@ bool DeviceSdk::isSupportDocker() const
     const auto& status = systemStatus.value();
     return status.has_value() && status->nasModel == dockerModel;
 }
+
+bool DeviceSdk::isDualPortModel() const
+{
+    const auto& status = systemStatus.value();
+    return status.has_value() && status->nasModel == dualPortModel;
+}

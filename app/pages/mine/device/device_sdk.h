@@ -17,6 +17,8 @@ class DeviceSdk final : public QObject {
 public:
     // The one model that hosts the office suite.
     static inline const QString dockerModel = QStringLiteral("Dravik 1");
+    // The dual-port model, reset from its settings rather than with its buttons.
+    static inline const QString dualPortModel = QStringLiteral("Dravik 1 PRO");
 
     explicit DeviceSdk(QObject* parent = nullptr);
 
@@ -28,6 +30,8 @@ public:
     ObservableValue<std::optional<SdkSystemStatus>> systemStatus {std::nullopt, this};
     // The loaded status names the model that hosts the office suite.
     bool isSupportDocker() const;
+    // The loaded status names the dual-port model; false until a status arrived.
+    bool isDualPortModel() const;
 
     // No load runs.
     bool isIdle() const { return activity_.isIdle(); }

@@ -9,13 +9,37 @@
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
+
+namespace {
+
+// The menu's card: a rounded surface of the palette, painted here rather than by a style sheet
+// (a sheet's background does not reach a plain widget drawn through a shadow effect).
+class MenuCard final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), ContextMenu::cornerRadius, ContextMenu::cornerRadius);
+        painter.fillPath(shape, NasPalette::current().surface);
+    }
+};
+
+} // namespace
 
 ContextMenu::ContextMenu(QPointF position, QWidget* window, const ContextMenuBuilder& builder, qreal verticalPadding,
     qreal width)
@@ -23,7 +47,7 @@ ContextMenu::ContextMenu(QPointF position, QWidget* window, const ContextMenuBui
     , position_(window != nullptr ? QPointF(window->mapFromGlobal(position.toPoint())) : position)
     , verticalPadding_(verticalPadding)
     , width_(width)
-    , card_(new QWidget(this))
+    , card_(new MenuCard(this))
     , scroll_(new QScrollArea(card_))
     , animation_(new QPropertyAnimation(card_, "geometry", this))
 {
@@ -32,9 +56,6 @@ ContextMenu::ContextMenu(QPointF position, QWidget* window, const ContextMenuBui
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Dismiss"));
     card_->setObjectName(QStringLiteral("contextMenuCard"));
-    card_->setAttribute(Qt::WA_StyledBackground);
-    card_->setStyleSheet(QStringLiteral("#contextMenuCard { background: palette(base); border-radius: %1px; }")
-                             .arg(cornerRadius));
     auto* shadow = new QGraphicsDropShadowEffect(card_);
     shadow->setBlurRadius(18);
     shadow->setOffset(0, 2);
@@ -47,9 +68,11 @@ ContextMenu::ContextMenu(QPointF position, QWidget* window, const ContextMenuBui
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll_->viewport()->setAutoFillBackground(false);
     cardLayout->addWidget(scroll_);
 
     auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("contextMenuList"));
     list->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(list);
     const int padding = qRound(verticalPadding_);
@@ -62,6 +85,8 @@ ContextMenu::ContextMenu(QPointF position, QWidget* window, const ContextMenuBui
     }
     layout->addStretch(1);
     scroll_->setWidget(list);
+    // The card shows through the list (the scroll area would fill it).
+    list->setAutoFillBackground(false);
     animation_->setDuration(animationMs);
 
     if (window != nullptr) {
@@ -106,8 +131,9 @@ void ContextMenu::measure(QWidget* item)
     if (measured_.contains(item)) {
         return;
     }
-    const int height = item->sizeHint().height();
-    measured_.insert(item, qreal(std::max(height, item->minimumSizeHint().height())));
+    // An item of a fixed height reports it only as its minimum.
+    const int height = std::max({item->sizeHint().height(), item->minimumSizeHint().height(), item->minimumHeight()});
+    measured_.insert(item, qreal(height));
     place(true);
 }
 

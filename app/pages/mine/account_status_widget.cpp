@@ -1,0 +1,41 @@
+#include "app/pages/mine/account_status_widget.h"
+
+#include "app/pages/mine/account_rules.h"
+#include "app/pages/mine/account_tabs.h"
+#include "app/util/app_texts.h"
+#include "nas_sdk/repository/user_repository.h"
+
+#include <QLabel>
+
+namespace {
+const QString fullWidthColon = QStringLiteral("：");
+} // namespace
+
+AccountStatusWidget::AccountStatusWidget(AccountTabContext context, QWidget* parent)
+    : AccountTabBody(std::move(context), parent)
+    , created_(addText(QStringLiteral("accountCreatedLine"), 14))
+    , status_(addText(QStringLiteral("accountStatusLine"), 14))
+{
+    setObjectName(QStringLiteral("accountStatusWidget"));
+    // Two short lines: wrapped, each would be laid out at the narrow width of its first guess.
+    created_->setWordWrap(false);
+    status_->setWordWrap(false);
+    if (const auto& users = this->context().users; users && users->userInfo()) {
+        showRecord(*users->userInfo());
+    }
+    retranslate();
+}
+
+void AccountStatusWidget::showRecord(const SdkUserInfo& user)
+{
+    createTime_ = user.createTime;
+    statusCode_ = user.status;
+    retranslate();
+}
+
+void AccountStatusWidget::retranslate()
+{
+    const auto& mine = appTexts(this).mine();
+    created_->setText(mine.accountCreateTime() + fullWidthColon + AccountRules::visibleName(createTime_));
+    status_->setText(mine.accountStatus() + fullWidthColon + AccountTabs::statusText(statusCode_));
+}
