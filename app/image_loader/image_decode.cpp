@@ -30,7 +30,10 @@ QImage atSize(const QByteArray& bytes, QSize size)
         static_cast<double>(size.height()) / original.height());
     const QSize covering(std::max(size.width(), static_cast<int>(std::ceil(original.width() * scale))),
         std::max(size.height(), static_cast<int>(std::ceil(original.height() * scale))));
-    const bool shrinksWhileReading = reader.supportsOption(QImageIOHandler::ScaledSize);
+    // Only the JPEG decoder reads at a fraction of the size; others that take a scaled size (PNG)
+    // decode the whole frame first and shrink it afterwards.
+    const bool shrinksWhileReading
+        = reader.format() == QByteArrayLiteral("jpeg") && reader.supportsOption(QImageIOHandler::ScaledSize);
     if (!shrinksWhileReading && static_cast<qint64>(original.width()) * original.height() > maxPixels) {
         return {};
     }
