@@ -129,6 +129,7 @@ MineAccountPage::MineAccountPage(const PageContext& context, Services services, 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* content = new QWidget;
+    content_ = content;
     content->setObjectName(QStringLiteral("mineAccountContent"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -385,7 +386,7 @@ void MineAccountPage::retranslate()
 void MineAccountPage::fitTabBar()
 {
     // Narrow: the titles keep their width from the start and the bar scrolls; wide: they share it.
-    tabBar_->setExpanding(tabBar_->parentWidget()->width() >= fullTabBarWidth);
+    tabBar_->setExpanding(content_->width() >= fullTabBarWidth);
 }
 
 void MineAccountPage::chooseAvatar()

@@ -115,6 +115,8 @@ private:
     QWidget* help_ = nullptr;
     QLabel* created_ = nullptr;
     QLabel* used_ = nullptr;
+    // The column the tab bar spans; the page's own child.
+    QWidget* content_ = nullptr;
     QTabBar* tabBar_ = nullptr;
     QStackedWidget* bodies_ = nullptr;
     std::vector<AccountTabs::Tab> kinds_;
