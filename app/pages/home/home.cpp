@@ -60,7 +60,7 @@ Home::Home(int index, const RouteContext& context, std::shared_ptr<UserRepositor
     const auto transfers = TaskSdk::registerIn(registry);
     const auto fileOperations = TaskFileOptSdk::registerIn(registry);
     // The controllers the pages share; each one's start hook runs as it is put.
-    registry.put(std::make_shared<DeviceSdk>());
+    DeviceSdk::registerIn(registry);
     registry.put(std::make_shared<UsbModel>());
     strategy_ = WorkerContext::current().instances().find<StrategyModel>();
     // The agent started by HomeSdk shows its dialogs on this window's overlay.

@@ -178,7 +178,7 @@ MineAccountPage::MineAccountPage(const PageContext& context, Services services, 
     }
     if (services_.device != nullptr) {
         // The device's model may arrive after the page opened: the cancellation tab follows it.
-        connect(&services_.device->systemStatus, &Observable::changed, this, [this] { refreshCancelTab(); });
+        connect(&services_.device->isDualPortModel, &Observable::changed, this, [this] { refreshCancelTab(); });
     }
     initTabs();
     retranslate();
@@ -188,7 +188,7 @@ MineAccountPage::~MineAccountPage() = default;
 
 CancelAccountWidget::Variant MineAccountPage::cancelVariant() const
 {
-    const bool dualPort = services_.device != nullptr && services_.device->isDualPortModel();
+    const bool dualPort = services_.device != nullptr && services_.device->isDualPortModel.value();
     return dualPort ? CancelAccountWidget::Variant::settings : CancelAccountWidget::Variant::buttons;
 }
 
