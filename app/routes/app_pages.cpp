@@ -9,10 +9,10 @@
 #include "app/pages/login_internal/login_internal_scan_page.h"
 #include "app/pages/mine/mine_account_page.h"
 #include "app/pages/mine/mine_message_page.h"
-#include "app/pages/mine/setting_links.h"
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/setting/setting_home_page.h"
 #include "app/pages/sync/sync.h"
 #include "app/routes/home_binding.h"
 #include "app/routes/route_auth_middleware.h"
@@ -96,7 +96,7 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
     RouteEntry mineAccount = page(QStringLiteral("/mineAccount"), QStringLiteral("MineAccountPage"));
     mineAccount.page = MineAccountPage::factory();
     RouteEntry setting = page(QStringLiteral("/setting"), QStringLiteral("SettingHomePage"));
-    setting.page = SettingLinks::placeholderFactory(users);
+    setting.page = SettingHomePage::factory(users);
     RouteEntry mineMsg = page(QStringLiteral("/mineMsg"), QStringLiteral("MineMessagePage"));
     mineMsg.page = MineMessagePage::factory();
     std::vector<RouteEntry> homeChildren {

@@ -11,12 +11,14 @@
 #include "app/pages/home/side_entry_title.h"
 #include "app/pages/home/side_menu_items.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/setting/setting_home_page.h"
 #include "app/pages/widgets/top_header/download_application_widget.h"
 #include "app/pages/widgets/top_header/top_header_widget.h"
 #include "app/util/app_language.h"
 #include "nas_core/dialog/toast_layer.h"
 #include "nas_sdk/server/server_manager.h"
 
+#include <QToolButton>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMouseEvent>
@@ -117,9 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PlaceholderWayBack,
         WayBackCase {"Movie", "/home/posterPage",
             [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::poster); }},
         WayBackCase {"Cloud", "/home/cloud",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::cloud); }},
-        WayBackCase {"HeaderSettings", "/home/setting",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapHeader(fixture, &TopHeaderWidget::settingEntry); }}),
+            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::cloud); }}),
     [](const ::testing::TestParamInfo<WayBackCase>& param) { return std::string(param.param.name); });
 
 // The browser-extension page is built now; its back arrow is the way back.
@@ -149,11 +149,31 @@ TEST_F(HomeShellTest, TheBrowserExtensionPageLeadsBackToTheHomeWindowItCameFrom)
     waitIdle();
 }
 
+// The settings window is no placeholder: its close icon is the way back.
+TEST_F(HomeShellTest, TheHeaderSettingsOpensTheSettingsWindowWhoseCloseLeadsBack)
+{
+    signInAsDeviceUser(administrator());
+    useStrategy();
+    openWindow();
+    waitIdle();
+    Home* const opener = home();
+    ASSERT_NE(opener, nullptr);
+    click(shownHeader()->settingEntry());
+    ASSERT_EQ(router->currentName(), QStringLiteral("/home/setting"));
+    auto* settings = qobject_cast<SettingHomePage*>(router->currentPage());
+    ASSERT_NE(settings, nullptr);
+    settings->closeButton()->click();
+    drainEvents();
+    EXPECT_EQ(router->currentName(), QStringLiteral("/home"));
+    EXPECT_EQ(home(), opener);
+    waitIdle();
+}
+
 TEST_F(HomeShellTest, APlaceholderThatIsTheOnlyRouteLeadsToTheHomeWindow)
 {
     signInAsDeviceUser(administrator());
-    openWindow(QStringLiteral("/home/setting"));
-    router->replaceAll(QStringLiteral("/home/setting"));
+    openWindow(QStringLiteral("/home/sharePage"));
+    router->replaceAll(QStringLiteral("/home/sharePage"));
     drainEvents();
     ASSERT_EQ(router->depth(), 1);
     auto* page = qobject_cast<PlaceholderPage*>(router->currentPage());

@@ -5,7 +5,8 @@
 #include "app/pages/home/home.h"
 #include "app/pages/home/more_icon_widget.h"
 #include "app/pages/mine/mine_menu_widget.h"
-#include "app/pages/mine/setting_links.h"
+#include "app/pages/mine/mine_account_page.h"
+#include "app/pages/setting/setting_home_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "nas_core/dialog/common_normal_dialog.h"
 #include "nas_core/dialog/dialog_util.h"
@@ -79,7 +80,7 @@ TEST_F(MineMenuTest, AUserNameSignInHasNoSwitchRow)
     EXPECT_EQ(menu->findChildren<QPushButton*>().size(), 2);
 }
 
-TEST_F(MineMenuTest, SettingsClosesTheMenuAndLinksToTheAccountAndForTheAdministratorTheUsers)
+TEST_F(MineMenuTest, SettingsClosesTheMenuAndOpensTheAccountWithTheUsersForTheAdministrator)
 {
     signInAsDeviceUser(administrator());
     openWindow();
@@ -89,29 +90,22 @@ TEST_F(MineMenuTest, SettingsClosesTheMenuAndLinksToTheAccountAndForTheAdministr
     drainEvents();
     EXPECT_FALSE(DialogHost::instance()->isOpen(MineMenuWidget::tag));
     ASSERT_EQ(router->currentName(), QStringLiteral("/home/setting"));
-    ASSERT_NE(qobject_cast<PlaceholderPage*>(router->currentPage()), nullptr);
-    auto* links = router->currentPage()->findChild<SettingLinks*>();
-    ASSERT_NE(links, nullptr);
-    ASSERT_NE(links->userControlLink(), nullptr);
-    links->accountLink()->click();
+    auto* settings = qobject_cast<SettingHomePage*>(router->currentPage());
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(qobject_cast<MineAccountPage*>(settings->currentPage()), nullptr);
+    ASSERT_TRUE(settings->entries().contains(SettingEntry::userControl));
+    settings->choose(static_cast<int>(settings->entries().indexOf(SettingEntry::userControl)));
     drainEvents();
-    EXPECT_EQ(router->currentName(), QStringLiteral("/home/mineAccount"));
-
-    router->replaceAll(QStringLiteral("/home/setting"));
-    drainEvents();
-    links = router->currentPage()->findChild<SettingLinks*>();
-    links->userControlLink()->click();
-    drainEvents();
-    EXPECT_EQ(router->currentName(), QStringLiteral("/home/userControl"));
+    EXPECT_EQ(settings->currentPage()->property("settingPage").toString(), QStringLiteral("UserControlPage"));
 }
 
-TEST_F(MineMenuTest, AMemberSeesNoLinkToTheUsers)
+TEST_F(MineMenuTest, AMemberSeesNoEntryForTheUsers)
 {
     signInAsDeviceUser(member());
     openWindow(QStringLiteral("/home/setting"));
-    auto* links = router->currentPage()->findChild<SettingLinks*>();
-    ASSERT_NE(links, nullptr);
-    EXPECT_EQ(links->userControlLink(), nullptr);
+    auto* settings = qobject_cast<SettingHomePage*>(router->currentPage());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->entries().contains(SettingEntry::userControl));
 }
 
 TEST_F(MineMenuTest, SwitchOpensTheDeviceListWithTheAccountsIdentifiers)

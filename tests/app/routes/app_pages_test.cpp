@@ -140,13 +140,13 @@ TEST_F(AppPagesTest, FileAndDownloadRoutesOpenHomeOnTheirEntry)
 TEST_F(AppPagesTest, APlaceholderIsNamedAfterItsPage)
 {
     signIn(QStringLiteral("U1001"));
-    router_->push(QStringLiteral("/home/setting"));
+    router_->push(QStringLiteral("/home/sharePage"));
     auto* page = qobject_cast<PlaceholderPage*>(router_->currentPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->pageName(), QStringLiteral("SettingHomePage"));
+    EXPECT_EQ(page->pageName(), QStringLiteral("ShareTabPage"));
     auto* title = page->findChild<QLabel*>(QStringLiteral("placeholderTitle"));
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), QStringLiteral("SettingHomePage"));
+    EXPECT_EQ(title->text(), QStringLiteral("ShareTabPage"));
 }
 
 TEST_F(AppPagesTest, TheUnknownRouteSaysSoAndOffersTheWayHome)
