@@ -2,6 +2,7 @@
 
 #include "app/pages/mine/mine_account_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/setting/disk/disk_information_page.h"
 #include "app/pages/setting/disk/disk_information_sdk.h"
 #include "app/pages/setting/language/language_page.h"
 #include "app/pages/setting/menu/side_menu.h"
@@ -130,6 +131,8 @@ QWidget* SettingHomePage::defaultPage(SettingEntry entry, const PageContext& con
         return new MineAccountPage(context, MineAccountPage::defaultServices(context), false);
     case SettingEntry::language:
         return new LanguagePage;
+    case SettingEntry::diskInformation:
+        return new DiskInformationPage(context);
     default:
         break;
     }
