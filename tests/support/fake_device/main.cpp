@@ -12,6 +12,7 @@
 #include "tests/support/fake_device/discovery_responder.h"
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/media_endpoints.h"
+#include "tests/support/fake_device/member_endpoints.h"
 #include "tests/support/fake_device/m3u8_endpoints.h"
 #include "tests/support/fake_device/qr_socket.h"
 #include "tests/support/fake_device/sent_codes.h"
@@ -213,6 +214,9 @@ int main(int argc, char** argv)
     });
     AccountEndpoints account(device, codes);
     account.setMessageCount(arguments->messages);
+    // The device's other accounts, for the administrator's user management.
+    MemberEndpoints members(device);
+    members.seedDemo();
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
@@ -234,6 +238,9 @@ int main(int argc, char** argv)
         << "upload stream: " << device.uploadStreamUrl() << '\n'
         << "session id: " << device.options().sessionId << '\n'
         << "device serial: " << device.options().serial << '\n';
+    out << "administrator: user name " << device.options().userName << ", password "
+        << MemberEndpoints::demoAdminPassword << " (the user management checks it; sign-in takes any password"
+        << " unless --password-md5 is given)\n";
     if (arguments->options.tls) {
         out << "certificate authority: " << arguments->caFile << '\n';
     }
