@@ -10,6 +10,7 @@
 #include "app/pages/mine/mine_account_page.h"
 #include "app/pages/mine/mine_message_page.h"
 #include "app/pages/mine/setting_links.h"
+#include "app/pages/mine/user_control_page.h"
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
@@ -97,12 +98,15 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
     mineAccount.page = MineAccountPage::factory();
     RouteEntry setting = page(QStringLiteral("/setting"), QStringLiteral("SettingHomePage"));
     setting.page = SettingLinks::placeholderFactory(users);
+    RouteEntry userControl = page(QStringLiteral("/userControl"), QStringLiteral("UserControlPage"),
+        RouteTransition::fromRight, admin());
+    userControl.page = UserControlPage::factory();
     RouteEntry mineMsg = page(QStringLiteral("/mineMsg"), QStringLiteral("MineMessagePage"));
     mineMsg.page = MineMessagePage::factory();
     std::vector<RouteEntry> homeChildren {
         std::move(mineAccount),
         std::move(setting),
-        page(QStringLiteral("/userControl"), QStringLiteral("UserControlPage"), RouteTransition::fromRight, admin()),
+        std::move(userControl),
         page(QStringLiteral("/deviceManager"), QStringLiteral("DeviceManagerPage"), RouteTransition::fromRight, admin()),
         page(QStringLiteral("/sambaPage"), QStringLiteral("SambaPage")),
         page(QStringLiteral("/sharePage"), QStringLiteral("ShareTabPage")),
