@@ -24,7 +24,7 @@ class CreateAccountForm : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int fieldWidth = 400;
+    static constexpr int fieldWidth = 472;
     static constexpr int fieldMaxLength = 16;
 
     virtual NewAccountRequest request() const = 0;

@@ -31,7 +31,7 @@ CreateAccountSuccessDialog::CreateAccountSuccessDialog(CreatedAccount account, Q
     top->addWidget(dialog_parts::iconButton(QStringLiteral("common/icon_close"), 16, table.common().cancel(),
         [this] { Q_EMIT closeRequested(); }, this));
     column->addLayout(top);
-    column->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_create_success"), 56, 56, this, palette.success), 0,
+    column->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_success"), 56, 56, this, palette.success), 0,
         Qt::AlignHCenter);
     auto* title = dialog_parts::title(table.mine().normalAccountCreatedSuccess(), this);
     title->setAlignment(Qt::AlignCenter);

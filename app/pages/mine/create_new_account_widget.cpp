@@ -33,7 +33,9 @@ CreateNewAccountWidget::CreateNewAccountWidget(int loginMode, std::shared_ptr<Cr
 
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    top->addWidget(dialog_parts::title(table.mine().createNewAccount(), this));
+    QLabel* heading = dialog_parts::title(table.mine().createNewAccount(), this);
+    heading->setWordWrap(false);
+    top->addWidget(heading);
     help_ = new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 14, 14, this, palette.secondaryText);
     help_->setObjectName(QStringLiteral("createHelp"));
     help_->setToolTip(table.mine().deviceDoesNotLimitNumberOfAccounts());

@@ -44,7 +44,8 @@ void MemberStatusWidget::refresh()
     const NasPalette& palette = NasPalette::current();
     const bool actionable = isActionable();
     label_->setText(MemberRules::statusText(status_));
-    NasTextStyles::style(actionable ? palette.text : palette.placeholder, 13).applyTo(label_);
+    label_->setFont(NasTextStyles::font(13));
+    label_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(cssColor(actionable ? palette.text : palette.placeholder)));
     arrow_->setVisible(actionable);
     setCursor(actionable ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
     setFocusPolicy(actionable ? Qt::TabFocus : Qt::NoFocus);

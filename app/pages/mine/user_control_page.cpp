@@ -355,6 +355,8 @@ void UserControlPage::askStatusChange(const QString& name, bool passwordNeeded)
         const NasPalette& palette = NasPalette::current();
         auto* card = new DialogCard(120, std::nullopt, 6);
         card->setObjectName(QStringLiteral("memberStatusMenu"));
+        card->setStyleSheet(QStringLiteral("DialogCard { background: %1; border: 1px solid %2; border-radius: 6px; }")
+                                .arg(cssColor(palette.surface), cssColor(palette.border)));
         auto* column = new QVBoxLayout(card);
         column->setContentsMargins(4, 4, 4, 4);
         MyButton::Options item;

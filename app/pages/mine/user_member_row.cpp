@@ -21,6 +21,13 @@ namespace {
 
 constexpr int avatarSize = 40;
 
+// A label's own style sheet keeps its colour when the row moves into the page's styled tree.
+void paint(QLabel* label, const QColor& colour, int size, int weight = 400)
+{
+    label->setFont(NasTextStyles::font(size, weight));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(cssColor(colour)));
+}
+
 QPushButton* textButton(const QString& name, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
@@ -121,7 +128,7 @@ void UserMemberRow::refresh()
 
     avatar_->setAddress(MemberRules::avatarAddress(member_.profilePhoto(), shape_.avatarOrigin, shape_.sid));
     const QString name = VisibleName::of(MemberRules::memoName(member_));
-    NasTextStyles::style(main, 15, 600).applyTo(name_);
+    paint(name_, main, 15, 600);
     name_->setText(name_->fontMetrics().elidedText(name, Qt::ElideRight, name_->maximumWidth()));
     name_->setToolTip(name);
 
@@ -140,15 +147,15 @@ void UserMemberRow::refresh()
         chips_.append(chip);
     }
 
-    NasTextStyles::style(quiet, 12).applyTo(created_);
+    paint(created_, quiet, 12);
     created_->setText(MemberRules::creationLine(member_));
-    NasTextStyles::style(quiet, 12).applyTo(role_);
+    paint(role_, quiet, 12);
     role_->setText(MemberRules::roleText(member_));
     const QString hint = MemberRules::removalHint(member_, shape_.now);
-    NasTextStyles::style(palette.danger, 12).applyTo(hint_);
+    paint(hint_, palette.danger, 12);
     hint_->setText(hint);
     hint_->setVisible(!hint.isEmpty());
-    NasTextStyles::style(quiet, 12).applyTo(used_);
+    paint(used_, quiet, 12);
     used_->setText(table.mine().personalUse() + QLatin1Char(' ') + MemberRules::usedSpace(member_));
 
     const bool offersReset = MemberRules::showsResetButton(shape_.loginMode, member_);

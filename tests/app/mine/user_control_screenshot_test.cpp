@@ -68,7 +68,7 @@ TEST_F(UserControlScreenshotTest, ScreenshotsOfTheUserManagement)
         ASSERT_NE(page, nullptr);
         shoot(QStringLiteral("members_%1").arg(language));
         page->openStatus(QStringLiteral("U1001"));
-        waitIdle();
+        ASSERT_TRUE(waitUntil([] { return DialogHost::instance()->isOpen(UserControlPage::statusMenuTag); }));
         shoot(QStringLiteral("status_popup_%1").arg(language));
         DialogHost::instance()->close(UserControlPage::statusMenuTag);
         page->openRemark(QStringLiteral("U1003"));
