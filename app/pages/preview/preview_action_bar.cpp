@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int menuWidth = 103;
+// Wider than the 103 of the design: "Favorites" and "Rename" fit in English.
+constexpr int menuWidth = 124;
 
 // The catalogue entry of an action anew, so that its title is the one of the moment.
 std::vector<FileAction> retitled(const std::vector<FileAction>& actions)
@@ -122,7 +123,6 @@ void PreviewBottomActionBarWidget::showMoreDialog()
                     }
                 },
                 menuWidth);
-            menu->setObjectName(QStringLiteral("previewMoreMenu"));
             return menu;
         },
         options);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -271,6 +272,7 @@ void PreviewEntryView::loadPicture(double zoom)
     loadedZoom_ = zoom;
     const qreal dpr = devicePixelRatioF();
     const QSize pixels(static_cast<int>(width() * dpr * zoom), static_cast<int>(height() * dpr * zoom));
+    loadedPixels_ = pixels;
     const PlayableItem* item = entry_.playable();
     const bool gif = item != nullptr && FileTypeUtils::isGif(item->fileName());
     ImageSource placeholder;
@@ -350,7 +352,11 @@ void PreviewEntryView::resizeEvent(QResizeEvent* /*event*/)
         play_->move(whole.center() - QPoint(30, 30));
         play_->raise();
     }
-    if (image_ != nullptr && !whole.isEmpty() && loadedZoom_ == 0) {
-        loadPicture(1.0);
+    // The first size, or a view grown past the pixels decoded for it: decode at the new size.
+    const qreal dpr = devicePixelRatioF();
+    const QSize wanted(static_cast<int>(width() * dpr), static_cast<int>(height() * dpr));
+    if (image_ != nullptr && !whole.isEmpty()
+        && (loadedZoom_ == 0 || wanted.width() > loadedPixels_.width() || wanted.height() > loadedPixels_.height())) {
+        loadPicture(std::max(loadedZoom_, 1.0));
     }
 }

@@ -73,6 +73,7 @@ private:
     std::optional<QUrl> clip_;
     ImageSource shown_;
     double loadedZoom_ = 0;
+    QSize loadedPixels_;
     quint64 loadNumber_ = 0;
 
     QWidget* pictureHolder_ = nullptr;

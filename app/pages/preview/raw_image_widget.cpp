@@ -77,9 +77,8 @@ QCoro::Task<> RawImageWidget::loadThumbnail()
         co_return;
     }
     if (decoded.image.isNull()) {
-        if (!view_->hasImage()) {
-            view_->setFailed(AssetLoader::pixmap(QStringLiteral("file/icon_file_unknown"), QSize(36, 36), dpr).toImage());
-        }
+        thumbnailFailed_ = true;
+        showFailureIcon();
         co_return;
     }
     decoded.image.setDevicePixelRatio(dpr);
@@ -103,6 +102,7 @@ QCoro::Task<> RawImageWidget::loadHighRes()
     if (!outcome.ok()) {
         failed_ = true;
         spinner_->hide();
+        showFailureIcon();
         co_return;
     }
     auto showing = showBytes(outcome.bytes, true);
@@ -133,6 +133,14 @@ QCoro::Task<> RawImageWidget::showBytes(QByteArray bytes, bool final)
         ready_ = true;
         spinner_->hide();
         scheduleHideThumbnail();
+    }
+}
+
+void RawImageWidget::showFailureIcon()
+{
+    // Only once nothing else can come: the spinner stands alone while the decode runs.
+    if (failed_ && thumbnailFailed_ && !view_->hasImage()) {
+        view_->setFailed(AssetLoader::pixmap(QStringLiteral("file/icon_file_unknown"), QSize(36, 36), devicePixelRatioF()).toImage());
     }
 }
 

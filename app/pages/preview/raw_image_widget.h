@@ -45,6 +45,7 @@ private:
     QCoro::Task<> loadHighRes();
     QCoro::Task<> showBytes(QByteArray bytes, bool final);
     void scheduleHideThumbnail();
+    void showFailureIcon();
 
     std::shared_ptr<RawImageProcessor> processor_;
     std::shared_ptr<PreviewPictures> pictures_;
@@ -55,6 +56,7 @@ private:
     CircularSpinner* spinner_;
     bool ready_ = false;
     bool failed_ = false;
+    bool thumbnailFailed_ = false;
     bool thumbnailShown_ = true;
     bool hideScheduled_ = false;
     bool started_ = false;

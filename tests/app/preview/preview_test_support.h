@@ -145,6 +145,12 @@ protected:
         given.view.raw = raw;
         given.view.session = [this] { return session(); };
         given.signedInUser = [] { return QStringLiteral("U1000"); };
+        given.view.originAddress = [this](QString path, QString owner) {
+            QUrl url(media->baseUrl());
+            url.setPath(QStringLiteral("/orvanas/fs/file/") + owner + path);
+            url.setQuery(QStringLiteral("quality=Origin&sid=%1&nas=%2").arg(media->options().sessionId, media->options().serial));
+            return url.toString(QUrl::FullyEncoded);
+        };
         given.clipPlayer = [this]() -> std::unique_ptr<ClipPlayer> {
             auto player = std::make_unique<FakeClipPlayer>();
             fakePlayer = player.get();
