@@ -121,6 +121,9 @@ protected:
     void TearDown() override
     {
         window.reset();
+        // The history record sent when a preview goes reaches the device before it stops.
+        const bool settled = QTest::qWaitFor([] { return NasHttpClient::current()->requestsInFlight() == 0; }, 10'000);
+        Q_UNUSED(settled)
         drainEvents();
         raw.reset();
         pictures.reset();
