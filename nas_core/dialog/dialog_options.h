@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -20,10 +21,13 @@ struct DialogOptions {
     bool backDismiss = true;
     Qt::Alignment alignment = Qt::AlignCenter;
     // A pop-up attached to this widget (the backdrop is then clear): below it and centred under
-    // it, or right of it and centred beside it.
+    // it, right of it and centred beside it, or above it with the right edges aligned.
     QPointer<QWidget> anchor;
-    enum class AnchorPlacement { below, right };
+    enum class AnchorPlacement { below, right, above };
     AnchorPlacement anchorPlacement = AnchorPlacement::below;
+    // The content fills the whole window (a full-window page), on this backdrop colour when given.
+    bool fillWindow = false;
+    std::optional<QColor> backdrop;
     // Called once when the dialog closes, for any reason, with what it closed with.
     std::function<void(const DialogResult&)> onClosed;
 };
