@@ -235,7 +235,7 @@ DeviceAnswer transfer(FakeDevice& device, const DeviceRequest& request, Transfer
     return startTransfer(storage, kind, *target, *paths, text(*body, "duplication_op"));
 }
 
-DeviceAnswer remove(FakeDevice& device, const DeviceRequest& request)
+DeviceAnswer removeEntries(FakeDevice& device, const DeviceRequest& request)
 {
     const auto body = objectBody(request.request);
     const auto paths = body ? texts(*body, "pathL") : std::nullopt;
@@ -397,6 +397,11 @@ DeviceAnswer unzip(FakeDevice& device, const DeviceRequest& request)
 
 namespace FileOperationEndpoints {
 
+DeviceAnswer remove(FakeDevice& device, const DeviceRequest& request)
+{
+    return removeEntries(device, request);
+}
+
 void addTo(FakeDevice& device)
 {
     const auto post = [&device](const char* path, DeviceAnswer (*handler)(FakeDevice&, const DeviceRequest&)) {
@@ -407,7 +412,7 @@ void addTo(FakeDevice& device)
     post("/fs/rename", rename);
     post("/fs/cp", [](FakeDevice& d, const DeviceRequest& r) { return transfer(d, r, Transfer::copy); });
     post("/fs/mv", [](FakeDevice& d, const DeviceRequest& r) { return transfer(d, r, Transfer::move); });
-    post("/fs/rm", remove);
+    post("/fs/rm", removeEntries);
     post("/fs/handleDirWithExclude", handleWithExclude);
     post("/fs/getFileListWithExclude", countWithExclude);
     post("/fs/unzip", unzip);
