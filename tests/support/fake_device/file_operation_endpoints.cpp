@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSet>
 
 #include <memory>
 
@@ -272,6 +273,14 @@ DeviceAnswer handleWithExclude(FakeDevice& device, const DeviceRequest& request)
     if (!action.has_value() || !dir.has_value() || !excluded.has_value()) {
         return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
     }
+    if (const SyntheticFolder* big = device.bigFolder(); big != nullptr && *dir == big->path()) {
+        // The made-up folder: its entries less the excluded names that are among them.
+        std::int64_t count = big->count();
+        for (const QString& name : QSet<QString>(excluded->cbegin(), excluded->cend())) {
+            count -= big->indexOf(big->path() + QLatin1Char('/') + name).has_value() ? 1 : 0;
+        }
+        return DeviceEnvelope::success(Json {{"count", count}});
+    }
     DeviceStorage& storage = device.storage();
     const auto held = storage.lock();
     storage.advance();
@@ -301,6 +310,14 @@ DeviceAnswer countWithExclude(FakeDevice& device, const DeviceRequest& request)
     const auto excluded = body ? texts(*body, "excludeL") : std::nullopt;
     if (!dir.has_value() || !excluded.has_value()) {
         return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
+    }
+    if (const SyntheticFolder* big = device.bigFolder(); big != nullptr && *dir == big->path()) {
+        // The made-up folder: its entries less the excluded names that are among them.
+        std::int64_t count = big->count();
+        for (const QString& name : QSet<QString>(excluded->cbegin(), excluded->cend())) {
+            count -= big->indexOf(big->path() + QLatin1Char('/') + name).has_value() ? 1 : 0;
+        }
+        return DeviceEnvelope::success(Json {{"count", count}});
     }
     DeviceStorage& storage = device.storage();
     const auto held = storage.lock();

@@ -301,6 +301,18 @@ TEST_F(FakeDeviceBigFolder, LeadsTheTopLevelAndListsEveryEntryInPages)
     EXPECT_TRUE(inner["data"].empty());
 }
 
+TEST_F(FakeDeviceBigFolder, CountsItsEntriesLessTheExcludedOnes)
+{
+    auto client = clientFor(device);
+    const Json body {{"dir", "/Big folder"}, {"excludeL", {"IMG_00201.jpg", "Folder 00001", "nope.txt"}}, {"count_only", true}};
+    const auto answer
+        = client.Post(withSession(device, "/orvanas/fs/getFileListWithExclude"), body.dump(), "application/json");
+    ASSERT_TRUE(answer);
+    const Json envelope = jsonOf(answer->body);
+    EXPECT_EQ(envelope["status"], true);
+    EXPECT_EQ(envelope["data"]["count"], 9998);
+}
+
 TEST_F(FakeDeviceBigFolder, DrawsThumbnailsOfItsPicturesAndVideosOnly)
 {
     const Json files = get("/fs/file/Big%20folder?page=2&size=4&ftype=ALL")["data"];
