@@ -273,14 +273,6 @@ DeviceAnswer handleWithExclude(FakeDevice& device, const DeviceRequest& request)
     if (!action.has_value() || !dir.has_value() || !excluded.has_value()) {
         return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
     }
-    if (const SyntheticFolder* big = device.bigFolder(); big != nullptr && *dir == big->path()) {
-        // The made-up folder: its entries less the excluded names that are among them.
-        std::int64_t count = big->count();
-        for (const QString& name : QSet<QString>(excluded->cbegin(), excluded->cend())) {
-            count -= big->indexOf(big->path() + QLatin1Char('/') + name).has_value() ? 1 : 0;
-        }
-        return DeviceEnvelope::success(Json {{"count", count}});
-    }
     DeviceStorage& storage = device.storage();
     const auto held = storage.lock();
     storage.advance();

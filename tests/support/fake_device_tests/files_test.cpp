@@ -311,6 +311,13 @@ TEST_F(FakeDeviceBigFolder, CountsItsEntriesLessTheExcludedOnes)
     const Json envelope = jsonOf(answer->body);
     EXPECT_EQ(envelope["status"], true);
     EXPECT_EQ(envelope["data"]["count"], 9998);
+
+    // Its entries are listed only: a delete of them all is refused, never answered as a count.
+    const Json removal {{"action", "del"}, {"dir", "/Big folder"}, {"excludeL", Json::array()}, {"dst_dir", nullptr}};
+    const auto refused
+        = client.Post(withSession(device, "/orvanas/fs/handleDirWithExclude"), removal.dump(), "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_NE(jsonOf(refused->body)["status"], true);
 }
 
 TEST_F(FakeDeviceBigFolder, DrawsThumbnailsOfItsPicturesAndVideosOnly)
