@@ -75,6 +75,9 @@ FakeDevice::FakeDevice(FakeDeviceOptions options)
         root = temporaryRoot_->path();
     }
     folder_ = std::make_unique<ServedFolder>(root, options_.uname);
+    if (options_.bigFolderEntries > 0) {
+        bigFolder_.emplace(QStringLiteral("Big folder"), options_.bigFolderEntries, false, options_.uname);
+    }
     storage_ = std::make_unique<DeviceStorage>(*folder_, options_.uname);
     sync_ = std::make_unique<FakeSyncService>(storage_->clock(), *folder_, options_.uname);
     dispatcher_ = std::make_unique<RequestDispatcher>(routes_, misbehaviours_, log_, stopSignal_,

@@ -4,7 +4,8 @@
 // would. Its offline downloads ("/aria2") and m3u8 merges ("/hlsvod/merge") run on a clock that
 // moves one second a second; typing "m3u8 add URL NAME" joins an HLS list on 127.0.0.1 into
 // "/Download/NAME", "aria2 disk-full on" (or off) switches the disk-full state, and lines
-// beginning "sync" work the sync service's switches ("sync help" lists them). Stops on Ctrl+C.
+// beginning "sync" work the sync service's switches ("sync help" lists them). --big-folder N adds a
+// top-level "Big folder" of N made-up entries. Stops on Ctrl+C.
 #include "tests/support/fake_device/account_endpoints.h"
 #include "tests/support/fake_device/aria2_endpoints.h"
 #include "tests/support/fake_device/cloud_device_endpoints.h"
@@ -79,7 +80,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     const QCommandLineOption messages(QStringLiteral("messages"),
         QStringLiteral("How many messages \"/misc/getMessageList\" answers (default 3)."), QStringLiteral("count"),
         QStringLiteral("3"));
-    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep, hls, messages});
+    const QCommandLineOption bigFolder(QStringLiteral("big-folder"),
+        QStringLiteral("Also show a top-level \"Big folder\" of N made-up entries (no files made)."), QStringLiteral("N"),
+        QStringLiteral("0"));
+    parser.addOptions(
+        {port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep, hls, messages, bigFolder});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -135,6 +140,12 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     arguments.messages = parser.value(messages).toInt(&countRead);
     if (!countRead || arguments.messages < 0) {
         errors << "fake_device: not a count: " << parser.value(messages) << '\n';
+        return std::nullopt;
+    }
+    bool entriesRead = false;
+    arguments.options.bigFolderEntries = parser.value(bigFolder).toLongLong(&entriesRead);
+    if (!entriesRead || arguments.options.bigFolderEntries < 0) {
+        errors << "fake_device: not a count: " << parser.value(bigFolder) << '\n';
         return std::nullopt;
     }
     arguments.caFile = parser.value(tls);
