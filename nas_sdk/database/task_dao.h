@@ -164,6 +164,11 @@ public:
     // The first job of the filter with one action.
     QCoro::Task<DbResult<std::optional<JobDetail>>> getJob(JobAction action, std::optional<bool> isFile,
         std::vector<TaskletStatus> statuses, std::vector<qint64> exclude = {});
+    // In one write transaction: the first job of `action` and `isFile` (as getJob) whose status
+    // is the first of `statusesInOrder` that any job has, outside `exclude`, set i_status running
+    // (the signed-in user's only); nothing when there is none. The job is given as it was read.
+    QCoro::Task<DbResult<std::optional<JobDetail>>> takeJob(JobAction action, bool isFile,
+        std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude);
     // Up to 100 upload files of the filter.
     QCoro::Task<DbResult<std::vector<JobDetail>>> getJobs(std::vector<TaskletStatus> statuses);
     // The number of the signed-in user's unfinished jobs (r_status below pause), emitted when
