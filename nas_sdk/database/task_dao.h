@@ -158,8 +158,9 @@ public:
     // The job row, re-read after every commit that touched job (absent while there is none).
     [[nodiscard]] WatchSubscription watchJobById(qint64 id, Callback<std::optional<JobData>> onJob);
 
-    // The first `query.limit` jobs of the filter, re-read after every commit that touched task,
-    // job or user, on any worker.
+    // The first `query.limit` jobs of the filter, re-read after every commit that touched task
+    // or user, or jobs of the query's directions (or jobs whose direction is not known, such as
+    // deleted ones), on any worker.
     [[nodiscard]] WatchSubscription watchJob(JobQuery query, Callback<std::vector<JobDetail>> onJobs);
     // The first job of the filter with one action.
     QCoro::Task<DbResult<std::optional<JobDetail>>> getJob(JobAction action, std::optional<bool> isFile,
