@@ -13,6 +13,7 @@
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/search/search_page.h"
 #include "app/pages/sync/sync.h"
 #include "app/routes/home_binding.h"
 #include "app/routes/route_auth_middleware.h"
@@ -97,6 +98,8 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
     mineAccount.page = MineAccountPage::factory();
     RouteEntry setting = page(QStringLiteral("/setting"), QStringLiteral("SettingHomePage"));
     setting.page = SettingLinks::placeholderFactory(users);
+    RouteEntry search = page(QStringLiteral("/search"), QStringLiteral("SearchPage"));
+    search.page = SearchPage::factory();
     RouteEntry mineMsg = page(QStringLiteral("/mineMsg"), QStringLiteral("MineMessagePage"));
     mineMsg.page = MineMessagePage::factory();
     std::vector<RouteEntry> homeChildren {
@@ -109,7 +112,7 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         std::move(mineMsg),
         page(QStringLiteral("/wxRobot"), QStringLiteral("WxRobotPage")),
         browserExtension(),
-        page(QStringLiteral("/search"), QStringLiteral("SearchPage")),
+        std::move(search),
         syncPage(),
         page(QStringLiteral("/cloud"), QStringLiteral("CloudPage"), RouteTransition::fromRight, {}, std::move(cloudChildren)),
         page(QStringLiteral("/posterPage"), QStringLiteral("PosterPage"), RouteTransition::fromRight, {}, std::move(posterChildren)),
