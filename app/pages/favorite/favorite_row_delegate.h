@@ -18,7 +18,8 @@ class FavoriteRowDelegate final : public QStyledItemDelegate {
 
 public:
     static constexpr int rowHeight = 60;
-    static constexpr int iconSize = 36;
+    // The file page's picture size, so that the entry view's requests are the ones drawn.
+    static constexpr int iconSize = 40;
     static constexpr int sidePadding = 16;
 
     explicit FavoriteRowDelegate(FileItemPaintContext context, QObject* parent = nullptr);

@@ -1,5 +1,8 @@
 #pragma once
 
+// Qt first: moc reads the standard headers only after Qt has set up their configuration.
+#include <QObject>
+
 #include "app/pages/file_lists/list_prompts.h"
 #include "nas_core/state/observable_list.h"
 #include "nas_core/state/observable_value.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// Qt first: moc reads the standard headers only after Qt has set up their configuration.
+#include <QObject>
+
 #include <QPushButton>
 #include <QString>
 

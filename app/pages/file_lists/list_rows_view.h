@@ -1,5 +1,8 @@
 #pragma once
 
+// Qt first: moc reads the standard headers only after Qt has set up their configuration.
+#include <QObject>
+
 #include <QListView>
 
 // The list view of the list pages: no selection or focus of its own, hover on, and each press

@@ -87,7 +87,7 @@ void RecentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(palette.secondaryText);
     const QString from = nas_file_manager::t().lately().from({.model = entry.term_model()});
     const QFontMetrics small(painter->font());
-    const int fromWidth = std::min(shape.title.width() / 2, small.horizontalAdvance(from));
+    const int fromWidth = std::min(shape.title.width() / 2, small.horizontalAdvance(from) + 4);
     painter->drawText(QRect(shape.title.right() - fromWidth, shape.title.top(), fromWidth, shape.title.height()),
         Qt::AlignVCenter | Qt::AlignRight, small.elidedText(from, Qt::ElideRight, fromWidth));
     painter->setFont(NasTextStyles::font(15, 500));

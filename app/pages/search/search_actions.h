@@ -1,5 +1,8 @@
 #pragma once
 
+// Qt first: moc reads the standard headers only after Qt has set up their configuration.
+#include <QObject>
+
 #include "app/pages/file/file_operations.h"
 #include "app/pages/file/file_transfers.h"
 #include "app/pages/search/search_rules.h"

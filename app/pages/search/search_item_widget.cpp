@@ -61,15 +61,13 @@ void SearchItemWidget::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int nameRight = timeLeft - 12;
     painter->setFont(NasTextStyles::font(14));
     const QFontMetrics metrics(painter->font());
-    int nameWidth = std::min(nameRight - textLeft, metrics.horizontalAdvance(row->name));
     const bool fetching = row->status == 2;
-    if (fetching) {
-        nameWidth = std::min(nameWidth, nameRight - textLeft - FileItemPaint::spinnerSize - 6);
-    }
-    const QRect nameBox(textLeft, box.top() + 8, std::max(0, nameWidth), 24);
+    const int room = std::max(0, nameRight - textLeft - (fetching ? FileItemPaint::spinnerSize + 6 : 0));
+    const QRect nameBox(textLeft, box.top() + 8, room, 24);
     paintSearchLightText(*painter, nameBox, row->name, sdk_.query.value(), palette.heading, palette.accent);
     if (fetching) {
-        FileItemPaint::spinner(*painter, QRect(nameBox.right() + 6, nameBox.center().y() - FileItemPaint::spinnerSize / 2,
+        const int after = textLeft + std::min(room, metrics.horizontalAdvance(row->name)) + 6;
+        FileItemPaint::spinner(*painter, QRect(after, nameBox.center().y() - FileItemPaint::spinnerSize / 2,
                                              FileItemPaint::spinnerSize, FileItemPaint::spinnerSize));
     }
     painter->setFont(NasTextStyles::font(12));

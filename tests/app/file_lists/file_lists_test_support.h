@@ -6,6 +6,7 @@
 #include "tests/support/network_test_support.h"
 
 #include "app/pages/file_lists/list_prompts.h"
+#include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "tests/support/fake_device/history_endpoints.h"
 
