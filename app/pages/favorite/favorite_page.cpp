@@ -27,11 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-ControllerRegistry& registryOf(const RouteContext& context)
-{
-    return context.controllers != nullptr ? *context.controllers : ControllerRegistry::global();
-}
-
 bool isPictureOrVideo(const SdkShortcutItem& item)
 {
     const QString kind = item.getString("file_type");
@@ -47,7 +42,7 @@ FavoritePage::FavoritePage(const RouteContext& context, QWidget* parent, Service
     , model_(new FileEntryModel(this))
 {
     setObjectName(QStringLiteral("favoritePage"));
-    sdk_ = registryOf(context_).put(std::make_shared<FavoriteSdk>(services_.sdk));
+    sdk_ = controllersOf(context_).put(std::make_shared<FavoriteSdk>(services_.sdk));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 8, 24, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nas_core/state/observable_value.h"
 #include "nas_sdk/model/base_list_view_model.h"
 #include "nas_sdk/struct/sdk_response.h"
 #include "nas_sdk/struct/sdk_total_list.h"
@@ -67,6 +68,24 @@ public:
         co_return true;
     }
 
+    // The first showing, a pull-down, the refresh button, F5: page 0, then isLoaded.
+    QCoro::Task<> refresh()
+    {
+        const LifeGuard::Ticket alive = guard_.ticket();
+        auto loading = loadData(0);
+        const bool applied = co_await std::move(loading);
+        if (alive && applied) {
+            isLoaded.set(true);
+        }
+    }
+
+    // "The last page" again: pages 0..page.
+    QCoro::Task<> reloadLoaded()
+    {
+        auto loading = loadData(this->page());
+        co_await std::move(loading);
+    }
+
     // Appends the next page; a failed or short page ends the list.
     QCoro::Task<> loadMore()
     {
@@ -106,6 +125,9 @@ public:
 
     // Replaces the loaded entries (a local filter); paging stays as it is.
     void replaceEntries(QList<T> entries) { this->setData(std::move(entries)); }
+
+    // True once the first refresh has ended (the empty state may show).
+    ObservableValue<bool> isLoaded {false};
 
 private:
     Fetch fetch_;

@@ -1,6 +1,8 @@
 #include "app/pages/file_lists/list_page_frame.h"
 
 #include "nas_core/assets/load_asset_image.h"
+#include "nas_core/state/controller_registry.h"
+#include "nas_router/page_context.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 
@@ -60,4 +62,9 @@ void refreshWhenShown(QWidget* page, std::function<void()> refresh)
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), page);
     f5->setContext(Qt::WindowShortcut); // a hidden page's shortcut does not fire
     QObject::connect(f5, &QShortcut::activated, page, std::move(refresh));
+}
+
+ControllerRegistry& controllersOf(const PageContext& context)
+{
+    return context.controllers != nullptr ? *context.controllers : ControllerRegistry::global();
 }

@@ -9,6 +9,9 @@
 
 #include <functional>
 
+class ControllerRegistry;
+struct PageContext;
+
 // The empty state of the list pages: an optional 300 x 300 picture above a light grey text,
 // centred.
 class ListEmptyState final : public QWidget {
@@ -25,3 +28,6 @@ private:
 
 // Starts `refresh` the first time `page` is shown and on F5 while it is shown.
 void refreshWhenShown(QWidget* page, std::function<void()> refresh);
+
+// The registry of the page's context, the application's when the context has none.
+ControllerRegistry& controllersOf(const PageContext& context);

@@ -1,6 +1,7 @@
 #include "app/pages/file_lists/list_prompts.h"
 
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/error/error_extension.h"
 #include "nas_core/utils/toast.h"
 
 namespace {
@@ -22,4 +23,20 @@ ListPrompts ListPrompts::withDefaults() const
         filled.toast = [](const QString& text) { showQueuedToast(text); };
     }
     return filled;
+}
+
+QCoro::Task<bool> ListPrompts::confirmThen(ListPrompts prompts, QString title, QString content,
+    std::function<QCoro::Task<SdkDummyResponse>()> call)
+{
+    auto asking = prompts.confirm(std::move(title), std::move(content));
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed) {
+        co_return false;
+    }
+    auto calling = call();
+    const SdkDummyResponse answer = co_await std::move(calling);
+    if (!answer.status) {
+        prompts.toast(ErrorExtension::getErrorCode(answer.msg));
+    }
+    co_return answer.status;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/struct/sdk_response.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -12,4 +14,9 @@ struct ListPrompts {
     std::function<void(const QString& text)> toast;
 
     ListPrompts withDefaults() const;
+
+    // Asks, then runs `call`; true only when the user agreed and the device did it. A refusal
+    // of the device is toasted with its error text.
+    static QCoro::Task<bool> confirmThen(ListPrompts prompts, QString title, QString content,
+        std::function<QCoro::Task<SdkDummyResponse>()> call);
 };

@@ -22,11 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-ControllerRegistry& registryOf(const RouteContext& context)
-{
-    return context.controllers != nullptr ? *context.controllers : ControllerRegistry::global();
-}
-
 // A picture of a history entry as a listing entry, for the preview.
 SdkFileItem pictureEntry(const SdkRecentHistoryPicture& picture)
 {
@@ -43,19 +38,19 @@ RecentPage::RecentPage(const RouteContext& context, QWidget* parent, Services se
     , images_(ImageLoader::current())
 {
     setObjectName(QStringLiteral("recentPage"));
-    sdk_ = registryOf(context_).put(std::make_shared<RecentSdk>(services_.sdk));
+    sdk_ = controllersOf(context_).put(std::make_shared<RecentSdk>(services_.sdk));
     rows_ = std::make_unique<PagedListModel<SdkRecentHistoryItem>>(sdk_->list());
 
-    actions_ = new QWidget(this);
-    auto* actionRow = new QHBoxLayout(actions_);
+    headerActions_ = new QWidget(this);
+    auto* actionRow = new QHBoxLayout(headerActions_);
     actionRow->setContentsMargins(16, 0, 0, 0);
     actionRow->setSpacing(10);
-    clear_ = new FillButton({}, {}, actions_);
-    clearAll_ = new FillButton({}, {}, actions_);
+    clear_ = new FillButton({}, {}, headerActions_);
+    clearAll_ = new FillButton({}, {}, headerActions_);
     actionRow->addWidget(clear_);
     actionRow->addWidget(clearAll_);
     actionRow->addStretch(1);
-    actions_->hide();
+    headerActions_->hide();
     connect(clear_, &QPushButton::clicked, this, [this] { start(sdk_->clearTicked()); });
     connect(clearAll_, &QPushButton::clicked, this, [this] { start(sdk_->clearAll()); });
 
@@ -78,12 +73,12 @@ RecentPage::RecentPage(const RouteContext& context, QWidget* parent, Services se
     connect(list_, &ListRowsView::rowPressed, this,
         [this](int row, QPoint inRow, Qt::MouseButton button, QPoint) { pressRow(row, inRow, button); });
     connect(list_, &ListRowsView::nearEnd, this, [this] {
-        if (sdk_->isLoaded.value()) {
-            start(sdk_->loadMore());
+        if (sdk_->list().isLoaded.value()) {
+            start(sdk_->list().loadMore());
         }
     });
     connect(&sdk_->historyIds, &Observable::changed, list_->viewport(), qOverload<>(&QWidget::update));
-    connect(&sdk_->isLoaded, &Observable::changed, this, &RecentPage::followList);
+    connect(&sdk_->list().isLoaded, &Observable::changed, this, &RecentPage::followList);
     connect(rows_.get(), &QAbstractItemModel::rowsInserted, this, &RecentPage::followList);
     connect(rows_.get(), &QAbstractItemModel::rowsRemoved, this, &RecentPage::followList);
     connect(rows_.get(), &QAbstractItemModel::dataChanged, this, &RecentPage::refreshWanted);
@@ -91,8 +86,8 @@ RecentPage::RecentPage(const RouteContext& context, QWidget* parent, Services se
     if (images_ != nullptr) {
         connect(images_.get(), &ImageLoader::ready, list_->viewport(), qOverload<>(&QWidget::update));
     }
-    KitEventBus::on<LatePageRefreshEvent>(this, [this](const LatePageRefreshEvent&) { start(sdk_->reloadLoaded()); });
-    refreshWhenShown(this, [this] { start(sdk_->refresh()); });
+    KitEventBus::on<LatePageRefreshEvent>(this, [this](const LatePageRefreshEvent&) { start(sdk_->list().reloadLoaded()); });
+    refreshWhenShown(this, [this] { start(sdk_->list().refresh()); });
     retranslate();
     followList();
 }
@@ -104,15 +99,6 @@ RecentPage::~RecentPage()
     }
 }
 
-QWidget* RecentPage::takeHeaderActions()
-{
-    QWidget* taken = actions_;
-    if (taken != nullptr) {
-        taken->show();
-    }
-    return taken;
-}
-
 void RecentPage::start(QCoro::Task<> task)
 {
     QCoro::connect(std::move(task), this, [this] { list_->viewport()->update(); });
@@ -120,7 +106,7 @@ void RecentPage::start(QCoro::Task<> task)
 
 void RecentPage::followList()
 {
-    const bool empty = sdk_->isLoaded.value() && sdk_->list().getCount() == 0;
+    const bool empty = sdk_->list().isLoaded.value() && sdk_->list().getCount() == 0;
     body_->setCurrentWidget(empty ? static_cast<QWidget*>(emptyState_) : list_);
     refreshWanted();
 }

@@ -41,8 +41,6 @@ public:
     RecentPage(const RouteContext& context, QWidget* parent = nullptr, Services services = {});
     ~RecentPage() override;
 
-    QWidget* takeHeaderActions() override;
-
     RecentSdk& sdk() const { return *sdk_; }
     ListRowsView* list() const { return list_; }
     ListEmptyState* emptyState() const { return emptyState_; }
@@ -66,7 +64,6 @@ private:
     std::shared_ptr<RecentSdk> sdk_;
     std::shared_ptr<ImageLoader> images_;
     std::unique_ptr<PagedListModel<SdkRecentHistoryItem>> rows_;
-    QPointer<QWidget> actions_;
     FillButton* clear_ = nullptr;
     FillButton* clearAll_ = nullptr;
     QStackedWidget* body_ = nullptr;

@@ -1,6 +1,5 @@
 #include "app/pages/recent/recent_sdk.h"
 
-#include "nas_core/error/error_extension.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/api/misc/nas_misc.h"
 #include "nas_sdk/log/log.h"
@@ -38,34 +37,6 @@ RecentSdk::RecentSdk(Services services, QObject* parent)
     }
 }
 
-QCoro::Task<> RecentSdk::refresh()
-{
-    const LifeGuard::Ticket alive = guard_.ticket();
-    auto loading = list_.loadData(0);
-    const bool applied = co_await std::move(loading);
-    if (alive && applied) {
-        isLoaded.set(true);
-    }
-}
-
-QCoro::Task<> RecentSdk::loadData(int p)
-{
-    auto loading = list_.loadData(p);
-    co_await std::move(loading);
-}
-
-QCoro::Task<> RecentSdk::loadMore()
-{
-    auto loading = list_.loadMore();
-    co_await std::move(loading);
-}
-
-QCoro::Task<> RecentSdk::reloadLoaded()
-{
-    auto loading = list_.loadData(list_.page());
-    co_await std::move(loading);
-}
-
 void RecentSdk::setTicked(qint64 historyId, bool ticked)
 {
     QList<qint64> ids = historyIds.value();
@@ -87,19 +58,11 @@ QCoro::Task<> RecentSdk::clearTicked()
         services_.prompts.toast(texts.clearRecentHistory());
         co_return;
     }
-    auto asking = services_.prompts.confirm(texts.clearBrowsingHistory(),
-        texts.areYouSureClearRecentBrowsingHistory({.num = QString::number(ids.size())}));
-    const bool confirmed = co_await std::move(asking);
-    if (!alive || !confirmed) {
-        co_return;
-    }
-    auto removing = services_.removeFromHistory(ids);
-    const SdkDummyResponse answer = co_await std::move(removing);
-    if (!alive) {
-        co_return;
-    }
-    if (!answer.status) {
-        services_.prompts.toast(ErrorExtension::getErrorCode(answer.msg));
+    const auto remove = services_.removeFromHistory;
+    auto clearing = ListPrompts::confirmThen(services_.prompts, texts.clearBrowsingHistory(),
+        texts.areYouSureClearRecentBrowsingHistory({.num = QString::number(ids.size())}), [remove, ids] { return remove(ids); });
+    const bool cleared = co_await std::move(clearing);
+    if (!alive || !cleared) {
         co_return;
     }
     // Ticks made while the request ran stay.
@@ -108,7 +71,7 @@ QCoro::Task<> RecentSdk::clearTicked()
         left.removeOne(id);
     }
     historyIds.set(std::move(left));
-    auto reloading = reloadLoaded();
+    auto reloading = list_.reloadLoaded();
     co_await std::move(reloading);
 }
 
@@ -120,18 +83,10 @@ QCoro::Task<> RecentSdk::clearAll()
         services_.prompts.toast(texts.noDataAvailable());
         co_return;
     }
-    auto asking = services_.prompts.confirm(texts.clearBrowsingHistory(), texts.areYouSureClearAllRecentBrowsingHistory());
-    const bool confirmed = co_await std::move(asking);
-    if (!alive || !confirmed) {
-        co_return;
-    }
-    auto clearing = services_.clearHistory();
-    const SdkDummyResponse answer = co_await std::move(clearing);
-    if (!alive) {
-        co_return;
-    }
-    if (!answer.status) {
-        services_.prompts.toast(ErrorExtension::getErrorCode(answer.msg));
+    auto clearing = ListPrompts::confirmThen(services_.prompts, texts.clearBrowsingHistory(),
+        texts.areYouSureClearAllRecentBrowsingHistory(), services_.clearHistory);
+    const bool cleared = co_await std::move(clearing);
+    if (!alive || !cleared) {
         co_return;
     }
     list_.clear();

@@ -36,13 +36,6 @@ public:
     History& list() { return list_; }
     const History& list() const { return list_; }
 
-    // Reloads page 0 (the first showing, the refresh button, F5) and then sets isLoaded.
-    QCoro::Task<> refresh();
-    // Reloads pages 0..p.
-    QCoro::Task<> loadData(int p);
-    QCoro::Task<> loadMore();
-    // The reload of LatePageRefreshEvent and of a removal: pages 0..page.
-    QCoro::Task<> reloadLoaded();
 
     bool isTicked(qint64 historyId) const { return historyIds.value().contains(historyId); }
     void setTicked(qint64 historyId, bool ticked);
@@ -53,7 +46,6 @@ public:
     // "Clear all browsing history": empties the history after a confirmation.
     QCoro::Task<> clearAll();
 
-    ObservableValue<bool> isLoaded {false, this};
     // The ticked entries' ids in ticking order.
     ObservableValue<QList<qint64>> historyIds {{}, this};
 

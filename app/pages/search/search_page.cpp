@@ -7,6 +7,7 @@
 #include "app/pages/file/file_transfers.h"
 #include "app/pages/file/local_file_chooser.h"
 #include "app/pages/file/usb_model.h"
+#include "app/pages/file_lists/list_page_frame.h"
 #include "app/pages/search/search_actions.h"
 #include "app/pages/search/search_child_page.h"
 #include "app/pages/search/search_function_widget.h"
@@ -34,13 +35,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-ControllerRegistry& registryOf(const RouteContext& context)
-{
-    return context.controllers != nullptr ? *context.controllers : ControllerRegistry::global();
-}
-} // namespace
-
 SearchPage::SearchPage(const RouteContext& context, QWidget* parent, Services services)
     : QWidget(parent)
     , context_(context)
@@ -51,7 +45,7 @@ SearchPage::SearchPage(const RouteContext& context, QWidget* parent, Services se
     QPalette background = this->palette();
     background.setColor(QPalette::Window, palette.surface);
     setPalette(background);
-    ControllerRegistry& registry = registryOf(context_);
+    ControllerRegistry& registry = controllersOf(context_);
     sdk_ = registry.find<SearchSdk>();
     if (sdk_ == nullptr) {
         sdk_ = registry.put(std::make_shared<SearchSdk>());

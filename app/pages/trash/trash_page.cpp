@@ -27,11 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-ControllerRegistry& registryOf(const RouteContext& context)
-{
-    return context.controllers != nullptr ? *context.controllers : ControllerRegistry::global();
-}
-
 QLabel* columnTitle(QWidget* parent, int width)
 {
     auto* label = new QLabel(parent);
@@ -51,7 +46,7 @@ TrashPage::TrashPage(const RouteContext& context, QWidget* parent, Services serv
     , context_(context)
 {
     setObjectName(QStringLiteral("trashPage"));
-    ControllerRegistry& registry = registryOf(context_);
+    ControllerRegistry& registry = controllersOf(context_);
     if (!services.model.restore) {
         std::shared_ptr<TaskFileOptSdk> figures = registry.find<TaskFileOptSdk>();
         if (figures == nullptr) {
@@ -78,19 +73,19 @@ TrashPage::TrashPage(const RouteContext& context, QWidget* parent, Services serv
     rows_ = std::make_unique<PagedListModel<SdkRecycleAllItem>>(model_->list());
 
     // The header's buttons.
-    actions_ = new QWidget(this);
-    auto* actionRow = new QHBoxLayout(actions_);
+    headerActions_ = new QWidget(this);
+    auto* actionRow = new QHBoxLayout(headerActions_);
     actionRow->setContentsMargins(16, 0, 0, 0);
     actionRow->setSpacing(10);
-    restore_ = new FillButton(QStringLiteral("mine/icon_recycle_restore"), QStringLiteral("mine/icon_white_recycle_restore"), actions_);
-    remove_ = new FillButton(QStringLiteral("mine/icon_recycle_del"), QStringLiteral("mine/icon_white_recycle_del"), actions_);
-    empty_ = new FillButton(QStringLiteral("mine/icon_trash"), QStringLiteral("mine/icon_white_trash"), actions_);
-    refresh_ = new RefreshButtonWidget([this] { start(model_->refresh()); }, actions_);
+    restore_ = new FillButton(QStringLiteral("mine/icon_recycle_restore"), QStringLiteral("mine/icon_white_recycle_restore"), headerActions_);
+    remove_ = new FillButton(QStringLiteral("mine/icon_recycle_del"), QStringLiteral("mine/icon_white_recycle_del"), headerActions_);
+    empty_ = new FillButton(QStringLiteral("mine/icon_trash"), QStringLiteral("mine/icon_white_trash"), headerActions_);
+    refresh_ = new RefreshButtonWidget([this] { start(model_->list().refresh()); }, headerActions_);
     for (QWidget* button : std::initializer_list<QWidget*> {restore_, remove_, empty_, refresh_}) {
         actionRow->addWidget(button);
     }
     actionRow->addStretch(1);
-    actions_->hide();
+    headerActions_->hide();
     connect(restore_, &QPushButton::clicked, this, [this] { start(model_->restoreSelected()); });
     connect(remove_, &QPushButton::clicked, this, [this] { start(model_->removeSelected(std::nullopt, true)); });
     connect(empty_, &QPushButton::clicked, this, [this] { start(model_->emptyTrash()); });
@@ -141,8 +136,8 @@ TrashPage::TrashPage(const RouteContext& context, QWidget* parent, Services serv
 
     connect(list_, &ListRowsView::rowPressed, this, &TrashPage::pressRow);
     connect(list_, &ListRowsView::nearEnd, this, [this] {
-        if (model_->isLoaded.value()) {
-            start(model_->loadMore());
+        if (model_->list().isLoaded.value()) {
+            start(model_->list().loadMore());
         }
     });
     connect(selectAll_, &QCheckBox::clicked, this, [this] {
@@ -150,25 +145,16 @@ TrashPage::TrashPage(const RouteContext& context, QWidget* parent, Services serv
         followSelection();
     });
     connect(&model_->selectedIds, &Observable::changed, this, &TrashPage::followSelection);
-    connect(&model_->isLoaded, &Observable::changed, this, &TrashPage::followList);
+    connect(&model_->list().isLoaded, &Observable::changed, this, &TrashPage::followList);
     connect(rows_.get(), &QAbstractItemModel::rowsInserted, this, &TrashPage::followList);
     connect(rows_.get(), &QAbstractItemModel::rowsRemoved, this, &TrashPage::followList);
-    refreshWhenShown(this, [this] { start(model_->refresh()); });
+    refreshWhenShown(this, [this] { start(model_->list().refresh()); });
     retranslate();
     followSelection();
     followList();
 }
 
 TrashPage::~TrashPage() = default;
-
-QWidget* TrashPage::takeHeaderActions()
-{
-    QWidget* taken = actions_;
-    if (taken != nullptr) {
-        taken->show();
-    }
-    return taken;
-}
 
 void TrashPage::start(QCoro::Task<> task)
 {
@@ -214,7 +200,7 @@ void TrashPage::followSelection()
 
 void TrashPage::followList()
 {
-    const bool empty = model_->isLoaded.value() && model_->list().getCount() == 0;
+    const bool empty = model_->list().isLoaded.value() && model_->list().getCount() == 0;
     body_->setCurrentWidget(empty ? static_cast<QWidget*>(emptyState_) : list_);
     followSelection();
 }

@@ -40,8 +40,6 @@ public:
     TrashPage(const RouteContext& context, QWidget* parent = nullptr, Services services = {});
     ~TrashPage() override;
 
-    QWidget* takeHeaderActions() override;
-
     TrashViewModel& model() const { return *model_; }
     ListRowsView* list() const { return list_; }
     QCheckBox* selectAllBox() const { return selectAll_; }
@@ -66,7 +64,6 @@ private:
     std::shared_ptr<FileEdits> edits_;
     std::shared_ptr<TrashViewModel> model_;
     std::unique_ptr<PagedListModel<SdkRecycleAllItem>> rows_;
-    QPointer<QWidget> actions_;
     FillButton* restore_ = nullptr;
     FillButton* remove_ = nullptr;
     FillButton* empty_ = nullptr;

@@ -44,34 +44,6 @@ TrashViewModel::TrashViewModel(Services services, QObject* parent)
     }
 }
 
-QCoro::Task<> TrashViewModel::refresh()
-{
-    const LifeGuard::Ticket alive = guard_.ticket();
-    auto loading = list_.loadData(0);
-    const bool applied = co_await std::move(loading);
-    if (alive && applied) {
-        isLoaded.set(true);
-    }
-}
-
-QCoro::Task<> TrashViewModel::loadData(int p)
-{
-    auto loading = list_.loadData(p);
-    co_await std::move(loading);
-}
-
-QCoro::Task<> TrashViewModel::loadMore()
-{
-    auto loading = list_.loadMore();
-    co_await std::move(loading);
-}
-
-QCoro::Task<> TrashViewModel::reloadLoaded()
-{
-    auto loading = list_.loadData(list_.page());
-    co_await std::move(loading);
-}
-
 void TrashViewModel::setSelected(qint64 id, bool selected)
 {
     QSet<qint64> ids = selectedIds.value();
@@ -130,7 +102,7 @@ QCoro::Task<> TrashViewModel::restoreSelected(std::optional<qint64> clicked)
         co_return;
     }
     selectedIds.set({});
-    auto reloading = reloadLoaded();
+    auto reloading = list_.reloadLoaded();
     co_await std::move(reloading);
 }
 
@@ -166,7 +138,7 @@ QCoro::Task<> TrashViewModel::removeSelected(std::optional<qint64> clicked, bool
     if (withOverlay) {
         services_.prompts.toast(nas_file_manager::t().lately().successfullyDeleted());
     }
-    auto reloading = reloadLoaded();
+    auto reloading = list_.reloadLoaded();
     co_await std::move(reloading);
 }
 
@@ -174,19 +146,11 @@ QCoro::Task<> TrashViewModel::emptyTrash()
 {
     const LifeGuard::Ticket alive = guard_.ticket();
     const auto& mine = nas_file_manager::t().mine();
-    auto asking = services_.prompts.confirm(mine.emptyRecycleBin(), mine.emptyingFilesCannotBeUndone());
-    const bool confirmed = co_await std::move(asking);
-    if (!alive || !confirmed) {
-        co_return;
-    }
-    auto clearing = services_.clearAll();
-    const SdkDummyResponse answer = co_await std::move(clearing);
-    if (!alive) {
-        co_return;
-    }
-    if (!answer.status) {
-        // The bin still holds everything: the list stays.
-        services_.prompts.toast(ErrorExtension::getErrorCode(answer.msg));
+    // The list is emptied only once the device emptied the bin: a refusal keeps it.
+    auto clearing = ListPrompts::confirmThen(services_.prompts, mine.emptyRecycleBin(), mine.emptyingFilesCannotBeUndone(),
+        services_.clearAll);
+    const bool cleared = co_await std::move(clearing);
+    if (!alive || !cleared) {
         co_return;
     }
     list_.clear();

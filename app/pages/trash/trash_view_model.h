@@ -40,10 +40,6 @@ public:
     Bin& list() { return list_; }
     const Bin& list() const { return list_; }
 
-    QCoro::Task<> refresh();
-    QCoro::Task<> loadData(int p);
-    QCoro::Task<> loadMore();
-    QCoro::Task<> reloadLoaded();
 
     bool isSelected(qint64 id) const { return selectedIds.value().contains(id); }
     void setSelected(qint64 id, bool selected);
@@ -59,7 +55,6 @@ public:
     QCoro::Task<> removeSelected(std::optional<qint64> clicked = std::nullopt, bool withOverlay = true);
     QCoro::Task<> emptyTrash();
 
-    ObservableValue<bool> isLoaded {false, this};
     ObservableValue<QSet<qint64>> selectedIds {{}, this};
 
 private:

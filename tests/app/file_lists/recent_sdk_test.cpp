@@ -24,11 +24,11 @@ TEST_F(RecentSdkTest, AFirstPageShorterThan30StillAsksForPage1)
     put(QStringLiteral("/Photos/a.jpg"));
     put(QStringLiteral("/Videos/b.mp4"));
     const auto sdk = makeSdk();
-    await(sdk->refresh());
+    await(sdk->list().refresh());
     ASSERT_EQ(sdk->list().getCount(), 2);
-    EXPECT_TRUE(sdk->isLoaded.value());
+    EXPECT_TRUE(sdk->list().isLoaded.value());
     EXPECT_TRUE(sdk->list().hasMore());
-    await(sdk->loadMore());
+    await(sdk->list().loadMore());
     EXPECT_FALSE(sdk->list().hasMore());
     EXPECT_EQ(pagesAskedOf("/misc/getHistory"), (std::vector<std::string> {"0", "1"}));
     // Newest first: the video was seeded last.
@@ -42,13 +42,13 @@ TEST_F(RecentSdkTest, TicksFollowTheEntriesWhenAReloadPutsNewOnesOnTop)
     put(QStringLiteral("/Videos/one.mp4"));
     put(QStringLiteral("/Videos/two.mp4"));
     const auto sdk = makeSdk();
-    await(sdk->refresh());
+    await(sdk->list().refresh());
     const qint64 ticked = sdk->list().data().at(1).history_id();
     sdk->setTicked(ticked, true);
     ASSERT_TRUE(await(NasMisc::addFilmToHistory(std::chrono::seconds(60), QStringLiteral("/Videos/one.mp4"),
                           std::chrono::seconds(5), QStringLiteral("U1000")))
                     .status);
-    await(sdk->reloadLoaded());
+    await(sdk->list().reloadLoaded());
     ASSERT_EQ(sdk->list().getCount(), 3);
     EXPECT_TRUE(sdk->isTicked(ticked));
     EXPECT_FALSE(sdk->isTicked(sdk->list().data().at(1).history_id()));
@@ -65,7 +65,7 @@ TEST_F(RecentSdkTest, TicksFollowTheEntriesWhenAReloadPutsNewOnesOnTop)
 TEST_F(RecentSdkTest, ClearingWithoutTicksOrEntriesOnlyToasts)
 {
     const auto sdk = makeSdk();
-    await(sdk->refresh());
+    await(sdk->list().refresh());
     await(sdk->clearTicked());
     await(sdk->clearAll());
     EXPECT_TRUE(questions.empty());
@@ -77,7 +77,7 @@ TEST_F(RecentSdkTest, ClearAllEmptiesTheHistory)
 {
     put(QStringLiteral("/Videos/one.mp4"));
     const auto sdk = makeSdk();
-    await(sdk->refresh());
+    await(sdk->list().refresh());
     await(sdk->clearAll());
     EXPECT_EQ(sdk->list().getCount(), 0);
     EXPECT_EQ(history->size(), 0U);
@@ -87,7 +87,7 @@ TEST_F(RecentSdkTest, EntriesWithoutPicturesOrOfUnknownTypeAreKept)
 {
     ASSERT_TRUE(await(NasMisc::addPicToHistory({})).status);
     const auto sdk = makeSdk();
-    await(sdk->refresh());
+    await(sdk->list().refresh());
     ASSERT_EQ(sdk->list().getCount(), 1);
     EXPECT_TRUE(sdk->list().data().front().pictureL().isEmpty());
 }

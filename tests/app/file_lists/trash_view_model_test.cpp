@@ -31,16 +31,16 @@ TEST_P(TrashPaging, TheFirstPageNeverEndsThePagingAndAShortPageDoes)
     const PagingCase& paging = GetParam();
     seedBin(paging.binSize);
     const auto model = makeModel();
-    await(model->refresh());
-    EXPECT_TRUE(model->isLoaded.value());
+    await(model->list().refresh());
+    EXPECT_TRUE(model->list().isLoaded.value());
     ASSERT_EQ(model->list().getCount(), paging.countsAfterEachLoad.front());
     EXPECT_TRUE(model->list().hasMore());
     for (std::size_t load = 1; load < paging.countsAfterEachLoad.size(); ++load) {
-        await(model->loadMore());
+        await(model->list().loadMore());
         EXPECT_EQ(model->list().getCount(), paging.countsAfterEachLoad[load]) << "load " << load;
     }
     EXPECT_FALSE(model->list().hasMore());
-    await(model->loadMore()); // the end is kept: nothing more is asked
+    await(model->list().loadMore()); // the end is kept: nothing more is asked
     EXPECT_EQ(pagesAskedOf("/recycle/getAll"), paging.pagesAsked);
 }
 
@@ -53,9 +53,9 @@ TEST_F(TrashViewModelTest, AReloadAfterThreePagesReplacesTheListWithTheBinsConte
 {
     seedBin(450);
     const auto model = makeModel();
-    await(model->refresh());
-    await(model->loadMore());
-    await(model->loadMore());
+    await(model->list().refresh());
+    await(model->list().loadMore());
+    await(model->list().loadMore());
     ASSERT_EQ(model->list().page(), 2);
     const qint64 gone = model->list().data().at(10).recycle_id();
     model->setSelected(gone, true);
@@ -75,7 +75,7 @@ TEST_F(TrashViewModelTest, TheSelectAllBoxHasThreeStates)
 {
     seedBin(3);
     const auto model = makeModel();
-    await(model->refresh());
+    await(model->list().refresh());
     const QList<SdkRecycleAllItem> entries = model->list().data();
     EXPECT_EQ(model->selectAllState(), TrashViewModel::SelectAll::none);
     for (const SdkRecycleAllItem& entry : entries) {
@@ -100,7 +100,7 @@ TEST_F(TrashViewModelTest, EmptyingKeepsTheListWhenTheDeviceRefuses)
         co_return SdkDummyResponse {false, QStringLiteral("MSG_PERMISSION_ERROR"), {}};
     };
     const auto model = makeModel(std::move(services));
-    await(model->refresh());
+    await(model->list().refresh());
     model->tapSelectAll();
     await(model->emptyTrash());
     EXPECT_EQ(model->list().getCount(), 5);
@@ -113,7 +113,7 @@ TEST_F(TrashViewModelTest, EmptyingEmptiesTheBinOnceTheDeviceConfirmed)
 {
     seedBin(5);
     const auto model = makeModel();
-    await(model->refresh());
+    await(model->list().refresh());
     await(model->emptyTrash());
     EXPECT_EQ(model->list().getCount(), 0);
     EXPECT_EQ(device.storage().bin().size(), 0U);
@@ -131,7 +131,7 @@ TEST_F(TrashViewModelTest, RestoreEmptiesTheSelectionAndReloadsWhateverTheOutcom
         co_return;
     };
     const auto model = makeModel(std::move(services));
-    await(model->refresh());
+    await(model->list().refresh());
     const QList<SdkRecycleAllItem> entries = model->list().data();
     model->setSelected(entries.at(0).recycle_id(), true);
     await(model->restoreSelected(entries.at(2).recycle_id()));

@@ -101,7 +101,7 @@ TEST_F(FileListShots, ScreenshotsOfTheListPages)
         home->onItemTap(0);
         auto* recent = qobject_cast<RecentPage*>(home->pageAt(0));
         ASSERT_NE(recent, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return recent->sdk().isLoaded.value(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recent->sdk().list().isLoaded.value(); }, 10'000));
         recent->sdk().setTicked(recent->sdk().list().data().front().history_id(), true);
         shoot(folder, QStringLiteral("recent_%1").arg(language));
 
@@ -114,7 +114,7 @@ TEST_F(FileListShots, ScreenshotsOfTheListPages)
         home->onItemTap(10);
         auto* trash = qobject_cast<TrashPage*>(home->pageAt(10));
         ASSERT_NE(trash, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return trash->model().isLoaded.value(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return trash->model().list().isLoaded.value(); }, 10'000));
         const QList<SdkRecycleAllItem> entries = trash->model().list().data();
         trash->model().setSelected(entries.at(1).recycle_id(), true);
         trash->model().setSelected(entries.at(2).recycle_id(), true);
