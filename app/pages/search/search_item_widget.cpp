@@ -64,7 +64,7 @@ void SearchItemWidget::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool fetching = row->status == 2;
     const int room = std::max(0, nameRight - textLeft - (fetching ? FileItemPaint::spinnerSize + 6 : 0));
     const QRect nameBox(textLeft, box.top() + 8, room, 24);
-    paintSearchLightText(*painter, nameBox, row->name, sdk_.query.value(), palette.heading, palette.accent);
+    paintSearchLightText(*painter, nameBox, row->name, sdk_.submittedQuery(), palette.heading, palette.accent);
     if (fetching) {
         const int after = textLeft + std::min(room, metrics.horizontalAdvance(row->name)) + 6;
         FileItemPaint::spinner(*painter, QRect(after, nameBox.center().y() - FileItemPaint::spinnerSize / 2,

@@ -10,9 +10,10 @@
 class SearchSdk;
 
 // One search result in the columns of the result header: the tick box (greyed for USB results
-// and system folders), the 40 x 40 picture, the name with the query highlighted (SearchLightText)
-// and the folder path under it in small grey, the creation time centred in 200 and the size
-// right-aligned in 100 ("-" for 0 or less). Tinted light blue while selected or hovered.
+// and system folders), the 40 x 40 picture, the name with the submitted query highlighted
+// (SearchLightText; typing alone changes no row), the folder path under it in small grey, the
+// creation time centred in 200 and the size right-aligned in 100 ("-" for 0 or less). Tinted
+// light blue while selected or hovered.
 class SearchItemWidget final : public QStyledItemDelegate {
     Q_OBJECT
 
