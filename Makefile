@@ -41,6 +41,7 @@ PORT   ?= 8080
 CLOUD  ?=
 USB    ?=
 SAMPLES ?=
+SEED_BIN ?=
 SAMPLE_FOLDER := $(RELEASE)/media_samples
 fake-device: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null
@@ -51,7 +52,8 @@ fake-device: deps
 	  $(if $(DISCOVERY),--discovery-port $(DISCOVERY)) \
 	  $(if $(USB),--usb "$(USB)") \
 	  $(if $(HLS),--hls-folder $(HLS)) \
-	  $(if $(BIG),--big-folder $(BIG))
+	  $(if $(BIG),--big-folder $(BIG)) \
+	  $(if $(SEED_BIN),--seed-bin $(SEED_BIN))
 
 # The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its
 # seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.

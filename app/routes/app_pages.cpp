@@ -14,6 +14,7 @@
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/search/search_page.h"
 #include "app/pages/sync/sync.h"
 #include "app/routes/home_binding.h"
 #include "app/routes/route_auth_middleware.h"
@@ -101,6 +102,8 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
     RouteEntry userControl = page(QStringLiteral("/userControl"), QStringLiteral("UserControlPage"),
         RouteTransition::fromRight, admin());
     userControl.page = UserControlPage::factory();
+    RouteEntry search = page(QStringLiteral("/search"), QStringLiteral("SearchPage"));
+    search.page = SearchPage::factory();
     RouteEntry mineMsg = page(QStringLiteral("/mineMsg"), QStringLiteral("MineMessagePage"));
     mineMsg.page = MineMessagePage::factory();
     std::vector<RouteEntry> homeChildren {
@@ -113,7 +116,7 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         std::move(mineMsg),
         page(QStringLiteral("/wxRobot"), QStringLiteral("WxRobotPage")),
         browserExtension(),
-        page(QStringLiteral("/search"), QStringLiteral("SearchPage")),
+        std::move(search),
         syncPage(),
         page(QStringLiteral("/cloud"), QStringLiteral("CloudPage"), RouteTransition::fromRight, {}, std::move(cloudChildren)),
         page(QStringLiteral("/posterPage"), QStringLiteral("PosterPage"), RouteTransition::fromRight, {}, std::move(posterChildren)),

@@ -5,6 +5,7 @@
 #include "tests/support/fake_device/file_operation_endpoints.h"
 #include "tests/support/fake_device/mark_endpoints.h"
 #include "tests/support/fake_device/recycle_endpoints.h"
+#include "tests/support/fake_device/search_endpoints.h"
 #include "tests/support/fake_device/request_dispatcher.h"
 #include "tests/support/fake_device/sync_endpoints.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
@@ -89,6 +90,7 @@ FakeDevice::FakeDevice(FakeDeviceOptions options)
     FileOperationEndpoints::addTo(*this);
     DeviceTaskEndpoints::addTo(*this);
     RecycleEndpoints::addTo(*this);
+    SearchEndpoints::addTo(*this);
     UsbEndpoints::addTo(*this);
     SyncEndpoints::addTo(*this);
 }

@@ -12,6 +12,7 @@
 #include "tests/support/fake_device/cloud_endpoints.h"
 #include "tests/support/fake_device/discovery_responder.h"
 #include "tests/support/fake_device/fake_device.h"
+#include "tests/support/fake_device/history_endpoints.h"
 #include "tests/support/fake_device/media_endpoints.h"
 #include "tests/support/fake_device/member_endpoints.h"
 #include "tests/support/fake_device/m3u8_endpoints.h"
@@ -47,6 +48,7 @@ struct Arguments {
     int taskStepMs = 0; // 0: the device's own pace
     QString hlsFolder;         // served under "/hls/" for the m3u8 merges
     int messages = 3;          // of "/misc/getMessageList"
+    int seededBin = 0;         // deleted entries the recycle bin starts with
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -83,8 +85,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     const QCommandLineOption bigFolder(QStringLiteral("big-folder"),
         QStringLiteral("Also show a top-level \"Big folder\" of N made-up entries (no files made)."), QStringLiteral("N"),
         QStringLiteral("0"));
-    parser.addOptions(
-        {port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep, hls, messages, bigFolder});
+    const QCommandLineOption seedBin(QStringLiteral("seed-bin"),
+        QStringLiteral("Deleted files the recycle bin starts with (default 0)."), QStringLiteral("count"),
+        QStringLiteral("0"));
+    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep,
+        hls, messages, bigFolder, seedBin});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -148,6 +153,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
         errors << "fake_device: not a count: " << parser.value(bigFolder) << '\n';
         return std::nullopt;
     }
+    arguments.seededBin = parser.value(seedBin).toInt(&countRead);
+    if (!countRead || arguments.seededBin < 0 || arguments.seededBin > 1'000'000) {
+        errors << "fake_device: not a count: " << parser.value(seedBin) << '\n';
+        return std::nullopt;
+    }
     arguments.caFile = parser.value(tls);
     arguments.hlsFolder = parser.value(hls);
     arguments.cloud = parser.isSet(cloud);
@@ -200,6 +210,12 @@ int main(int argc, char** argv)
     }
     // The streaming service: play information, transcoding releases, the check and the streams.
     MediaEndpoints media(device);
+    // The viewing history, seeded from the served pictures and videos; the bin's seeded entries.
+    HistoryEndpoints history(device);
+    {
+        const auto held = device.storage().lock();
+        device.storage().bin().seed(arguments->seededBin, device.storage().timeText());
+    }
     Aria2Endpoints downloads(device);
     downloads.seedEveryStatus();
     M3u8Endpoints merges(device);
