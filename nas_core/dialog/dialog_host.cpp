@@ -323,6 +323,10 @@ void DialogLayer::placeContent()
             const QPoint beside = anchor->mapTo(anchor->window(), QPoint(anchor->width(), anchor->height() / 2));
             const QPoint local = mapFrom(window(), beside);
             target = QRect(QPoint(local.x() + 4, local.y() - size.height() / 2), size);
+        } else if (options_.anchorPlacement == DialogOptions::AnchorPlacement::above) {
+            const QPoint over = anchor->mapTo(anchor->window(), QPoint(anchor->width() / 2, 0));
+            const QPoint local = mapFrom(window(), over);
+            target = QRect(QPoint(local.x() - size.width() / 2, local.y() - 4 - size.height()), size);
         } else {
             const QPoint below = anchor->mapTo(anchor->window(), QPoint(anchor->width() / 2, anchor->height()));
             const QPoint local = mapFrom(window(), below);

@@ -20,9 +20,9 @@ struct DialogOptions {
     bool backDismiss = true;
     Qt::Alignment alignment = Qt::AlignCenter;
     // A pop-up attached to this widget (the backdrop is then clear): below it and centred under
-    // it, or right of it and centred beside it.
+    // it, right of it and centred beside it, or above it and centred over it.
     QPointer<QWidget> anchor;
-    enum class AnchorPlacement { below, right };
+    enum class AnchorPlacement { below, right, above };
     AnchorPlacement anchorPlacement = AnchorPlacement::below;
     // Called once when the dialog closes, for any reason, with what it closed with.
     std::function<void(const DialogResult&)> onClosed;

@@ -527,6 +527,63 @@ QCoro::Task<> PlayerKitState::setVideoSize(QString title)
     takeOutcome(outcome);
 }
 
+QCoro::Task<> PlayerKitState::switchQuality(QString title)
+{
+    const PageGuard self {this};
+    auto releasing = hlsStop();
+    co_await std::move(releasing);
+    if (!self || stopped_) {
+        co_return;
+    }
+    auto switching = setVideoSize(title);
+    co_await std::move(switching);
+}
+
+QCoro::Task<bool> PlayerKitState::playPrevious()
+{
+    auto stepping = step(false);
+    const bool moved = co_await std::move(stepping);
+    co_return moved;
+}
+
+QCoro::Task<bool> PlayerKitState::playNext()
+{
+    auto stepping = step(true);
+    const bool moved = co_await std::move(stepping);
+    co_return moved;
+}
+
+QCoro::Task<bool> PlayerKitState::step(bool forward)
+{
+    if (forward ? list_.isPlayerLast() : list_.isPlayerFirst()) {
+        co_return false;
+    }
+    const PageGuard self {this, &list_};
+    hasChangeVideo = true;
+    auto releasing = hlsStop();
+    co_await std::move(releasing);
+    if (!self || stopped_) {
+        co_return false;
+    }
+    if (!forward) {
+        list_.setCurrentTitle(QString());
+    }
+    pause();
+    // The entry still current is saved before the list moves on.
+    auto saving = saveProgress();
+    co_await std::move(saving);
+    if (!self || stopped_) {
+        co_return false;
+    }
+    resumeKey.reset();
+    if (forward) {
+        list_.setCurrentTitle(QString());
+    }
+    const PlayerEntry next = forward ? list_.nextItem() : list_.prevItem();
+    play(next);
+    co_return true;
+}
+
 QString PlayerKitState::stopPathOf() const
 {
     if (const PlayableItem* item = PlayerEntries::playable(playItem_)) {

@@ -132,6 +132,12 @@ public:
     QCoro::Task<> play(PlayerEntry entry, int start = 0);
     // Another quality of the stream, at the current second.
     QCoro::Task<> setVideoSize(QString title);
+    // The quality menu's choice: the release, then the new quality at the current second.
+    QCoro::Task<> switchQuality(QString title);
+    // The previous (next) video of the list: the release, a pause and the save of the entry
+    // still current, then the other entry plays. False at the first (last) video: nothing moves.
+    QCoro::Task<bool> playPrevious();
+    QCoro::Task<bool> playNext();
     // Releases the device's transcoding before a switch, then waits 1500 ms; nothing for "0P".
     QCoro::Task<> hlsStop();
 
@@ -181,6 +187,7 @@ private:
     void onLogLine(const MpvLogLine& line);
     void onEndReached(bool reached);
     QCoro::Task<> moveToNext();
+    QCoro::Task<bool> step(bool forward);
     QCoro::Task<> playFile(PlayerEntry entry, quint64 serial);
     QCoro::Task<> playFilm(PlayerEntry entry, int start, quint64 serial);
     QCoro::Task<> playCloudFilm(PlayerEntry entry, int start, quint64 serial);

@@ -1,0 +1,94 @@
+#include "app/pages/video_player/player_window.h"
+
+#include "app/pages/video_player/player_sdk.h"
+#include "app/pages/video_player/widget/track_select_panel.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_sdk/log/log.h"
+
+#include <QTimer>
+
+namespace {
+
+void openTracks(DialogHost& host, PlayerKitState& state, TrackSelectPanel::Kind kind, MediaKitPlayerPage& page)
+{
+    DialogOptions options;
+    options.keepSingle = true;
+    host.show(TrackSelectPanel::tag, [&state, kind, &page, host = QPointer<DialogHost>(&host)] {
+        auto* panel = new TrackSelectPanel(kind, state);
+        QObject::connect(panel, &TrackSelectPanel::closeRequested, panel, [host] {
+            if (host != nullptr) {
+                host->close(TrackSelectPanel::tag);
+            }
+        });
+        QObject::connect(panel, &TrackSelectPanel::subtitleFilesRequested, &page, &MediaKitPlayerPage::subtitleFilesRequested,
+            Qt::QueuedConnection);
+        return panel;
+    }, options);
+}
+
+} // namespace
+
+MediaKitPlayerPage* PlayerWindow::open(DialogHost& host, PlayerSdk& list, QVariant start, Services services)
+{
+    const QPointer<DialogHost> guard(&host);
+    if (services.openSystemPlayer && !services.page.kit.handOverMov) {
+        // Closing first: the two windows never play at once.
+        services.page.kit.handOverMov = [guard, open = services.openSystemPlayer](const PlayerEntry& entry) {
+            QTimer::singleShot(0, [guard, open, entry] {
+                if (guard != nullptr) {
+                    guard->close(tag);
+                }
+                open(entry);
+            });
+        };
+    }
+    MediaKitPlayerPage* page = nullptr;
+    DialogOptions options;
+    options.keepSingle = true;
+    options.clickMaskDismiss = false;
+    host.show(tag, [&] {
+        page = new MediaKitPlayerPage(list, host, start, services.page);
+        QObject::connect(page, &MediaKitPlayerPage::closeRequested, page, [guard] {
+            if (guard != nullptr) {
+                guard->close(tag);
+            }
+        });
+        QObject::connect(page, &MediaKitPlayerPage::audioTracksRequested, page, [page, guard] {
+            if (guard != nullptr) {
+                openTracks(*guard, page->state(), TrackSelectPanel::Kind::audio, *page);
+            }
+        });
+        QObject::connect(page, &MediaKitPlayerPage::subtitleTracksRequested, page, [page, guard] {
+            if (guard != nullptr) {
+                openTracks(*guard, page->state(), TrackSelectPanel::Kind::subtitle, *page);
+            }
+        });
+        if (services.openCloudSource) {
+            QObject::connect(&page->state(), &PlayerKitState::cloudLoginExpired, page, services.openCloudSource);
+        }
+        return page;
+    }, options);
+    return page;
+}
+
+MediaKitPlayerPage* PlayerWindow::openFile(DialogHost& host, PlayerSdk& list, const PlayerEntry& entry, QVariant start, Services services)
+{
+    const QList<PlayerEntry>& items = list.items.value();
+    const qsizetype index = items.indexOf(entry);
+    if (index < 0) {
+        list.initPlayer(0, {entry});
+        list.currentIndex = 0;
+    } else if (list.isPlayPoster || list.currentItem() != entry) {
+        list.initPlayer(static_cast<int>(index), items);
+        list.currentIndex = static_cast<int>(index);
+    }
+    return open(host, list, std::move(start), std::move(services));
+}
+
+MediaKitPlayerPage* PlayerWindow::openFilm(DialogHost& host, PlayerSdk& list, int index, QList<PlayerEntry> films, Services services)
+{
+    list.tempPlayerPosterIndex = index;
+    list.initPlayer(index, std::move(films), true);
+    return open(host, list, QVariant(), std::move(services));
+}
