@@ -101,9 +101,11 @@ MediaKitPlayerPage::~MediaKitPlayerPage()
     if (state_->isFullScreen) {
         state_->exitFullScreen();
     }
-    // The bar closes its menus; the controller stops and saves.
+    // The bar closes its menus; the controller stops and saves while the views still hear it.
     delete bar_;
     bar_ = nullptr;
+    state_->stop();
+    disconnect(state_.get(), nullptr, this, nullptr);
     state_.reset();
 }
 

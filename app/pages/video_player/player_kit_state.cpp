@@ -86,6 +86,8 @@ PlayerKitState::PlayerKitState(PlayerSdk& list, Services services, QObject* pare
 PlayerKitState::~PlayerKitState()
 {
     stop();
+    // Its waiting open ends now, while the rest of the controller still lives.
+    opener_.reset();
 }
 
 Clock& PlayerKitState::clock() const
@@ -657,14 +659,15 @@ void PlayerKitState::seekBack()
 
 void PlayerKitState::increaseVolume()
 {
-    const double value = std::min(player_->volume() + 5, 100.0);
+    // From the volume last set or reported, so that quick presses add up before the player answers.
+    const double value = std::min(volume.value() + 5, 100.0);
     volume = value;
     player_->setVolume(value);
 }
 
 void PlayerKitState::decreaseVolume()
 {
-    const double value = std::max(player_->volume() - 5, 0.0);
+    const double value = std::max(volume.value() - 5, 0.0);
     volume = value;
     player_->setVolume(value);
 }

@@ -80,8 +80,13 @@ MediaKitPlayerPage* PlayerWindow::openFile(DialogHost& host, PlayerSdk& list, co
         list.initPlayer(0, {entry});
         list.currentIndex = 0;
     } else if (list.isPlayPoster || list.currentItem() != entry) {
+        // Not shown by a page view, or another entry is: the list starts anew at the entry.
         list.initPlayer(static_cast<int>(index), items);
         list.currentIndex = static_cast<int>(index);
+    }
+    if (!list.pageController().page().has_value()) {
+        // No previewer shows the list: the pager follows the player's steps by itself.
+        list.pageController().attachView();
     }
     return open(host, list, std::move(start), std::move(services));
 }

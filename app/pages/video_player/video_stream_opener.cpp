@@ -28,8 +28,9 @@ class OpenSettling final : public QObject {
     Q_OBJECT
 
 public:
-    OpenSettling(MpvPlayer& player, quint64 id)
+    OpenSettling(VideoStreamOpener& opener, MpvPlayer& player, quint64 id)
     {
+        connect(&opener, &VideoStreamOpener::openSuperseded, this, [this] { Q_EMIT settled(false, QString()); });
         connect(&player, &MpvPlayer::fileLoaded, this, [this] { Q_EMIT settled(true, QString()); });
         connect(&player, &MpvPlayer::errorOccurred, this, [this, id](const MpvError& error) {
             if (error.kind == MpvError::Kind::loadFailed || error.id == id) {
@@ -58,6 +59,17 @@ VideoStreamOpener::VideoStreamOpener(MpvPlayer& player, Services services, QObje
     , player_(player)
     , services_(std::move(services))
 {
+}
+
+VideoStreamOpener::~VideoStreamOpener()
+{
+    supersede();
+}
+
+void VideoStreamOpener::supersede()
+{
+    ++generation_;
+    Q_EMIT openSuperseded();
 }
 
 QString VideoStreamOpener::videoSize() const
@@ -103,7 +115,7 @@ VideoStreamOpener::Outcome VideoStreamOpener::finish(Outcome outcome)
 
 QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openFile(PlayerEntry entry, int startSecond)
 {
-    ++generation_;
+    supersede();
     const PlayableItem* item = PlayerEntries::playable(entry);
     if (item == nullptr || !isVideoFile(*item)) {
         co_return finish(Outcome {Outcome::Kind::notPlayable, QString(), std::nullopt, std::nullopt});
@@ -116,7 +128,7 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openFile(PlayerEntry 
 
 QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openFilm(PlayerEntry entry, int startSecond)
 {
-    ++generation_;
+    supersede();
     const SdkFilmsDetailList* film = PlayerEntries::film(entry);
     if (film == nullptr || film->storageType() == QLatin1String("Mobile139")) {
         co_return finish(Outcome {Outcome::Kind::notPlayable, QString(), std::nullopt, std::nullopt});
@@ -187,7 +199,7 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openTarget(Target tar
 
 QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openQuality(QString title, int startSecond)
 {
-    ++generation_;
+    supersede();
     auto opening = openVariant(std::move(title), startSecond);
     Outcome outcome = co_await std::move(opening);
     co_return outcome;
@@ -226,7 +238,7 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openAddress(QUrl addr
         co_return finish(Outcome {Outcome::Kind::failed, texts.failedRetrieveVideoStreamInfo(), std::nullopt, std::nullopt});
     }
     NasEventBus::fire(StopMusicPlayEvent {});
-    const auto settling = std::make_unique<OpenSettling>(player_, *id);
+    const auto settling = std::make_unique<OpenSettling>(*this, player_, *id);
     auto waiting = qCoro(settling.get(), &OpenSettling::settled, services_.openBound);
     const auto settled = co_await std::move(waiting);
     if (!alive) {

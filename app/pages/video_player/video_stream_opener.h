@@ -57,6 +57,8 @@ public:
     };
 
     explicit VideoStreamOpener(MpvPlayer& player, Services services = {}, QObject* parent = nullptr);
+    // Ends the open that waits for the media, as superseded.
+    ~VideoStreamOpener() override;
 
     // A device file (any playable entry) at `startSecond` (0: from the start).
     QCoro::Task<Outcome> openFile(PlayerEntry entry, int startSecond);
@@ -66,7 +68,7 @@ public:
     // The entry opened last, at another quality of plist(), from `startSecond`.
     QCoro::Task<Outcome> openQuality(QString title, int startSecond);
     // Every open started before this call ends as superseded at its next step.
-    void supersede() { ++generation_; }
+    void supersede();
 
     const QList<SdkPlayItemInfo>& plist() const { return plist_; }
     int videoSizeIndex() const { return videoSizeIndex_; }
@@ -83,6 +85,8 @@ Q_SIGNALS:
     void qualityListFailed(const QString& problem);
     void opened(const QString& title);
     void failed(const QString& text);
+    // The opens started so far are superseded: the one waiting for its media stops waiting.
+    void openSuperseded();
 
 private:
     struct Target {
