@@ -347,8 +347,8 @@ void DialogLayer::clickBackdrop()
 
 void DialogLayer::paintEvent(QPaintEvent* /*event*/)
 {
-    if (options_.anchor != nullptr) {
-        return; // attached pop-ups leave the window undimmed
+    if (options_.anchor != nullptr || options_.clearBackdrop) {
+        return; // attached pop-ups and clear barriers leave the window undimmed
     }
     QPainter painter(this);
     painter.fillRect(rect(), NasPalette::current().backdrop);

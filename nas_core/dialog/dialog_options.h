@@ -19,6 +19,8 @@ struct DialogOptions {
     // The back action (Escape) closes the dialog without an answer.
     bool backDismiss = true;
     Qt::Alignment alignment = Qt::AlignCenter;
+    // The window under the dialog stays undimmed (a transparent barrier).
+    bool clearBackdrop = false;
     // A pop-up attached to this widget (the backdrop is then clear): below it and centred under
     // it, right of it and centred beside it, or above it and centred over it.
     QPointer<QWidget> anchor;

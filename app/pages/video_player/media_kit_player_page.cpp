@@ -147,12 +147,20 @@ void MediaKitPlayerPage::buildLayers(const Services& services)
 
     playIcon_ = PlayerUi::iconButton(QStringLiteral("play/icon_play"), 60, this, 60);
     playIcon_->setObjectName(QStringLiteral("playerBigPlay"));
+    PlayerUi::setIcon(playIcon_, QStringLiteral("play/icon_play"), 36);
+    // A disc under the icon, so that it reads over a bright picture.
+    playIcon_->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 30px; padding-left: 4px; }")
+                                 .arg(cssColor(NasPalette::current().playerScrim)));
     connect(playIcon_, &QToolButton::clicked, this, [this] { state_->playPause(); });
 
     osc_ = PlayerUi::text(this, 26);
     osc_->hide();
 
+    // Instead of the picture while it shows.
     errorView_ = new QWidget(this);
+    errorView_->setObjectName(QStringLiteral("playerError"));
+    errorView_->setAttribute(Qt::WA_StyledBackground);
+    errorView_->setStyleSheet(QStringLiteral("#playerError { background: %1; }").arg(cssColor(NasPalette::current().playerBackground)));
     auto* errorColumn = new QVBoxLayout(errorView_);
     errorColumn->setSpacing(20);
     errorColumn->addStretch(1);
@@ -194,7 +202,7 @@ void MediaKitPlayerPage::buildLayers(const Services& services)
     barSlide_ = new QPropertyAnimation(bar_, "pos", this);
     barSlide_->setDuration(slideMs);
 
-    state.isPlaying.bind(this, [this] { playIcon_->setVisible(!state_->isPlaying); });
+    connect(&state.isPlaying, &Observable::changed, this, &MediaKitPlayerPage::refreshLoading);
     state.showControlBar.bind(this, [this] { slideControls(state_->showControlBar); });
     connect(&state.isShowErrorPlayerWidget, &Observable::changed, this, &MediaKitPlayerPage::refreshError);
     connect(&state.isErrorCodeText, &Observable::changed, this, &MediaKitPlayerPage::refreshError);
@@ -210,7 +218,8 @@ void MediaKitPlayerPage::makeHotKeys()
 {
     const auto key = [this](Qt::Key code, const char* name, std::function<void()> action) {
         auto* shortcut = new QShortcut(QKeySequence(code), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        // The whole window: the player covers it, and its buttons never hold the focus.
+        shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(true);
         connect(shortcut, &QShortcut::activated, this, [name, action = std::move(action)] {
             Log::i(QStringLiteral("MediaKitPlayerPage: key ") + QLatin1String(name));
@@ -305,7 +314,11 @@ void MediaKitPlayerPage::refreshError()
 
 void MediaKitPlayerPage::refreshLoading()
 {
-    loading_->setVisible(!state_->isShowErrorPlayerWidget && (state_->isLoading || state_->hasChangeVideo));
+    const bool error = state_->isShowErrorPlayerWidget;
+    const bool loading = !error && (state_->isLoading || state_->hasChangeVideo);
+    loading_->setVisible(loading);
+    // One thing in the middle at a time: the error, the spinner, or the play icon.
+    playIcon_->setVisible(!state_->isPlaying && !error && !loading);
 }
 
 void MediaKitPlayerPage::retranslate()

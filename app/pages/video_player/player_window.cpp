@@ -14,6 +14,7 @@ void openTracks(DialogHost& host, PlayerKitState& state, TrackSelectPanel::Kind 
 {
     DialogOptions options;
     options.keepSingle = true;
+    options.clearBackdrop = true;
     host.show(TrackSelectPanel::tag, [&state, kind, &page, host = QPointer<DialogHost>(&host)] {
         auto* panel = new TrackSelectPanel(kind, state);
         QObject::connect(panel, &TrackSelectPanel::closeRequested, panel, [host] {
