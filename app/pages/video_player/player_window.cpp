@@ -1,9 +1,13 @@
 #include "app/pages/video_player/player_window.h"
 
 #include "app/pages/video_player/player_sdk.h"
+#include "app/pages/video_player/stream_session.h"
+#include "app/pages/video_player/widget/spu_select.h"
+#include "app/pages/video_player/widget/spu_select_state.h"
 #include "app/pages/video_player/widget/track_select_panel.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/utils/toast.h"
 #include "nas_sdk/log/log.h"
 
 #include <QTimer>
@@ -25,6 +29,25 @@ void openTracks(DialogHost& host, PlayerKitState& state, TrackSelectPanel::Kind 
         QObject::connect(panel, &TrackSelectPanel::subtitleFilesRequested, &page, &MediaKitPlayerPage::subtitleFilesRequested,
             Qt::QueuedConnection);
         return panel;
+    }, options);
+}
+
+void openSubtitleFiles(DialogHost& host, PlayerKitState& state, std::function<StreamSession()> session)
+{
+    DialogOptions options;
+    options.keepSingle = true;
+    options.clearBackdrop = true;
+    host.show(SpuSelect::tag, [&state, session, host = QPointer<DialogHost>(&host)] {
+        SpuSelectState::Services services;
+        services.session = session;
+        auto* chooser = new SpuSelect(std::make_unique<SpuSelectState>(state.player(), state.resumeKey.value_or(QStringLiteral("/")), services));
+        QObject::connect(chooser, &SpuSelect::closeRequested, chooser, [host] {
+            if (host != nullptr) {
+                host->close(SpuSelect::tag);
+            }
+        });
+        QObject::connect(chooser, &SpuSelect::toastRequested, chooser, [host](const QString& text) { showToast(host, text); });
+        return chooser;
     }, options);
 }
 
@@ -65,6 +88,12 @@ MediaKitPlayerPage* PlayerWindow::open(DialogHost& host, PlayerSdk& list, QVaria
                 openTracks(*guard, page->state(), TrackSelectPanel::Kind::subtitle, *page);
             }
         });
+        QObject::connect(page, &MediaKitPlayerPage::subtitleFilesRequested, page,
+            [page, guard, session = services.page.kit.opener.session] {
+                if (guard != nullptr) {
+                    openSubtitleFiles(*guard, page->state(), session);
+                }
+            });
         if (services.openCloudSource) {
             QObject::connect(&page->state(), &PlayerKitState::cloudLoginExpired, page, services.openCloudSource);
         }

@@ -6,6 +6,7 @@
 #include "app/pages/video_player/media_control_footer_full_view.h"
 #include "app/pages/video_player/media_kit_player_page.h"
 #include "app/pages/video_player/player_window.h"
+#include "app/pages/video_player/widget/spu_select.h"
 #include "app/pages/video_player/widget/track_select_panel.h"
 #include "app/util/app_language.h"
 
@@ -89,6 +90,11 @@ TEST_F(PlayerWindowXvfb, Screenshots)
         QTest::mouseClick(bar->subtitlesButton(), Qt::LeftButton);
         shoot(QStringLiteral("selector_%1_subtitles").arg(language));
         host->close(TrackSelectPanel::tag);
+
+        Q_EMIT page->subtitleFilesRequested();
+        QTest::qWait(500); // the folder's listing
+        shoot(QStringLiteral("selector_%1_subtitle_files").arg(language));
+        host->close(SpuSelect::tag);
 
         bar->copyStreamLink();
         shoot(QStringLiteral("dialog_%1_stream_link").arg(language));
