@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QShortcut>
@@ -175,8 +176,8 @@ void MediaKitPlayerPage::buildLayers(const Services& services)
 
     top_ = new MediaControlView(list_, state, this);
     connect(top_, &MediaControlView::backRequested, this, &MediaKitPlayerPage::back);
-    bar_ = new MediaControlFooterFullView(list_, state, *host_, MediaControlFooterFullView::allControls
-            & ~MediaControlFooterFullView::Controls(MediaControlFooterFullView::Control::episodes), this);
+    bar_ = new MediaControlFooterFullView(list_, state, *host_, MediaControlFooterFullView::allControls, this);
+    connect(bar_, &MediaControlFooterFullView::episodesRequested, this, &MediaKitPlayerPage::episodesRequested);
     connect(bar_, &MediaControlFooterFullView::audioTracksRequested, this, &MediaKitPlayerPage::audioTracksRequested);
     connect(bar_, &MediaControlFooterFullView::subtitleTracksRequested, this, &MediaKitPlayerPage::subtitleTracksRequested);
     connect(bar_, &MediaControlFooterFullView::subtitleFilesRequested, this, &MediaKitPlayerPage::subtitleFilesRequested);
@@ -253,6 +254,14 @@ void MediaKitPlayerPage::makeHotKeys()
     };
     key(Qt::Key_Return, "Enter", fullScreen);
     key(Qt::Key_Enter, "Enter", fullScreen);
+}
+
+QImage MediaKitPlayerPage::grabFrame() const
+{
+    if (auto* output = qobject_cast<QOpenGLWidget*>(video_)) {
+        return output->grabFramebuffer();
+    }
+    return video_->grab().toImage();
 }
 
 bool MediaKitPlayerPage::isOscVisible() const

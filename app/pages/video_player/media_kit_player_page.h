@@ -52,6 +52,8 @@ public:
     QToolButton* playIcon() const { return playIcon_; }
     QLabel* oscLabel() const { return osc_; }
     bool isOscVisible() const;
+    // The picture as it shows now (for the episodes sheet's backdrop).
+    QImage grabFrame() const;
 
     // The on-screen text on the left of the picture for 2 s.
     void showOsc(const QString& text);
@@ -69,6 +71,7 @@ Q_SIGNALS:
     void audioTracksRequested();
     void subtitleTracksRequested();
     void subtitleFilesRequested();
+    void episodesRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

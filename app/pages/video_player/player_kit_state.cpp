@@ -586,6 +586,32 @@ QCoro::Task<bool> PlayerKitState::step(bool forward)
     co_return true;
 }
 
+QCoro::Task<> PlayerKitState::playEpisode(PlayerEntry entry, int row)
+{
+    const PageGuard self {this, &list_};
+    if (list_.pageController().page().has_value()) {
+        list_.pageController().jumpToPage(static_cast<int>(list_.items.value().indexOf(entry)));
+    } else {
+        // The media library shows no page view: the list's poster index moves instead.
+        list_.tempPlayerPosterIndex = row;
+        list_.setCurrentTitle(PlayerSdk::itemTitle(entry));
+    }
+    hasChangeVideo = true;
+    auto releasing = hlsStop();
+    co_await std::move(releasing);
+    if (!self || stopped_) {
+        co_return;
+    }
+    pause();
+    auto saving = saveProgress();
+    co_await std::move(saving);
+    if (!self || stopped_) {
+        co_return;
+    }
+    resumeKey.reset();
+    play(entry);
+}
+
 QString PlayerKitState::stopPathOf() const
 {
     if (const PlayableItem* item = PlayerEntries::playable(playItem_)) {

@@ -138,6 +138,9 @@ public:
     // still current, then the other entry plays. False at the first (last) video: nothing moves.
     QCoro::Task<bool> playPrevious();
     QCoro::Task<bool> playNext();
+    // An entry chosen in the episodes list (its row among the list's videos): the list moves to
+    // it, the stream is released and paused and the entry still current saved, then it plays.
+    QCoro::Task<> playEpisode(PlayerEntry entry, int row);
     // Releases the device's transcoding before a switch, then waits 1500 ms; nothing for "0P".
     QCoro::Task<> hlsStop();
 

@@ -2,12 +2,14 @@
 
 #include "app/pages/video_player/player_sdk.h"
 #include "app/pages/video_player/stream_session.h"
+#include "app/pages/video_player/widget/episodes_panel.h"
 #include "app/pages/video_player/widget/spu_select.h"
 #include "app/pages/video_player/widget/spu_select_state.h"
 #include "app/pages/video_player/widget/track_select_panel.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/utils/toast.h"
+#include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/log/log.h"
 
 #include <QTimer>
@@ -28,6 +30,25 @@ void openTracks(DialogHost& host, PlayerKitState& state, TrackSelectPanel::Kind 
         });
         QObject::connect(panel, &TrackSelectPanel::subtitleFilesRequested, &page, &MediaKitPlayerPage::subtitleFilesRequested,
             Qt::QueuedConnection);
+        return panel;
+    }, options);
+}
+
+void openEpisodes(DialogHost& host, PlayerSdk& list, MediaKitPlayerPage& page)
+{
+    DialogOptions options;
+    options.keepSingle = true;
+    options.clearBackdrop = true;
+    const QImage frame = page.grabFrame();
+    host.show(EpisodesPanel::tag, [&list, &page, frame, host = QPointer<DialogHost>(&host)] {
+        auto* panel = new EpisodesPanel(list, page.state(), frame);
+        QObject::connect(panel, &EpisodesPanel::closeRequested, panel, [host] {
+            if (host != nullptr) {
+                host->close(EpisodesPanel::tag);
+            }
+        });
+        QObject::connect(panel, &EpisodesPanel::switching, panel,
+            [host] { showToast(host, nas_file_manager::t().common().switching()); });
         return panel;
     }, options);
 }
@@ -94,6 +115,11 @@ MediaKitPlayerPage* PlayerWindow::open(DialogHost& host, PlayerSdk& list, QVaria
                     openSubtitleFiles(*guard, page->state(), session);
                 }
             });
+        QObject::connect(page, &MediaKitPlayerPage::episodesRequested, page, [page, guard, &list] {
+            if (guard != nullptr) {
+                openEpisodes(*guard, list, *page);
+            }
+        });
         if (services.openCloudSource) {
             QObject::connect(&page->state(), &PlayerKitState::cloudLoginExpired, page, services.openCloudSource);
         }

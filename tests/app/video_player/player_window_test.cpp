@@ -9,6 +9,7 @@
 #include "app/pages/video_player/media_control_view.h"
 #include "app/pages/video_player/media_kit_player_page.h"
 #include "app/pages/video_player/player_window.h"
+#include "app/pages/video_player/widget/episodes_panel.h"
 #include "app/pages/video_player/widget/player_progress_bar.h"
 #include "app/pages/video_player/widget/stream_link_dialog.h"
 #include "app/pages/video_player/widget/track_select_panel.h"
@@ -344,6 +345,26 @@ TEST_F(PlayerWindowTest, TheLinkDialogSaysTheLinkCarriesTheSignIn)
     drainEvents();
     EXPECT_FALSE(host->isOpen(StreamLinkDialog::tag));
     EXPECT_FALSE(opened.state().isPlaying) << "and stays paused";
+}
+
+TEST_F(PlayerWindowTest, TheEpisodesSheetListsTheVideosAndPlaysTheChosenOne)
+{
+    MediaKitPlayerPage& opened = openPage(
+        {file(QStringLiteral("/sample.mp4")), file(QStringLiteral("/live.jpg"), "PIC"), file(QStringLiteral("/tracks.mkv"))});
+    PlayerKitState& kit = opened.state();
+    ASSERT_TRUE(waitUntil([&kit] { return kit.position.value() > 200; }));
+    Q_EMIT opened.episodesRequested();
+    drainEvents();
+    auto* sheet = qobject_cast<EpisodesPanel*>(host->content(EpisodesPanel::tag));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->rowTexts(), (QStringList {QStringLiteral("sample.mp4"), QStringLiteral("tracks.mkv")})) << "videos only";
+    EXPECT_EQ(sheet->currentRow(), 0);
+    QTest::mouseClick(sheet->row(1), Qt::LeftButton);
+    drainEvents();
+    EXPECT_FALSE(host->isOpen(EpisodesPanel::tag));
+    ASSERT_TRUE(waitUntil([&kit] { return kit.currentMediaUrl().path().endsWith(QLatin1String("tracks.mkv")); }));
+    EXPECT_EQ(list->currentItem(), list->items.value()[2]);
+    EXPECT_EQ(requestsFor("/orvanas/misc/addToHistory").size(), 1U) << "the entry still current was saved";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/pages/video_player/media_control_footer_full_view.h"
 #include "app/pages/video_player/media_kit_player_page.h"
 #include "app/pages/video_player/player_window.h"
+#include "app/pages/video_player/widget/episodes_panel.h"
 #include "app/pages/video_player/widget/spu_select.h"
 #include "app/pages/video_player/widget/track_select_panel.h"
 #include "app/util/app_language.h"
@@ -95,6 +96,10 @@ TEST_F(PlayerWindowXvfb, Screenshots)
         QTest::qWait(500); // the folder's listing
         shoot(QStringLiteral("selector_%1_subtitle_files").arg(language));
         host->close(SpuSelect::tag);
+
+        Q_EMIT page->episodesRequested();
+        shoot(QStringLiteral("sheet_%1_episodes").arg(language));
+        host->close(EpisodesPanel::tag);
 
         bar->copyStreamLink();
         shoot(QStringLiteral("dialog_%1_stream_link").arg(language));
