@@ -1,9 +1,10 @@
 #include "app/pages/video_player/external_player.h"
 
+#include "app/util/portal_host.h"
+
 #include "nas_core/shell/regexp_util.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_sdk/log/log.h"
-#include "nas_sdk/network/nas_endpoints.h"
 #include "nas_video_player/mpv/mpv_log_text.h"
 
 #include <QFileInfo>
@@ -61,8 +62,7 @@ QString shareableLink(const QString& address, const QString& host)
 
 QString portalHost()
 {
-    const std::shared_ptr<NasEndpoints> endpoints = NasEndpoints::current();
-    return endpoints != nullptr ? endpoints->originServer() : QString();
+    return cloudPortalHost();
 }
 
 } // namespace ExternalPlayer
