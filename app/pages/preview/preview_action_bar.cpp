@@ -107,7 +107,7 @@ void PreviewBottomActionBarWidget::showMoreDialog()
     DialogOptions options;
     options.keepSingle = true;
     options.anchor = this;
-    options.anchorPlacement = DialogOptions::AnchorPlacement::above;
+    options.anchorPlacement = DialogOptions::AnchorPlacement::aboveRightAligned;
     dialogs_->show(
         moreTag,
         [self, items] {
