@@ -12,6 +12,7 @@
 #include "app/pages/file/usb_model.h"
 #include "app/pages/home/home_sdk.h"
 #include "app/pages/preview/preview_page.h"
+#include "app/pages/video_player/player_window.h"
 #include "app/pages/widgets/file_dialogs/file_dialogs.h"
 #include "app/util/app_texts.h"
 #include "nas_core/dialog/dialog_host.h"
@@ -264,11 +265,16 @@ void FilePage::openPreview(QList<SdkFileItem> list, int index, bool isFromFolder
     if (services_.openPlayer) {
         preview.view.openPlayer = services_.openPlayer;
     } else {
-        // Until the player window is built: a toast that names the entry.
-        preview.view.openPlayer = [weakDialogs](PlayerEntry entry, qint64) {
-            const auto shown = weakDialogs.lock();
-            if (shown != nullptr && entry.playable() != nullptr) {
-                shown->toast(VisibleName::of(entry.playable()->fileName()), std::chrono::milliseconds(1500));
+        preview.openPlayerWindow = [host = QPointer<DialogHost>(context_.dialogs)](
+                                       std::shared_ptr<PlayerSdk> playing, PlayerEntry entry, qint64 startSeconds) {
+            if (host == nullptr) {
+                return;
+            }
+            const QVariant start = startSeconds > 0 ? QVariant(startSeconds) : QVariant();
+            MediaKitPlayerPage* window = PlayerWindow::openFile(*host, *playing, entry, start);
+            if (window != nullptr) {
+                // The window plays from the preview's list: it stays alive until the window is gone.
+                QObject::connect(window, &QObject::destroyed, [keep = std::move(playing)] { Q_UNUSED(keep) });
             }
         };
     }

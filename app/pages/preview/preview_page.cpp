@@ -99,6 +99,14 @@ PreviewPage::PreviewPage(QList<PlayerEntry> items, int index, bool isFromFolder,
     livp_->onInit();
     services_.view.player = player_.get();
     services_.view.livp = livp_.get();
+    if (!services_.view.openPlayer && services_.openPlayerWindow) {
+        services_.view.openPlayer = [open = services_.openPlayerWindow, list = std::weak_ptr<PlayerSdk>(player_)](
+                                        PlayerEntry entry, qint64 startSeconds) {
+            if (const auto held = list.lock()) {
+                open(held, std::move(entry), startSeconds);
+            }
+        };
+    }
 
     pager_ = new QWidget(this);
     pager_->setObjectName(QStringLiteral("previewPager"));

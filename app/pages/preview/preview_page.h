@@ -53,6 +53,9 @@ public:
         std::function<void(SdkPhotoRemote photo)> details; // empty: the photo's details panel
         std::function<void(QString path)> copy;
         std::function<void(PlayerDownloadRequest request)> download;
+        // The player window over this page's list, for the play button when `view.openPlayer` is
+        // empty; the list is kept alive while the window shows it.
+        std::function<void(std::shared_ptr<PlayerSdk> list, PlayerEntry entry, qint64 startSeconds)> openPlayerWindow;
     };
 
     PreviewPage(QList<PlayerEntry> items, int index, bool isFromFolder, Services services, QWidget* parent = nullptr);
