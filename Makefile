@@ -34,12 +34,14 @@ bench: deps
 # The fake device on 127.0.0.1 serving FOLDER (default: your home), for trying the client by hand;
 # CLOUD=1 makes it play the maker's cloud as well, over TLS with a throw-away authority;
 # USB="LABEL=FOLDER" shows a folder as a USB disk.
+# BIG=N adds a top-level "Big folder" of N made-up entries (no files made).
 # SAMPLES=1 serves the players' sample media instead (made with ffmpeg into $(RELEASE)/media_samples).
 FOLDER ?= $(HOME)
 PORT   ?= 8080
 CLOUD  ?=
 USB    ?=
 SAMPLES ?=
+SEED_BIN ?=
 SAMPLE_FOLDER := $(RELEASE)/media_samples
 fake-device: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null
@@ -49,7 +51,9 @@ fake-device: deps
 	  $(if $(CLOUD),--tls $(RELEASE)/fake-cloud-ca.pem --cloud) \
 	  $(if $(DISCOVERY),--discovery-port $(DISCOVERY)) \
 	  $(if $(USB),--usb "$(USB)") \
-	  $(if $(HLS),--hls-folder $(HLS))
+	  $(if $(HLS),--hls-folder $(HLS)) \
+	  $(if $(BIG),--big-folder $(BIG)) \
+	  $(if $(SEED_BIN),--seed-bin $(SEED_BIN))
 
 # The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its
 # seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.

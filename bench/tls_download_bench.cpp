@@ -6,6 +6,7 @@
 // with every announced piece handed over, the present default, and a larger one). Prints each run's throughput and CPU time per GiB (user + system, of the client
 // alone), then the best of each against curl's best. Runs alternate, so a busy machine spreads
 // over all of them alike.
+#include "bench/support/loopback_settings.h"
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/log/log_impl.h"
 #include "nas_sdk/network/nas_http_client.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
@@ -124,8 +126,19 @@ void printRun(const char* name, const Run& run)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
     QTemporaryDir folder;
+    if (!folder.isValid()) {
+        return 1;
+    }
+    // The settings and everything else of the home folder go to a folder of the run, with every
+    // default address on loopback.
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString home = folder.filePath(QString::fromLatin1(variable));
+        QDir().mkpath(home);
+        qputenv(variable, home.toUtf8());
+    }
+    QCoreApplication application(argc, argv);
+    bench::writeOwnLoopbackSettings();
     LogImpl::setRootForTesting(folder.filePath(QStringLiteral("logs")));
     WorkerContext uiWorker(QStringLiteral("main"), true);
     DatabaseWorker::setPath(folder.filePath(QStringLiteral("brontal/db.sqlite")));

@@ -4,15 +4,20 @@
 // 1. One 1 GiB file (sparse on the device side) downloaded by the download service into a
 //    local file, and by curl into a local file, alternating; best throughput of each and the
 //    ratio.
-// 2. A device folder of 10,000 small files expanded and downloaded by the services, and one
-//    curl process fetching the same 10,000 addresses; files per second.
-// 3. A local folder of 10,000 small files expanded and uploaded by the services; files per
-//    second, against the same curl loop.
+// 2. Device folders of small files (1 KiB each; 1,000 and 10,000 by default) expanded and
+//    downloaded by the services, and one curl process fetching the same addresses; files per
+//    second, CPU, and the ratio to curl per round.
+// 3. Local folders of the same sizes expanded and uploaded by the services; files per second and
+//    the ratio to the same round's curl figure.
 //
-// The local copies are removed after each run.
+// The rounds run in one database, so finished jobs pile up as they do in use. The local copies
+// and the uploaded folders are removed after each round. Every default address of the program
+// points at loopback (bench/support/loopback_settings.h).
 //
-//   bench_transfer_services_bench [rounds] [small files]
+//   bench_transfer_services_bench [rounds] [small file counts, comma-separated] [parts: big,down,up]
 #include "bench/support/fake_device_process.h"
+#include "bench/support/loopback_settings.h"
+#include "bench/support/ratio_spread.h"
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/task_dao.h"
@@ -39,6 +44,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -50,7 +56,6 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 constexpr qint64 bigBytes = qint64 {1} << 30;
-int smallFiles = 10000;
 constexpr int smallBytes = 1024;
 
 using Device = bench::FakeDeviceProcess;
@@ -131,12 +136,17 @@ double mibPerSecond(qint64 bytes, double seconds)
     return seconds > 0 ? static_cast<double>(bytes) / (1024.0 * 1024.0) / seconds : 0.0;
 }
 
-bool writeSmallFiles(const QString& folder)
+QString smallName(int i)
+{
+    return QStringLiteral("f%1.bin").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+bool writeSmallFiles(const QString& folder, int count)
 {
     QDir().mkpath(folder);
     const QByteArray content(smallBytes, 'f');
-    for (int i = 0; i < smallFiles; ++i) {
-        QFile file(folder + QStringLiteral("/f%1.bin").arg(i, 5, 10, QLatin1Char('0')));
+    for (int i = 0; i < count; ++i) {
+        QFile file(folder + QLatin1Char('/') + smallName(i));
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
             return false;
         }
@@ -144,16 +154,56 @@ bool writeSmallFiles(const QString& folder)
     return true;
 }
 
+// CPU seconds of this process (`who` RUSAGE_SELF) or of its ended children (RUSAGE_CHILDREN).
+double cpuSeconds(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct SmallFigures {
+    std::vector<double> curlRate;
+    std::vector<double> downRate;
+    std::vector<double> upRate;
+    std::vector<double> downRatio;
+    std::vector<double> upRatio;
+    std::vector<double> curlCpu;
+    std::vector<double> downCpu;
+    std::vector<double> upCpu;
+};
+
+double rate(int files, double seconds)
+{
+    return seconds > 0 ? files / seconds : 0.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 2;
-    if (argc > 2) {
-        smallFiles = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
-    }
     QTemporaryDir work;
+    if (!work.isValid()) {
+        return 1;
+    }
+    // The settings and everything else of the home folder go to a folder of the run.
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString folder = work.filePath(QString::fromLatin1(variable));
+        QDir().mkpath(folder);
+        qputenv(variable, folder.toUtf8());
+    }
+    QCoreApplication application(argc, argv);
+    bench::writeOwnLoopbackSettings();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 2;
+    std::vector<int> counts;
+    for (const QString& count : QString::fromLocal8Bit(argc > 2 ? argv[2] : "1000,10000").split(QLatin1Char(','))) {
+        if (count.toInt() > 0) {
+            counts.push_back(count.toInt());
+        }
+    }
+    const QStringList parts = QString::fromLocal8Bit(argc > 3 ? argv[3] : "big,down,up").split(QLatin1Char(','));
     const QString deviceRoot = work.filePath(QStringLiteral("device"));
     const QString localRoot = work.filePath(QStringLiteral("local"));
     QDir().mkpath(deviceRoot);
@@ -162,15 +212,19 @@ int main(int argc, char** argv)
     DatabaseWorker::setPath(work.filePath(QStringLiteral("brontal/db.sqlite")));
     WorkerContext uiWorker(QStringLiteral("main"), true);
 
-    QFile big(deviceRoot + QStringLiteral("/big.bin"));
-    if (!big.open(QIODevice::WriteOnly) || !big.resize(bigBytes)) {
-        std::fprintf(stderr, "cannot make the big file\n");
-        return 1;
+    if (parts.contains(QStringLiteral("big"))) {
+        QFile big(deviceRoot + QStringLiteral("/big.bin"));
+        if (!big.open(QIODevice::WriteOnly) || !big.resize(bigBytes)) {
+            std::fprintf(stderr, "cannot make the big file\n");
+            return 1;
+        }
     }
-    big.close();
-    if (!writeSmallFiles(deviceRoot + QStringLiteral("/many")) || !writeSmallFiles(localRoot + QStringLiteral("/up_many"))) {
-        std::fprintf(stderr, "cannot make the small files\n");
-        return 1;
+    for (const int count : counts) {
+        if (!writeSmallFiles(deviceRoot + QStringLiteral("/many%1").arg(count), count)
+            || !writeSmallFiles(localRoot + QStringLiteral("/up_many%1").arg(count), count)) {
+            std::fprintf(stderr, "cannot make the small files\n");
+            return 1;
+        }
     }
     QDir().mkpath(deviceRoot + QStringLiteral("/uploaded"));
 
@@ -211,66 +265,122 @@ int main(int argc, char** argv)
         }
 
         // 1. One big file.
-        std::vector<double> curlBig;
-        std::vector<double> serviceBig;
-        const QString bigUrl = device.address + QStringLiteral("/orvanas/fs/download/big.bin") + query;
-        const QString curlTarget = localRoot + QStringLiteral("/curl_big.bin");
-        std::printf("a %lld MiB file over HTTP on 127.0.0.1, %d rounds, written to local files\n",
-            static_cast<long long>(bigBytes >> 20), rounds);
-        for (int round = 0; round < rounds; ++round) {
-            curlBig.push_back(runCurl({QStringLiteral("-sS"), QStringLiteral("-o"), curlTarget, bigUrl}));
-            QFile::remove(curlTarget);
-            const QString folder = localRoot + QStringLiteral("/big%1").arg(round);
-            const auto start = Steady::now();
-            const qint64 id = createTask(TaskCreate(JobAction::download, folder, DuplicateOperation::none, true,
-                QStringLiteral("big.bin"), bigBytes, QStringLiteral("/")));
-            serviceBig.push_back(waitComplete(id, start));
-            QDir(folder).removeRecursively();
-            std::printf("  round %d: curl %8.1f MiB/s   download service %8.1f MiB/s\n", round + 1,
-                mibPerSecond(bigBytes, curlBig.back()), mibPerSecond(bigBytes, serviceBig.back()));
+        if (parts.contains(QStringLiteral("big"))) {
+            std::vector<double> curlBig;
+            std::vector<double> serviceBig;
+            const QString bigUrl = device.address + QStringLiteral("/orvanas/fs/download/big.bin") + query;
+            const QString curlTarget = localRoot + QStringLiteral("/curl_big.bin");
+            std::printf("a %lld MiB file over HTTP on 127.0.0.1, %d rounds, written to local files\n",
+                static_cast<long long>(bigBytes >> 20), rounds);
+            for (int round = 0; round < rounds; ++round) {
+                curlBig.push_back(runCurl({QStringLiteral("-sS"), QStringLiteral("-o"), curlTarget, bigUrl}));
+                QFile::remove(curlTarget);
+                const QString folder = localRoot + QStringLiteral("/big%1").arg(round);
+                const auto start = Steady::now();
+                const qint64 id = createTask(TaskCreate(JobAction::download, folder, DuplicateOperation::none, true,
+                    QStringLiteral("big.bin"), bigBytes, QStringLiteral("/")));
+                serviceBig.push_back(waitComplete(id, start));
+                QDir(folder).removeRecursively();
+                std::printf("  round %d: curl %8.1f MiB/s   download service %8.1f MiB/s\n", round + 1,
+                    mibPerSecond(bigBytes, curlBig.back()), mibPerSecond(bigBytes, serviceBig.back()));
+            }
+            const double bestCurl = *std::min_element(curlBig.begin(), curlBig.end());
+            const double bestService = *std::min_element(serviceBig.begin(), serviceBig.end());
+            std::printf("  best: curl %.1f MiB/s, download service %.1f MiB/s, ratio %.2f x curl\n",
+                mibPerSecond(bigBytes, bestCurl), mibPerSecond(bigBytes, bestService), bestCurl / bestService);
         }
-        const double bestCurl = *std::min_element(curlBig.begin(), curlBig.end());
-        const double bestService = *std::min_element(serviceBig.begin(), serviceBig.end());
-        std::printf("  best: curl %.1f MiB/s, download service %.1f MiB/s, ratio %.2f x curl\n",
-            mibPerSecond(bigBytes, bestCurl), mibPerSecond(bigBytes, bestService), bestCurl / bestService);
 
-        // 2. and 3. Many small files, both ways, against one curl process over the same files.
-        QFile config(work.filePath(QStringLiteral("curl.cfg")));
-        if (!config.open(QIODevice::WriteOnly)) {
-            return 1;
+        // 2. and 3. Folders of small files, both ways, against one curl process over the same files.
+        const bool down = parts.contains(QStringLiteral("down"));
+        const bool up = parts.contains(QStringLiteral("up"));
+        std::vector<SmallFigures> figures(counts.size());
+        for (int round = 0; round < rounds && (down || up); ++round) {
+            for (std::size_t c = 0; c < counts.size(); ++c) {
+                const int count = counts[c];
+                const QString folderName = QStringLiteral("many%1").arg(count);
+                SmallFigures& figure = figures[c];
+
+                QFile config(work.filePath(QStringLiteral("curl.cfg")));
+                if (!config.open(QIODevice::WriteOnly)) {
+                    return 1;
+                }
+                const QString curlFolder = localRoot + QStringLiteral("/curl_many");
+                QDir().mkpath(curlFolder);
+                for (int i = 0; i < count; ++i) {
+                    config.write(QStringLiteral("url = \"%1/orvanas/fs/download/%5/%2%3\"\noutput = \"%4/%2\"\n")
+                                     .arg(device.address, smallName(i), query, curlFolder, folderName)
+                                     .toUtf8());
+                }
+                config.close();
+                const double curlCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+                const double curlSeconds = runCurl({QStringLiteral("-sS"), QStringLiteral("-K"), config.fileName()});
+                figure.curlCpu.push_back(cpuSeconds(RUSAGE_CHILDREN) - curlCpuBefore);
+                figure.curlRate.push_back(rate(count, curlSeconds));
+                QDir(curlFolder).removeRecursively();
+                std::printf("round %d, %d files: curl %7.0f files/s (%.2f s CPU)", round + 1, count, figure.curlRate.back(),
+                    figure.curlCpu.back());
+
+                if (down) {
+                    const QString downFolder = localRoot + QStringLiteral("/down_many");
+                    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+                    const auto start = Steady::now();
+                    const qint64 id = createTask(TaskCreate(
+                        JobAction::download, downFolder, DuplicateOperation::none, false, folderName, 0, QStringLiteral("/")));
+                    const double seconds = waitComplete(id, start);
+                    figure.downCpu.push_back(cpuSeconds(RUSAGE_SELF) - cpuBefore);
+                    const qsizetype got = QDir(downFolder + QLatin1Char('/') + folderName).entryList(QDir::Files).size();
+                    QDir(downFolder).removeRecursively();
+                    figure.downRate.push_back(got == count ? rate(count, seconds) : 0.0);
+                    figure.downRatio.push_back(curlSeconds > 0 && got == count ? curlSeconds / seconds : 0.0);
+                    std::printf("   download %7.0f files/s %.2f x (%.2f s CPU%s)", figure.downRate.back(), figure.downRatio.back(),
+                        figure.downCpu.back(), got == count ? "" : ", files missing");
+                }
+                if (up) {
+                    const QString target = QStringLiteral("/uploaded/r%1").arg(round);
+                    QDir().mkpath(deviceRoot + target);
+                    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+                    const auto start = Steady::now();
+                    const qint64 id = createTask(TaskCreate(JobAction::upload, target, DuplicateOperation::none, false,
+                        QStringLiteral("up_many%1").arg(count), 0, localRoot));
+                    const double seconds = waitComplete(id, start);
+                    figure.upCpu.push_back(cpuSeconds(RUSAGE_SELF) - cpuBefore);
+                    const qsizetype sent
+                        = QDir(deviceRoot + target + QStringLiteral("/up_many%1").arg(count)).entryList(QDir::Files).size();
+                    QDir(deviceRoot + target).removeRecursively();
+                    figure.upRate.push_back(sent == count ? rate(count, seconds) : 0.0);
+                    figure.upRatio.push_back(curlSeconds > 0 && sent == count ? curlSeconds / seconds : 0.0);
+                    std::printf("   upload %7.0f files/s %.2f x (%.2f s CPU%s)", figure.upRate.back(), figure.upRatio.back(),
+                        figure.upCpu.back(), sent == count ? "" : ", files missing");
+                }
+                std::printf("\n");
+            }
         }
-        const QString curlFolder = localRoot + QStringLiteral("/curl_many");
-        QDir().mkpath(curlFolder);
-        for (int i = 0; i < smallFiles; ++i) {
-            const QString name = QStringLiteral("f%1.bin").arg(i, 5, 10, QLatin1Char('0'));
-            config.write(QStringLiteral("url = \"%1/orvanas/fs/download/many/%2%3\"\noutput = \"%4/%2\"\n")
-                             .arg(device.address, name, query, curlFolder)
-                             .toUtf8());
+        for (std::size_t c = 0; c < counts.size() && (down || up); ++c) {
+            const SmallFigures& figure = figures[c];
+            std::printf("%d files of %d bytes, %d rounds, min / median / max\n", counts[c], smallBytes, rounds);
+            bench::printSpread("curl, one process over the files", figure.curlRate, "files/s");
+            bench::printSpread("curl CPU", figure.curlCpu, "s");
+            if (down) {
+                bench::printSpread("download folder", figure.downRate, "files/s");
+                bench::printSpread("download folder / curl", figure.downRatio, "x");
+                bench::printSpread("download folder CPU", figure.downCpu, "s");
+            }
+            if (up) {
+                bench::printSpread("upload folder", figure.upRate, "files/s");
+                bench::printSpread("upload folder / curl", figure.upRatio, "x");
+                bench::printSpread("upload folder CPU", figure.upCpu, "s");
+            }
         }
-        config.close();
-        const double curlMany = runCurl({QStringLiteral("-sS"), QStringLiteral("-K"), config.fileName()});
-        QDir(curlFolder).removeRecursively();
-
-        const QString downFolder = localRoot + QStringLiteral("/down_many");
-        auto start = Steady::now();
-        const qint64 down = createTask(
-            TaskCreate(JobAction::download, downFolder, DuplicateOperation::none, false, QStringLiteral("many"), 0, QStringLiteral("/")));
-        const double downSeconds = waitComplete(down, start);
-        const qsizetype downloaded = QDir(downFolder + QStringLiteral("/many")).entryList(QDir::Files).size();
-        QDir(downFolder).removeRecursively();
-
-        start = Steady::now();
-        const qint64 up = createTask(TaskCreate(JobAction::upload, QStringLiteral("/uploaded"), DuplicateOperation::none, false,
-            QStringLiteral("up_many"), 0, localRoot));
-        const double upSeconds = waitComplete(up, start);
-        const qsizetype uploaded = QDir(deviceRoot + QStringLiteral("/uploaded/up_many")).entryList(QDir::Files).size();
-
-        std::printf("%d files of %d bytes, expanded and transferred\n", smallFiles, smallBytes);
-        std::printf("  curl, one process over the files    %8.0f files/s\n", curlMany > 0 ? smallFiles / curlMany : 0.0);
-        std::printf("  download folder (%lld files)        %8.0f files/s   %.2f x curl\n", static_cast<long long>(downloaded),
-            downSeconds > 0 ? smallFiles / downSeconds : 0.0, downSeconds > 0 ? curlMany / downSeconds : 0.0);
-        std::printf("  upload folder (%lld files)          %8.0f files/s   %.2f x curl\n", static_cast<long long>(uploaded),
-            upSeconds > 0 ? smallFiles / upSeconds : 0.0, upSeconds > 0 ? curlMany / upSeconds : 0.0);
+        if (down && counts.size() > 1) {
+            // Files per second of the first count over those of the last, per round.
+            std::vector<double> slowdown;
+            for (int round = 0; round < rounds; ++round) {
+                const double last = figures.back().downRate[static_cast<std::size_t>(round)];
+                slowdown.push_back(last > 0 ? figures.front().downRate[static_cast<std::size_t>(round)] / last : 0.0);
+            }
+            std::printf("download files/s at %d over those at %d\n", counts.front(), counts.back());
+            bench::printSpread("per round", slowdown, "x");
+        }
 
         const QDeadlineTimer settle(std::chrono::milliseconds(1500));
         while (!settle.hasExpired()) {

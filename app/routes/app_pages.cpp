@@ -9,9 +9,11 @@
 #include "app/pages/login_internal/login_internal_scan_page.h"
 #include "app/pages/mine/mine_account_page.h"
 #include "app/pages/mine/mine_message_page.h"
+#include "app/pages/mine/user_control_page.h"
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/search/search_page.h"
 #include "app/pages/setting/setting_home_page.h"
 #include "app/pages/sync/sync.h"
 #include "app/routes/home_binding.h"
@@ -97,19 +99,24 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
     mineAccount.page = MineAccountPage::factory();
     RouteEntry setting = page(QStringLiteral("/setting"), QStringLiteral("SettingHomePage"));
     setting.page = SettingHomePage::factory(users);
+    RouteEntry userControl = page(QStringLiteral("/userControl"), QStringLiteral("UserControlPage"),
+        RouteTransition::fromRight, admin());
+    userControl.page = UserControlPage::factory();
+    RouteEntry search = page(QStringLiteral("/search"), QStringLiteral("SearchPage"));
+    search.page = SearchPage::factory();
     RouteEntry mineMsg = page(QStringLiteral("/mineMsg"), QStringLiteral("MineMessagePage"));
     mineMsg.page = MineMessagePage::factory();
     std::vector<RouteEntry> homeChildren {
         std::move(mineAccount),
         std::move(setting),
-        page(QStringLiteral("/userControl"), QStringLiteral("UserControlPage"), RouteTransition::fromRight, admin()),
+        std::move(userControl),
         page(QStringLiteral("/deviceManager"), QStringLiteral("DeviceManagerPage"), RouteTransition::fromRight, admin()),
         page(QStringLiteral("/sambaPage"), QStringLiteral("SambaPage")),
         page(QStringLiteral("/sharePage"), QStringLiteral("ShareTabPage")),
         std::move(mineMsg),
         page(QStringLiteral("/wxRobot"), QStringLiteral("WxRobotPage")),
         browserExtension(),
-        page(QStringLiteral("/search"), QStringLiteral("SearchPage")),
+        std::move(search),
         syncPage(),
         page(QStringLiteral("/cloud"), QStringLiteral("CloudPage"), RouteTransition::fromRight, {}, std::move(cloudChildren)),
         page(QStringLiteral("/posterPage"), QStringLiteral("PosterPage"), RouteTransition::fromRight, {}, std::move(posterChildren)),

@@ -3,6 +3,7 @@
 #include "nas_cloud_drive/i18n/strings.g.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_i18n/language_choice.h"
+#include "nas_video_player/i18n/strings.g.h"
 
 #include <optional>
 
@@ -11,7 +12,9 @@ QList<NasLanguage::ProviderWrapper> appTextProviders()
     // The main table's provider. The other packages' tables join this list as they appear.
     return {[](QWidget* child) -> QWidget* { return new nas_file_manager::TranslationProvider(child); },
         // The cloud drives' table: the file page's column header reads it.
-        [](QWidget* child) -> QWidget* { return new nas_cloud_drive::TranslationProvider(child); }};
+        [](QWidget* child) -> QWidget* { return new nas_cloud_drive::TranslationProvider(child); },
+        // The video player's own texts (the copied link's warning).
+        [](QWidget* child) -> QWidget* { return new nas_video_player::TranslationProvider(child); }};
 }
 
 QCoro::Task<> restoreAppLanguage(QString savedTag)

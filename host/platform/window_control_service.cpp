@@ -39,6 +39,12 @@ void WindowControlService::registerWith(ServiceRegistrar& registrar)
             } else if (method == QLatin1String("focus")) {
                 window->activateWindow();
                 result(MethodResult::success());
+            } else if (method == QLatin1String("enterFullScreen")) {
+                window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+                result(MethodResult::success());
+            } else if (method == QLatin1String("exitFullScreen")) {
+                window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+                result(MethodResult::success());
             } else {
                 result(MethodResult::notImplemented());
             }

@@ -161,6 +161,19 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("task/down_blue_start"), QStringLiteral("pause")},
         {QStringLiteral("task/down_blue_pause"), QStringLiteral("play")},
         {QStringLiteral("task/down_query"), QStringLiteral("search")},
+        // The video player's controls.
+        {QStringLiteral("play/icon_play"), QStringLiteral("play")},
+        {QStringLiteral("play/icon_video_play"), QStringLiteral("play")},
+        {QStringLiteral("play/icon_video_pause"), QStringLiteral("pause")},
+        {QStringLiteral("play/icon_video_up"), QStringLiteral("previous")},
+        {QStringLiteral("play/icon_video_next"), QStringLiteral("next")},
+        {QStringLiteral("play/icon_full_screen"), QStringLiteral("full_screen")},
+        {QStringLiteral("play/icon_zoom_out_video"), QStringLiteral("zoom_out")},
+        {QStringLiteral("play/icon_video_close"), QStringLiteral("close")},
+        {QStringLiteral("play/icon_copy_success"), QStringLiteral("check")},
+        {QStringLiteral("play/icon_volume_up"), QStringLiteral("volume_up")},
+        {QStringLiteral("play/icon_volume_off"), QStringLiteral("volume_off")},
+        {QStringLiteral("mine/icon_web_play_error"), QStringLiteral("video")},
         // The offline downloads' "open the download folder": a folder, not a file.
         {QStringLiteral("download/icon_bt_open_file"), QStringLiteral("folder")},
         // The sync page's icons whose "sync" word would draw the same arrows for all of them.

@@ -317,12 +317,24 @@ void DialogLayer::placeContent()
         size.setHeight(qMax(content_->heightForWidth(size.width()), content_->minimumHeight()));
     }
     QRect target;
+    if (options_.fillWindow) {
+        content_->setGeometry(rect());
+        return;
+    }
     if (options_.anchor != nullptr && parentWidget() != nullptr) {
         const QWidget* anchor = options_.anchor;
-        if (options_.anchorPlacement == DialogOptions::AnchorPlacement::right) {
+        if (options_.anchorPlacement == DialogOptions::AnchorPlacement::aboveRightAligned) {
+            const QPoint topRight = anchor->mapTo(anchor->window(), QPoint(anchor->width(), 0));
+            const QPoint local = mapFrom(window(), topRight);
+            target = QRect(QPoint(local.x() - size.width(), local.y() - 4 - size.height()), size);
+        } else if (options_.anchorPlacement == DialogOptions::AnchorPlacement::right) {
             const QPoint beside = anchor->mapTo(anchor->window(), QPoint(anchor->width(), anchor->height() / 2));
             const QPoint local = mapFrom(window(), beside);
             target = QRect(QPoint(local.x() + 4, local.y() - size.height() / 2), size);
+        } else if (options_.anchorPlacement == DialogOptions::AnchorPlacement::above) {
+            const QPoint over = anchor->mapTo(anchor->window(), QPoint(anchor->width() / 2, 0));
+            const QPoint local = mapFrom(window(), over);
+            target = QRect(QPoint(local.x() - size.width() / 2, local.y() - 4 - size.height()), size);
         } else {
             const QPoint below = anchor->mapTo(anchor->window(), QPoint(anchor->width() / 2, anchor->height()));
             const QPoint local = mapFrom(window(), below);
@@ -343,11 +355,11 @@ void DialogLayer::clickBackdrop()
 
 void DialogLayer::paintEvent(QPaintEvent* /*event*/)
 {
-    if (options_.anchor != nullptr) {
-        return; // attached pop-ups leave the window undimmed
+    if (options_.anchor != nullptr || options_.clearBackdrop) {
+        return; // attached pop-ups and clear barriers leave the window undimmed
     }
     QPainter painter(this);
-    painter.fillRect(rect(), NasPalette::current().backdrop);
+    painter.fillRect(rect(), options_.backdrop.value_or(NasPalette::current().backdrop));
 }
 
 void DialogLayer::mousePressEvent(QMouseEvent* event)

@@ -56,6 +56,17 @@ NasPalette NasPalette::light()
     p.cardShadow = QColor(0, 0, 0, 6);
 
     p.icon = QColor(0xFF606266);
+    p.playerBackground = QColor(0xFF1C1C1C);
+    p.playerPanel = QColor(Qt::black);
+    p.playerScrim = QColor::fromRgba(0x61000000);
+    p.onPlayer = QColor(Qt::white);
+    p.playerTrack = QColor::fromRgba(0x26FFFFFF);
+    p.playerAccent = QColor(0xFF0A5CEE);
+    p.playerBuffered = QColor(0xFF6D6D6D);
+    p.playerVolumeTrack = QColor(0xFF585858);
+    p.playerChosen = QColor(0xFFFF3B30);
+    p.playerLine = QColor::fromRgba(0x66B6B6B7);
+    p.playerCurrentRow = QColor::fromRgba(0x794D4A4A);
     return p;
 }
 

@@ -67,6 +67,19 @@ struct NasPalette {
 
     QColor icon;            // untinted icons
 
+    // The video player's dark window
+    QColor playerBackground; // behind the picture
+    QColor playerPanel;      // its menus, selectors and bars' backdrop
+    QColor playerScrim;      // under the control bar: black at 38 %
+    QColor onPlayer;         // text and icons on it
+    QColor playerTrack;      // a progress bar's empty part
+    QColor playerAccent;     // the played part, the handle, the chosen menu entry
+    QColor playerBuffered;   // the buffered part
+    QColor playerVolumeTrack; // the volume bar's empty part
+    QColor playerChosen;     // the chosen row of a track list
+    QColor playerLine;       // the line under a selector's header
+    QColor playerCurrentRow; // the playing entry of the episodes list
+
     static NasPalette light();
     // The palette of the program.
     static const NasPalette& current();

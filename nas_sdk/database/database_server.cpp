@@ -1,5 +1,7 @@
 #include "nas_sdk/database/database_server.h"
 
+#include "nas_sdk/database/job_direction_notice.h"
+
 #include "nas_sdk/database/database_file.h"
 #include "nas_sdk/database/database_session.h"
 #include "nas_sdk/database/sqlite_transaction.h"
@@ -108,6 +110,7 @@ DbResult<SqliteConnection*> DatabaseServer::openedConnection()
         return std::move(opened).error();
     }
     connection_.emplace(std::move(opened).value());
+    connection_->changeTracker().recordRowsOf(JobDirectionNotice::jobTable, JobDirectionNotice::rowLimit);
     return &*connection_;
 }
 
@@ -117,12 +120,13 @@ void DatabaseServer::collectCommittedTables()
         return;
     }
     const QSet<QString> committed = connection_->changeTracker().takeCommittedTables();
+    const std::optional<std::vector<qint64>> jobRows = connection_->changeTracker().takeCommittedRows();
     if (committed.isEmpty()) {
         return;
     }
     // Counted before the reply goes out: whoever learns of the commit finds it counted.
     TableGenerations::countCommit(committed);
-    changedTables_.unite(committed);
+    changedTables_.unite(jobRows ? JobDirectionNotice::announced(*connection_, committed, *jobRows) : committed);
     ++commitSequence_;
     if (noticeScheduled_) {
         return;

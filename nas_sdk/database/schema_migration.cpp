@@ -172,6 +172,11 @@ DbResult<void> beforeOpen(SqliteConnection& connection)
     if (auto foreignKeys = execute(connection, "PRAGMA foreign_keys = ON"); !foreignKeys) {
         return foreignKeys;
     }
+    for (const char* retired : Schema::retiredLookupIndexes) {
+        if (auto dropped = dropIndex(connection, retired); !dropped) {
+            return dropped;
+        }
+    }
     for (const IndexDefinition& index : Schema::lookupIndexes) {
         if (auto created = createIndex(connection, index); !created) {
             return created;

@@ -122,13 +122,19 @@ inline constexpr std::array<SchemaEntity, 10> allSchemaEntities {
 // not part of a schema version: every opening adds them when missing.
 // job_task_status serves the per-task status lookups (lowest status, unfinished count) from the
 // index instead of every job row; SQLite indexes the generated r_status.
-// job_file_status serves the transfer services' search for the next file job of a status.
-inline constexpr std::array<IndexDefinition, 5> lookupIndexes {{
+// job_task_file_status serves the transfer services' search for the next job of a direction,
+// kind and status, task by task; job_task_engine_status their reset of the jobs taken up, which
+// so passes over finished jobs without reading them.
+inline constexpr std::array<IndexDefinition, 6> lookupIndexes {{
     {"job_reference_parent", "CREATE INDEX IF NOT EXISTS job_reference_parent ON job_reference (parent)"},
     {"job_reference_child", "CREATE INDEX IF NOT EXISTS job_reference_child ON job_reference (child)"},
     {"job_task_id", "CREATE INDEX IF NOT EXISTS job_task_id ON job (task_id)"},
     {"job_task_status", "CREATE INDEX IF NOT EXISTS job_task_status ON job (task_id, r_status)"},
-    {"job_file_status", "CREATE INDEX IF NOT EXISTS job_file_status ON job (is_file, r_status)"},
+    {"job_task_file_status", "CREATE INDEX IF NOT EXISTS job_task_file_status ON job (task_id, is_file, r_status)"},
+    {"job_task_engine_status", "CREATE INDEX IF NOT EXISTS job_task_engine_status ON job (task_id, i_status)"},
 }};
+
+// Lookup indexes of earlier versions that nothing reads any more; every opening drops them.
+inline constexpr std::array<const char*, 1> retiredLookupIndexes {"job_file_status"};
 
 } // namespace Schema

@@ -16,10 +16,30 @@ void TableChangeTracker::uninstall(sqlite3* connection)
     sqlite3_rollback_hook(connection, nullptr, nullptr);
 }
 
-void TableChangeTracker::onUpdate(void* tracker, int /*operation*/, const char* /*database*/, const char* table,
-                                  long long /*rowId*/)
+void TableChangeTracker::recordRowsOf(const QString& table, std::size_t limit)
 {
-    static_cast<TableChangeTracker*>(tracker)->pending_.insert(QString::fromUtf8(table));
+    rowTable_ = table.toUtf8();
+    rowLimit_ = limit;
+}
+
+std::optional<std::vector<qint64>> TableChangeTracker::takeCommittedRows()
+{
+    return std::exchange(committedRows_, std::vector<qint64> {});
+}
+
+void TableChangeTracker::onUpdate(void* tracker, int operation, const char* /*database*/, const char* table,
+                                  long long rowId)
+{
+    auto* self = static_cast<TableChangeTracker*>(tracker);
+    self->pending_.insert(QString::fromUtf8(table));
+    if (self->rowTable_.isEmpty() || !self->pendingRows_ || self->rowTable_ != table) {
+        return;
+    }
+    if (operation == SQLITE_DELETE || self->pendingRows_->size() >= self->rowLimit_) {
+        self->pendingRows_.reset();
+        return;
+    }
+    self->pendingRows_->push_back(rowId);
 }
 
 int TableChangeTracker::onCommit(void* tracker)
@@ -27,10 +47,18 @@ int TableChangeTracker::onCommit(void* tracker)
     auto* self = static_cast<TableChangeTracker*>(tracker);
     self->lastCommitted_ = std::exchange(self->pending_, {});
     self->committed_.unite(self->lastCommitted_);
+    std::optional<std::vector<qint64>> rows = std::exchange(self->pendingRows_, std::vector<qint64> {});
+    if (!rows) {
+        self->committedRows_.reset();
+    } else if (self->committedRows_) {
+        self->committedRows_->insert(self->committedRows_->end(), rows->begin(), rows->end());
+    }
     return 0; // let the commit go ahead
 }
 
 void TableChangeTracker::onRollback(void* tracker)
 {
-    static_cast<TableChangeTracker*>(tracker)->pending_.clear();
+    auto* self = static_cast<TableChangeTracker*>(tracker);
+    self->pending_.clear();
+    self->pendingRows_ = std::vector<qint64> {};
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QtGlobal>
 
+#include <cstddef>
+#include <optional>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -35,6 +40,13 @@ public:
     // The tables changed by every transaction committed since the previous call; empties them.
     QSet<QString> takeCommittedTables() { return std::exchange(committed_, {}); }
 
+    // Also keeps the ids of the rows of `table` that were inserted or updated, up to `limit` per
+    // transaction; a deletion or more rows than that make them unknown.
+    void recordRowsOf(const QString& table, std::size_t limit);
+    // The rows of that table changed by the transactions committed since the previous call
+    // (empty when none), or nothing when they are unknown; empties them.
+    std::optional<std::vector<qint64>> takeCommittedRows();
+
 private:
     static void onUpdate(void* tracker, int operation, const char* database, const char* table, long long rowId);
     static int onCommit(void* tracker);
@@ -43,4 +55,10 @@ private:
     QSet<QString> pending_;
     QSet<QString> lastCommitted_;
     QSet<QString> committed_;
+
+    // The rows of the recorded table (when rowTable_ is set); nothing once unknown.
+    QByteArray rowTable_;
+    std::size_t rowLimit_ = 0;
+    std::optional<std::vector<qint64>> pendingRows_ = std::vector<qint64> {};
+    std::optional<std::vector<qint64>> committedRows_ = std::vector<qint64> {};
 };

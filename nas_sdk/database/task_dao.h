@@ -158,12 +158,18 @@ public:
     // The job row, re-read after every commit that touched job (absent while there is none).
     [[nodiscard]] WatchSubscription watchJobById(qint64 id, Callback<std::optional<JobData>> onJob);
 
-    // The first `query.limit` jobs of the filter, re-read after every commit that touched task,
-    // job or user, on any worker.
+    // The first `query.limit` jobs of the filter, re-read after every commit that touched task
+    // or user, or jobs of the query's directions (or jobs whose direction is not known, such as
+    // deleted ones), on any worker.
     [[nodiscard]] WatchSubscription watchJob(JobQuery query, Callback<std::vector<JobDetail>> onJobs);
     // The first job of the filter with one action.
     QCoro::Task<DbResult<std::optional<JobDetail>>> getJob(JobAction action, std::optional<bool> isFile,
         std::vector<TaskletStatus> statuses, std::vector<qint64> exclude = {});
+    // In one write transaction: the first job of `action` and `isFile` (as getJob) whose status
+    // is the first of `statusesInOrder` that any job has, outside `exclude`, set i_status running
+    // (the signed-in user's only); nothing when there is none. The job is given as it was read.
+    QCoro::Task<DbResult<std::optional<JobDetail>>> takeJob(JobAction action, bool isFile,
+        std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude);
     // Up to 100 upload files of the filter.
     QCoro::Task<DbResult<std::vector<JobDetail>>> getJobs(std::vector<TaskletStatus> statuses);
     // The number of the signed-in user's unfinished jobs (r_status below pause), emitted when

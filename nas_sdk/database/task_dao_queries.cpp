@@ -1,6 +1,7 @@
 // TaskDao: the task lists, counts and watches.
 #include "nas_sdk/database/task_dao.h"
 
+#include "nas_sdk/database/job_direction_notice.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/sqlite_statement.h"
 #include "nas_sdk/database/task_sql.h"
@@ -74,10 +75,13 @@ std::string effectiveStatus()
     return R"(CASE WHEN "job"."is_file" THEN "job"."r_status" ELSE )" + TaskSql::subtreeMinStatus("job") + " END";
 }
 
+// Led by the tasks of the wanted directions, then their jobs through job_task_file_status: the
+// jobs of the other direction and the finished ones are never visited. (CROSS JOIN keeps SQLite
+// from starting at the job table.)
 SqlCommand jobFilter(const JobQuery& query)
 {
     SqlCommand command {"SELECT " + TaskSql::detailColumns()
-            + R"( FROM "job" JOIN "task" ON "task"."id" = "job"."task_id" WHERE "task"."user_id" = )"
+            + R"( FROM "task" CROSS JOIN "job" ON "job"."task_id" = "task"."id" WHERE "task"."user_id" = )"
             + std::string(TaskSql::currentUserId) + R"( AND "task"."action" IN )" + inList(query.actions.size()),
         positionsOf(query.actions)};
     if (query.isFile) {
@@ -118,6 +122,30 @@ struct FirstDetailQuery {
             return std::optional<JobDetail>();
         }
         return std::optional<JobDetail>(std::move(details->front()));
+    }
+};
+
+// The first job of the first status that has one, set running in the same transaction.
+struct TakeJobQuery {
+    std::vector<SqlCommand> candidates; // one per status, in order
+    DbResult<std::optional<JobDetail>> operator()(DatabaseSession& session) const
+    {
+        for (const SqlCommand& candidate : candidates) {
+            auto found = FirstDetailQuery {candidate}(session);
+            if (!found) {
+                return std::move(found).error();
+            }
+            if (!found.value()) {
+                continue;
+            }
+            auto marked = session.update(SqlCommand {TaskSql::setEngineStatus(),
+                {taskletStatusCode(TaskletStatus::running), found.value()->id()}});
+            if (!marked) {
+                return std::move(marked).error();
+            }
+            return found;
+        }
+        return std::optional<JobDetail>();
     }
 };
 
@@ -276,7 +304,12 @@ WatchSubscription TaskDao::watchJobById(qint64 id, Callback<std::optional<JobDat
 
 WatchSubscription TaskDao::watchJob(JobQuery query, Callback<std::vector<JobDetail>> onJobs)
 {
-    return database_.watch(DetailsQuery {jobFilter(query)}, {taskTable, jobTable, userTable}, std::move(onJobs));
+    // Woken by the job changes of the query's directions only.
+    QSet<QString> tables {taskTable, userTable};
+    for (const JobAction action : query.actions) {
+        tables.insert(JobDirectionNotice::jobTableOf(action));
+    }
+    return database_.watch(DetailsQuery {jobFilter(query)}, std::move(tables), std::move(onJobs));
 }
 
 QCoro::Task<DbResult<std::optional<JobDetail>>> TaskDao::getJob(
@@ -284,6 +317,16 @@ QCoro::Task<DbResult<std::optional<JobDetail>>> TaskDao::getJob(
 {
     const JobQuery query {{action}, isFile, std::move(statuses), std::move(exclude), 1};
     return database_.read(FirstDetailQuery {jobFilter(query)});
+}
+
+QCoro::Task<DbResult<std::optional<JobDetail>>> TaskDao::takeJob(
+    JobAction action, bool isFile, std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude)
+{
+    TakeJobQuery take;
+    for (const TaskletStatus status : statusesInOrder) {
+        take.candidates.push_back(jobFilter(JobQuery {{action}, isFile, {status}, exclude, 1}));
+    }
+    return database_.transaction(std::move(take));
 }
 
 QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getJobs(std::vector<TaskletStatus> statuses)

@@ -22,7 +22,7 @@ const char* const resetRunning = R"(UPDATE "job" SET "i_status" = ? WHERE "i_sta
 // The services write only the signed-in user's jobs.
 const std::string ofCurrentUser
     = std::string(R"( AND "task_id" IN (SELECT "id" FROM "task" WHERE "user_id" = )") + std::string(TaskSql::currentUserId) + ")";
-const std::string setEngineStatus = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ?)" + ofCurrentUser;
+const std::string setEngineStatus = TaskSql::setEngineStatus();
 // Sent never undoes a later state (a confirmation written first stays complete).
 const std::string setSent = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ? AND "i_status" < ?)" + ofCurrentUser;
 // An error pauses the job with its reason; a cancelled job stays cancelled.

@@ -133,6 +133,14 @@ DbResult<std::vector<qint64>> selectIntegers(DatabaseSession& session, const Sql
     return values;
 }
 
+const std::string& setEngineStatus()
+{
+    static const std::string sql = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ?)"
+                                   R"( AND "task_id" IN (SELECT "id" FROM "task" WHERE "user_id" = )"
+        + std::string(currentUserId) + ")";
+    return sql;
+}
+
 QCoro::Task<DbResult<qint64>> runUpdate(SharedDatabase& database, SqlCommand command)
 {
     return database.transaction(

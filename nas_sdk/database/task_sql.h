@@ -26,6 +26,10 @@ namespace TaskSql {
 // no row).
 inline constexpr std::string_view currentUserId = R"((SELECT "id" FROM "user" WHERE "current" = 1 LIMIT 1))";
 
+// The update of one job's i_status (arguments: the status code, the id), for the signed-in
+// user's jobs only.
+const std::string& setEngineStatus();
+
 // SQLite's smallest guaranteed limit of parameters per statement; lists longer than a chunk go
 // out in several statements.
 inline constexpr std::size_t maxParameters = 32766;

@@ -1,5 +1,9 @@
 #include "nas_sdk/database/watch_registry.h"
 
+#include "nas_sdk/database/job_direction_notice.h"
+
+#include <algorithm>
+
 #include <utility>
 
 std::shared_ptr<WatchState> WatchRegistry::add(QSet<QString> tables, TransactionBody query,
@@ -23,7 +27,11 @@ std::vector<std::shared_ptr<WatchState>> WatchRegistry::readingAny(const QSet<QS
 {
     std::vector<std::shared_ptr<WatchState>> reading;
     for (const auto& [id, state] : watches_) {
-        if (state->tables.intersects(tables)) {
+        const bool woken = std::any_of(state->tables.begin(), state->tables.end(), [&tables](const QString& watched) {
+            return std::any_of(tables.begin(), tables.end(),
+                [&watched](const QString& changed) { return JobDirectionNotice::wakes(watched, changed); });
+        });
+        if (woken) {
             reading.push_back(state);
         }
     }

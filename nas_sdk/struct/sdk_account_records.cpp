@@ -23,6 +23,7 @@ QVariant SdkUserMemberInfo::getterValue(QStringView name) const
         {QLatin1StringView("usedMbytes"), &R::usedMbytes},
         {QLatin1StringView("memoName"), &R::memoName},
         {QLatin1StringView("profilePhoto"), &R::profilePhoto},
+        {QLatin1StringView("createTime"), &R::createTime},
     };
     return SdkNamedGetters::read<R>(*this, getters, name);
 }

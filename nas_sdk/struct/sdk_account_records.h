@@ -29,6 +29,7 @@ public:
     SDK_STRING(memoName, "memo_name")       // the administrator's remark
     SDK_SET_STRING(setMemoName, "memo_name")
     SDK_STRING(profilePhoto, "profile_photo") // the avatar's device path
+    SDK_STRING(createTime, "create_time")   // when the account was made, as the device writes it
 
     QVariant getterValue(QStringView name) const;
 

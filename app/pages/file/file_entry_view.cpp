@@ -215,6 +215,9 @@ void FileEntryView::onImageReady(const QString& key)
 
 void FileEntryView::checkNearEnd()
 {
+    // Rows that arrived but are not laid out yet leave the scroll range at 0, which would read as
+    // "at the end" and ask for a page nobody scrolled to.
+    executeDelayedItemsLayout();
     const QScrollBar* bar = verticalScrollBar();
     if (model_->rowCount() > 0 && bar->maximum() - bar->value() <= loadMoreDistance) {
         Q_EMIT nearEnd();

@@ -9,6 +9,7 @@
 #include "app/pages/file/file_operations.h"
 #include "app/pages/file/file_page_tools.h"
 #include "app/pages/file/file_transfers.h"
+#include "app/pages/video_player/player_entry.h"
 #include "nas_router/route_entry.h"
 
 #include <QPointer>
@@ -55,8 +56,10 @@ public:
         FileState::Services listing;                // how the views list (tests: clock, toast)
         FileExplorerController::Count count;        // empty: the device's
         Clock* clock = nullptr;                     // the file operations' clock; null: the worker's
-        // The preview of pictures and videos; empty: a stand-in that names the entry.
+        // The preview of pictures and videos; empty: the full-window preview.
         std::function<void(QList<SdkFileItem> list, int index, bool isFromFolder)> openPreview;
+        // The preview's play button; empty: a stand-in that names the entry.
+        std::function<void(PlayerEntry entry, qint64 startSeconds)> openPlayer;
         FileEntryActions::OpenDocument openDocument;
         std::function<bool(QString localFolder)> showLocalFolder;
         std::function<bool()> isShown;              // empty: the home window shows entry 2
@@ -82,6 +85,8 @@ public:
     void openFolder(const QString& path, bool isUsb = false, bool hasZirUzuM3u8File = false);
     // Closes folders down to the one of `path`.
     void popUntil(const QString& path);
+    // Opens the full-window preview of `list` at `index`.
+    void openPreview(QList<SdkFileItem> list, int index, bool isFromFolder);
     // What a drop does (the drop target's signal, and tests).
     void handleDrop(const QMimeData& mime);
 

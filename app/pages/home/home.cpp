@@ -1,8 +1,10 @@
 #include "app/pages/home/home.h"
 
 #include "app/pages/download/download.h"
+#include "app/pages/favorite/favorite_page.h"
 #include "app/pages/file/file_page.h"
 #include "app/pages/file/usb_model.h"
+#include "app/pages/file_lists/header_actions.h"
 #include "app/pages/home/device_connection.h"
 #include "app/pages/home/floating_frame.h"
 #include "app/pages/home/home_connection_bar.h"
@@ -13,7 +15,10 @@
 #include "app/pages/home/task_activity.h"
 #include "app/pages/mine/device/device_sdk.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/recent/recent_page.h"
+#include "app/pages/search/search_sdk.h"
 #include "app/pages/sync/sync.h"
+#include "app/pages/trash/trash_page.h"
 #include "app/pages/widgets/top_header/top_header_widget.h"
 #include "nas_router/router.h"
 #include "app/util/app_center_dialogs.h"
@@ -56,6 +61,8 @@ Home::Home(int index, const RouteContext& context, std::shared_ptr<UserRepositor
 {
     setObjectName(QStringLiteral("home"));
     ControllerRegistry& registry = registryOf(context_);
+    // The search outlives its route: its query and results show again on the next visit.
+    registry.put(std::make_shared<SearchSdk>());
     // The task centre's controllers come first: the side menu's task row follows them.
     const auto transfers = TaskSdk::registerIn(registry);
     const auto fileOperations = TaskFileOptSdk::registerIn(registry);
@@ -198,6 +205,12 @@ void Home::showPage(int index)
             page = new TaskPage(context_, slots_[slot]);
         } else if (index == SideEntry::sync) {
             page = new Sync(context_.page(), slots_[slot]);
+        } else if (index == SideEntry::recent) {
+            page = new RecentPage(context_, slots_[slot]);
+        } else if (index == SideEntry::favorite) {
+            page = new FavoritePage(context_, slots_[slot]);
+        } else if (index == SideEntry::recycle) {
+            page = new TrashPage(context_, slots_[slot]);
         } else {
             page = new PlaceholderPage(SideEntry::pageName(index), context_, PlaceholderPage::Placement::insideHome,
                 slots_[slot]);
@@ -208,7 +221,20 @@ void Home::showPage(int index)
         if (index != SideEntry::offlineDownload && index != SideEntry::file) {
             TopHeaderWidget::Options options;
             options.padding = QMargins(24, 12, 16, 8);
-            options.leading = [index](int /*width*/) { return new SideEntryTitle(index); };
+            // A page with buttons of its own puts them after the title.
+            auto* withActions = dynamic_cast<HeaderActions*>(page);
+            QWidget* actions = withActions != nullptr ? withActions->takeHeaderActions() : nullptr;
+            options.leading = [index, actions](int /*width*/) -> QWidget* {
+                if (actions == nullptr) {
+                    return new SideEntryTitle(index);
+                }
+                auto* leading = new QWidget;
+                auto* row = new QHBoxLayout(leading);
+                row->setContentsMargins(0, 0, 0, 0);
+                row->addWidget(new SideEntryTitle(index, leading));
+                row->addWidget(actions, 1);
+                return leading;
+            };
             auto* header = new TopHeaderWidget(context_.page(), users_, strategy_, std::move(options), slots_[slot]);
             header->setObjectName(QStringLiteral("homePageHeader"));
             slots_[slot]->layout()->addWidget(header);

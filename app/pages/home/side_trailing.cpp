@@ -9,6 +9,7 @@
 #include "nas_sdk/repository/user_repository.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -77,7 +78,7 @@ SideTrailing::SideTrailing(std::shared_ptr<UserRepository> users, const PageCont
     userRow->addStretch(1);
     userRow->addWidget(avatar_);
     name_->setWordWrap(true);
-    name_->setMaximumWidth(110);
+    name_->setMaximumWidth(kNameWidth);
     userRow->addWidget(name_);
     userRow->addWidget(more_);
     userRow->addStretch(1);
@@ -151,8 +152,23 @@ void SideTrailing::refresh()
     if (users_ != nullptr) {
         avatar_->setAddress(users_->getUserLogoUri());
         const QString display = users_->displayName();
-        name_->setText(display.isEmpty() ? users_->nickName() : display);
+        showName(display.isEmpty() ? users_->nickName() : display);
     }
+}
+
+void SideTrailing::showName(const QString& name)
+{
+    // A word-wrapped label guesses a narrow width and would break even a short name: it is as
+    // wide as the name on one line, up to the column; a longer name wraps, cut after two lines.
+    const QFontMetrics metrics(name_->font());
+    const int oneLine = metrics.horizontalAdvance(name);
+    name_->setMinimumWidth(std::min(kNameWidth, oneLine + 1));
+    const QString shown = oneLine <= kNameWidth
+        ? name
+        : metrics.elidedText(name, Qt::ElideRight, 2 * kNameWidth - 2 * metrics.averageCharWidth());
+    name_->setText(shown);
+    name_->setToolTip(shown == name ? QString() : name);
+    name_->setMaximumHeight(2 * metrics.lineSpacing() + 2 * name_->margin());
 }
 
 void SideTrailing::changeEvent(QEvent* event)

@@ -56,6 +56,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kNameWidth = 110;
+    void showName(const QString& name);
     void refresh();
 
     std::shared_ptr<UserRepository> users_;

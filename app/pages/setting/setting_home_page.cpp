@@ -1,6 +1,7 @@
 #include "app/pages/setting/setting_home_page.h"
 
 #include "app/pages/mine/mine_account_page.h"
+#include "app/pages/mine/user_control_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/setting/disk/disk_information_page.h"
 #include "app/pages/setting/disk/disk_information_sdk.h"
@@ -129,6 +130,8 @@ QWidget* SettingHomePage::defaultPage(SettingEntry entry, const PageContext& con
     switch (entry) {
     case SettingEntry::account:
         return new MineAccountPage(context, MineAccountPage::defaultServices(context), false);
+    case SettingEntry::userControl:
+        return new UserControlPage(context, UserControlPage::defaultServices(), false);
     case SettingEntry::language:
         return new LanguagePage;
     case SettingEntry::diskInformation:

@@ -28,8 +28,9 @@ class OpenSettling final : public QObject {
     Q_OBJECT
 
 public:
-    OpenSettling(MpvPlayer& player, quint64 id)
+    OpenSettling(VideoStreamOpener& opener, MpvPlayer& player, quint64 id)
     {
+        connect(&opener, &VideoStreamOpener::openSuperseded, this, [this] { Q_EMIT settled(false, QString()); });
         connect(&player, &MpvPlayer::fileLoaded, this, [this] { Q_EMIT settled(true, QString()); });
         connect(&player, &MpvPlayer::errorOccurred, this, [this, id](const MpvError& error) {
             if (error.kind == MpvError::Kind::loadFailed || error.id == id) {
@@ -58,6 +59,17 @@ VideoStreamOpener::VideoStreamOpener(MpvPlayer& player, Services services, QObje
     , player_(player)
     , services_(std::move(services))
 {
+}
+
+VideoStreamOpener::~VideoStreamOpener()
+{
+    supersede();
+}
+
+void VideoStreamOpener::supersede()
+{
+    ++generation_;
+    Q_EMIT openSuperseded();
 }
 
 QString VideoStreamOpener::videoSize() const
@@ -90,6 +102,9 @@ StreamSession VideoStreamOpener::session() const
 
 VideoStreamOpener::Outcome VideoStreamOpener::finish(Outcome outcome)
 {
+    if (outcome.kind == Outcome::Kind::superseded) {
+        return outcome;
+    }
     if (outcome.ok()) {
         Q_EMIT opened(videoSize());
     } else if (outcome.kind != Outcome::Kind::notPlayable) {
@@ -100,6 +115,7 @@ VideoStreamOpener::Outcome VideoStreamOpener::finish(Outcome outcome)
 
 QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openFile(PlayerEntry entry, int startSecond)
 {
+    supersede();
     const PlayableItem* item = PlayerEntries::playable(entry);
     if (item == nullptr || !isVideoFile(*item)) {
         co_return finish(Outcome {Outcome::Kind::notPlayable, QString(), std::nullopt, std::nullopt});
@@ -112,6 +128,7 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openFile(PlayerEntry 
 
 QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openFilm(PlayerEntry entry, int startSecond)
 {
+    supersede();
     const SdkFilmsDetailList* film = PlayerEntries::film(entry);
     if (film == nullptr || film->storageType() == QLatin1String("Mobile139")) {
         co_return finish(Outcome {Outcome::Kind::notPlayable, QString(), std::nullopt, std::nullopt});
@@ -125,6 +142,7 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openFilm(PlayerEntry 
 QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openTarget(Target target, bool directStream, int startSecond)
 {
     const PageGuard self {this};
+    const quint64 generation = generation_;
     const auto& texts = nas_file_manager::t().mine();
     const StreamSession current = session();
     target_ = target;
@@ -145,6 +163,9 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openTarget(Target tar
     if (!self) {
         co_return Outcome {};
     }
+    if (generation != generation_) {
+        co_return Outcome {Outcome::Kind::superseded, QString(), std::nullopt, std::nullopt};
+    }
     if (checked.stopsPlayback()) {
         QString text = checked.text;
         if (checked.kind == StreamCheck::Outcome::Kind::unsafePath) {
@@ -161,12 +182,15 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openTarget(Target tar
     if (!self) {
         co_return Outcome {};
     }
+    if (generation != generation_) {
+        co_return Outcome {Outcome::Kind::superseded, QString(), std::nullopt, std::nullopt};
+    }
     plist_ = qualities.plist;
     Q_EMIT qualitiesChanged();
     if (qualities.problem.has_value()) {
         Q_EMIT qualityListFailed(*qualities.problem);
     }
-    auto opening = openQuality(plist_.isEmpty() ? QString() : plist_.last().title(), startSecond);
+    auto opening = openVariant(plist_.isEmpty() ? QString() : plist_.last().title(), startSecond);
     Outcome outcome = co_await std::move(opening);
     outcome.checkStatus = checked.status;
     outcome.qualityProblem = qualities.problem;
@@ -174,6 +198,14 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openTarget(Target tar
 }
 
 QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openQuality(QString title, int startSecond)
+{
+    supersede();
+    auto opening = openVariant(std::move(title), startSecond);
+    Outcome outcome = co_await std::move(opening);
+    co_return outcome;
+}
+
+QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openVariant(QString title, int startSecond)
 {
     const auto& texts = nas_file_manager::t().mine();
     videoSizeIndex_ = static_cast<int>(QualityList::indexOf(plist_, title));
@@ -193,6 +225,7 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openQuality(QString t
 QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openAddress(QUrl address, int startSecond)
 {
     const PageGuard alive {this, &player_};
+    const quint64 generation = generation_;
     const auto& texts = nas_file_manager::t().mine();
     currentMediaUrl_ = address;
     Log::i(QStringLiteral("VideoStreamOpener: opening %1 at %2").arg(MpvLogText::redacted(address.toString())).arg(startSecond));
@@ -205,11 +238,14 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openAddress(QUrl addr
         co_return finish(Outcome {Outcome::Kind::failed, texts.failedRetrieveVideoStreamInfo(), std::nullopt, std::nullopt});
     }
     NasEventBus::fire(StopMusicPlayEvent {});
-    const auto settling = std::make_unique<OpenSettling>(player_, *id);
+    const auto settling = std::make_unique<OpenSettling>(*this, player_, *id);
     auto waiting = qCoro(settling.get(), &OpenSettling::settled, services_.openBound);
     const auto settled = co_await std::move(waiting);
     if (!alive) {
         co_return Outcome {};
+    }
+    if (generation != generation_) {
+        co_return Outcome {Outcome::Kind::superseded, QString(), std::nullopt, std::nullopt};
     }
     if (!settled.has_value()) {
         Log::e(QStringLiteral("VideoStreamOpener: the media did not load in time"));

@@ -45,6 +45,7 @@ public:
             notPlayable, // not a video, or a kind of entry this road does not play
             refused,     // the stream check or the network said no; `text` says why
             failed,      // no address, or the player could not open it; `text` says why
+            superseded,  // a later open began while this one waited: it stopped without a trace
         };
         Kind kind = Kind::failed;
         QString text;
@@ -56,6 +57,8 @@ public:
     };
 
     explicit VideoStreamOpener(MpvPlayer& player, Services services = {}, QObject* parent = nullptr);
+    // Ends the open that waits for the media, as superseded.
+    ~VideoStreamOpener() override;
 
     // A device file (any playable entry) at `startSecond` (0: from the start).
     QCoro::Task<Outcome> openFile(PlayerEntry entry, int startSecond);
@@ -64,6 +67,8 @@ public:
     QCoro::Task<Outcome> openFilm(PlayerEntry entry, int startSecond);
     // The entry opened last, at another quality of plist(), from `startSecond`.
     QCoro::Task<Outcome> openQuality(QString title, int startSecond);
+    // Every open started before this call ends as superseded at its next step.
+    void supersede();
 
     const QList<SdkPlayItemInfo>& plist() const { return plist_; }
     int videoSizeIndex() const { return videoSizeIndex_; }
@@ -80,6 +85,8 @@ Q_SIGNALS:
     void qualityListFailed(const QString& problem);
     void opened(const QString& title);
     void failed(const QString& text);
+    // The opens started so far are superseded: the one waiting for its media stops waiting.
+    void openSuperseded();
 
 private:
     struct Target {
@@ -88,6 +95,7 @@ private:
     };
 
     QCoro::Task<Outcome> openTarget(Target target, bool directStream, int startSecond);
+    QCoro::Task<Outcome> openVariant(QString title, int startSecond);
     QCoro::Task<Outcome> openAddress(QUrl address, int startSecond);
     Outcome finish(Outcome outcome);
     bool vruxChannel() const;
@@ -100,4 +108,6 @@ private:
     int videoSizeIndex_ = -1;
     std::optional<Target> target_;
     QUrl currentMediaUrl_;
+    // Each public open counts one up; an open whose number is no longer the latest stops.
+    quint64 generation_ = 0;
 };

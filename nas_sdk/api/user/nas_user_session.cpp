@@ -3,6 +3,7 @@
 
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_http.h"
+#include "nas_sdk/network/server_manager_client.h"
 #include "nas_sdk/network/session_source.h"
 #include "nas_sdk/struct/sdk_mappers.h"
 #include "nas_sdk/util/clock.h"
@@ -39,6 +40,10 @@ QCoro::Task<SdkDummyResponse> NasUser::logout()
     const std::shared_ptr<SessionSource> source = SessionSource::current();
     QCoro::Task<std::optional<Json>> capturing = currentSession(source);
     const std::optional<Json> session = co_await std::move(capturing);
+    // So is the device's address: once no user is current, the server manager knows none.
+    const std::shared_ptr<ServerManagerClient> servers = ServerManagerClient::current();
+    QCoro::Task<std::optional<QUrl>> locating = servers->currentAddress();
+    const std::optional<QUrl> device = co_await std::move(locating);
 
     QCoro::Task<Result<void, QString>> signingOut = source->signOut();
     const Result<void, QString> signedOut = co_await std::move(signingOut);
@@ -46,7 +51,7 @@ QCoro::Task<SdkDummyResponse> NasUser::logout()
         Log::e(QStringLiteral("logout: the local sign-out failed: ") + signedOut.error());
     }
 
-    NasOption option;
+    NasOption option = device ? NasOption::customServer(*device) : NasOption {};
     option.receiveTimeout = logoutTimeout;
     if (session) {
         option.extra[NasOption::authKey] = *session;

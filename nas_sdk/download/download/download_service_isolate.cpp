@@ -71,17 +71,12 @@ QCoro::Task<std::optional<bool>> DownloadServiceIsolate::checkPass()
     for (const auto& [id, task] : tasks_) {
         busy.push_back(id);
     }
-    auto findRunning = tasks.getJob(JobAction::download, true, {TaskletStatus::running}, busy);
-    auto found = co_await std::move(findRunning);
+    // A job left running without a download here first, else a waiting one; set running in the
+    // same transaction.
+    auto taking = tasks.takeJob(JobAction::download, true, {TaskletStatus::running, TaskletStatus::waiting}, busy);
+    const auto found = co_await std::move(taking);
     if (!alive || !found.ok()) {
         co_return true;
-    }
-    if (!found.value()) {
-        auto findWaiting = tasks.getJob(JobAction::download, true, {TaskletStatus::waiting}, busy);
-        found = co_await std::move(findWaiting);
-        if (!alive || !found.ok()) {
-            co_return true;
-        }
     }
     if (!found.value() || tasks_.contains(found.value()->id()) || !canStartNewTask()) {
         co_return true;

@@ -56,8 +56,6 @@ QCoro::Task<> DownloadTask::run()
 {
     TaskDao& tasks = database().dao<TaskDao>();
     const qint64 id = job_.id();
-    auto starting = tasks.runJob(id);
-    co_await std::move(starting);
     Outcome outcome;
     try {
         auto transferring = transform();
@@ -87,6 +85,24 @@ QCoro::Task<> DownloadTask::run()
     }
 }
 
+QCoro::Task<std::optional<DownloadTask::Outcome>> DownloadTask::lengthRefusal(
+    QString src, std::optional<QString> uname, qint64 size)
+{
+    auto measuring = NasFS::getRemoteFileLength(src, uname);
+    const std::optional<qint64> length = co_await std::move(measuring);
+    if (canceled_) {
+        co_return Outcome {};
+    }
+    if (!length) {
+        co_return Outcome {Outcome::Kind::error, TaskError::serverError};
+    }
+    if (*length != size) {
+        // Missing (404 gives 0) or changed since the job was made: nothing is written.
+        co_return Outcome {Outcome::Kind::error, TaskError::sourceNotExists};
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
 {
     using Kind = Outcome::Kind;
@@ -97,19 +113,6 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
     const std::optional<QString> uname
         = job_.uname().isEmpty() ? std::nullopt : std::optional<QString>(job_.uname());
 
-    auto measuring = NasFS::getRemoteFileLength(src, uname);
-    const std::optional<qint64> length = co_await std::move(measuring);
-    if (canceled_) {
-        co_return Outcome {};
-    }
-    if (!length) {
-        co_return Outcome {Kind::error, TaskError::serverError};
-    }
-    if (*length != size) {
-        // Missing (404 gives 0) or changed since the job was made: nothing local is touched.
-        co_return Outcome {Kind::error, TaskError::sourceNotExists};
-    }
-
     auto opened = LocalTarget::open(job_.task.dst, job_.name());
     if (auto* error = std::get_if<LocalTargetError>(&opened)) {
         Log::e(QStringLiteral("download target refused: ") + error->text);
@@ -118,6 +121,10 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
     const LocalTarget& target = std::get<LocalTarget>(opened);
     const DuplicateOperation rule = job_.job.duplication;
     if (rule == DuplicateOperation::skip && target.finalExists()) {
+        auto checking = lengthRefusal(src, uname, size);
+        if (const std::optional<Outcome> refused = co_await std::move(checking)) {
+            co_return *refused;
+        }
         tasks.updateJobProgress(SendProgressMessage::skipped(id, size));
         co_return Outcome {Kind::complete};
     }
@@ -131,6 +138,16 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
         co_return Outcome {Kind::error, TaskError::diskNoSpaceError};
+    }
+    // The device file must still have the job's size. A fresh download learns it from the
+    // GET's own answer; the length is asked for first (HEAD) only where no GET tells it: when a
+    // partial file is continued or kept whole, for an empty file, and before a skip.
+    const bool fresh = info.st_size == 0 && size > 0;
+    if (!fresh) {
+        auto checking = lengthRefusal(src, uname, size);
+        if (const std::optional<Outcome> refused = co_await std::move(checking)) {
+            co_return *refused;
+        }
     }
     qint64 start = info.st_size;
     if (start > size) {
@@ -156,6 +173,7 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
         bool tooLong = false;
         bool badStatus = false;
         bool wrongPart = false;
+        bool otherLength = false;
         const int fd = file.get();
         const auto receiver = [&](const StreamChunk& chunk) {
             if (cancelToken_->isCancelled()) {
@@ -164,6 +182,11 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
             if (chunk.offset == 0) {
                 if (chunk.httpStatus != statusOk && chunk.httpStatus != statusPartial) {
                     badStatus = true;
+                    return false;
+                }
+                if (fresh && chunk.httpStatus == statusOk && chunk.total >= 0 && chunk.total != size) {
+                    // Changed since the job was made: not a byte of it is written.
+                    otherLength = true;
                     return false;
                 }
                 if (chunk.httpStatus == statusPartial) {
@@ -207,6 +230,13 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
         if (canceled_ || result.end == StreamEnd::cancelled) {
             co_return Outcome {};
         }
+        const bool missing = result.end == StreamEnd::httpError && result.httpStatus && *result.httpStatus == statusNotFound;
+        if (fresh && position == 0 && (otherLength || tooLong || missing)) {
+            // As with a length asked first: a file missing or changed on the device leaves
+            // nothing local behind.
+            target.removePart(id);
+            co_return Outcome {Kind::error, TaskError::sourceNotExists};
+        }
         if (tooLong) {
             co_return Outcome {Kind::error, TaskError::sourceNotExists};
         }
@@ -220,7 +250,6 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
             co_return Outcome {Kind::error, TaskError::networkError};
         }
         if (result.end == StreamEnd::httpError) {
-            const bool missing = result.httpStatus && *result.httpStatus == statusNotFound;
             co_return Outcome {Kind::error, missing ? TaskError::sourceNotExists : TaskError::serverError};
         }
         if (result.end == StreamEnd::transportFailed) {

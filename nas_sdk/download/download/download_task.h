@@ -6,10 +6,12 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <optional>
 
 class NasCancelToken;
 
-// One running download of a file job: checks that the device file still has the job's size,
+// One running download of a file job: checks that the device file still has the job's size
+// (from the answer itself for a fresh download, by a HEAD first when a partial file is continued),
 // continues the job's own partial file from its length, streams the rest into it and moves it
 // into place. Every outcome ends as row writes (run() never fails): complete, an error pause,
 // a pause, or nothing (cancelled by the pause pass, or nobody signed in).
@@ -22,8 +24,9 @@ public:
     const JobDetail& job() const { return job_; }
     qint64 id() const { return job_.id(); }
 
-    // The download with its start and end writes. The task must outlive the run (the service
-    // keeps it in its map until the run ends).
+    // The download with its end write; the job was set running when it was taken
+    // (TaskDao::takeJob). The task must outlive the run (the service keeps it in its map until
+    // the run ends).
     QCoro::Task<> run();
 
     // Stops the download: the request is aborted and nothing more is written to the file.
@@ -39,6 +42,9 @@ private:
     };
 
     QCoro::Task<Outcome> transform();
+    // The device file's length (HEAD) against the job's size: nothing when they agree, else
+    // what the download ends with.
+    QCoro::Task<std::optional<Outcome>> lengthRefusal(QString src, std::optional<QString> uname, qint64 size);
 
     JobDetail job_;
     bool canceled_ = false;

@@ -4,7 +4,10 @@
 
 #include "app/pages/download/download.h"
 #include "app/pages/file/file_page.h"
+#include "app/pages/favorite/favorite_page.h"
 #include "app/pages/home/home.h"
+#include "app/pages/recent/recent_page.h"
+#include "app/pages/trash/trash_page.h"
 #include "app/pages/home/home_sdk.h"
 #include "app/pages/home/side_item.h"
 #include "app/pages/home/side_leading.h"
@@ -73,6 +76,12 @@ TEST_F(HomeWindowTest, EachEntryShowsItsPageAndTheOutsideEntriesLeaveThePageAlon
             EXPECT_NE(qobject_cast<Sync*>(home()->pageAt(index)), nullptr);
         } else if (index == SideEntry::file) {
             EXPECT_NE(qobject_cast<FilePage*>(home()->pageAt(index)), nullptr);
+        } else if (index == SideEntry::recent) {
+            EXPECT_NE(qobject_cast<RecentPage*>(home()->pageAt(index)), nullptr);
+        } else if (index == SideEntry::favorite) {
+            EXPECT_NE(qobject_cast<FavoritePage*>(home()->pageAt(index)), nullptr);
+        } else if (index == SideEntry::recycle) {
+            EXPECT_NE(qobject_cast<TrashPage*>(home()->pageAt(index)), nullptr);
         } else {
             const auto* page = qobject_cast<PlaceholderPage*>(home()->pageAt(index));
             ASSERT_NE(page, nullptr);

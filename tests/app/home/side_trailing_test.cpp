@@ -6,7 +6,9 @@
 #include "app/pages/home/side_trailing.h"
 #include "app/pages/home/storage_bar.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 
 namespace {
 
@@ -98,6 +100,36 @@ TEST_F(HomeTest, TheNameIsTheOverrideWhenThereIsOneAndTheAvatarFallsBack)
     // The device has no such picture: the default avatar stays.
     EXPECT_FALSE(footer->avatar()->showsPicture());
     EXPECT_FALSE(footer->avatar()->address().isEmpty());
+}
+
+TEST_F(HomeTest, AShortNameTakesOneLineAndALongOneAtMostTwo)
+{
+    signInAsDeviceUser(administrator());
+    nas_file_manager::TranslationProvider provider(new SideTrailing(repository, nullptr, false, true));
+    auto* footer = provider.findChild<SideTrailing*>();
+    ASSERT_NE(footer, nullptr);
+    provider.resize(200, 200);
+    provider.show();
+    const QLabel* name = footer->nameLabel();
+    const int line = name->fontMetrics().lineSpacing();
+    const auto laidOut = [footer] {
+        QCoreApplication::sendPostedEvents();
+        footer->resize(200, 200);
+        footer->layout()->activate();
+        QCoreApplication::sendPostedEvents();
+    };
+
+    repository->setDisplayName(QStringLiteral("Trial User"));
+    laidOut();
+    EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text())) << "a short name wrapped";
+    EXPECT_LT(name->heightForWidth(name->width()), 2 * line);
+
+    const QString longName = QStringLiteral("Someone with a very long nickname that goes on and on");
+    repository->setDisplayName(longName);
+    laidOut();
+    EXPECT_LE(name->heightForWidth(name->width()), 2 * line + 2 * name->margin());
+    EXPECT_EQ(name->toolTip(), longName);
+    waitIdle();
 }
 
 TEST(SessionImageKeys, HoldNoSession)

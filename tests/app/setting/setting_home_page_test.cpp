@@ -4,6 +4,7 @@
 #include "tests/app/mine/mine_test_support.h"
 
 #include "app/pages/mine/mine_account_page.h"
+#include "app/pages/mine/user_control_page.h"
 #include "app/pages/setting/language/language_page.h"
 #include "app/pages/setting/menu/side_item.h"
 #include "app/pages/setting/menu/side_menu.h"
@@ -65,6 +66,9 @@ TEST_F(SettingHomePageTest, TheAdministratorHasSevenEntriesEachOpeningItsPage)
         EXPECT_EQ(page->selectedIndex(), index);
         EXPECT_TRUE(page->menu()->rows().at(index)->isSelected());
         EXPECT_EQ(pageName(*page), pages.at(index));
+        if (pages.at(index) == QStringLiteral("UserControlPage")) {
+            EXPECT_NE(qobject_cast<UserControlPage*>(page->currentPage()), nullptr);
+        }
     }
     EXPECT_EQ(page->findChildren<LanguagePage*>().size(), 0);
 }

@@ -123,7 +123,8 @@ TEST_F(SchemaMigrationTest, Version1IsUpgradedWithItsJobsDroppedAndOtherRowsKept
     EXPECT_EQ(columnNames(connection, "job").size(), 13);
     EXPECT_EQ(schemaNames(connection, "index"),
               (QStringList {"serverUpdateTs", "is_file", "action", "iStatus", "job_reference_parent",
-                            "job_reference_child", "job_task_id", "job_task_status", "job_file_status"}));
+                            "job_reference_child", "job_task_id", "job_task_status", "job_task_file_status",
+                            "job_task_engine_status"}));
     EXPECT_EQ(integerOf(connection, "PRAGMA foreign_keys"), 1);
     EXPECT_TRUE(textsOf(connection, "PRAGMA foreign_key_check").isEmpty());
 }

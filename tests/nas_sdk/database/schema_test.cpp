@@ -59,7 +59,8 @@ const std::vector<std::pair<const char*, const char*>> expectedSql {
     {"job_reference_child", "CREATE INDEX job_reference_child ON job_reference (child)"},
     {"job_task_id", "CREATE INDEX job_task_id ON job (task_id)"},
     {"job_task_status", "CREATE INDEX job_task_status ON job (task_id, r_status)"},
-    {"job_file_status", "CREATE INDEX job_file_status ON job (is_file, r_status)"},
+    {"job_task_file_status", "CREATE INDEX job_task_file_status ON job (task_id, is_file, r_status)"},
+    {"job_task_engine_status", "CREATE INDEX job_task_engine_status ON job (task_id, i_status)"},
 };
 
 TEST_F(SchemaTest, NewFileGetsTheCurrentSchemaInOrder)
@@ -69,7 +70,8 @@ TEST_F(SchemaTest, NewFileGetsTheCurrentSchemaInOrder)
               (QStringList {"user", "task", "job", "job_reference", "backup", "server"}));
     EXPECT_EQ(schemaNames(connection, "index"),
               (QStringList {"action", "is_file", "iStatus", "serverUpdateTs", "job_reference_parent",
-                            "job_reference_child", "job_task_id", "job_task_status", "job_file_status"}));
+                            "job_reference_child", "job_task_id", "job_task_status", "job_task_file_status",
+                            "job_task_engine_status"}));
     EXPECT_EQ(integerOf(connection, "PRAGMA user_version"), 3);
     EXPECT_EQ(integerOf(connection, "PRAGMA foreign_keys"), 1);
     EXPECT_EQ(textsOf(connection, "PRAGMA journal_mode"), QStringList {QStringLiteral("wal")});

@@ -217,4 +217,33 @@ TEST_F(TaskDaoListTest, TheServicesFilterJobsOfTheSignedInUser)
     EXPECT_TRUE(valueOf(await(dao().getJobs({}))).empty());
 }
 
+TEST_F(TaskDaoListTest, TakeJobSetsTheFirstJobOfTheFirstStatusRunning)
+{
+    const auto iStatusOf = [](qint64 id) {
+        return integerOf(R"(SELECT "i_status" FROM "job" WHERE "id" = )" + std::to_string(id));
+    };
+    setColumns(a1, R"("i_status" = 5)");
+    const std::vector<TaskletStatus> order {TaskletStatus::running, TaskletStatus::waiting};
+
+    // A running job comes before the waiting ones; excluded, a waiting one is taken.
+    const auto running = valueOf(await(dao().takeJob(JobAction::download, true, order, {})));
+    ASSERT_TRUE(running.has_value());
+    EXPECT_EQ(running->id(), a1);
+    const auto waiting = valueOf(await(dao().takeJob(JobAction::download, true, order, {a1, file})));
+    ASSERT_TRUE(waiting.has_value());
+    EXPECT_EQ(waiting->id(), a2);
+    EXPECT_EQ(waiting->rStatus(), TaskletStatus::waiting); // as it was read
+    EXPECT_EQ(iStatusOf(a2), 5);
+    EXPECT_EQ(iStatusOf(file), 0);
+
+    // Nothing of the filter: no job, no write.
+    EXPECT_EQ(valueOf(await(dao().takeJob(JobAction::upload, true, order, {}))), std::nullopt);
+    EXPECT_EQ(valueOf(await(dao().takeJob(JobAction::download, false, {TaskletStatus::waiting}, {}))), std::nullopt);
+    EXPECT_EQ(iStatusOf(sub), taskletStatusCode(TaskletStatus::complete));
+
+    ASSERT_TRUE(await(database().userDao().logout()).ok());
+    EXPECT_EQ(valueOf(await(dao().takeJob(JobAction::download, true, order, {a1, a2}))), std::nullopt);
+    EXPECT_EQ(iStatusOf(file), 0);
+}
+
 } // namespace

@@ -51,6 +51,40 @@ TEST_F(TaskDaoTest, WatchJobSeesWritesOfOtherCallsOnceTheyCommit)
     ASSERT_TRUE(QTest::qWaitFor([&] { return jobs.values.back().empty(); }));
 }
 
+TEST_F(TaskDaoTest, WatchJobIsWokenByTheJobsOfItsOwnDirectionOnly)
+{
+    const qint64 up = createTask(JobAction::upload, QStringLiteral("u"), true, 1);
+    const qint64 down = createTask(JobAction::download, QStringLiteral("d"), true, 1);
+    Recorder<std::vector<JobDetail>> uploads;
+    Recorder<std::vector<JobDetail>> downloads;
+    const JobQuery uploadFiles {.actions = {JobAction::upload}, .isFile = true, .statuses = {TaskletStatus::waiting}};
+    const JobQuery downloadFiles {.actions = {JobAction::download}, .isFile = true, .statuses = {TaskletStatus::waiting}};
+    const WatchSubscription uploadWatch = dao().watchJob(uploadFiles, uploads.callback());
+    const WatchSubscription downloadWatch = dao().watchJob(downloadFiles, downloads.callback());
+    ASSERT_TRUE(uploads.waitFor(1));
+    ASSERT_TRUE(downloads.waitFor(1));
+    settle();
+    const std::size_t uploadRuns = uploads.values.size();
+
+    // A download's own writes reach the download watch, not the upload one.
+    ASSERT_EQ(valueOf(await(dao().runJob(down))), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return downloads.values.back().empty(); }));
+    settle();
+    EXPECT_EQ(uploads.values.size(), uploadRuns);
+    const std::size_t downloadRuns = downloads.values.size();
+
+    ASSERT_EQ(valueOf(await(dao().runJob(up))), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return uploads.values.back().empty(); }));
+    settle();
+    EXPECT_EQ(downloads.values.size(), downloadRuns);
+    const std::size_t uploadRunsAfter = uploads.values.size();
+
+    // A deletion has no direction any more: both are woken.
+    expectOk(await(dao().deleteJob({down})));
+    ASSERT_TRUE(downloads.waitFor(downloadRuns + 1));
+    ASSERT_TRUE(uploads.waitFor(uploadRunsAfter + 1));
+}
+
 TEST_F(TaskDaoTest, WatchRunningJobEmitsOnlyWhenTheCountChanges)
 {
     const qint64 first = createTask(JobAction::upload, QStringLiteral("a"), true, 1);

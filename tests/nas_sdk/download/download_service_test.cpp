@@ -23,6 +23,16 @@ protected:
     QString localPath(const QString& name) const { return local.filePath(name); }
     QString partPath(const QString& name, qint64 id) const { return local.filePath(name + QStringLiteral(".%1.part").arg(id)); }
 
+    // The length asks (HEAD) that reached the device.
+    std::size_t headsAsked() const
+    {
+        std::size_t heads = 0;
+        for (const RecordedRequest& request : device.requests()) {
+            heads += request.method == "HEAD" ? 1 : 0;
+        }
+        return heads;
+    }
+
     std::vector<std::string> startsAsked() const
     {
         std::vector<std::string> starts;
@@ -41,6 +51,9 @@ struct PartialCase {
     qint64 partialBytes; // -1: no partial file
     bool partialIsGarbage; // the partial file's bytes differ (it is started again when too long)
     std::vector<std::string> expectedStarts;
+    // A fresh download learns the length from its GET; a partial file or an empty one is
+    // checked against the device's length first.
+    std::size_t expectedHeads;
 };
 
 // The case's name where the test's name shows its parameter.
@@ -66,15 +79,16 @@ TEST_P(DownloadPartialTable, ContinuesOnlyItsOwnPartialFile)
     EXPECT_EQ(readFile(localPath(QStringLiteral("p.bin"))), content);
     EXPECT_FALSE(QFileInfo::exists(partPath(QStringLiteral("p.bin"), id)));
     EXPECT_EQ(startsAsked(), c.expectedStarts);
+    EXPECT_EQ(headsAsked(), c.expectedHeads);
     EXPECT_EQ(job(id).job.done, c.size);
 }
 
 INSTANTIATE_TEST_SUITE_P(Partials, DownloadPartialTable,
-    ::testing::Values(PartialCase {"none", 5000, -1, false, {"0"}},
-        PartialCase {"shorter", 5000, 1200, false, {"1200"}},
-        PartialCase {"whole", 5000, 5000, false, {}},
-        PartialCase {"longer", 5000, 7000, true, {"0"}},
-        PartialCase {"emptyFile", 0, -1, false, {}}),
+    ::testing::Values(PartialCase {"none", 5000, -1, false, {"0"}, 0},
+        PartialCase {"shorter", 5000, 1200, false, {"1200"}, 1},
+        PartialCase {"whole", 5000, 5000, false, {}, 1},
+        PartialCase {"longer", 5000, 7000, true, {"0"}, 1},
+        PartialCase {"emptyFile", 0, -1, false, {}, 1}),
     [](const ::testing::TestParamInfo<PartialCase>& param) { return std::string(param.param.name); });
 
 struct TakenCase {
@@ -128,7 +142,25 @@ TEST_F(DownloadServiceTest, ASizeMismatchPausesBeforeAnyByteIsWritten)
     EXPECT_EQ(job(changed).job.errMsg, QStringLiteral("sourceNotExists"));
     EXPECT_EQ(job(missing).job.errMsg, QStringLiteral("sourceNotExists"));
     EXPECT_TRUE(QDir(local.path()).entryList(QDir::Files).isEmpty());
+    // Fresh downloads: the GET's own answer tells the length (or that the file is gone).
+    EXPECT_EQ(headsAsked(), 0U);
+    EXPECT_EQ(startsAsked(), (std::vector<std::string> {"0", "0"}));
+}
+
+TEST_F(DownloadServiceTest, ASizeMismatchBeforeAResumeIsFoundBeforeAnyRequestForBytes)
+{
+    const qint64 changed = downloadJob(QStringLiteral("changed.bin"), pattern(100), DuplicateOperation::none, 99);
+    const QByteArray partial = pattern(100).left(40);
+    writeFile(partPath(QStringLiteral("changed.bin"), changed), partial);
+
+    start(downloads);
+
+    ASSERT_TRUE(reaches(changed, TaskletStatus::pause));
+    EXPECT_EQ(job(changed).job.errMsg, QStringLiteral("sourceNotExists"));
+    EXPECT_EQ(headsAsked(), 1U);
     EXPECT_TRUE(startsAsked().empty());
+    EXPECT_EQ(readFile(partPath(QStringLiteral("changed.bin"), changed)), partial);
+    EXPECT_FALSE(QFileInfo::exists(localPath(QStringLiteral("changed.bin"))));
 }
 
 struct StatusCase {

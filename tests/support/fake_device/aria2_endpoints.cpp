@@ -4,6 +4,7 @@
 #include "tests/support/fake_device/device_answer.h"
 #include "tests/support/fake_device/device_codes.h"
 #include "tests/support/fake_device/fake_device.h"
+#include "tests/support/fake_device/file_operation_endpoints.h"
 
 #include <httplib.h>
 
@@ -64,6 +65,26 @@ std::string textOf(const Json& body, const char* key)
 {
     const auto found = body.find(key);
     return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// Whether some entry of `pathL` lies in "/Download" or "/下载" (or names no path at all).
+bool inDownloadFolders(const nlohmann::ordered_json& body)
+{
+    const auto list = body.is_object() ? body.find("pathL") : body.end();
+    if (list == body.end() || !list->is_array()) {
+        return true;
+    }
+    for (const auto& path : *list) {
+        if (!path.is_string()) {
+            return true;
+        }
+        const QString text = QString::fromStdString(path.get<std::string>());
+        const QString first = text.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+        if (first == QStringLiteral("Download") || first == QStringLiteral("下载")) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -158,21 +179,23 @@ Aria2Endpoints::Aria2Endpoints(FakeDevice& device)
         }
         return DeviceEnvelope::success(listData_ ? *listData_ : listData());
     });
-    const auto post = [this](const std::string& path, std::function<Json(const Json&)> handle) {
+    const auto answer = [this](const std::string& path, const std::function<Json(const Json&)>& handle,
+                            const DeviceRequest& request) {
+        const std::optional<Json> body = request.request.jsonBody();
+        const std::lock_guard lock(mutex_);
+        record(path, body ? textOf(*body, "gid") : std::string());
+        if (auto refused = refusal(path)) {
+            return DeviceAnswer {200, {}, "application/json", DeviceEnvelope::text(*refused), std::nullopt};
+        }
+        if (!body || !body->is_object()) {
+            return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
+        }
+        const Json envelope = handle(*body);
+        return DeviceAnswer {200, {}, "application/json", DeviceEnvelope::text(envelope), std::nullopt};
+    };
+    const auto post = [this, answer](const std::string& path, std::function<Json(const Json&)> handle) {
         device_.addRoute(HttpMethod::post, PathPattern::exact(FakeDevice::apiPath(path)),
-            [this, path, handle](const DeviceRequest& request) {
-                const std::optional<Json> body = request.request.jsonBody();
-                const std::lock_guard lock(mutex_);
-                record(path, body ? textOf(*body, "gid") : std::string());
-                if (auto refused = refusal(path)) {
-                    return DeviceAnswer {200, {}, "application/json", DeviceEnvelope::text(*refused), std::nullopt};
-                }
-                if (!body || !body->is_object()) {
-                    return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
-                }
-                const Json envelope = handle(*body);
-                return DeviceAnswer {200, {}, "application/json", DeviceEnvelope::text(envelope), std::nullopt};
-            });
+            [answer, path, handle](const DeviceRequest& request) { return answer(path, handle, request); });
     };
     post("/aria2/createTasks", [this](const Json& body) { return createTasks(body); });
     post("/aria2/createPikPakTasks", [this](const Json& body) { return createPikpak(body); });
@@ -187,7 +210,16 @@ Aria2Endpoints::Aria2Endpoints(FakeDevice& device)
         }
         return DeviceEnvelope::make(false, DeviceCodes::notFound, Json::object());
     });
-    post("/fs/rm", [this](const Json& body) { return removeFiles(body); });
+    // Deletions in the download folders are the downloads' (only what the fake wrote goes);
+    // any other deletion, as the file page sends, is the device's ordinary one.
+    device_.addRoute(HttpMethod::post, PathPattern::exact(FakeDevice::apiPath("/fs/rm")),
+        [this, answer](const DeviceRequest& request) {
+            const std::optional<Json> body = request.request.jsonBody();
+            if (body && !inDownloadFolders(*body)) {
+                return FileOperationEndpoints::remove(device_, request);
+            }
+            return answer("/fs/rm", [this](const Json& removal) { return removeFiles(removal); }, request);
+        });
 }
 
 Aria2Endpoints::~Aria2Endpoints()

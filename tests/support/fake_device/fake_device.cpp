@@ -5,6 +5,7 @@
 #include "tests/support/fake_device/file_operation_endpoints.h"
 #include "tests/support/fake_device/mark_endpoints.h"
 #include "tests/support/fake_device/recycle_endpoints.h"
+#include "tests/support/fake_device/search_endpoints.h"
 #include "tests/support/fake_device/request_dispatcher.h"
 #include "tests/support/fake_device/sync_endpoints.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
@@ -75,6 +76,9 @@ FakeDevice::FakeDevice(FakeDeviceOptions options)
         root = temporaryRoot_->path();
     }
     folder_ = std::make_unique<ServedFolder>(root, options_.uname);
+    if (options_.bigFolderEntries > 0) {
+        bigFolder_.emplace(QStringLiteral("Big folder"), options_.bigFolderEntries, false, options_.uname);
+    }
     storage_ = std::make_unique<DeviceStorage>(*folder_, options_.uname);
     sync_ = std::make_unique<FakeSyncService>(storage_->clock(), *folder_, options_.uname);
     dispatcher_ = std::make_unique<RequestDispatcher>(routes_, misbehaviours_, log_, stopSignal_,
@@ -86,6 +90,7 @@ FakeDevice::FakeDevice(FakeDeviceOptions options)
     FileOperationEndpoints::addTo(*this);
     DeviceTaskEndpoints::addTo(*this);
     RecycleEndpoints::addTo(*this);
+    SearchEndpoints::addTo(*this);
     UsbEndpoints::addTo(*this);
     SyncEndpoints::addTo(*this);
 }

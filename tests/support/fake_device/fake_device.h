@@ -9,6 +9,7 @@
 #include "tests/support/fake_device/route_table.h"
 #include "tests/support/fake_device/served_folder.h"
 #include "tests/support/fake_device/stop_signal.h"
+#include "tests/support/fake_device/synthetic_folder.h"
 #include "tests/support/fake_device/sync_service.h"
 #include "tests/support/fake_device/upload_stream_server.h"
 
@@ -79,6 +80,8 @@ public:
     QString apiUrl() const;        // baseUrl() + "/orvanas"
     QString rootPath() const;      // the served folder
     const ServedFolder& folder() const { return *folder_; }
+    // The made-up folder of `bigFolderEntries` entries; none when the options ask for none.
+    const SyntheticFolder* bigFolder() const { return bigFolder_ ? &*bigFolder_ : nullptr; }
     // The file operations' side of the device: its clock and tasks, the recycle bin, the USB
     // disks (add them before start()) and the switch that refuses writes.
     DeviceStorage& storage() { return *storage_; }
@@ -121,6 +124,7 @@ private:
     FakeDeviceOptions options_;
     std::optional<QTemporaryDir> temporaryRoot_;
     std::unique_ptr<ServedFolder> folder_;
+    std::optional<SyntheticFolder> bigFolder_;
     std::unique_ptr<DeviceStorage> storage_;
     std::unique_ptr<FakeSyncService> sync_;
     std::shared_ptr<const TestCertificateAuthority> authority_;

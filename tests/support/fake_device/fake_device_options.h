@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <memory>
 
 class TestCertificateAuthority;
@@ -31,4 +32,7 @@ struct FakeDeviceOptions {
     // Entries that replace (in place) or extend the default user record of sign-in and
     // "/user/getInfo", for example {"networkL": [...], "flow_svr": "..."}.
     nlohmann::ordered_json userRecord = nlohmann::ordered_json::object();
+    // Above 0: a top-level folder "Big folder" of that many made-up entries that take no disk
+    // space (--big-folder N).
+    std::int64_t bigFolderEntries = 0;
 };

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -59,6 +60,20 @@ FileLookup lookUpFile(const FakeDevice& device, std::string_view pathRest, bool 
     return {std::move(resolved), std::nullopt};
 }
 
+// Page `page` of `size` entries out of `count`, each made by `entryAt`.
+template <typename EntryAt>
+Json pageOf(std::int64_t page, std::int64_t size, std::int64_t count, const EntryAt& entryAt)
+{
+    Json list = Json::array();
+    if (page > std::numeric_limits<std::int64_t>::max() / size) {
+        return list;
+    }
+    for (std::int64_t index = page * size; index < count && static_cast<std::int64_t>(list.size()) < size; ++index) {
+        list.push_back(entryAt(index));
+    }
+    return list;
+}
+
 DeviceAnswer listing(FakeDevice& device, const DeviceRequest& request)
 {
     const auto resolved = device.folder().resolve(request.pathRest);
@@ -91,14 +106,35 @@ DeviceAnswer listing(FakeDevice& device, const DeviceRequest& request)
     const auto held = storage.lock();
     storage.advance();
     const auto& entries = storage.entriesOf(*resolved);
-    Json list = Json::array();
-    if (*page <= std::numeric_limits<std::int64_t>::max() / *size) {
-        const auto first = static_cast<std::uint64_t>(*page * *size);
-        for (std::uint64_t index = first; index < entries.size() && list.size() < static_cast<std::uint64_t>(*size); ++index) {
-            list.push_back(entries[index]);
-        }
+    // The made-up folder leads the top level's folders.
+    const SyntheticFolder* big = resolved->devicePath == QStringLiteral("/") ? device.bigFolder() : nullptr;
+    const std::int64_t lead = big != nullptr ? 1 : 0;
+    const auto count = static_cast<std::int64_t>(entries.size()) + lead;
+    return DeviceEnvelope::success(pageOf(*page, *size, count, [&](std::int64_t index) {
+        return index < lead ? big->rootEntry() : entries[static_cast<std::size_t>(index - lead)];
+    }));
+}
+
+// The made-up folder's listing (its own sub-folders are empty); none for any other path.
+std::optional<DeviceAnswer> bigFolderListing(const FakeDevice& device, const DeviceRequest& request)
+{
+    const SyntheticFolder* big = device.bigFolder();
+    const auto resolved = device.folder().resolve(request.pathRest);
+    if (big == nullptr || !resolved.has_value() || QFileInfo::exists(resolved->localPath)) {
+        return std::nullopt;
     }
-    return DeviceEnvelope::success(std::move(list));
+    const bool whole = resolved->devicePath == big->path();
+    const auto inside = big->indexOf(resolved->devicePath);
+    if (!whole && !(inside.has_value() && big->kindOf(*inside) == SyntheticFolder::Kind::folder)) {
+        return std::nullopt;
+    }
+    const auto page = countEntry(request.request, "page", 0);
+    const auto size = countEntry(request.request, "size", kDefaultPageSize);
+    if (!page.has_value() || !size.has_value() || *size == 0) {
+        return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
+    }
+    return DeviceEnvelope::success(
+        pageOf(*page, *size, whole ? big->count() : 0, [big](std::int64_t index) { return big->entry(index); }));
 }
 
 DeviceAnswer fileLength(const FakeDevice& device, const DeviceRequest& request)
@@ -179,7 +215,10 @@ void addTo(FakeDevice& device)
     const auto files = PathPattern::under(FakeDevice::apiPath("/fs/file"));
     const RouteOptions streamRoute{.access = RouteAccess::session, .refusalStatus = kStreamRefusal};
 
-    device.addRoute(HttpMethod::get, files, [&device](const DeviceRequest& request) { return listing(device, request); });
+    device.addRoute(HttpMethod::get, files, [&device](const DeviceRequest& request) {
+        auto big = bigFolderListing(device, request);
+        return big.has_value() ? std::move(*big) : listing(device, request);
+    });
     device.addRoute(
         HttpMethod::head, files, [&device](const DeviceRequest& request) { return fileLength(device, request); },
         streamRoute);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSet>
 
 #include <memory>
 
@@ -235,7 +236,7 @@ DeviceAnswer transfer(FakeDevice& device, const DeviceRequest& request, Transfer
     return startTransfer(storage, kind, *target, *paths, text(*body, "duplication_op"));
 }
 
-DeviceAnswer remove(FakeDevice& device, const DeviceRequest& request)
+DeviceAnswer removeEntries(FakeDevice& device, const DeviceRequest& request)
 {
     const auto body = objectBody(request.request);
     const auto paths = body ? texts(*body, "pathL") : std::nullopt;
@@ -301,6 +302,14 @@ DeviceAnswer countWithExclude(FakeDevice& device, const DeviceRequest& request)
     const auto excluded = body ? texts(*body, "excludeL") : std::nullopt;
     if (!dir.has_value() || !excluded.has_value()) {
         return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
+    }
+    if (const SyntheticFolder* big = device.bigFolder(); big != nullptr && *dir == big->path()) {
+        // The made-up folder: its entries less the excluded names that are among them.
+        std::int64_t count = big->count();
+        for (const QString& name : QSet<QString>(excluded->cbegin(), excluded->cend())) {
+            count -= big->indexOf(big->path() + QLatin1Char('/') + name).has_value() ? 1 : 0;
+        }
+        return DeviceEnvelope::success(Json {{"count", count}});
     }
     DeviceStorage& storage = device.storage();
     const auto held = storage.lock();
@@ -397,6 +406,11 @@ DeviceAnswer unzip(FakeDevice& device, const DeviceRequest& request)
 
 namespace FileOperationEndpoints {
 
+DeviceAnswer remove(FakeDevice& device, const DeviceRequest& request)
+{
+    return removeEntries(device, request);
+}
+
 void addTo(FakeDevice& device)
 {
     const auto post = [&device](const char* path, DeviceAnswer (*handler)(FakeDevice&, const DeviceRequest&)) {
@@ -407,7 +421,7 @@ void addTo(FakeDevice& device)
     post("/fs/rename", rename);
     post("/fs/cp", [](FakeDevice& d, const DeviceRequest& r) { return transfer(d, r, Transfer::copy); });
     post("/fs/mv", [](FakeDevice& d, const DeviceRequest& r) { return transfer(d, r, Transfer::move); });
-    post("/fs/rm", remove);
+    post("/fs/rm", removeEntries);
     post("/fs/handleDirWithExclude", handleWithExclude);
     post("/fs/getFileListWithExclude", countWithExclude);
     post("/fs/unzip", unzip);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tests/support/fake_device/device_answer.h"
+#include "tests/support/fake_device/route_table.h"
+
 class FakeDevice;
 
 // The device-side file operations of the fake device, on its served folder (and its USB disks):
@@ -18,4 +21,6 @@ class FakeDevice;
 // While the device refuses writes, every operation but deleting answers "MSG_DISK_WRITE_DISABLE".
 namespace FileOperationEndpoints {
 void addTo(FakeDevice& device);
+// The "/fs/rm" answer above, for endpoints that take over that path for some entries only.
+DeviceAnswer remove(FakeDevice& device, const DeviceRequest& request);
 } // namespace FileOperationEndpoints

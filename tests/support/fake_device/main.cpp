@@ -4,14 +4,17 @@
 // would. Its offline downloads ("/aria2") and m3u8 merges ("/hlsvod/merge") run on a clock that
 // moves one second a second; typing "m3u8 add URL NAME" joins an HLS list on 127.0.0.1 into
 // "/Download/NAME", "aria2 disk-full on" (or off) switches the disk-full state, and lines
-// beginning "sync" work the sync service's switches ("sync help" lists them). Stops on Ctrl+C.
+// beginning "sync" work the sync service's switches ("sync help" lists them). --big-folder N adds a
+// top-level "Big folder" of N made-up entries. Stops on Ctrl+C.
 #include "tests/support/fake_device/account_endpoints.h"
 #include "tests/support/fake_device/aria2_endpoints.h"
 #include "tests/support/fake_device/cloud_device_endpoints.h"
 #include "tests/support/fake_device/cloud_endpoints.h"
 #include "tests/support/fake_device/discovery_responder.h"
 #include "tests/support/fake_device/fake_device.h"
+#include "tests/support/fake_device/history_endpoints.h"
 #include "tests/support/fake_device/media_endpoints.h"
+#include "tests/support/fake_device/member_endpoints.h"
 #include "tests/support/fake_device/m3u8_endpoints.h"
 #include "tests/support/fake_device/qr_socket.h"
 #include "tests/support/fake_device/sent_codes.h"
@@ -45,6 +48,7 @@ struct Arguments {
     int taskStepMs = 0; // 0: the device's own pace
     QString hlsFolder;         // served under "/hls/" for the m3u8 merges
     int messages = 3;          // of "/misc/getMessageList"
+    int seededBin = 0;         // deleted entries the recycle bin starts with
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -78,7 +82,14 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     const QCommandLineOption messages(QStringLiteral("messages"),
         QStringLiteral("How many messages \"/misc/getMessageList\" answers (default 3)."), QStringLiteral("count"),
         QStringLiteral("3"));
-    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep, hls, messages});
+    const QCommandLineOption bigFolder(QStringLiteral("big-folder"),
+        QStringLiteral("Also show a top-level \"Big folder\" of N made-up entries (no files made)."), QStringLiteral("N"),
+        QStringLiteral("0"));
+    const QCommandLineOption seedBin(QStringLiteral("seed-bin"),
+        QStringLiteral("Deleted files the recycle bin starts with (default 0)."), QStringLiteral("count"),
+        QStringLiteral("0"));
+    parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep,
+        hls, messages, bigFolder, seedBin});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -136,6 +147,17 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
         errors << "fake_device: not a count: " << parser.value(messages) << '\n';
         return std::nullopt;
     }
+    bool entriesRead = false;
+    arguments.options.bigFolderEntries = parser.value(bigFolder).toLongLong(&entriesRead);
+    if (!entriesRead || arguments.options.bigFolderEntries < 0) {
+        errors << "fake_device: not a count: " << parser.value(bigFolder) << '\n';
+        return std::nullopt;
+    }
+    arguments.seededBin = parser.value(seedBin).toInt(&countRead);
+    if (!countRead || arguments.seededBin < 0 || arguments.seededBin > 1'000'000) {
+        errors << "fake_device: not a count: " << parser.value(seedBin) << '\n';
+        return std::nullopt;
+    }
     arguments.caFile = parser.value(tls);
     arguments.hlsFolder = parser.value(hls);
     arguments.cloud = parser.isSet(cloud);
@@ -188,6 +210,12 @@ int main(int argc, char** argv)
     }
     // The streaming service: play information, transcoding releases, the check and the streams.
     MediaEndpoints media(device);
+    // The viewing history, seeded from the served pictures and videos; the bin's seeded entries.
+    HistoryEndpoints history(device);
+    {
+        const auto held = device.storage().lock();
+        device.storage().bin().seed(arguments->seededBin, device.storage().timeText());
+    }
     Aria2Endpoints downloads(device);
     downloads.seedEveryStatus();
     M3u8Endpoints merges(device);
@@ -213,6 +241,9 @@ int main(int argc, char** argv)
     });
     AccountEndpoints account(device, codes);
     account.setMessageCount(arguments->messages);
+    // The device's other accounts, for the administrator's user management.
+    MemberEndpoints members(device);
+    members.seedDemo();
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
@@ -234,6 +265,9 @@ int main(int argc, char** argv)
         << "upload stream: " << device.uploadStreamUrl() << '\n'
         << "session id: " << device.options().sessionId << '\n'
         << "device serial: " << device.options().serial << '\n';
+    out << "administrator: user name " << device.options().userName << ", password "
+        << MemberEndpoints::demoAdminPassword << " (the user management checks it; sign-in takes any password"
+        << " unless --password-md5 is given)\n";
     if (arguments->options.tls) {
         out << "certificate authority: " << arguments->caFile << '\n';
     }

@@ -3,6 +3,7 @@
 #include "tests/support/fake_device/file_entry_json.h"
 #include "tests/support/fake_device/local_entries.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using Json = nlohmann::ordered_json;
@@ -81,4 +82,18 @@ void RecycleBin::clear()
         LocalEntries::removeTree(localPathOf(id));
     }
     entries_.clear();
+}
+
+void RecycleBin::seed(int count, const QString& deletedAt)
+{
+    for (int i = 0; i < count && folder_.isValid(); ++i) {
+        const std::int64_t id = lastId_ + 1;
+        QFile file(localPathOf(id));
+        if (!file.open(QIODevice::WriteOnly) || file.write("bin") != 3) {
+            return;
+        }
+        const QString name = QStringLiteral("deleted-%1.txt").arg(id);
+        lastId_ = id;
+        entries_.emplace(id, Entry {name, QStringLiteral("/seeded/") + name, deletedAt, true, 3});
+    }
 }

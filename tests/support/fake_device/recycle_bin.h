@@ -28,6 +28,8 @@ public:
     // Deletes entries for good.
     void remove(std::int64_t id);
     void clear();
+    // Adds `count` deleted files of a few bytes each, as if they had been deleted from "/seeded".
+    void seed(int count, const QString& deletedAt);
 
     std::size_t size() const { return entries_.size(); }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPolygon>
 #include <QStringList>
@@ -53,22 +54,8 @@ QImage pictureAt(const QString& localPath, int edge)
     return image;
 }
 
-DeviceAnswer thumbnail(const FakeDevice& device, const DeviceRequest& request)
+DeviceAnswer jpegAnswer(const QImage& image)
 {
-    const auto resolved = device.folder().resolve(request.pathRest);
-    if (!resolved.has_value()) {
-        return DeviceEnvelope::failure(DeviceCodes::permissionError, 403);
-    }
-    const QFileInfo info(resolved->localPath);
-    if (!info.isFile()) {
-        return DeviceEnvelope::failure(DeviceCodes::notFound, 404);
-    }
-    const bool high = request.request.queryValue("quality").value_or("") == "High";
-    const int edge = high ? ThumbnailEndpoints::highEdge : ThumbnailEndpoints::normalEdge;
-    const QImage image = isVideo(resolved->localPath) ? videoFrame(info.fileName(), edge) : pictureAt(resolved->localPath, edge);
-    if (image.isNull()) {
-        return DeviceEnvelope::failure(DeviceCodes::notFound, 404);
-    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -77,6 +64,61 @@ DeviceAnswer thumbnail(const FakeDevice& device, const DeviceRequest& request)
     answer.contentType = "image/jpeg";
     answer.body = bytes.toStdString();
     return answer;
+}
+
+// A picture of the made-up folder: a 4:3 gradient whose colour comes from the name.
+QImage drawnPicture(const QString& name, int edge)
+{
+    QImage picture(edge, edge * 3 / 4, QImage::Format_RGB32);
+    const auto hue = static_cast<int>(qHash(name) % 360);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, picture.width(), picture.height());
+    gradient.setColorAt(0, QColor::fromHsv(hue, 90, 230));
+    gradient.setColorAt(1, QColor::fromHsv((hue + 60) % 360, 160, 140));
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
+}
+
+// The thumbnail of an entry of the made-up folder; null for any other path.
+QImage bigFolderThumbnail(const FakeDevice& device, const QString& devicePath, int edge)
+{
+    const SyntheticFolder* big = device.bigFolder();
+    const auto index = big != nullptr ? big->indexOf(devicePath) : std::nullopt;
+    if (!index.has_value()) {
+        return {};
+    }
+    const QString name = QFileInfo(devicePath).fileName();
+    switch (big->kindOf(*index)) {
+    case SyntheticFolder::Kind::picture:
+        return drawnPicture(name, edge);
+    case SyntheticFolder::Kind::video:
+        return videoFrame(name, edge);
+    default:
+        return {};
+    }
+}
+
+DeviceAnswer thumbnail(const FakeDevice& device, const DeviceRequest& request)
+{
+    const auto resolved = device.folder().resolve(request.pathRest);
+    if (!resolved.has_value()) {
+        return DeviceEnvelope::failure(DeviceCodes::permissionError, 403);
+    }
+    const QFileInfo info(resolved->localPath);
+    const bool high = request.request.queryValue("quality").value_or("") == "High";
+    const int edge = high ? ThumbnailEndpoints::highEdge : ThumbnailEndpoints::normalEdge;
+    if (!info.isFile()) {
+        const QImage drawn = bigFolderThumbnail(device, resolved->devicePath, edge);
+        if (drawn.isNull()) {
+            return DeviceEnvelope::failure(DeviceCodes::notFound, 404);
+        }
+        return jpegAnswer(drawn);
+    }
+    const QImage image = isVideo(resolved->localPath) ? videoFrame(info.fileName(), edge) : pictureAt(resolved->localPath, edge);
+    if (image.isNull()) {
+        return DeviceEnvelope::failure(DeviceCodes::notFound, 404);
+    }
+    return jpegAnswer(image);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // the listing made once per change.
 #include "tests/support/fake_device_tests/device_client.h"
 
+#include "tests/support/fake_device/aria2_endpoints.h"
 #include "tests/support/fake_device/zip_archive.h"
 
 #include <QDir>
@@ -248,6 +249,29 @@ TEST_F(FakeDeviceOperations, TheSwitchRefusesWritesButNotDeletes)
     EXPECT_EQ(post("/fs/cp", {{"dst_dir", "/b"}, {"pathL", {"/a/one.txt"}}})["msg"], "MSG_DISK_WRITE_DISABLE");
     EXPECT_EQ(post("/fs/rename", {{"path", "/a/one.txt"}, {"new_name", "x"}})["msg"], "MSG_DISK_WRITE_DISABLE");
     EXPECT_TRUE(post("/fs/rm", {{"pathL", {"/a/one.txt"}}, {"force", 0}})["status"].get<bool>());
+}
+
+// With the offline downloads' endpoints on the device (as the program runs them), a delete outside
+// the download folders is still the device's own; one inside them is the downloads'.
+class FakeDeviceOperationsWithDownloads : public FakeDeviceOperations {
+protected:
+    Aria2Endpoints downloads {device};
+};
+
+TEST_F(FakeDeviceOperationsWithDownloads, DeletesOutsideTheDownloadFoldersGoToTheRecycleBin)
+{
+    const auto started = post("/fs/rm", {{"pathL", {"/a/two.txt"}}, {"force", 0}});
+    ASSERT_TRUE(started["status"].get<bool>());
+    EXPECT_FALSE(started["data"]["task_id"].get<std::string>().empty());
+    device.storage().clock().advance(1s);
+    EXPECT_EQ(detail(started["data"]["task_id"])["action"], "Finished");
+    EXPECT_FALSE(exists(QStringLiteral("/a/two.txt")));
+    EXPECT_TRUE(downloads.removals().empty());
+
+    writeDeviceFile(device, QStringLiteral("Download/kept.iso"), "iso");
+    EXPECT_TRUE(post("/fs/rm", {{"pathL", {"/Download/kept.iso"}}, {"force", 0}})["status"].get<bool>());
+    ASSERT_EQ(downloads.removals().size(), 1U);
+    EXPECT_TRUE(exists(QStringLiteral("/Download/kept.iso"))); // not written by the downloads
 }
 
 TEST_F(FakeDeviceOperations, AFolderIsListedOncePerChangeNotOncePerPage)

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,95 @@ TEST_F(FakeDeviceFiles, LinksOutOfTheFolderAreLeftOutOfListings)
     ASSERT_TRUE(QFile::link(outside.path(), device.rootPath() + QStringLiteral("/Photos/out")));
 
     EXPECT_EQ(namesOf(list("/Photos", "page=0&size=10")), std::vector<std::string>{"2024"});
+}
+
+// --big-folder N: a top-level folder of N made-up entries, listed in pages, with drawn thumbnails.
+class FakeDeviceBigFolder : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeDeviceFile(device, QStringLiteral("a.txt"), "a");
+        ASSERT_TRUE(device.start());
+    }
+
+    Json get(const std::string& pathAndQuery)
+    {
+        auto client = clientFor(device);
+        const auto answer = client.Get(withSession(device, "/orvanas" + pathAndQuery));
+        return answer ? jsonOf(answer->body) : Json();
+    }
+
+    FakeDevice device {FakeDeviceOptions {.bigFolderEntries = 10000}};
+};
+
+TEST_F(FakeDeviceBigFolder, LeadsTheTopLevelAndListsEveryEntryInPages)
+{
+    const Json top = get("/fs/file/.?page=0&size=100&ftype=ALL")["data"];
+    ASSERT_EQ(top.size(), 2U);
+    EXPECT_EQ(top[0]["file_name"], "Big folder");
+    EXPECT_EQ(top[0]["is_file"], false);
+    EXPECT_EQ(top[1]["file_name"], "a.txt");
+
+    const Json first = get("/fs/file/Big%20folder?page=0&size=100&ftype=ALL")["data"];
+    ASSERT_EQ(first.size(), 100U);
+    EXPECT_EQ(first[0]["file_name"], "Folder 00001");
+    EXPECT_EQ(first[0]["absolute_path"], "/Big folder/Folder 00001");
+    const Json last = get("/fs/file/U1000//Big%20folder?page=99&size=100&ftype=ALL")["data"];
+    ASSERT_EQ(last.size(), 100U);
+    EXPECT_EQ(last[99]["absolute_path_parent"], "/Big folder");
+    EXPECT_TRUE(get("/fs/file/Big%20folder?page=100&size=100&ftype=ALL")["data"].empty());
+    // Its own folders are there and empty.
+    const Json inner = get("/fs/file/Big%20folder/Folder%2000001?page=0&size=100&ftype=ALL");
+    EXPECT_EQ(inner["status"], true);
+    EXPECT_TRUE(inner["data"].empty());
+}
+
+TEST_F(FakeDeviceBigFolder, CountsItsEntriesLessTheExcludedOnes)
+{
+    auto client = clientFor(device);
+    const Json body {{"dir", "/Big folder"}, {"excludeL", {"IMG_00201.jpg", "Folder 00001", "nope.txt"}}, {"count_only", true}};
+    const auto answer
+        = client.Post(withSession(device, "/orvanas/fs/getFileListWithExclude"), body.dump(), "application/json");
+    ASSERT_TRUE(answer);
+    const Json envelope = jsonOf(answer->body);
+    EXPECT_EQ(envelope["status"], true);
+    EXPECT_EQ(envelope["data"]["count"], 9998);
+
+    // Its entries are listed only: a delete of them all is refused, never answered as a count.
+    const Json removal {{"action", "del"}, {"dir", "/Big folder"}, {"excludeL", Json::array()}, {"dst_dir", nullptr}};
+    const auto refused
+        = client.Post(withSession(device, "/orvanas/fs/handleDirWithExclude"), removal.dump(), "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_NE(jsonOf(refused->body)["status"], true);
+}
+
+TEST_F(FakeDeviceBigFolder, DrawsThumbnailsOfItsPicturesAndVideosOnly)
+{
+    const Json files = get("/fs/file/Big%20folder?page=2&size=4&ftype=ALL")["data"];
+    ASSERT_EQ(files.size(), 4U);
+    auto client = clientFor(device);
+    for (const auto& entry : files) {
+        const std::string path = entry["absolute_path"].get<std::string>();
+        const std::string encoded = QUrl::toPercentEncoding(QString::fromStdString(path), "/").toStdString();
+        const auto answer = client.Get(withSession(device, "/orvanas/fs/thumbnail" + encoded));
+        ASSERT_TRUE(answer) << path;
+        const bool drawn = entry["file_type"] == "PIC" || entry["file_type"] == "VIDEO";
+        EXPECT_EQ(answer->status, drawn ? 200 : 404) << path;
+        if (drawn) {
+            EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(answer->body), "JPEG").isNull()) << path;
+        }
+    }
+    EXPECT_EQ(client.Get(withSession(device, "/orvanas/fs/thumbnail/Big%20folder/IMG_99999.jpg"))->status, 404);
+}
+
+TEST(FakeDeviceWithoutBigFolder, ShowsNone)
+{
+    FakeDevice device;
+    ASSERT_TRUE(device.start());
+    auto client = clientFor(device);
+    const auto answer = client.Get(withSession(device, "/orvanas/fs/file/Big%20folder?page=0&size=10&ftype=ALL"));
+    ASSERT_TRUE(answer);
+    EXPECT_NE(jsonOf(answer->body)["status"], true);
 }
 
 } // namespace

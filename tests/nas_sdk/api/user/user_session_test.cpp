@@ -63,6 +63,48 @@ TEST_F(UserApiTest, LogoutSignsOutThroughTheWorkersSessionSource)
     EXPECT_FALSE(left.value().has_value());
 }
 
+// A session source whose sign-out also leaves the server manager without a device, as the
+// application's does once no user row is current.
+class ForgettingSessionSource final : public SessionSource {
+public:
+    ForgettingSessionSource(SdkUserInfo user, std::shared_ptr<CountingServerManagerClient> servers)
+        : user_(std::move(user))
+        , servers_(std::move(servers))
+    {
+    }
+
+    QCoro::Task<Result<CurrentUser, QString>> currentUser() override
+    {
+        CurrentUser user = user_;
+        co_return Result<CurrentUser, QString>(std::move(user));
+    }
+    QCoro::Task<Result<void, QString>> signOut() override
+    {
+        user_.reset();
+        servers_->setAddress(std::nullopt);
+        co_return Result<void, QString>();
+    }
+
+private:
+    CurrentUser user_;
+    std::shared_ptr<CountingServerManagerClient> servers_;
+};
+
+TEST_F(UserApiTest, LogoutReachesTheDeviceItWasSignedInOnAfterTheLocalSignOut)
+{
+    SessionSource::install(std::make_shared<ForgettingSessionSource>(
+        userOf(QStringLiteral("device-sid"), device.options().serial), serverManager));
+    device.addRoute(HttpMethod::get, PathPattern::exact("/orvanas/user/logout"),
+        [](const DeviceRequest&) { return DeviceEnvelope::success(Json::object()); }, RouteOptions {RouteAccess::open});
+    portal->clearRequests();
+
+    const SdkDummyResponse response = await(NasUser::logout());
+
+    EXPECT_TRUE(response.status) << response.msg.toStdString();
+    EXPECT_EQ(onlyRequest(device).queryValue("sid"), "device-sid");
+    EXPECT_EQ(portal->requestCount(), 0U) << "the device's sign-out went to the portal";
+}
+
 TEST_F(UserApiTest, LogoutSignsOutFirstAndEndsAgainstADeviceThatNeverAnswers)
 {
     login(userOf(device.options().sessionId, device.options().serial));

@@ -1,0 +1,36 @@
+#pragma once
+
+// Qt first: moc reads the standard headers only after Qt has set up their configuration.
+#include <QObject>
+
+#include "app/pages/file/file_item_paint.h"
+
+#include <QStyledItemDelegate>
+
+class SearchSdk;
+
+// One search result in the columns of the result header: the tick box (greyed for USB results
+// and system folders), the 40 x 40 picture, the name with the submitted query highlighted
+// (SearchLightText; typing alone changes no row), the folder path under it in small grey, the
+// creation time centred in 200 and the size right-aligned in 100 ("-" for 0 or less). Tinted
+// light blue while selected or hovered.
+class SearchItemWidget final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    static constexpr int rowHeight = 60;
+
+    SearchItemWidget(const SearchSdk& sdk, FileItemPaintContext context, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const SearchSdk& sdk_;
+    FileItemPaintContext context_;
+};
+
+// Draws `name` with the parts SearchLightText's rule highlights, cut with an ellipsis at `box`'s
+// width; `normal` and `highlight` are the two colours.
+void paintSearchLightText(QPainter& painter, const QRect& box, const QString& name, const QString& query,
+    const QColor& normal, const QColor& highlight);

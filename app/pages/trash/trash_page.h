@@ -1,0 +1,78 @@
+#pragma once
+
+// Qt first: moc reads the standard headers only after Qt has set up their configuration.
+#include <QObject>
+
+#include "app/pages/file_lists/header_actions.h"
+#include "app/pages/trash/trash_view_model.h"
+#include "nas_router/route_entry.h"
+#include "nas_sdk/model/paged_list_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class FileEdits;
+class FillButton;
+class ListEmptyState;
+class ListRowsView;
+class QCheckBox;
+class QLabel;
+class QStackedWidget;
+class RefreshButtonWidget;
+
+// The recycle bin page of the home window (side entry 10): the bin's entries with their tick
+// boxes under a three-state select-all box, and in the header Restore and Permanent delete
+// (while something is ticked), Empty trash and Refresh. Refreshes when first shown, on the
+// refresh button and on F5; loads the next page near the end of the list.
+class TrashPage final : public QWidget, public HeaderActions {
+    Q_OBJECT
+
+public:
+    static constexpr int minWidth = 1080;
+    static constexpr int minHeight = 680;
+
+    struct Services {
+        TrashViewModel::Services model; // restore empty: the file manager's restore on the context's overlay
+    };
+
+    TrashPage(const RouteContext& context, QWidget* parent = nullptr, Services services = {});
+    ~TrashPage() override;
+
+    TrashViewModel& model() const { return *model_; }
+    ListRowsView* list() const { return list_; }
+    QCheckBox* selectAllBox() const { return selectAll_; }
+    FillButton* restoreButton() const { return restore_; }
+    FillButton* removeButton() const { return remove_; }
+    FillButton* emptyButton() const { return empty_; }
+    ListEmptyState* emptyState() const { return emptyState_; }
+
+    // A press on a row (the tick box, or the menu of a secondary click).
+    void pressRow(int row, QPoint inRow, Qt::MouseButton button, QPoint global);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+    void followSelection();
+    void followList();
+    void start(QCoro::Task<> task);
+
+    RouteContext context_;
+    std::shared_ptr<FileEdits> edits_;
+    std::shared_ptr<TrashViewModel> model_;
+    std::unique_ptr<PagedListModel<SdkRecycleAllItem>> rows_;
+    FillButton* restore_ = nullptr;
+    FillButton* remove_ = nullptr;
+    FillButton* empty_ = nullptr;
+    RefreshButtonWidget* refresh_ = nullptr;
+    QLabel* location_ = nullptr;
+    QLabel* retention_ = nullptr;
+    QCheckBox* selectAll_ = nullptr;
+    QList<QLabel*> columns_;
+    QStackedWidget* body_ = nullptr;
+    ListRowsView* list_ = nullptr;
+    ListEmptyState* emptyState_ = nullptr;
+};

@@ -1,0 +1,418 @@
+#include "app/pages/video_player/media_control_footer_full_view.h"
+
+#include "app/pages/video_player/external_player.h"
+#include "app/pages/video_player/player_kit_state.h"
+#include "app/pages/video_player/player_sdk.h"
+#include "app/pages/video_player/quality_list.h"
+#include "app/pages/video_player/widget/player_progress_bar.h"
+#include "app/pages/video_player/widget/player_ui.h"
+#include "app/pages/video_player/widget/stream_link_dialog.h"
+#include "app/pages/video_player/widget/volume_progress_widget.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/shell/clipboard_util.h"
+#include "nas_core/state/page_guard.h"
+#include "nas_core/style/nas_palette.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_core/utils/toast.h"
+#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_video_player/i18n/strings.g.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// A black pop-up panel with corners of 5.
+class MenuPanel final : public QWidget {
+public:
+    explicit MenuPanel(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(NasPalette::current().playerPanel);
+        painter.drawRoundedRect(QRectF(rect()), 5, 5);
+    }
+};
+
+QString menuEntryStyle(const QColor& colour)
+{
+    return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 15px 20px; }")
+        .arg(cssColor(colour));
+}
+
+bool englishInterface()
+{
+    return nas_file_manager::LocaleSettings::currentLocale() == nas_file_manager::AppLocale::en;
+}
+
+} // namespace
+
+MediaControlFooterFullView::MediaControlFooterFullView(
+    PlayerSdk& list, PlayerKitState& state, DialogHost& host, Controls controls, QWidget* parent)
+    : QWidget(parent)
+    , list_(list)
+    , state_(state)
+    , host_(&host)
+    , controls_(controls)
+{
+    setFixedHeight(barHeight);
+    const NasPalette& palette = NasPalette::current();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(17, 8, 17, 17);
+    column->setSpacing(4);
+
+    auto* progressRow = new QHBoxLayout;
+    progressRow->setSpacing(7);
+    position_ = PlayerUi::text(this, 14);
+    duration_ = PlayerUi::text(this, 14);
+    PlayerProgressBar::Binding binding;
+    binding.duration = &state_.totalDuration;
+    binding.position = &state_.position;
+    binding.dragging = &state_.isDragging;
+    binding.pointer = &state_.pointerPosition;
+    binding.gate = &state_.isSeekable;
+    binding.seek = [this](qint64 seconds) { state_.seekTo(seconds); };
+    progress_ = new PlayerProgressBar(binding,
+        PlayerProgressBar::Colors {palette.playerTrack, palette.playerAccent, palette.playerAccent, palette.playerBuffered}, this);
+    progressRow->addWidget(position_);
+    progressRow->addWidget(progress_, 1);
+    progressRow->addWidget(duration_);
+    column->addLayout(progressRow);
+
+    auto* row = new QHBoxLayout;
+    row_ = row;
+    row->setSpacing(0);
+    if (controls_.testFlag(Control::previousNext)) {
+        previous_ = PlayerUi::iconButton(QStringLiteral("play/icon_video_up"), 22, this);
+        connect(previous_, &QToolButton::clicked, this, [this] { stepEntry(false); });
+    }
+    play_ = PlayerUi::iconButton(QStringLiteral("play/icon_video_pause"), 24, this);
+    play_->setObjectName(QStringLiteral("playerPlayPause"));
+    connect(play_, &QToolButton::clicked, this, [this] { state_.playPause(); });
+    if (previous_ != nullptr) {
+        row->addWidget(previous_);
+    }
+    row->addWidget(play_);
+    if (controls_.testFlag(Control::previousNext)) {
+        next_ = PlayerUi::iconButton(QStringLiteral("play/icon_video_next"), 22, this);
+        connect(next_, &QToolButton::clicked, this, [this] { stepEntry(true); });
+        row->addWidget(next_);
+    }
+    if (controls_.testFlag(Control::volume)) {
+        volume_ = PlayerUi::iconButton(QStringLiteral("play/icon_volume_up"), 22, this);
+        connect(volume_, &QToolButton::clicked, this, [this] { openMenu(PlayerKitState::volumeMenu); });
+        row->addWidget(volume_);
+    }
+    row->addStretch(1);
+    const auto addBox = [this, row](Control control, QPushButton*& button, const std::function<void()>& action) {
+        if (!controls_.testFlag(control)) {
+            return;
+        }
+        button = PlayerUi::boxButton(this);
+        connect(button, &QPushButton::clicked, this, action);
+        row->addWidget(button);
+    };
+    addBox(Control::externalPlayer, external_, [this] { openMenu(PlayerKitState::otherPlayerMenu); });
+    addBox(Control::episodes, episodes_, [this] {
+        state_.canHideControls = false;
+        Q_EMIT episodesRequested();
+    });
+    addBox(Control::audioTrack, audio_, [this] { Q_EMIT audioTracksRequested(); });
+    addBox(Control::subtitles, subtitles_, [this] {
+        if (state_.subtitleTracks.value().isEmpty()) {
+            Q_EMIT subtitleFilesRequested();
+        } else {
+            Q_EMIT subtitleTracksRequested();
+        }
+    });
+    addBox(Control::quality, quality_, [this] { openMenu(PlayerKitState::qualityMenu); });
+    addBox(Control::speed, speed_, [this] { openMenu(PlayerKitState::speedMenu); });
+    if (quality_ != nullptr) {
+        quality_->setObjectName(QStringLiteral("playerQuality"));
+    }
+    if (controls_.testFlag(Control::fullScreen)) {
+        fullScreen_ = PlayerUi::iconButton(QStringLiteral("play/icon_full_screen"), 35, this);
+        connect(fullScreen_, &QToolButton::clicked, this, [this] {
+            state_.toggleFullScreen();
+            state_.isFullScreen = !state_.isFullScreen.value();
+        });
+        row->addWidget(fullScreen_);
+    }
+    row->addSpacing(16);
+    column->addLayout(row);
+
+    for (Observable* value : std::initializer_list<Observable*> {&state_.isPlaying, &state_.startTimeDuration,
+             &state_.totalTimeDuration, &state_.isFullScreen, &state_.volume, &state_.rate, &state_.qualityTitles,
+             &state_.videoSizeIndex}) {
+        connect(value, &Observable::changed, this, &MediaControlFooterFullView::refresh);
+    }
+    connect(&state_, &PlayerKitState::menuHideRequested, this, &MediaControlFooterFullView::closeMenu);
+    retranslate();
+}
+
+MediaControlFooterFullView::~MediaControlFooterFullView()
+{
+    if (host_ != nullptr) {
+        for (const QString& menu : {PlayerKitState::speedMenu, PlayerKitState::qualityMenu, PlayerKitState::volumeMenu,
+                 PlayerKitState::otherPlayerMenu}) {
+            host_->close(menuTagPrefix + menu);
+        }
+    }
+}
+
+QString MediaControlFooterFullView::speedText(double rate)
+{
+    QString number = QString::number(rate, 'f', 2);
+    while (number.endsWith(QLatin1Char('0')) && !number.endsWith(QLatin1String(".0"))) {
+        number.chop(1);
+    }
+    return number + QLatin1Char('X');
+}
+
+QString MediaControlFooterFullView::qualityText(const QString& title)
+{
+    return title == QualityList::untranscodedTitle ? nas_file_manager::t().mine().original() : title;
+}
+
+void MediaControlFooterFullView::refresh()
+{
+    position_->setText(state_.startTimeDuration);
+    duration_->setText(state_.totalTimeDuration);
+    PlayerUi::setIcon(play_, state_.isPlaying ? QStringLiteral("play/icon_video_pause") : QStringLiteral("play/icon_video_play"), 24);
+    if (volume_ != nullptr) {
+        PlayerUi::setIcon(volume_, state_.volume.value() > 0 ? QStringLiteral("play/icon_volume_up") : QStringLiteral("play/icon_volume_off"), 22);
+    }
+    if (fullScreen_ != nullptr) {
+        PlayerUi::setIcon(fullScreen_,
+            state_.isFullScreen ? QStringLiteral("play/icon_zoom_out_video") : QStringLiteral("play/icon_full_screen"), 35);
+    }
+    if (quality_ != nullptr) {
+        quality_->setVisible(!state_.videoSizes().isEmpty());
+        quality_->setText(qualityText(state_.videoSize()));
+    }
+    if (speed_ != nullptr) {
+        speed_->setText(speedText(state_.rate));
+    }
+}
+
+void MediaControlFooterFullView::retranslate()
+{
+    const auto& mine = nas_file_manager::t().mine();
+    if (external_ != nullptr) {
+        const QString program = ExternalPlayer::programName();
+        external_->setText(program.isEmpty() ? mine.useExternalPlayer() : mine.useExternalPlayer() + QStringLiteral("  ") + program);
+    }
+    if (episodes_ != nullptr) {
+        episodes_->setText(mine.episodes());
+    }
+    if (audio_ != nullptr) {
+        audio_->setText(mine.audioTrack());
+    }
+    if (subtitles_ != nullptr) {
+        subtitles_->setText(mine.subtitles());
+    }
+    // Labelled controls keep 5 on each side in English, 20 in other languages.
+    const int side = englishInterface() ? 5 : 20;
+    row_->setSpacing(2 * side);
+    refresh();
+}
+
+void MediaControlFooterFullView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void MediaControlFooterFullView::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), NasPalette::current().playerScrim);
+}
+
+void MediaControlFooterFullView::stepEntry(bool forward)
+{
+    const auto& common = nas_file_manager::t().common();
+    const bool atEnd = forward ? list_.isPlayerLast() : list_.isPlayerFirst();
+    if (atEnd) {
+        showToast(host_, forward ? common.onTheLastOne() : common.onTheFirstOne());
+        return;
+    }
+    showToast(host_, forward ? common.switchingToNext() : common.switchingToPrevious());
+    if (forward) {
+        state_.playNext();
+    } else {
+        state_.playPrevious();
+    }
+}
+
+// ---- menus --------------------------------------------------------------------------------
+
+QWidget* MediaControlFooterFullView::textMenu(const QStringList& texts, int highlighted, const std::function<void(int)>& chosen)
+{
+    const NasPalette& palette = NasPalette::current();
+    auto* panel = new MenuPanel;
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(0);
+    for (int index = 0; index < texts.size(); ++index) {
+        auto* entry = new QPushButton(texts[index], panel);
+        entry->setFocusPolicy(Qt::NoFocus);
+        entry->setCursor(Qt::PointingHandCursor);
+        entry->setFont(NasTextStyles::font(18));
+        entry->setStyleSheet(menuEntryStyle(index == highlighted ? palette.playerAccent : palette.onPlayer));
+        connect(entry, &QPushButton::clicked, panel, [chosen, index] { chosen(index); });
+        column->addWidget(entry);
+    }
+    return panel;
+}
+
+QWidget* MediaControlFooterFullView::buildMenu(const QString& menu)
+{
+    const NasPalette& palette = NasPalette::current();
+    if (menu == PlayerKitState::speedMenu) {
+        QStringList texts;
+        int current = -1;
+        for (int index = 0; index < PlayerKitState::speeds.size(); ++index) {
+            texts.append(speedText(PlayerKitState::speeds[index]));
+            if (std::abs(PlayerKitState::speeds[index] - state_.rate.value()) < 1e-6) {
+                current = index;
+            }
+        }
+        return textMenu(texts, current, [this](int index) {
+            state_.setSpeed(PlayerKitState::speeds[index]);
+            closeMenu(PlayerKitState::speedMenu);
+            state_.setShowControlBar(true);
+            state_.canHideControls = true;
+        });
+    }
+    if (menu == PlayerKitState::qualityMenu) {
+        const QStringList titles = state_.videoSizes();
+        QStringList texts;
+        for (const QString& title : titles) {
+            texts.append(qualityText(title));
+        }
+        return textMenu(texts, static_cast<int>(titles.indexOf(state_.videoSize())), [this, titles](int index) {
+            state_.switchQuality(titles[index]);
+            closeMenu(PlayerKitState::qualityMenu);
+            state_.canHideControls = true;
+        });
+    }
+    if (menu == PlayerKitState::volumeMenu) {
+        auto* panel = new MenuPanel;
+        panel->setFixedWidth(64);
+        auto* column = new QVBoxLayout(panel);
+        column->setContentsMargins(0, 23, 0, 23);
+        column->setSpacing(20);
+        auto* percent = PlayerUi::text(panel, 14);
+        percent->setObjectName(QStringLiteral("playerVolumePercent"));
+        percent->setAlignment(Qt::AlignCenter);
+        state_.volume.bind(percent, [this, percent] {
+            percent->setText(QString::number(std::lround(state_.volume.value())) + QLatin1Char('%'));
+        });
+        column->addWidget(percent);
+        column->addWidget(new VolumeProgressWidget(state_, panel), 0, Qt::AlignHCenter);
+        return panel;
+    }
+    auto* panel = new MenuPanel;
+    panel->setFixedWidth(220);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(0);
+    const auto entry = [panel, column, &palette](const QString& text, const std::function<void()>& action) {
+        auto* button = new QPushButton(text, panel);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFixedHeight(40);
+        button->setFont(NasTextStyles::font(15));
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
+                                  .arg(cssColor(palette.onPlayer)));
+        connect(button, &QPushButton::clicked, panel, action);
+        column->addWidget(button);
+        return button;
+    };
+    const QString program = ExternalPlayer::programName();
+    QPushButton* open = entry(program.isEmpty() ? nas_video_player::t().player().noExternalPlayer() : program,
+        [this] { playWithExternalPlayer(); });
+    open->setEnabled(!program.isEmpty());
+    entry(nas_file_manager::t().mine().copyPlayerStream(), [this] { copyStreamLink(); });
+    return panel;
+}
+
+void MediaControlFooterFullView::openMenu(const QString& menu)
+{
+    if (host_ == nullptr) {
+        return;
+    }
+    QWidget* anchor = menu == PlayerKitState::speedMenu     ? static_cast<QWidget*>(speed_)
+        : menu == PlayerKitState::qualityMenu               ? static_cast<QWidget*>(quality_)
+        : menu == PlayerKitState::volumeMenu                ? static_cast<QWidget*>(volume_)
+                                                            : static_cast<QWidget*>(external_);
+    if (anchor == nullptr) {
+        return;
+    }
+    DialogOptions options;
+    options.keepSingle = true;
+    options.anchor = anchor;
+    options.anchorPlacement = DialogOptions::AnchorPlacement::above;
+    options.onClosed = [state = QPointer<PlayerKitState>(&state_), menu](const DialogResult&) {
+        if (state != nullptr && state->openMenu.value() == menu) {
+            state->openMenu = QString();
+        }
+    };
+    state_.openMenu = menu;
+    host_->show(menuTagPrefix + menu, [this, menu] { return buildMenu(menu); }, options);
+}
+
+void MediaControlFooterFullView::closeMenu(const QString& menu)
+{
+    if (host_ != nullptr) {
+        host_->close(menuTagPrefix + menu);
+    }
+}
+
+void MediaControlFooterFullView::playWithExternalPlayer()
+{
+    state_.canHideControls = true;
+    closeMenu(PlayerKitState::otherPlayerMenu);
+    state_.pause();
+    ExternalPlayer::open(state_.currentMediaUrl());
+}
+
+void MediaControlFooterFullView::copyStreamLink()
+{
+    state_.canHideControls = true;
+    state_.pause();
+    if (host_ != nullptr) {
+        DialogOptions options;
+        options.keepSingle = true;
+        host_->show(StreamLinkDialog::tag, [host = host_] {
+            auto* dialog = new StreamLinkDialog;
+            QObject::connect(dialog, &StreamLinkDialog::closeRequested, dialog, [host] {
+                if (host != nullptr) {
+                    host->close(StreamLinkDialog::tag);
+                }
+            });
+            return dialog;
+        }, options);
+    }
+    const QString link = ExternalPlayer::shareableLink(state_.currentMediaUrl().toString(), ExternalPlayer::portalHost());
+    ClipboardUtil::copy(link);
+    closeMenu(PlayerKitState::otherPlayerMenu);
+}

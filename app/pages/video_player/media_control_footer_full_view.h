@@ -1,0 +1,111 @@
+#pragma once
+
+#include "nas_core/dialog/dialog_host.h"
+
+#include <QFlags>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class PlayerKitState;
+class PlayerProgressBar;
+class PlayerSdk;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+// The player window's bottom bar: the position, the seekable bar and the duration, then one
+// row of controls. Which controls it has is its capability set, so a window with fewer (the
+// system player's) builds the same bar. Every control calls the controller or the list, or
+// opens a menu or asks the window for a selector; the bar keeps no state of its own.
+class MediaControlFooterFullView final : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Control {
+        previousNext = 0x1,
+        volume = 0x2,
+        externalPlayer = 0x4,
+        episodes = 0x8,
+        audioTrack = 0x10,
+        subtitles = 0x20,
+        quality = 0x40,
+        speed = 0x80,
+        fullScreen = 0x100,
+    };
+    Q_DECLARE_FLAGS(Controls, Control)
+    static constexpr Controls allControls {0x1ff};
+
+    static constexpr int barHeight = 110;
+    // Where the bar goes when the controls hide: this far below the window's bottom.
+    static constexpr int hiddenOffset = 165;
+
+    static inline const QString menuTagPrefix = QStringLiteral("playerMenu.");
+
+    MediaControlFooterFullView(PlayerSdk& list, PlayerKitState& state, DialogHost& host, Controls controls = allControls,
+        QWidget* parent = nullptr);
+    ~MediaControlFooterFullView() override;
+
+    // "1.0X"; "0P" reads "Original".
+    static QString speedText(double rate);
+    static QString qualityText(const QString& title);
+
+    PlayerProgressBar* progressBar() const { return progress_; }
+    QLabel* positionLabel() const { return position_; }
+    QLabel* durationLabel() const { return duration_; }
+    QPushButton* qualityButton() const { return quality_; }
+    QPushButton* speedButton() const { return speed_; }
+    QPushButton* subtitlesButton() const { return subtitles_; }
+    QPushButton* audioButton() const { return audio_; }
+    QPushButton* externalButton() const { return external_; }
+    QToolButton* volumeButton() const { return volume_; }
+    QToolButton* playButton() const { return play_; }
+    QToolButton* fullScreenButton() const { return fullScreen_; }
+
+    // The pop-up menus (speed, quality, volume, otherPlayer), as the buttons open them.
+    void openMenu(const QString& menu);
+    void closeMenu(const QString& menu);
+    // The two entries of the external-player menu.
+    void playWithExternalPlayer();
+    void copyStreamLink();
+
+Q_SIGNALS:
+    void audioTracksRequested();
+    void subtitleTracksRequested();
+    void subtitleFilesRequested();
+    void episodesRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildMenu(const QString& menu);
+    QWidget* textMenu(const QStringList& texts, int highlighted, const std::function<void(int)>& chosen);
+    void retranslate();
+    void refresh();
+    void stepEntry(bool forward);
+
+    PlayerSdk& list_;
+    PlayerKitState& state_;
+    QPointer<DialogHost> host_;
+    Controls controls_;
+    PlayerProgressBar* progress_ = nullptr;
+    QLabel* position_ = nullptr;
+    QLabel* duration_ = nullptr;
+    QToolButton* previous_ = nullptr;
+    QToolButton* play_ = nullptr;
+    QToolButton* next_ = nullptr;
+    QToolButton* volume_ = nullptr;
+    QPushButton* external_ = nullptr;
+    QPushButton* episodes_ = nullptr;
+    QPushButton* audio_ = nullptr;
+    QPushButton* subtitles_ = nullptr;
+    QPushButton* quality_ = nullptr;
+    QPushButton* speed_ = nullptr;
+    QToolButton* fullScreen_ = nullptr;
+    QHBoxLayout* row_ = nullptr;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(MediaControlFooterFullView::Controls)

@@ -1,0 +1,164 @@
+#include "app/pages/video_player/widget/episodes_panel.h"
+
+#include "app/pages/video_player/player_kit_state.h"
+#include "app/pages/video_player/player_sdk.h"
+#include "app/pages/video_player/widget/player_ui.h"
+
+#include "nas_core/assets/asset_loader.h"
+#include "nas_core/style/nas_palette.h"
+#include "nas_core/style/text_styles.h"
+#include "nas_file_manager/i18n/strings.g.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+EpisodesPanel::EpisodesPanel(PlayerSdk& list, PlayerKitState& state, const QImage& frame, QWidget* parent)
+    : QWidget(parent)
+    , list_(list)
+    , state_(state)
+    , frame_(frame)
+{
+    sheet_ = new QWidget(this);
+    auto* column = new QVBoxLayout(sheet_);
+    column->setContentsMargins(20, 14, 20, 10);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    title_ = PlayerUi::text(sheet_, 16);
+    header->addWidget(title_, 1);
+    auto* close = PlayerUi::iconButton(QStringLiteral("play/icon_video_close"), 20, sheet_, 36);
+    close->setToolTip(QStringLiteral("Back"));
+    connect(close, &QToolButton::clicked, this, [this] {
+        state_.canHideControls = true;
+        Q_EMIT closeRequested();
+    });
+    header->addWidget(close);
+    column->addLayout(header);
+    auto* scroll = new QScrollArea(sheet_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* body = new QWidget;
+    rows_ = new QVBoxLayout(body);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(0);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+    connect(&list_.items, &Observable::changed, this, &EpisodesPanel::rebuild);
+    title_->setText(nas_file_manager::t().mine().playlist());
+    rebuild();
+}
+
+QImage EpisodesPanel::blurred(const QImage& frame, QSize size)
+{
+    if (frame.isNull() || size.isEmpty()) {
+        return {};
+    }
+    const QImage small = frame.scaled(std::max(1, size.width() / 14), std::max(1, size.height() / 14), Qt::IgnoreAspectRatio,
+        Qt::SmoothTransformation);
+    return small.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QRect EpisodesPanel::sheetRect() const
+{
+    const int h = std::min(sheetHeight, height());
+    return {0, height() - h, width(), h};
+}
+
+void EpisodesPanel::rebuild()
+{
+    const NasPalette& palette = NasPalette::current();
+    while (QLayoutItem* item = rows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    rowButtons_.clear();
+    currentRow_ = -1;
+    const QList<PlayerEntry> videos = list_.videoItems();
+    const PlayerEntry current = list_.currentItem();
+    const QPixmap icon = AssetLoader::pixmap(QStringLiteral("filelogo/icon_default_video"), QSize(36, 36), devicePixelRatioF());
+    for (int index = 0; index < videos.size(); ++index) {
+        const PlayerEntry entry = videos[index];
+        const bool playing = entry == current;
+        QString title = PlayerSdk::itemTitle(entry);
+        title.remove(QChar(0x200B));
+        auto* button = new QPushButton(title);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFont(NasTextStyles::font(14));
+        button->setIcon(QIcon(icon));
+        button->setIconSize(QSize(36, 36));
+        button->setMinimumHeight(60);
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px;"
+                                             " padding: 10px 14px; text-align: left; }")
+                                  .arg(cssColor(palette.onPlayer), playing ? cssColor(palette.playerCurrentRow) : QStringLiteral("transparent")));
+        connect(button, &QPushButton::clicked, this, [this, entry, index] {
+            Q_EMIT switching();
+            Q_EMIT closeRequested();
+            state_.playEpisode(entry, index);
+            state_.canHideControls = true;
+        });
+        if (playing) {
+            currentRow_ = index;
+        }
+        rows_->addWidget(button);
+        rowButtons_.append(button);
+    }
+    rows_->addStretch(1);
+}
+
+QStringList EpisodesPanel::rowTexts() const
+{
+    QStringList texts;
+    for (const QPushButton* button : rowButtons_) {
+        texts.append(button->text());
+    }
+    return texts;
+}
+
+QPushButton* EpisodesPanel::row(int index) const
+{
+    return index >= 0 && index < rowButtons_.size() ? rowButtons_[index] : nullptr;
+}
+
+void EpisodesPanel::paintEvent(QPaintEvent* /*event*/)
+{
+    const QRect sheet = sheetRect();
+    QPainter painter(this);
+    if (!backdrop_.isNull()) {
+        painter.drawImage(sheet.topLeft(), backdrop_, QRect(sheet.topLeft(), sheet.size()));
+    }
+    QColor shade = NasPalette::current().playerPanel;
+    shade.setAlpha(0x80);
+    painter.fillRect(sheet, shade);
+}
+
+void EpisodesPanel::resizeEvent(QResizeEvent* event)
+{
+    sheet_->setGeometry(sheetRect());
+    backdrop_ = blurred(frame_, size());
+    QWidget::resizeEvent(event);
+}
+
+void EpisodesPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (!sheetRect().contains(event->position().toPoint())) {
+        state_.canHideControls = true;
+        Q_EMIT closeRequested();
+    }
+}
+
+void EpisodesPanel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        title_->setText(nas_file_manager::t().mine().playlist());
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QWidget>
+
+class PlayerKitState;
+class PlayerSdk;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// The episodes sheet at the bottom of the window: the list's videos over one blurred frame of
+// the picture (grabbed when the sheet opens, not live video), the playing one highlighted. A
+// row plays its entry; the close button and a click beside the sheet close it.
+class EpisodesPanel final : public QWidget {
+    Q_OBJECT
+
+public:
+    static inline const QString tag = QStringLiteral("playerEpisodes");
+    static constexpr int sheetHeight = 350;
+
+    // `frame`: the picture as it was when the sheet opened (may be null).
+    EpisodesPanel(PlayerSdk& list, PlayerKitState& state, const QImage& frame, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override { return {16'000'000, 16'000'000}; }
+    QStringList rowTexts() const;
+    int currentRow() const { return currentRow_; }
+    QPushButton* row(int index) const;
+
+    // One frame blurred (scaled down and up smoothly) and darkened.
+    static QImage blurred(const QImage& frame, QSize size);
+
+Q_SIGNALS:
+    void closeRequested();
+    void switching();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QRect sheetRect() const;
+    void rebuild();
+
+    PlayerSdk& list_;
+    PlayerKitState& state_;
+    QImage frame_;
+    QImage backdrop_;
+    QWidget* sheet_;
+    QVBoxLayout* rows_;
+    QList<QPushButton*> rowButtons_;
+    int currentRow_ = -1;
+    QLabel* title_;
+};
