@@ -2,7 +2,7 @@
 
 #include "app/image_loader/disk_image_cache.h"
 #include "app/image_loader/image_decode.h"
-#include "nas_sdk/api/fs/fs_path.h"
+#include "app/image_loader/image_device_request.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_cancel_token.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -20,20 +20,6 @@ namespace {
 
 constexpr int maxFailuresKept = 4096;
 
-// The device API path of a picture and its query: thumbnails below "/fs/thumbnail", the file
-// itself below "/fs/file" at quality Origin.
-NasRequest requestOf(const ImageSource& source)
-{
-    NasRequest request;
-    const bool whole = source.quality == ImageQuality::origin;
-    const QString base = whole ? QStringLiteral("/fs/file") : QStringLiteral("/fs/thumbnail");
-    const QString owned = source.owner.isEmpty() ? base : FsPath::join(base, source.owner);
-    request.path = FsPath::below(owned, source.path);
-    if (source.quality != ImageQuality::normal) {
-        request.query["quality"] = toString(source.quality).toStdString();
-    }
-    return request;
-}
 
 } // namespace
 
@@ -287,7 +273,7 @@ QCoro::Task<> ImageLoader::readDisk(QString key)
 QCoro::Task<> ImageLoader::runFetch(QString fetchKey, ImageKey key)
 {
     const LifeGuard::Ticket alive = guard_.ticket();
-    NasRequest request = requestOf(key.source);
+    NasRequest request = deviceRequestOf(key.source);
     request.option.cancelToken = fetches_.value(fetchKey).cancel;
     auto bytes = std::make_shared<QByteArray>();
     const qint64 limit = services_.maxFetchBytes;

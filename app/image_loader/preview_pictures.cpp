@@ -1,6 +1,6 @@
 #include "app/image_loader/preview_pictures.h"
 
-#include "nas_sdk/api/fs/fs_path.h"
+#include "app/image_loader/image_device_request.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/worker_context.h"
@@ -20,19 +20,6 @@ namespace {
 QString digest(const QString& text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
-NasRequest requestOf(const ImageSource& source)
-{
-    NasRequest request;
-    const bool whole = source.quality == ImageQuality::origin;
-    const QString base = whole ? QStringLiteral("/fs/file") : QStringLiteral("/fs/thumbnail");
-    const QString owned = source.owner.isEmpty() ? base : FsPath::join(base, source.owner);
-    request.path = FsPath::below(owned, source.path);
-    if (source.quality != ImageQuality::normal) {
-        request.query["quality"] = toString(source.quality).toStdString();
-    }
-    return request;
 }
 
 // A folder only the user may enter, with its parents.
@@ -156,7 +143,7 @@ QCoro::Task<bool> PreviewPictures::fetchInto(ImageSource source, QString file)
         const NasStreamGet::ChunkReceiver receiver = [out](const StreamChunk& chunk) {
             return chunk.offset + chunk.bytes.size() <= maxFetchBytes && out->write(chunk.bytes) == chunk.bytes.size();
         };
-        auto getting = services_.fetch(requestOf(source), receiver);
+        auto getting = services_.fetch(deviceRequestOf(source), receiver);
         const StreamResult result = co_await std::move(getting);
         out->close();
         fetched = result.ok() && QFile::rename(part, file);
