@@ -186,9 +186,19 @@ void UserMemberRow::refresh()
     remove_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: 13px; }").arg(cssColor(palette.danger)));
 }
 
+void UserMemberRow::mousePressEvent(QMouseEvent* event)
+{
+    pressedHere_ = event->button() == Qt::LeftButton;
+    QFrame::mousePressEvent(event);
+}
+
 void UserMemberRow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    // A click is a press and a release on the row: the release of a press that closed a pop-up
+    // above the row is not one.
+    const bool clicked = pressedHere_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressedHere_ = false;
+    if (clicked) {
         Q_EMIT remarkRequested();
     }
     QFrame::mouseReleaseEvent(event);

@@ -54,6 +54,7 @@ Q_SIGNALS:
     void statusRequested();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -76,4 +77,5 @@ private:
     QHBoxLayout* buttons_;
     QPushButton* remove_;
     MemberStatusWidget* status_;
+    bool pressedHere_ = false;
 };

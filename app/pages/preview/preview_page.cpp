@@ -26,6 +26,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -292,8 +293,10 @@ void PreviewPage::rebuildBar()
     placeChildren();
 }
 
-void PreviewPage::onAction(const FileAction& action)
+void PreviewPage::onAction(const FileAction& chosen)
 {
+    // The action belongs to the bar, which a full-size view rebuilds: keep a copy.
+    const FileAction action = chosen;
     switch (action.type()) {
     case FileActionType::zoomIn:
         zoom_.onZoomTap(view_ != nullptr ? view_->image() : nullptr, true);
@@ -306,7 +309,8 @@ void PreviewPage::onAction(const FileAction& action)
         if (view_ != nullptr) {
             view_->setOrigin(true);
         }
-        rebuildBar();
+        // Not inside the bar's own click: it is deleted by the rebuild.
+        QTimer::singleShot(0, this, [this] { rebuildBar(); });
         break;
     default:
         break;

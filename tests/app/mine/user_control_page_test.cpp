@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTest>
@@ -128,6 +129,22 @@ TEST_F(UserControlPageTest, TheRowsShowEveryMemberButTheAdministrator)
     EXPECT_EQ(page->rowOf(QStringLiteral("U1004"))->hintLabel()->text(), table().mine().accountCanBeRemoved());
     EXPECT_TRUE(page->rowOf(QStringLiteral("U1001"))->hintLabel()->isHidden());
     EXPECT_EQ(page->rowOf(QStringLiteral("U1006"))->chips().size(), 3);
+}
+
+TEST_F(UserControlPageTest, OnlyAClickOnARowAsksForItsRemark)
+{
+    members->seedDemo();
+    UserControlPage* page = openPage();
+    ASSERT_NE(page, nullptr);
+    UserMemberRow* row = page->rowOf(QStringLiteral("U1001"));
+    ASSERT_NE(row, nullptr);
+    QSignalSpy asked(row, &UserMemberRow::remarkRequested);
+    const QPoint inside(row->width() / 2, row->height() / 2);
+    // The release of a press that closed a pop-up over the row.
+    QTest::mouseRelease(row, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(asked.size(), 0);
+    QTest::mouseClick(row, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(asked.size(), 1);
 }
 
 TEST_F(UserControlPageTest, HostileRecordsShowSafelyAndChangeNothing)

@@ -147,8 +147,9 @@ TEST_F(PreviewPageTest, LookAtFullSizeLeavesTheBarAndLoadsTheFile)
         return false;
     };
     EXPECT_TRUE(offered());
-    page->onAction(FileAction(QString(), QString(), FileActionType::lookOrigin));
-    EXPECT_FALSE(offered());
+    // Through the bar's own button: the rebuild must not free the action being handled.
+    page->actionBar()->tap(FileActionType::lookOrigin);
+    EXPECT_TRUE(waitUntil([&] { return !offered(); }));
     EXPECT_EQ(page->currentView()->shownSource().quality, ImageQuality::origin);
     ASSERT_TRUE(waitUntil([&] { return page->currentView()->image()->hasImage(); }));
 
