@@ -65,12 +65,7 @@ void UploadServiceIsolate::onReady()
 {
     TaskDao& tasks = database().dao<TaskDao>();
     watches_.push_back(tasks.watchJob(uploadFiles({TaskletStatus::pause, TaskletStatus::cancel}),
-        [this](const DbResult<std::vector<JobDetail>>& stopped) {
-            if (!stopped.ok() || !stopped.value().empty()) {
-                ++pauseNotices_;
-            }
-            pauseExecutor_->run();
-        }));
+        [this](const DbResult<std::vector<JobDetail>>&) { pauseExecutor_->run(); }));
     watches_.push_back(tasks.watchJob(uploadFiles({TaskletStatus::waiting}),
         [this](const DbResult<std::vector<JobDetail>>&) { checkTaskExecutor_->run(); }));
     watches_.push_back(tasks.watchJob(uploadFiles({TaskletStatus::prepared}),
@@ -144,25 +139,6 @@ QCoro::Task<> UploadServiceIsolate::settleUnconfirmed()
     }
 }
 
-QCoro::Task<std::optional<std::vector<JobDetail>>> UploadServiceIsolate::dueWaitingJobs()
-{
-    const LifeGuard::Ticket alive = guard_.ticket();
-    Log::i(QStringLiteral("检测未完成任务"));
-    auto reading = database().dao<TaskDao>().getJobs({TaskletStatus::waiting});
-    const auto waiting = co_await std::move(reading);
-    if (!alive || !waiting.ok()) {
-        co_return std::nullopt;
-    }
-    const qint64 now = clock_.nowMs();
-    std::vector<JobDetail> jobs;
-    for (const JobDetail& job : waiting.value()) {
-        if (lengthRetries_.isDue(job.id(), now) && sendRetries_.isDue(job.id(), now)) {
-            jobs.push_back(job);
-        }
-    }
-    co_return jobs;
-}
-
 QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
 {
     if (stopping_) {
@@ -172,58 +148,54 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
     const LifeGuard::Ticket alive = guard_.ticket();
     TaskDao& tasks = database().dao<TaskDao>();
 
-    // While due jobs wait, the session stays open for them: it ends (and what it did not
-    // confirm is settled) only once nothing is left to send.
-    auto peeking = dueWaitingJobs();
-    std::optional<std::vector<JobDetail>> due = co_await std::move(peeking);
+    auto findBusy = tasks.getJob(JobAction::upload, true, {TaskletStatus::prepared, TaskletStatus::running});
+    const auto busy = co_await std::move(findBusy);
     if (!alive) {
         co_return true;
     }
-    if (!due || due->empty()) {
-        auto findBusy = tasks.getJob(JobAction::upload, true, {TaskletStatus::prepared, TaskletStatus::running});
-        const auto busy = co_await std::move(findBusy);
+    if (busy.ok() && !busy.value().has_value()) {
+        Log::i(QStringLiteral("上传结束"));
+        auto closing = uploadManager()->close();
+        const std::vector<qint64> ids = co_await std::move(closing);
         if (!alive) {
             co_return true;
         }
-        if (busy.ok() && !busy.value().has_value()) {
-            Log::i(QStringLiteral("上传结束"));
-            auto closing = uploadManager()->close();
-            const std::vector<qint64> ids = co_await std::move(closing);
-            if (!alive) {
-                co_return true;
+        if (!ids.empty()) {
+            for (const qint64 id : ids) {
+                unconfirmed_.erase(id);
+                sendRetries_.forget(id);
             }
-            if (!ids.empty()) {
-                for (const qint64 id : ids) {
-                    unconfirmed_.erase(id);
-                    sendRetries_.forget(id);
-                }
-                auto completing = tasks.completeJobs(ids);
-                co_await std::move(completing);
-                if (!alive) {
-                    co_return true;
-                }
-            }
-            auto settling = settleUnconfirmed();
-            co_await std::move(settling);
-            if (!alive) {
-                co_return true;
-            }
-            auto resetting = tasks.resetRunningJobs(JobAction::upload);
-            co_await std::move(resetting);
-            if (!alive) {
-                co_return true;
-            }
-            auto reading = dueWaitingJobs();
-            due = co_await std::move(reading);
+            auto completing = tasks.completeJobs(ids);
+            co_await std::move(completing);
             if (!alive) {
                 co_return true;
             }
         }
+        auto settling = settleUnconfirmed();
+        co_await std::move(settling);
+        if (!alive) {
+            co_return true;
+        }
+        auto resetting = tasks.resetRunningJobs(JobAction::upload);
+        co_await std::move(resetting);
+        if (!alive) {
+            co_return true;
+        }
     }
-    if (!due) {
+
+    Log::i(QStringLiteral("检测未完成任务"));
+    auto reading = tasks.getJobs({TaskletStatus::waiting});
+    const auto waiting = co_await std::move(reading);
+    if (!alive || !waiting.ok()) {
         co_return true;
     }
-    const std::vector<JobDetail> jobs = std::move(*due);
+    const qint64 now = clock_.nowMs();
+    std::vector<JobDetail> jobs;
+    for (const JobDetail& job : waiting.value()) {
+        if (lengthRetries_.isDue(job.id(), now) && sendRetries_.isDue(job.id(), now)) {
+            jobs.push_back(job);
+        }
+    }
     Log::i(QStringLiteral("检测未完成任务: %1").arg(jobs.size()));
     if (jobs.empty()) {
         scheduleRetries();
@@ -332,50 +304,40 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::uploadPass()
     const ActivityCounter::Ticket inFlight = activity_.enter();
     const LifeGuard::Ticket alive = guard_.ticket();
     TaskDao& tasks = database().dao<TaskDao>();
-    // The prepared jobs are read once and sent one after the other; a pause or cancel seen
-    // meanwhile ends the pass after the upload under way, and the next pass reads them again.
-    const quint64 noticesBefore = pauseNotices_;
-    auto finding = tasks.getJobs({TaskletStatus::prepared});
+    auto finding = tasks.getJob(JobAction::upload, true, {TaskletStatus::prepared});
     const auto found = co_await std::move(finding);
-    if (!alive || !found.ok() || found.value().empty()) {
+    if (!alive || !found.ok() || !found.value()) {
         co_return true;
     }
-    for (const JobDetail& job : found.value()) {
-        if (stopping_ || pauseNotices_ != noticesBefore) {
-            break;
-        }
-        const qint64 id = job.id();
-        Log::i(QStringLiteral("开始上传%1 %2,dst:%3").arg(id).arg(job.src(), job.dst()));
-        std::exception_ptr failure;
-        unconfirmed_.insert(id);
-        try {
-            const Cancelable<void> upload = uploadManager()->upload(UploadMessage {id, job.dst(), job.job.done, job.src()},
-                [](const SendProgressMessage& progress) { database().dao<TaskDao>().updateJobProgress(progress); });
-            uploads_.insert_or_assign(id, upload);
-            co_await upload;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!alive) {
-            co_return true;
-        }
-        if (failure) {
-            auto writing = writeUploadFailure(id, failure);
-            co_await std::move(writing);
-            if (!alive) {
-                co_return true;
-            }
-        } else {
-            Log::i(QStringLiteral("上传完成%1").arg(id));
-        }
-        auto sending = tasks.sentJob(id);
-        co_await std::move(sending);
-        if (!alive) {
-            co_return true;
-        }
+    const JobDetail job = *found.value();
+    const qint64 id = job.id();
+    Log::i(QStringLiteral("开始上传%1 %2,dst:%3").arg(id).arg(job.src(), job.dst()));
+    std::exception_ptr failure;
+    unconfirmed_.insert(id);
+    try {
+        const Cancelable<void> upload = uploadManager()->upload(UploadMessage {id, job.dst(), job.job.done, job.src()},
+            [](const SendProgressMessage& progress) { database().dao<TaskDao>().updateJobProgress(progress); });
+        uploads_.insert_or_assign(id, upload);
+        co_await upload;
+    } catch (...) {
+        failure = std::current_exception();
     }
-    // The next prepared jobs at once, rather than after the watch has read the table again.
-    co_return stopping_;
+    if (!alive) {
+        co_return true;
+    }
+    if (failure) {
+        auto writing = writeUploadFailure(id, failure);
+        co_await std::move(writing);
+        if (!alive) {
+            co_return true;
+        }
+    } else {
+        Log::i(QStringLiteral("上传完成%1").arg(id));
+    }
+    auto sending = tasks.sentJob(id);
+    co_await std::move(sending);
+    // The next prepared job at once, rather than after the watch has read the table again.
+    co_return !alive || stopping_;
 }
 
 QCoro::Task<> UploadServiceIsolate::writeUploadFailure(qint64 id, std::exception_ptr error)

@@ -22,11 +22,10 @@
 
 // The upload service on its worker "UploadServiceIsolate": takes the signed-in user's waiting
 // upload file jobs, checks their destinations on the device, applies each job's duplicate rule
-// and resume offset, and sends the prepared ones one at a time over its upload stream (read up
-// to 100 at once). A job completes when the device confirms it on the stream; the stream's
-// session ends once nothing is left to send. Three passes, each single-flight and run by changes
-// of the rows: check (waiting jobs), upload (prepared jobs) and pause (stops an upload whose job
-// was paused, cancelled or completed).
+// and resume offset, and sends the prepared ones one at a time over its upload stream. A job
+// completes when the device confirms it on the stream. Three passes, each single-flight and
+// run by changes of the rows: check (waiting jobs), upload (prepared jobs) and pause (stops an
+// upload whose job was paused, cancelled or completed).
 class UploadServiceIsolate final : public TransferServiceIsolate {
 public:
     explicit UploadServiceIsolate(const WorkerSendPort& port);
@@ -41,9 +40,6 @@ private:
     QCoro::Task<std::optional<bool>> checkPass();
     QCoro::Task<std::optional<bool>> uploadPass();
     QCoro::Task<> pausePass();
-    // Up to 100 waiting jobs whose retries (if any) are due; nothing when they cannot be read
-    // (or the service ended meanwhile).
-    QCoro::Task<std::optional<std::vector<JobDetail>>> dueWaitingJobs();
     // Prepares one job whose destination is free (or is to be replaced); false when the pass
     // has to stop (nobody signed in).
     QCoro::Task<bool> checkSubTaskToRunning(JobDetail job);
@@ -69,9 +65,6 @@ private:
     std::set<qint64> unconfirmed_;
     RetryBook sendRetries_;
     bool signedIn_ = false;
-    // Counts the emissions of the pause watch that name a paused or cancelled upload: an upload
-    // pass that sees one ends after the upload under way and reads its jobs again.
-    quint64 pauseNotices_ = 0;
     // The passes in flight, and whether the service is ending (no new pass starts then).
     ActivityCounter activity_;
     bool stopping_ = false;

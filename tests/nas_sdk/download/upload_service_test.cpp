@@ -167,23 +167,6 @@ TEST_F(UploadServiceTest, TwoJobsOfOneDestinationAskForThePathOnce)
     }
 }
 
-TEST_F(UploadServiceTest, MoreJobsThanOneCheckTakesGoOutOnOneSession)
-{
-    // The check takes 100 waiting jobs at a time: the session stays open while more wait.
-    std::vector<qint64> ids;
-    for (int i = 0; i < 130; ++i) {
-        ids.push_back(uploadJob(QStringLiteral("many%1.bin").arg(i), pattern(64, i)));
-    }
-
-    start(uploads);
-
-    for (const qint64 id : ids) {
-        ASSERT_TRUE(reaches(id, TaskletStatus::complete)) << id;
-    }
-    EXPECT_EQ(parts().size(), ids.size());
-    EXPECT_EQ(device.uploadStream().connectionCount(), 1u);
-}
-
 TEST_F(UploadServiceTest, WithTheDeviceDownTheCheckRepeatsAndNoRowChanges)
 {
     device.misbehave(PathPattern::exact("/orvanas/fs/fileListExist"), Misbehaviour::statusAnswer(500, "{}"));
