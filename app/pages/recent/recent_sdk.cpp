@@ -21,6 +21,14 @@ QString idText(const QList<qint64>& ids)
     }
     return QLatin1Char('[') + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
+
+// An empty list of ids as the list without storage. Qt 6.4 compares two empty lists of
+// numbers with memcmp of their storage, which is undefined when one of them has none and the
+// other some (a list emptied by removals keeps its storage).
+QList<qint64> withoutEmptyStorage(QList<qint64> ids)
+{
+    return ids.isEmpty() ? QList<qint64>() : ids;
+}
 } // namespace
 
 RecentSdk::RecentSdk(Services services, QObject* parent)
@@ -46,7 +54,7 @@ void RecentSdk::setTicked(qint64 historyId, bool ticked)
         ids.removeOne(historyId);
     }
     Log::i(QStringLiteral("historyIds :") + idText(ids));
-    historyIds.set(std::move(ids));
+    historyIds.set(withoutEmptyStorage(std::move(ids)));
 }
 
 QCoro::Task<> RecentSdk::clearTicked()
@@ -70,7 +78,7 @@ QCoro::Task<> RecentSdk::clearTicked()
     for (const qint64 id : ids) {
         left.removeOne(id);
     }
-    historyIds.set(std::move(left));
+    historyIds.set(withoutEmptyStorage(std::move(left)));
     auto reloading = list_.reloadLoaded();
     co_await std::move(reloading);
 }

@@ -83,6 +83,26 @@ TEST_F(RecentSdkTest, ClearAllEmptiesTheHistory)
     EXPECT_EQ(history->size(), 0U);
 }
 
+// Unticking the last entry leaves an empty list with storage; comparing it with the plain empty
+// list of "Clear all" must not hand memcmp a null pointer (UBSan ends the run then).
+TEST_F(RecentSdkTest, ClearAllAfterUntickingEverything)
+{
+    put(QStringLiteral("/Videos/one.mp4"));
+    put(QStringLiteral("/Videos/two.mp4"));
+    const auto sdk = makeSdk();
+    await(sdk->list().refresh());
+    ASSERT_EQ(sdk->list().getCount(), 2);
+    const qint64 first = sdk->list().data().at(0).history_id();
+    sdk->setTicked(first, true);
+    sdk->setTicked(first, false);
+    EXPECT_TRUE(sdk->historyIds.value().isEmpty());
+    await(sdk->clearAll());
+    EXPECT_EQ(sdk->list().getCount(), 0);
+    EXPECT_TRUE(sdk->historyIds.value().isEmpty());
+    sdk->setTicked(first, false);
+    EXPECT_TRUE(sdk->historyIds.value().isEmpty());
+}
+
 TEST_F(RecentSdkTest, EntriesWithoutPicturesOrOfUnknownTypeAreKept)
 {
     ASSERT_TRUE(await(NasMisc::addPicToHistory({})).status);
