@@ -2,10 +2,12 @@
 
 #include "app/image_loader/image_loader.h"
 #include "app/pages/favorite/favorite_row_delegate.h"
+#include "app/pages/file/file_entry_actions.h"
 #include "app/pages/file/file_entry_model.h"
 #include "app/pages/file/file_entry_view.h"
 #include "app/pages/file_lists/list_page_frame.h"
 #include "app/pages/file_lists/text_menu.h"
+#include "app/pages/widgets/file_dialogs/file_dialogs.h"
 #include "app/util/app_texts.h"
 #include "app/util/file_open/doc_file_download.h"
 #include "app/util/file_open/file_open_helper.h"
@@ -13,7 +15,6 @@
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
-#include "nas_core/utils/toast.h"
 #include "nas_core/widgets/min_size.h"
 #include "nas_router/router.h"
 #include "nas_sdk/util/visible_name.h"
@@ -32,14 +33,26 @@ bool isPictureOrVideo(const SdkShortcutItem& item)
     const QString kind = item.getString("file_type");
     return kind == QStringLiteral("PIC") || kind == QStringLiteral("VIDEO");
 }
+
+FileEntryActions::Services fileActionServices(const ListFileManager& files)
+{
+    FileEntryActions::Services services;
+    services.prompts = files.dialogs;
+    services.operations = files.operations;
+    services.edits = files.edits;
+    services.transfers = files.transfers;
+    return services;
+}
 } // namespace
 
 FavoritePage::FavoritePage(const RouteContext& context, QWidget* parent, Services services)
     : QWidget(parent)
     , context_(context)
     , services_(std::move(services))
+    , files_(ListFileManager::create(context, this))
     , images_(ImageLoader::current())
     , model_(new FileEntryModel(this))
+    , fileActions_(new FileEntryActions(fileActionServices(files_), this))
 {
     setObjectName(QStringLiteral("favoritePage"));
     sdk_ = controllersOf(context_).put(std::make_shared<FavoriteSdk>(services_.sdk));
@@ -85,6 +98,15 @@ FavoritePage::FavoritePage(const RouteContext& context, QWidget* parent, Service
     connect(view_, &FileEntryView::checkPressed, this, &FavoritePage::tapItem);
     connect(view_, &FileEntryView::menuRequested, this, [this](int row, QPoint global, bool) { openMenu(row, global); });
     connect(&sdk_->favoriteList, &Observable::changed, this, &FavoritePage::followList);
+    connect(&sdk_->favoriteList, &Observable::changed, this, &FavoritePage::checkLocalCopies);
+    connect(fileActions_, &FileEntryActions::entryChanged, this, [this](const QString& path) {
+        for (SdkShortcutItem item : sdk_->favoriteList) {
+            if (item.absolutePath() == path && item.downloadStatus() <= 0) {
+                item.setDownloadStatus(1);
+            }
+        }
+        followList();
+    });
     connect(&sdk_->isLoaded, &Observable::changed, this, &FavoritePage::followList);
     refreshWhenShown(this, [this] { QCoro::connect(sdk_->refresh(), this, [] {}); });
     retranslate();
@@ -97,10 +119,30 @@ void FavoritePage::followList()
 {
     QList<SdkFileItem> entries;
     for (const SdkShortcutItem& item : sdk_->favoriteList) {
-        entries.append(SdkFileItem(item.json()));
+        nlohmann::ordered_json shown = item.json();
+        // A GIF shows its picture even when the device does not call it one (it still opens
+        // as a document).
+        if (item.isFile() && !isPictureOrVideo(item) && FileTypeUtils::isGif(item.absolutePath())) {
+            shown["file_type"] = "PIC";
+        }
+        entries.append(SdkFileItem(std::move(shown)));
     }
     model_->follow(entries);
     body_->setCurrentWidget(sdk_->isLoaded.value() && entries.isEmpty() ? static_cast<QWidget*>(emptyState_) : view_);
+}
+
+void FavoritePage::checkLocalCopies()
+{
+    // The documents of the list whose local copy is there get status 1 ("Show in folder").
+    QList<SdkFileItem> documents;
+    for (const SdkShortcutItem& item : sdk_->favoriteList) {
+        if (item.isFile() && FileTypeUtils::isDocType(item.fileExtName())) {
+            documents.append(SdkFileItem(item.json()));
+        }
+    }
+    if (!documents.isEmpty()) {
+        QCoro::connect(fileActions_->markLocalCopies(std::move(documents)), this, [] {});
+    }
 }
 
 void FavoritePage::tapItem(int row)
@@ -129,7 +171,7 @@ void FavoritePage::tapItem(int row)
         if (services_.openPreview) {
             services_.openPreview(shown, index);
         } else {
-            showQueuedToast(VisibleName::of(item.fileName()));
+            files_.openPreview(context_, std::move(shown), index);
         }
         return;
     }

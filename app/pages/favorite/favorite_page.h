@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "app/pages/favorite/favorite_sdk.h"
+#include "app/pages/file_lists/list_file_manager.h"
 #include "nas_router/route_entry.h"
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class FileEntryActions;
 class FileEntryModel;
 class FileEntryView;
 class ImageLoader;
@@ -30,7 +32,7 @@ public:
 
     struct Services {
         FavoriteSdk::Services sdk;
-        std::function<void(QList<SdkFileItem> list, int index)> openPreview; // empty: a toast naming it
+        std::function<void(QList<SdkFileItem> list, int index)> openPreview; // empty: the full-window preview
     };
 
     FavoritePage(const RouteContext& context, QWidget* parent = nullptr, Services services = {});
@@ -49,12 +51,15 @@ protected:
 private:
     void retranslate();
     void followList();
+    void checkLocalCopies();
 
     RouteContext context_;
     Services services_;
+    ListFileManager files_; // what the preview's menu runs
     std::shared_ptr<FavoriteSdk> sdk_;
     std::shared_ptr<ImageLoader> images_;
     FileEntryModel* model_;
+    FileEntryActions* fileActions_; // finds the documents' local copies
     FileEntryView* view_ = nullptr;
     QLabel* location_ = nullptr;
     QList<QLabel*> columns_;

@@ -551,6 +551,11 @@ QCoro::Task<> FileEntryActions::showInFolder(SdkFileItem entry)
 
 QCoro::Task<> FileEntryActions::toggleShare(std::shared_ptr<FileState> state, SdkFileItem entry)
 {
+    return toggleShare(std::move(entry), [state] { return state->reloadAll(); });
+}
+
+QCoro::Task<> FileEntryActions::toggleShare(SdkFileItem entry, Reload reload)
+{
     const LifeGuard::Ticket alive = guard_.ticket();
     const auto& t = nas_file_manager::t();
     const QString path = entry.absolutePath();
@@ -571,11 +576,18 @@ QCoro::Task<> FileEntryActions::toggleShare(std::shared_ptr<FileState> state, Sd
         }
         toast(answer.status ? t.common().successfullyCancelSharing() : kitErrorText(answer.msg));
     }
-    auto reloading = state->reloadAll();
-    co_await std::move(reloading);
+    if (reload) {
+        auto reloading = reload();
+        co_await std::move(reloading);
+    }
 }
 
 QCoro::Task<> FileEntryActions::toggleDual(std::shared_ptr<FileState> state, SdkFileItem entry)
+{
+    return toggleDual(std::move(entry), [state] { return state->reloadAll(); });
+}
+
+QCoro::Task<> FileEntryActions::toggleDual(SdkFileItem entry, Reload reload)
 {
     const LifeGuard::Ticket alive = guard_.ticket();
     const auto& t = nas_file_manager::t();
@@ -595,8 +607,10 @@ QCoro::Task<> FileEntryActions::toggleDual(std::shared_ptr<FileState> state, Sdk
         }
         toast(answer.status ? t.mine().cancelDoubleBackupSuccess() : kitErrorText(answer.msg));
     }
-    auto reloading = state->reloadAll();
-    co_await std::move(reloading);
+    if (reload) {
+        auto reloading = reload();
+        co_await std::move(reloading);
+    }
 }
 
 QCoro::Task<> FileEntryActions::addFavorite(SdkFileItem entry)

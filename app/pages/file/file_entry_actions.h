@@ -92,6 +92,10 @@ public:
 
     QCoro::Task<> toggleShare(std::shared_ptr<FileState> state, SdkFileItem entry);
     QCoro::Task<> toggleDual(std::shared_ptr<FileState> state, SdkFileItem entry);
+    // The same for a list other than a folder's, which `reload` loads again afterwards.
+    using Reload = std::function<QCoro::Task<>()>;
+    QCoro::Task<> toggleShare(SdkFileItem entry, Reload reload);
+    QCoro::Task<> toggleDual(SdkFileItem entry, Reload reload);
     QCoro::Task<> addFavorite(SdkFileItem entry);
 
 Q_SIGNALS:

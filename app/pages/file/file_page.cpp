@@ -6,13 +6,12 @@
 #include "app/pages/file/file_header.h"
 #include "app/pages/file/file_image_evictions.h"
 #include "app/pages/file/file_navigator_observer.h"
+#include "app/pages/file/file_preview.h"
 #include "app/pages/file/file_route_names.h"
 #include "app/pages/file/file_sdk.h"
 #include "app/pages/file/local_file_chooser.h"
 #include "app/pages/file/usb_model.h"
 #include "app/pages/home/home_sdk.h"
-#include "app/pages/preview/preview_page.h"
-#include "app/pages/video_player/player_window.h"
 #include "app/pages/widgets/file_dialogs/file_dialogs.h"
 #include "app/util/app_texts.h"
 #include "nas_core/dialog/dialog_host.h"
@@ -198,87 +197,15 @@ FilePage::~FilePage() = default;
 
 void FilePage::openPreview(QList<SdkFileItem> list, int index, bool isFromFolder)
 {
-    QList<PlayerEntry> entries;
-    entries.reserve(list.size());
-    for (SdkFileItem& entry : list) {
-        entries.append(std::make_shared<SdkFileItem>(std::move(entry)));
-    }
-    PreviewPage::Services preview = PreviewPage::defaultServices(context_.dialogs, &registryOf(context_));
-    const std::weak_ptr<FileDialogs> weakDialogs = dialogs_;
-    const std::weak_ptr<FileOperations> weakOperations = operations_;
-    const std::weak_ptr<FileEdits> weakEdits = edits_;
-    const std::weak_ptr<FileTransfers> weakTransfers = transfers_;
-    preview.player.toast = [weakDialogs](const QString& text) {
-        if (const auto shown = weakDialogs.lock()) {
-            shown->toast(text, std::chrono::milliseconds(1500));
-        }
-    };
-    preview.player.confirm = [weakDialogs](QString title, QString content) -> QCoro::Task<std::optional<bool>> {
-        const auto shown = weakDialogs.lock();
-        if (shown == nullptr) {
-            co_return std::nullopt;
-        }
-        auto asking = shown->confirm(std::move(title), std::move(content), std::nullopt, std::nullopt);
-        const std::optional<bool> answer = co_await std::move(asking);
-        co_return answer;
-    };
-    preview.player.removeFile = [weakOperations](QString path) -> QCoro::Task<> {
-        if (const auto operations = weakOperations.lock()) {
-            FileOperations::RemoveRequest request;
-            request.paths = QStringList {path};
-            auto removing = operations->fileRemove(std::move(request));
-            co_await std::move(removing);
-        }
-    };
-    preview.player.moveFile = [weakOperations](QString path) -> QCoro::Task<bool> {
-        const auto operations = weakOperations.lock();
-        if (operations == nullptr) {
-            co_return false;
-        }
-        FileOperations::Request request;
-        request.paths = QStringList {path};
-        auto moving = operations->fileMove(std::move(request));
-        const bool moved = co_await std::move(moving);
-        co_return moved;
-    };
-    preview.copy = [weakOperations](QString path) {
-        if (const auto operations = weakOperations.lock()) {
-            FileOperations::Request request;
-            request.paths = QStringList {path};
-            auto copying = operations->fileCopy(std::move(request));
-            Q_UNUSED(copying)
-        }
-    };
-    preview.rename = [weakEdits](PlayerEntry entry) {
-        const auto edits = weakEdits.lock();
-        const auto* file = dynamic_cast<const SdkFileItem*>(entry.playable());
-        if (edits != nullptr && file != nullptr) {
-            edits->fileRename(file->absolutePath(), file->fileName(), file->isFile());
-        }
-    };
-    preview.download = [weakTransfers](PlayerDownloadRequest request) {
-        if (const auto transfers = weakTransfers.lock()) {
-            auto downloading = transfers->download(DownloadItem {request.path, request.isFile, request.size, request.uname});
-            Q_UNUSED(downloading)
-        }
-    };
-    if (services_.openPlayer) {
-        preview.view.openPlayer = services_.openPlayer;
-    } else {
-        preview.openPlayerWindow = [host = QPointer<DialogHost>(context_.dialogs)](
-                                       std::shared_ptr<PlayerSdk> playing, PlayerEntry entry, qint64 startSeconds) {
-            if (host == nullptr) {
-                return;
-            }
-            const QVariant start = startSeconds > 0 ? QVariant(startSeconds) : QVariant();
-            MediaKitPlayerPage* window = PlayerWindow::openFile(*host, *playing, entry, start);
-            if (window != nullptr) {
-                // The window plays from the preview's list: it stays alive until the window is gone.
-                QObject::connect(window, &QObject::destroyed, [keep = std::move(playing)] { Q_UNUSED(keep) });
-            }
-        };
-    }
-    PreviewPage::open(std::move(entries), index, isFromFolder, std::move(preview));
+    FilePreview::Services preview;
+    preview.dialogs = context_.dialogs;
+    preview.controllers = &registryOf(context_);
+    preview.fileDialogs = dialogs_;
+    preview.operations = operations_;
+    preview.edits = edits_;
+    preview.transfers = transfers_;
+    preview.openPlayer = services_.openPlayer;
+    FilePreview::open(preview, std::move(list), index, isFromFolder);
 }
 
 FileExplorer* FilePage::currentExplorer() const

@@ -10,9 +10,7 @@
 #include "app/util/app_texts.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/state/kit_event_bus.h"
-#include "nas_core/utils/toast.h"
 #include "nas_core/widgets/min_size.h"
-#include "nas_sdk/util/visible_name.h"
 
 #include <QCoro/QCoroCore>
 #include <QEvent>
@@ -35,6 +33,7 @@ RecentPage::RecentPage(const RouteContext& context, QWidget* parent, Services se
     : QWidget(parent)
     , context_(context)
     , services_(std::move(services))
+    , files_(ListFileManager::create(context, this))
     , images_(ImageLoader::current())
 {
     setObjectName(QStringLiteral("recentPage"));
@@ -68,7 +67,7 @@ RecentPage::RecentPage(const RouteContext& context, QWidget* parent, Services se
     column->addWidget(body_, 1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new MinSize(content, minWidth, minHeight, this));
+    outer->addWidget(new MinSize(content, minWidth, std::nullopt, this));
 
     connect(list_, &ListRowsView::rowPressed, this,
         [this](int row, QPoint inRow, Qt::MouseButton button, QPoint) { pressRow(row, inRow, button); });
@@ -171,7 +170,7 @@ void RecentPage::pressRow(int row, QPoint inRow, Qt::MouseButton button)
     if (services_.openPreview) {
         services_.openPreview(shown, index);
     } else {
-        showQueuedToast(VisibleName::of(shown.at(index).fileName()));
+        files_.openPreview(context_, std::move(shown), index);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/pages/file_lists/header_actions.h"
 #include "app/pages/recent/recent_sdk.h"
+#include "app/pages/file_lists/list_file_manager.h"
 #include "nas_router/route_entry.h"
 #include "nas_sdk/model/paged_list_model.h"
 
@@ -29,12 +30,14 @@ class RecentPage final : public QWidget, public HeaderActions {
     Q_OBJECT
 
 public:
+    // Narrower, the page scrolls sideways. It has no minimum height: the list scrolls itself,
+    // and a second, outer vertical bar would show beside the list's own.
     static constexpr int minWidth = 730;
-    static constexpr int minHeight = 680;
 
     struct Services {
         RecentSdk::Services sdk;
-        // The preview over a list of pictures or one video, at the index; empty: a toast naming it.
+        // The preview over a list of pictures or one video, at the index; empty: the full-window
+        // preview.
         std::function<void(QList<SdkFileItem> list, int index)> openPreview;
     };
 
@@ -61,6 +64,7 @@ private:
 
     RouteContext context_;
     Services services_;
+    ListFileManager files_; // what the preview's menu runs
     std::shared_ptr<RecentSdk> sdk_;
     std::shared_ptr<ImageLoader> images_;
     std::unique_ptr<PagedListModel<SdkRecentHistoryItem>> rows_;

@@ -7,6 +7,7 @@
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_sdk/repository/thumbnail.h"
 #include "nas_sdk/util/visible_name.h"
 
 #include <QPainter>
@@ -62,7 +63,15 @@ EntryImage RecentRowDelegate::imageOf(const SdkRecentHistoryItem& entry, const R
     if (dot >= 0) {
         record["file_ext_name"] = QString::fromStdString(record["absolute_path"].get<std::string>()).mid(dot + 1).toStdString();
     }
-    return getImage(SdkFileItem(record));
+    const SdkFileItem file(record);
+    EntryImage image = getImage(file);
+    // The tiles are larger than a list's icon: the larger thumbnail (animated pictures stay the
+    // full file).
+    if (image.source.isValid() && image.source.quality == ImageQuality::normal) {
+        image.source.quality = ImageQuality::high;
+        image.address = Thumbnail(file.absolutePath()).thumbnailHigh(file.uname());
+    }
+    return image;
 }
 
 void RecentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

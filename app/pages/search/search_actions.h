@@ -3,6 +3,7 @@
 // Qt first: moc reads the standard headers only after Qt has set up their configuration.
 #include <QObject>
 
+#include "app/pages/file/file_entry_actions.h"
 #include "app/pages/file/file_operations.h"
 #include "app/pages/file/file_transfers.h"
 #include "app/pages/search/search_rules.h"
@@ -10,9 +11,12 @@
 #include "nas_sdk/util/life_guard.h"
 
 #include <QObject>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class FileEdits;
 class FilePrompts;
@@ -37,6 +41,14 @@ public:
         // The preview of pictures and videos over the list, at the index.
         std::function<void(QList<SdkFileItem> list, int index)> openPreview;
         std::function<void(const QString& text)> toast;
+        // Opens a route of the application ("/home/musicPlayer", "/home/wxRobot").
+        std::function<void(QString route, QVariant arguments)> openRoute;
+        // What the file page's entries open documents with, find local copies with and show
+        // their folder with; empty: the file page's defaults.
+        FileEntryActions::OpenDocument openDocument;
+        std::function<bool(QString localFolder)> showLocalFolder;
+        std::function<QCoro::Task<std::optional<QString>>()> downloadFolder;
+        std::function<bool()> isQ8; // empty: UserRepository
     };
 
     SearchActions(std::shared_ptr<SearchSdk> sdk, Services services, QObject* parent = nullptr);
@@ -44,8 +56,14 @@ public:
     // A click on a result: an archive asks to be extracted, anything else opens.
     void click(const SdkSearchFileItem& result);
     // Opens a result: pictures and videos in the preview over the results that are such,
-    // folders in the file page (after the search is emptied), other files are downloaded.
+    // audio in the music player over the audio results, other files with the document opener
+    // (the result alone selected while it is fetched), folders in the file page (after the
+    // search is emptied), the chat assistant's folder on its page.
     void tapItem(const SdkSearchFileItem& result);
+
+    // The row menu of a result and what its rows do.
+    std::vector<FileMenuRules::Row> menuRows(const SdkSearchFileItem& result) const;
+    QCoro::Task<> runRow(FileMenuRules::Row row, SdkSearchFileItem result);
 
     // The bar's (and the More menu's) action over the selection.
     QCoro::Task<> runBar(SearchAction action);
@@ -57,12 +75,23 @@ public:
     void details(const SdkSearchFileItem& result);
     QCoro::Task<> download(SdkSearchFileItem result);
     QCoro::Task<> addFavorite(SdkSearchFileItem result);
+    QCoro::Task<> toggleShare(SdkSearchFileItem result);
+    QCoro::Task<> toggleDual(SdkSearchFileItem result);
+    QCoro::Task<> showInFolder(SdkSearchFileItem result);
+    QCoro::Task<> decompress(SdkSearchFileItem result);
 
     // The warning of a deletion of these results.
     static QString deletionContent(const QList<SdkSearchFileItem>& results);
 
+Q_SIGNALS:
+    // A result's status (its local copy) changed: its row draws again.
+    void entryChanged(const QString& path);
+
 private:
+    void openDocument(const SdkSearchFileItem& result);
+
     Services services_;
     std::shared_ptr<SearchSdk> sdk_;
+    FileEntryActions* fileActions_;
     LifeGuard guard_;
 };

@@ -1,9 +1,9 @@
 #include "app/pages/search/search_child_page.h"
 
 #include "app/pages/file/file_entry_model.h"
+#include "app/pages/file/file_context_menu.h"
 #include "app/pages/file/file_entry_view.h"
 #include "app/pages/file/file_list_item.h"
-#include "app/pages/file_lists/text_menu.h"
 #include "app/pages/search/search_actions.h"
 #include "app/pages/search/search_item_widget.h"
 #include "app/pages/search/search_rules.h"
@@ -96,7 +96,7 @@ SearchChildPage::SearchChildPage(std::shared_ptr<SearchSdk> sdk, std::shared_ptr
 
     connect(view_, &FileEntryView::tapped, this, [this](int row, Qt::KeyboardModifiers) {
         if (const FileRow* shown = model_->rowAt(row)) {
-            actions_->click(SdkSearchFileItem(shown->entry.json()));
+            actions_->click(resultOf(*shown));
         }
     });
     connect(view_, &FileEntryView::checkPressed, this, [this](int row) {
@@ -117,6 +117,7 @@ SearchChildPage::SearchChildPage(std::shared_ptr<SearchSdk> sdk, std::shared_ptr
             QCoro::connect(sdk_->loadMore(), this, [] {});
         }
     });
+    connect(actions_.get(), &SearchActions::entryChanged, this, [this](const QString& path) { model_->refresh(path); });
     connect(selectAll_, &QCheckBox::clicked, this, [this] { sdk_->tapSelectAll(); });
     connect(&sdk_->selectedPaths, &Observable::changed, this, &SearchChildPage::followSelection);
     connect(&sdk_->query, &Observable::changed, this, &SearchChildPage::followResults);
@@ -148,41 +149,34 @@ void SearchChildPage::followSelection()
     view_->viewport()->update();
 }
 
+SdkSearchFileItem SearchChildPage::resultOf(const FileRow& row) const
+{
+    // The record of the results, so that what the opener writes into it shows in the row.
+    for (const SdkSearchFileItem& result : sdk_->searchList()) {
+        if (result.absolutePath() == row.path) {
+            return result;
+        }
+    }
+    return SdkSearchFileItem(row.entry.json());
+}
+
 void SearchChildPage::openMenu(int row, QPoint global)
 {
     const FileRow* shown = model_->rowAt(row);
     if (shown == nullptr) {
         return;
     }
-    const SdkSearchFileItem result(shown->entry.json());
-    const QString path = result.absolutePath();
-    const bool usb = result.isUSB();
-    const bool system = result.isSystem();
-    const bool m3u8 = isUnderM3u8(path);
-    const auto& texts = appTexts(this);
+    const SdkSearchFileItem result = resultOf(*shown);
     const std::shared_ptr<SearchActions> actions = actions_;
     const QPointer<SearchChildPage> self(this);
-    const auto run = [self](QCoro::Task<> task) {
-        if (self) {
-            QCoro::connect(std::move(task), self.data(), [] {});
-        }
-    };
-    TextMenuRows rows;
-    rows.emplace_back(texts.file().open(), [actions, result] { actions->tapItem(result); });
-    if (!system && !usb && !m3u8) {
-        rows.emplace_back(texts.common().delete_(), [actions, path, run] { run(actions->remove(path)); });
-        rows.emplace_back(texts.common().move(), [actions, path, run] { run(actions->move(path)); });
-    }
-    if (!result.getBool("is_zuvevo") && !usb && !m3u8) {
-        rows.emplace_back(texts.common().copy(), [actions, path, run] { run(actions->copy(path)); });
-    }
-    if (!system && !usb && !m3u8) {
-        rows.emplace_back(texts.common().rename(), [actions, result] { actions->rename(result); });
-        rows.emplace_back(texts.mine().download(), [actions, result, run] { run(actions->download(result)); });
-        rows.emplace_back(texts.file().shortcut(), [actions, result, run] { run(actions->addFavorite(result)); });
-    }
-    rows.emplace_back(texts.common().details(), [actions, result] { actions->details(result); });
-    ContextMenu::showContextMenu(global, this, textMenu(std::move(rows)), 6, 200);
+    ContextMenu::showContextMenu(global, this,
+        FileContextMenu::builder(actions_->menuRows(result),
+            [self, actions, result](FileMenuRules::Row chosen) {
+                if (self) {
+                    QCoro::connect(actions->runRow(chosen, result), self.data(), [] {});
+                }
+            }),
+        6, menuWidth);
 }
 
 void SearchChildPage::retranslate()

@@ -3,12 +3,15 @@
 // Qt first: moc reads the standard headers only after Qt has set up their configuration.
 #include <QObject>
 
+#include "nas_sdk/struct/sdk_file_records.h"
+
 #include <QProperty>
 #include <QWidget>
 
 #include <memory>
 
 class FileEntryModel;
+struct FileRow;
 class FileEntryView;
 class ImageLoader;
 class QCheckBox;
@@ -24,6 +27,8 @@ class SearchChildPage final : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int menuWidth = 200;
+
     SearchChildPage(std::shared_ptr<SearchSdk> sdk, std::shared_ptr<SearchActions> actions,
         std::shared_ptr<ImageLoader> images, QWidget* parent = nullptr);
     ~SearchChildPage() override;
@@ -40,6 +45,7 @@ private:
     void followResults();
     void followSelection();
     void openMenu(int row, QPoint global);
+    SdkSearchFileItem resultOf(const FileRow& row) const;
 
     std::shared_ptr<SearchSdk> sdk_;
     std::shared_ptr<SearchActions> actions_;

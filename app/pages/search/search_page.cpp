@@ -1,12 +1,10 @@
 #include "app/pages/search/search_page.h"
 
 #include "app/pages/file/file_edits.h"
-#include "app/pages/file/file_sdk.h"
 #include "app/pages/file/file_events.h"
 #include "app/pages/file/file_operations.h"
 #include "app/pages/file/file_transfers.h"
-#include "app/pages/file/local_file_chooser.h"
-#include "app/pages/file/usb_model.h"
+#include "app/pages/file_lists/list_file_manager.h"
 #include "app/pages/file_lists/list_page_frame.h"
 #include "app/pages/search/search_actions.h"
 #include "app/pages/search/search_child_page.h"
@@ -14,7 +12,6 @@
 #include "app/pages/search/search_sdk.h"
 #include "app/pages/widgets/file_dialogs/file_dialogs.h"
 #include "app/image_loader/image_loader.h"
-#include "app/transfers/transfer_queue.h"
 #include "app/util/app_texts.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/assets/load_asset_image.h"
@@ -25,8 +22,6 @@
 #include "nas_core/widgets/min_size.h"
 #include "nas_router/router.h"
 #include "nas_sdk/event_bus/nas_event_bus.h"
-#include "nas_sdk/util/visible_name.h"
-#include "nas_task/controller/task_file_opt_sdk.h"
 
 #include <QCoro/QCoroCore>
 #include <QEvent>
@@ -50,23 +45,17 @@ SearchPage::SearchPage(const RouteContext& context, QWidget* parent, Services se
     if (sdk_ == nullptr) {
         sdk_ = registry.put(std::make_shared<SearchSdk>());
     }
-    std::shared_ptr<TaskFileOptSdk> figures = registry.find<TaskFileOptSdk>();
-    if (figures == nullptr) {
-        figures = TaskFileOptSdk::registerIn(registry);
-    }
-    dialogs_ = services.dialogs;
-    if (dialogs_ == nullptr) {
-        FileDialogs::Services dialogServices;
-        dialogServices.host = context_.dialogs;
-        dialogServices.figures = figures;
-        dialogServices.usbModel = registry.find<UsbModel>();
-        dialogs_ = FileDialogs::create(std::move(dialogServices));
-    }
-    operations_ = std::make_shared<FileOperations>(FileOperations::Services {dialogs_, figures, nullptr, {}});
-    edits_ = std::make_shared<FileEdits>(FileEdits::Services {dialogs_, nullptr, {}, {}});
-    transfers_ = std::make_shared<FileTransfers>(
-        FileTransfers::Services {dialogs_, LocalFileChooser::system(this), TransferQueue::inDatabase(), nullptr, {}});
-    SearchActions::Services actionServices {dialogs_, operations_, edits_, transfers_, {}, {}, std::move(services.openPreview), {}};
+    const ListFileManager files = ListFileManager::create(context_, this, services.dialogs);
+    dialogs_ = files.dialogs;
+    operations_ = files.operations;
+    edits_ = files.edits;
+    transfers_ = files.transfers;
+    SearchActions::Services actionServices;
+    actionServices.prompts = dialogs_;
+    actionServices.operations = operations_;
+    actionServices.edits = edits_;
+    actionServices.transfers = transfers_;
+    actionServices.openPreview = std::move(services.openPreview);
     const std::weak_ptr<FileDialogs> weakDialogs = dialogs_;
     actionServices.showDetails = [weakDialogs](const SdkFileItem& entry) {
         if (const auto shown = weakDialogs.lock()) {
@@ -79,18 +68,21 @@ SearchPage::SearchPage(const RouteContext& context, QWidget* parent, Services se
         }
     };
     if (!actionServices.openPreview) {
-        // Until the preview is built: a toast that names the entry.
-        actionServices.openPreview = [weakDialogs](QList<SdkFileItem> list, int index) {
-            const auto shown = weakDialogs.lock();
-            if (shown != nullptr && index >= 0 && index < list.size()) {
-                shown->toast(VisibleName::of(list.at(index).fileName()), std::chrono::milliseconds(1500));
-            }
+        const PageContext where = context_;
+        actionServices.openPreview = [where, files](QList<SdkFileItem> list, int index) {
+            files.openPreview(where, std::move(list), index);
         };
     }
+    actionServices.openDocument = std::move(services.openDocument);
     const QPointer<Router> router(context_.router);
     actionServices.openFolder = [router](QString path) {
         if (router) {
             router->push(QStringLiteral("/file"), {}, {{QStringLiteral("path"), path}});
+        }
+    };
+    actionServices.openRoute = [router](QString route, QVariant arguments) {
+        if (router) {
+            router->push(route, arguments);
         }
     };
     actions_ = std::make_shared<SearchActions>(sdk_, std::move(actionServices));

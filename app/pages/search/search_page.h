@@ -3,6 +3,7 @@
 // Qt first: moc reads the standard headers only after Qt has set up their configuration.
 #include <QObject>
 
+#include "app/pages/file/file_entry_actions.h"
 #include "nas_router/route_entry.h"
 #include "nas_sdk/event_bus/nas_event_subscription.h"
 #include "nas_sdk/struct/sdk_file_records.h"
@@ -35,7 +36,9 @@ public:
 
     struct Services {
         std::shared_ptr<FileDialogs> dialogs; // null: the file dialogs on the context's overlay
-        std::function<void(QList<SdkFileItem> list, int index)> openPreview; // empty: a toast naming it
+        // The preview of pictures and videos; empty: the full-window preview.
+        std::function<void(QList<SdkFileItem> list, int index)> openPreview;
+        FileEntryActions::OpenDocument openDocument; // empty: the document opener
     };
 
     explicit SearchPage(const RouteContext& context, QWidget* parent = nullptr, Services services = {});
@@ -47,6 +50,7 @@ public:
     QLineEdit* field() const { return field_; }
     SearchChildPage* results() const { return results_; }
     SearchFunctionWidget* bar() const { return bar_; }
+    SearchActions& actions() const { return *actions_; }
 
     void submit();
 

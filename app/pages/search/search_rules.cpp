@@ -1,5 +1,7 @@
 #include "app/pages/search/search_rules.h"
 
+#include "nas_sdk/struct/sdk_file_records.h"
+
 #include <QSet>
 
 QList<HighlightPart> searchHighlight(const QString& name, const QString& query)
@@ -74,4 +76,48 @@ bool hasSameNames(const QStringList& paths)
         names.insert(name);
     }
     return false;
+}
+
+std::vector<FileMenuRules::Row> searchMenuRows(const SdkFileItem& result, bool isQ8)
+{
+    using FileMenuRules::Row;
+    const QString path = result.absolutePath();
+    const bool usb = result.isUSB();
+    const bool system = result.isSystem();
+    const bool partner = isUnderM3u8(path);
+    const bool assistant = result.is_zuvevo();
+    const bool folder = !result.isFile();
+    const bool operable = !system && !usb && !partner;
+    std::vector<Row> rows {Row::open};
+    if (result.downloadStatus() == 1) {
+        rows.push_back(Row::showInFolder);
+    }
+    if (operable) {
+        rows.push_back(Row::remove);
+        rows.push_back(Row::move);
+    }
+    if (!assistant && !usb && !partner) {
+        rows.push_back(Row::copy);
+    }
+    if (operable) {
+        rows.push_back(Row::rename);
+    }
+    if (folder && !assistant && !usb && !partner) {
+        rows.push_back(result.isShared() ? Row::unshare : Row::share);
+    }
+    if (folder && operable && !isQ8) {
+        rows.push_back(result.isDual() ? Row::undual : Row::dual);
+    }
+    if (operable) {
+        rows.push_back(Row::download);
+    }
+    const QString extension = result.fileExtName();
+    if (extension == QLatin1String("zip") || extension == QLatin1String("rar")) {
+        rows.push_back(Row::decompression);
+    }
+    if (operable) {
+        rows.push_back(Row::favorite);
+    }
+    rows.push_back(Row::details);
+    return rows;
 }

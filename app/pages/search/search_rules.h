@@ -1,8 +1,14 @@
 #pragma once
 
+#include "app/pages/file/file_menu_rules.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
+
+class SdkFileItem;
 
 // The rules of the search results' texts and action bar, as data.
 
@@ -36,3 +42,10 @@ bool hasSameNames(const QStringList& paths);
 
 // True for the content partner's area ("/m3u8" and below).
 bool isUnderM3u8(const QString& path);
+
+// The row menu of one result, in its order: open; "Show in folder" while its local copy is
+// there (status 1); delete, move, copy, rename; share or cancel sharing and dual backup or its
+// cancelling for folders; download; decompression of a "zip" or "rar"; favourite; details.
+// USB entries and the partner area offer none of the file operations, system folders neither
+// delete, move, rename nor dual backup; the flash-storage model (`isQ8`) has no dual backup.
+std::vector<FileMenuRules::Row> searchMenuRows(const SdkFileItem& result, bool isQ8);
