@@ -1,14 +1,14 @@
 #include "app/pages/trash/trash_page.h"
 
 #include "app/pages/file/file_edits.h"
-#include "app/pages/file/usb_model.h"
+#include "app/pages/file/file_events.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "app/pages/file_lists/fill_button.h"
+#include "app/pages/file_lists/list_file_manager.h"
 #include "app/pages/file_lists/list_page_frame.h"
 #include "app/pages/file_lists/list_rows_view.h"
 #include "app/pages/file_lists/text_menu.h"
 #include "app/pages/trash/trash_row_delegate.h"
-#include "app/pages/widgets/file_dialogs/file_dialogs.h"
 #include "app/util/app_texts.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/state/controller_registry.h"
@@ -16,13 +16,14 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widgets/min_size.h"
 #include "nas_core/widgets/refresh_button_widget.h"
-#include "nas_task/controller/task_file_opt_sdk.h"
+#include "nas_sdk/event_bus/nas_event_bus.h"
 
 #include <QCheckBox>
 #include <QCoro/QCoroCore>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -48,15 +49,7 @@ TrashPage::TrashPage(const RouteContext& context, QWidget* parent, Services serv
     setObjectName(QStringLiteral("trashPage"));
     ControllerRegistry& registry = controllersOf(context_);
     if (!services.model.restore) {
-        std::shared_ptr<TaskFileOptSdk> figures = registry.find<TaskFileOptSdk>();
-        if (figures == nullptr) {
-            figures = TaskFileOptSdk::registerIn(registry);
-        }
-        FileDialogs::Services dialogServices;
-        dialogServices.host = context_.dialogs;
-        dialogServices.figures = figures;
-        dialogServices.usbModel = registry.find<UsbModel>();
-        edits_ = std::make_shared<FileEdits>(FileEdits::Services {FileDialogs::create(std::move(dialogServices)), nullptr, {}, {}});
+        edits_ = ListFileManager::create(context_, this).edits;
         const std::weak_ptr<FileEdits> edits = edits_;
         services.model.restore = [edits](QList<qint64> ids) -> QCoro::Task<> {
             if (const auto alive = edits.lock()) {
@@ -72,29 +65,24 @@ TrashPage::TrashPage(const RouteContext& context, QWidget* parent, Services serv
     model_ = registry.put(std::make_shared<TrashViewModel>(std::move(services.model)));
     rows_ = std::make_unique<PagedListModel<SdkRecycleAllItem>>(model_->list());
 
-    // The header's buttons.
-    headerActions_ = new QWidget(this);
-    auto* actionRow = new QHBoxLayout(headerActions_);
-    actionRow->setContentsMargins(16, 0, 0, 0);
-    actionRow->setSpacing(10);
-    restore_ = new FillButton(QStringLiteral("mine/icon_recycle_restore"), QStringLiteral("mine/icon_white_recycle_restore"), headerActions_);
-    remove_ = new FillButton(QStringLiteral("mine/icon_recycle_del"), QStringLiteral("mine/icon_white_recycle_del"), headerActions_);
-    empty_ = new FillButton(QStringLiteral("mine/icon_trash"), QStringLiteral("mine/icon_white_trash"), headerActions_);
-    refresh_ = new RefreshButtonWidget([this] { start(model_->list().refresh()); }, headerActions_);
-    for (QWidget* button : std::initializer_list<QWidget*> {restore_, remove_, empty_, refresh_}) {
-        actionRow->addWidget(button);
-    }
-    actionRow->addStretch(1);
-    headerActions_->hide();
-    connect(restore_, &QPushButton::clicked, this, [this] { start(model_->restoreSelected()); });
-    connect(remove_, &QPushButton::clicked, this, [this] { start(model_->removeSelected(std::nullopt, true)); });
-    connect(empty_, &QPushButton::clicked, this, [this] { start(model_->emptyTrash()); });
-
     // The content.
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 8, 24, 0);
     column->setSpacing(8);
+    auto* actions = new QWidget(content);
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(10);
+    restore_ = new FillButton(QStringLiteral("mine/icon_recycle_restore"), QStringLiteral("mine/icon_white_recycle_restore"), actions);
+    remove_ = new FillButton(QStringLiteral("mine/icon_recycle_del"), QStringLiteral("mine/icon_white_recycle_del"), actions);
+    empty_ = new FillButton(QStringLiteral("mine/icon_trash"), QStringLiteral("mine/icon_white_trash"), actions);
+    refresh_ = new RefreshButtonWidget([this] { start(model_->list().refresh()); }, actions);
+    for (QWidget* button : std::initializer_list<QWidget*> {restore_, remove_, empty_, refresh_}) {
+        actionRow->addWidget(button);
+    }
+    actionRow->addStretch(1);
+    column->addWidget(actions);
     location_ = new QLabel(content);
     location_->setFont(NasTextStyles::font(14));
     retention_ = new QLabel(content);
@@ -117,6 +105,7 @@ TrashPage::TrashPage(const RouteContext& context, QWidget* parent, Services serv
     for (const int width : {0, TrashRowDelegate::pathWidth, TrashRowDelegate::sizeWidth, TrashRowDelegate::dateWidth,
              TrashRowDelegate::daysWidth}) {
         QLabel* title = columnTitle(header, width);
+        title->setWordWrap(true); // "Remaining retention days" takes two lines of its column
         columns_.append(title);
         headerRow->addWidget(title, width == 0 ? 1 : 0);
     }
@@ -134,6 +123,9 @@ TrashPage::TrashPage(const RouteContext& context, QWidget* parent, Services serv
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new MinSize(content, minWidth, minHeight, this));
 
+    connect(restore_, &QPushButton::clicked, this, [this] { start(model_->restoreSelected()); });
+    connect(remove_, &QPushButton::clicked, this, [this] { start(model_->removeSelected(std::nullopt, true)); });
+    connect(empty_, &QPushButton::clicked, this, [this] { start(model_->emptyTrash()); });
     connect(list_, &ListRowsView::rowPressed, this, &TrashPage::pressRow);
     connect(list_, &ListRowsView::nearEnd, this, [this] {
         if (model_->list().isLoaded.value()) {
@@ -149,12 +141,31 @@ TrashPage::TrashPage(const RouteContext& context, QWidget* parent, Services serv
     connect(rows_.get(), &QAbstractItemModel::rowsInserted, this, &TrashPage::followList);
     connect(rows_.get(), &QAbstractItemModel::rowsRemoved, this, &TrashPage::followList);
     refreshWhenShown(this, [this] { start(model_->list().refresh()); });
+    const QPointer<TrashPage> self(this);
+    events_ = NasEventBus::on([self](const NasEvent& event) {
+        if (self && self->isVisible() && dynamic_cast<const FileRemoveEvent*>(&event) != nullptr) {
+            self->start(self->model_->list().reloadLoaded());
+        }
+    });
     retranslate();
     followSelection();
     followList();
 }
 
 TrashPage::~TrashPage() = default;
+
+void TrashPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous()) {
+        return; // the window came back, the page was there all along
+    }
+    // The first showing refreshes (refreshWhenShown); every later one reloads what is loaded.
+    if (shownBefore_) {
+        start(model_->list().reloadLoaded());
+    }
+    shownBefore_ = true;
+}
 
 void TrashPage::start(QCoro::Task<> task)
 {

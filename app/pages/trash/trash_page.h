@@ -3,9 +3,9 @@
 // Qt first: moc reads the standard headers only after Qt has set up their configuration.
 #include <QObject>
 
-#include "app/pages/file_lists/header_actions.h"
 #include "app/pages/trash/trash_view_model.h"
 #include "nas_router/route_entry.h"
+#include "nas_sdk/event_bus/nas_event_subscription.h"
 #include "nas_sdk/model/paged_list_model.h"
 
 #include <QPointer>
@@ -23,10 +23,14 @@ class QStackedWidget;
 class RefreshButtonWidget;
 
 // The recycle bin page of the home window (side entry 10): the bin's entries with their tick
-// boxes under a three-state select-all box, and in the header Restore and Permanent delete
-// (while something is ticked), Empty trash and Refresh. Refreshes when first shown, on the
-// refresh button and on F5; loads the next page near the end of the list.
-class TrashPage final : public QWidget, public HeaderActions {
+// boxes under a three-state select-all box, and above them Restore and Permanent delete (while
+// something is ticked), Empty trash and Refresh. The buttons lead the page's own content, not
+// the home window's header: beside the header's global entries there is no room for their
+// full texts in a window of the smallest width. Refreshes when first shown, on the
+// refresh button and on F5; loads the next page near the end of the list. What was deleted
+// meanwhile shows without a refresh: the loaded pages load again whenever the page is shown
+// again, and while it shows, when a deletion anywhere in the application has ended.
+class TrashPage final : public QWidget {
     Q_OBJECT
 
 public:
@@ -46,6 +50,9 @@ public:
     FillButton* restoreButton() const { return restore_; }
     FillButton* removeButton() const { return remove_; }
     FillButton* emptyButton() const { return empty_; }
+    RefreshButtonWidget* refreshButton() const { return refresh_; }
+    // The column titles: name, original path, size, delete date, days left.
+    const QList<QLabel*>& columnTitles() const { return columns_; }
     ListEmptyState* emptyState() const { return emptyState_; }
 
     // A press on a row (the tick box, or the menu of a secondary click).
@@ -53,6 +60,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void retranslate();
@@ -75,4 +83,6 @@ private:
     QStackedWidget* body_ = nullptr;
     ListRowsView* list_ = nullptr;
     ListEmptyState* emptyState_ = nullptr;
+    bool shownBefore_ = false;
+    NasEventSubscription events_;
 };

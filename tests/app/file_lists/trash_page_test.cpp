@@ -26,8 +26,6 @@ TEST_F(ListTest, TheBinPagesButtonsFollowTheSelectionAndASecondaryClickSelectsTh
     QWidget window;
     window.resize(1300, 800);
     auto* page = new TrashPage(context, &window, std::move(services));
-    QWidget* actions = page->takeHeaderActions();
-    actions->setParent(&window);
     page->resize(1300, 760);
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->model().list().isLoaded.value(); }, 10'000));
