@@ -92,7 +92,7 @@ FavoritePage::FavoritePage(const RouteContext& context, QWidget* parent, Service
     column->addWidget(body_, 1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new MinSize(content, minWidth, minHeight, this));
+    outer->addWidget(new MinSize(content, minWidth, std::nullopt, this));
 
     connect(view_, &FileEntryView::tapped, this, [this](int row, Qt::KeyboardModifiers) { tapItem(row); });
     connect(view_, &FileEntryView::checkPressed, this, &FavoritePage::tapItem);

@@ -27,8 +27,9 @@ class FavoritePage final : public QWidget {
     Q_OBJECT
 
 public:
+    // Narrower, the page scrolls sideways. No minimum height: the list scrolls itself, and an
+    // outer vertical bar would show beside the list's own.
     static constexpr int minWidth = 480;
-    static constexpr int minHeight = 680;
 
     struct Services {
         FavoriteSdk::Services sdk;

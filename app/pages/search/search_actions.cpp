@@ -129,7 +129,7 @@ void SearchActions::tapItem(const SdkSearchFileItem& result)
 void SearchActions::openDocument(const SdkSearchFileItem& result)
 {
     // The search's selection is a list, not the file page's set: the result is selected alone
-    // while it is fetched, and the selection is emptied once it is there.
+    // while it is fetched, and the selection is emptied when the opener is done.
     const QPointer<SearchActions> self(this);
     const std::weak_ptr<SearchSdk> weakSdk = sdk_;
     SdkSearchFileItem record = result;
@@ -139,8 +139,8 @@ void SearchActions::openDocument(const SdkSearchFileItem& result)
         if (const auto sdk = weakSdk.lock()) {
             if (status == 2) {
                 sdk->selectOnly(path);
-            } else if (status == 1) {
-                sdk->clearSelection();
+            } else {
+                sdk->clearSelection(); // opened (1), or failed (0)
             }
         }
         if (self) {

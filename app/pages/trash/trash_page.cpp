@@ -121,7 +121,7 @@ TrashPage::TrashPage(const RouteContext& context, QWidget* parent, Services serv
     column->addWidget(body_, 1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new MinSize(content, minWidth, minHeight, this));
+    outer->addWidget(new MinSize(content, minWidth, std::nullopt, this));
 
     connect(restore_, &QPushButton::clicked, this, [this] { start(model_->restoreSelected()); });
     connect(remove_, &QPushButton::clicked, this, [this] { start(model_->removeSelected(std::nullopt, true)); });

@@ -34,8 +34,11 @@ class TrashPage final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int minWidth = 1080;
-    static constexpr int minHeight = 680;
+    // Narrower, the page scrolls sideways. The width its columns need (the fixed columns and a
+    // 22-character name), so that the smallest window shows every column whole: the home window's
+    // page area is about 1000 wide there. No minimum height: the list scrolls itself, and an
+    // outer vertical bar would show beside the list's own.
+    static constexpr int minWidth = 940;
 
     struct Services {
         TrashViewModel::Services model; // restore empty: the file manager's restore on the context's overlay

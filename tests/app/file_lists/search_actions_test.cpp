@@ -89,6 +89,11 @@ TEST_F(SearchActionsTest, ADocumentOpensWithTheDocumentOpener)
     EXPECT_TRUE(sdk->selectedPaths.value().isEmpty());
     EXPECT_EQ(resultNamed(QStringLiteral("Report.pdf")).downloadStatus(), 1);
     EXPECT_EQ(changed, (QStringList {QStringLiteral("/docs/Report.pdf"), QStringLiteral("/docs/Report.pdf")}));
+    // An opener that fails reports 0: the selection is emptied as well.
+    reported(2);
+    reported(0);
+    EXPECT_TRUE(sdk->selectedPaths.value().isEmpty());
+    reported(1);
     // A local copy offers "Show in folder" in the row menu.
     const std::vector<Row> rows = actions->menuRows(resultNamed(QStringLiteral("Report.pdf")));
     ASSERT_GE(rows.size(), 2U);

@@ -211,8 +211,7 @@ TEST_P(FileListsWindowLanguages, ButtonsTitlesAndScrollBarsFitTheSmallestWindow)
              trash->emptyButton(), trash->refreshButton()}) {
         ASSERT_TRUE(button->isVisible());
         EXPECT_GE(button->width(), button->sizeHint().width()) << button->metaObject()->className();
-        const QRect shown(button->mapTo(window.get(), QPoint(0, 0)), button->size());
-        EXPECT_TRUE(window->rect().contains(shown)) << button->metaObject()->className();
+        EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << button->metaObject()->className();
     }
     const QLabel* refreshText = trash->refreshButton()->label();
     ASSERT_NE(refreshText, nullptr);
@@ -224,7 +223,12 @@ TEST_P(FileListsWindowLanguages, ButtonsTitlesAndScrollBarsFitTheSmallestWindow)
             EXPECT_LE(title->fontMetrics().horizontalAdvance(word), title->contentsRect().width()) << text.toStdString();
         }
         EXPECT_LE(title->heightForWidth(title->width()), title->height()) << text.toStdString();
+        EXPECT_EQ(title->visibleRegion().boundingRect(), title->rect()) << text.toStdString();
     }
+    const auto* binFrame = trash->findChild<MinSize*>();
+    ASSERT_NE(binFrame, nullptr);
+    EXPECT_FALSE(binFrame->verticalView()->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(binFrame->scrollsHorizontally());
 
     home()->onItemTap(0);
     auto* recent = qobject_cast<RecentPage*>(home()->pageAt(0));
