@@ -14,6 +14,10 @@ ListRowsView::ListRowsView(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(false);
+    // Rows are laid out to the view's width: they are laid out again when it changes, and
+    // nothing scrolls sideways.
+    setResizeMode(QListView::Adjust);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLayoutMode(QListView::Batched);
     setBatchSize(200);
     verticalScrollBar()->setSingleStep(24);

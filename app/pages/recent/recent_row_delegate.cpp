@@ -10,6 +10,7 @@
 #include "nas_sdk/repository/thumbnail.h"
 #include "nas_sdk/util/visible_name.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -153,6 +154,10 @@ void RecentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 QSize RecentRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const int width = option.rect.width() > 0 ? option.rect.width() : width_;
+    // The row is as wide as the view shows it (the height of a picture grid follows its width).
+    int width = option.rect.width() > 0 ? option.rect.width() : width_;
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget); view != nullptr && view->viewport()->width() > 0) {
+        width = view->viewport()->width();
+    }
     return {std::max(1, width), RecentRowGeometry::of(entryAt(sdk_, index.row()), width).height};
 }

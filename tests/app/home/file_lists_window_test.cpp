@@ -239,6 +239,9 @@ TEST_P(FileListsWindowLanguages, ButtonsTitlesAndScrollBarsFitTheSmallestWindow)
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->verticalView()->verticalScrollBar()->isVisible());
     EXPECT_TRUE(recent->list()->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(recent->list()->horizontalScrollBar()->isVisible());
+    const QRect firstRow = recent->list()->visualRect(recent->list()->model()->index(0, 0));
+    EXPECT_LE(firstRow.right(), recent->list()->viewport()->rect().right());
     await(restoreAppLanguage(QStringLiteral("en")));
 }
 
