@@ -235,7 +235,8 @@ void FavoritePage::openMenu(int row, QPoint global)
         });
     }
     const bool chinese = nas_file_manager::LocaleSettings::currentLocale() == nas_file_manager::AppLocale::zhCn;
-    ContextMenu::showContextMenu(global, this, textMenu(std::move(rows)), 6, chinese ? 100 : 180);
+    const int width = textMenuWidth(rows, chinese ? 100 : 180); // "在文件夹中显示" needs more than 100
+    ContextMenu::showContextMenu(global, this, textMenu(std::move(rows)), 6, width);
 }
 
 void FavoritePage::retranslate()

@@ -2,8 +2,27 @@
 
 #include "nas_core/style/nas_palette.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
+
+namespace {
+constexpr int textPixels = 14;
+constexpr int sidePadding = 16;
+} // namespace
+
+int textMenuWidth(const TextMenuRows& rows, int atLeast)
+{
+    QFont font;
+    font.setPixelSize(textPixels);
+    const QFontMetrics metrics(font);
+    int width = atLeast;
+    for (const auto& row : rows) {
+        width = std::max(width, metrics.horizontalAdvance(row.first) + 2 * sidePadding + 4);
+    }
+    return width;
+}
 
 ContextMenuBuilder textMenu(TextMenuRows rows)
 {
