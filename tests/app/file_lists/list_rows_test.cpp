@@ -62,6 +62,28 @@ TEST(RecentRow, AnUnknownTypeShowsAVideoTileWithoutATitle)
     EXPECT_EQ(RecentRowDelegate::titleOf(pictures(7)), QStringLiteral("7images"));
 }
 
+// The tiles are larger than a list's icon: videos and pictures ask for the larger thumbnail,
+// GIFs for the file itself.
+TEST(RecentRow, TilesAskForTheLargerThumbnailAndGifsForTheFile)
+{
+    const SdkRecentHistoryItem video(
+        Json {{"type", 5}, {"history_id", 3}, {"absolute_path", "/v/clip.mp4"}, {"path_uname", "U1000"}, {"file_name", "clip.mp4"}});
+    const RecentRowGeometry videoShape = RecentRowGeometry::of(video, 900);
+    ASSERT_EQ(videoShape.tiles.size(), 1);
+    const EntryImage videoImage = RecentRowDelegate::imageOf(video, videoShape.tiles.front());
+    EXPECT_EQ(videoImage.source.path, QStringLiteral("/v/clip.mp4"));
+    EXPECT_EQ(videoImage.source.owner, QStringLiteral("U1000"));
+    EXPECT_EQ(videoImage.source.quality, ImageQuality::high);
+
+    const Json list = Json::array({Json {{"absolute_path", "/p/a.jpg"}, {"path_uname", "U1000"}},
+        Json {{"absolute_path", "/p/b.gif"}, {"path_uname", "U1000"}}});
+    const SdkRecentHistoryItem group(Json {{"type", 4}, {"history_id", 4}, {"pictureL", list}});
+    const RecentRowGeometry groupShape = RecentRowGeometry::of(group, 900);
+    ASSERT_EQ(groupShape.tiles.size(), 2);
+    EXPECT_EQ(RecentRowDelegate::imageOf(group, groupShape.tiles.at(0)).source.quality, ImageQuality::high);
+    EXPECT_EQ(RecentRowDelegate::imageOf(group, groupShape.tiles.at(1)).source.quality, ImageQuality::origin);
+}
+
 TEST(SearchDeletion, AUsbResultGetsTheDeletionWarningNotTheRecycleBinsPromise)
 {
     nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::en);
