@@ -115,9 +115,27 @@ void noteRows(QAbstractItemView* view, Scroll& scroll)
     scroll.rowsPainted += last - std::max(0, first) + 1;
 }
 
+// Lets a view lay out all its rows first (the bin's lays them out in batches from the event
+// loop): until its scroll range has kept still for 100 ms.
+void settleLayout(QAbstractItemView* view)
+{
+    QScrollBar* bar = view->verticalScrollBar();
+    QElapsedTimer still;
+    still.start();
+    int seen = bar->maximum();
+    while (still.elapsed() < 100) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (bar->maximum() != seen) {
+            seen = bar->maximum();
+            still.restart();
+        }
+    }
+}
+
 // From the top to the end, a page at a time, each frame painted.
 Scroll scrollThrough(QAbstractItemView* view)
 {
+    settleLayout(view);
     Scroll scroll;
     QScrollBar* bar = view->verticalScrollBar();
     bar->setValue(0);
@@ -136,12 +154,15 @@ Scroll scrollThrough(QAbstractItemView* view)
     return scroll;
 }
 
-std::vector<double> allFrames(QAbstractItemView* view, int rounds)
+std::vector<double> allFrames(QAbstractItemView* view, int rounds, qsizetype* rowsShown = nullptr)
 {
     std::vector<double> frames;
     for (int round = 0; round < rounds; ++round) {
         const Scroll scroll = scrollThrough(view);
         frames.insert(frames.end(), scroll.frames.begin(), scroll.frames.end());
+        if (rowsShown != nullptr) {
+            *rowsShown = scroll.rowsShown.size();
+        }
     }
     return frames;
 }
@@ -205,7 +226,8 @@ int main(int argc, char** argv)
     for (const SdkRecycleAllItem& entry : bin->model().list().data()) {
         binNames.append(entry.filename());
     }
-    const std::vector<double> binFrames = allFrames(bin->list(), rounds);
+    qsizetype binShown = 0;
+    const std::vector<double> binFrames = allFrames(bin->list(), rounds, &binShown);
     const int binRows = rowsPerFrame(bin->list(), TrashRowDelegate::rowHeight);
     bin.reset();
     const std::vector<double> plainBin = plainFrames(binNames, TrashRowDelegate::rowHeight, rounds);
@@ -255,8 +277,8 @@ int main(int argc, char** argv)
 
     std::printf("bin and search lists, offscreen, scroll a page at a time, one painted frame each\n");
     std::printf("  %-58s %7s / %7s / %7s\n", "", "min", "median", "max");
-    std::printf(" bin of %lld entries, about %d rows a frame, %d rounds top to end\n",
-        static_cast<long long>(binNames.size()), binRows, rounds);
+    std::printf(" bin of %lld entries (%lld rows shown a round), about %d rows a frame, %d rounds top to end\n",
+        static_cast<long long>(binNames.size()), static_cast<long long>(binShown), binRows, rounds);
     bench::printSpread("the bin page (TrashRowDelegate)", binFrames, "ms");
     bench::printSpread("plain QListView of the same names, rows as tall", plainBin, "ms");
     printRatio("ours against the plain view (medians)", binFrames, plainBin);
@@ -269,6 +291,7 @@ int main(int argc, char** argv)
         static_cast<long long>(first.rowsShown.size()), first.rowsPainted + second.rowsPainted, underFirstQuery);
     std::printf("  query \"IMG\", scrolled once:     %lld rows shown, %lld rows painted, highlight computed %lld times\n",
         static_cast<long long>(other.rowsShown.size()), other.rowsPainted, underSecondQuery);
+    std::printf("  (%lld distinct names among the results)\n", static_cast<long long>(QSet<QString>(resultNames.begin(), resultNames.end()).size()));
     std::printf("  computed per row and query: %.2f (\"report\"), %.2f (\"IMG\")\n",
         first.rowsShown.isEmpty() ? 0.0 : static_cast<double>(underFirstQuery) / static_cast<double>(first.rowsShown.size()),
         other.rowsShown.isEmpty() ? 0.0 : static_cast<double>(underSecondQuery) / static_cast<double>(other.rowsShown.size()));
