@@ -238,6 +238,7 @@ int main(int argc, char** argv)
     auto results = std::make_unique<SearchChildPage>(sdk, actions, nullptr);
     results->resize(viewSize);
     results->show();
+    highlightsComputed = 0; // from here on, every row painted under "report" counts
     QCoro::waitFor(sdk->submit(QStringLiteral("report")));
     while (sdk->list().hasMore()) {
         QCoro::waitFor(sdk->loadMore());
@@ -249,25 +250,22 @@ int main(int argc, char** argv)
         resultNames.append(result.fileName());
     }
     FileEntryView* view = results->view();
-    view->verticalScrollBar()->setValue(0);
-    QCoreApplication::processEvents();
-    highlightsComputed = 0;
     std::vector<double> searchFrames;
     const Scroll first = scrollThrough(view);
     const Scroll second = scrollThrough(view);
     const long long underFirstQuery = highlightsComputed;
+    highlightsComputed = 0;
     QCoro::waitFor(sdk->submit(QStringLiteral("IMG")));
     while (sdk->list().hasMore()) {
         QCoro::waitFor(sdk->loadMore());
     }
     QCoreApplication::processEvents();
-    highlightsComputed = 0;
     const Scroll other = scrollThrough(view);
     const long long underSecondQuery = highlightsComputed;
     for (const Scroll* scroll : {&first, &second, &other}) {
         searchFrames.insert(searchFrames.end(), scroll->frames.begin(), scroll->frames.end());
     }
-    for (int round = 3; round < rounds; ++round) {
+    for (int round = 3; round < rounds; ++round) { // the three scrolls above are the first rounds
         const Scroll more = scrollThrough(view);
         searchFrames.insert(searchFrames.end(), more.frames.begin(), more.frames.end());
     }
