@@ -13,17 +13,29 @@
 
 namespace MpvTrustedAuthorities {
 
-QByteArray pem()
+namespace {
+
+QByteArray pemOf(const QList<QSslCertificate>& certificates)
 {
-    QList<QSslCertificate> certificates = NasHttpClient::sslConfiguration().caCertificates();
-    if (certificates.isEmpty()) {
-        certificates = QSslConfiguration::systemCaCertificates();
-    }
     QByteArray text;
     for (const QSslCertificate& certificate : certificates) {
         text += certificate.toPem();
     }
     return text;
+}
+
+} // namespace
+
+QByteArray pem()
+{
+    const QList<QSslCertificate> certificates = NasHttpClient::sslConfiguration().caCertificates();
+    if (!certificates.isEmpty()) {
+        return pemOf(certificates);
+    }
+    // The system's store, read once: Qt reads all its files again on every call (about 100 ms,
+    // and every player is made with this on the UI thread).
+    static const QByteArray system = pemOf(QSslConfiguration::systemCaCertificates());
+    return system;
 }
 
 QString caFile()

@@ -14,9 +14,15 @@
 void paintSearchLightText(QPainter& painter, const QRect& box, const QString& name, const QString& query,
     const QColor& normal, const QColor& highlight)
 {
+    paintSearchLightText(painter, box, searchHighlight(name, query), normal, highlight);
+}
+
+void paintSearchLightText(QPainter& painter, const QRect& box, const QList<HighlightPart>& parts, const QColor& normal,
+    const QColor& highlight)
+{
     const QFontMetrics metrics(painter.font());
     int x = box.left();
-    for (const HighlightPart& part : searchHighlight(name, query)) {
+    for (const HighlightPart& part : parts) {
         const int room = box.right() - x;
         if (room <= 0) {
             break;
@@ -64,7 +70,7 @@ void SearchItemWidget::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool fetching = row->status == 2;
     const int room = std::max(0, nameRight - textLeft - (fetching ? FileItemPaint::spinnerSize + 6 : 0));
     const QRect nameBox(textLeft, box.top() + 8, room, 24);
-    paintSearchLightText(*painter, nameBox, row->name, sdk_.submittedQuery(), palette.heading, palette.accent);
+    paintSearchLightText(*painter, nameBox, highlightOf(row->name), palette.heading, palette.accent);
     if (fetching) {
         const int after = textLeft + std::min(room, metrics.horizontalAdvance(row->name)) + 6;
         FileItemPaint::spinner(*painter, QRect(after, nameBox.center().y() - FileItemPaint::spinnerSize / 2,
@@ -84,6 +90,19 @@ void SearchItemWidget::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(palette.hairline);
     painter->drawLine(QPoint(box.left(), box.bottom()), QPoint(box.right(), box.bottom()));
     painter->restore();
+}
+
+const QList<HighlightPart>& SearchItemWidget::highlightOf(const QString& name) const
+{
+    if (highlightQuery_ != sdk_.submittedQuery()) {
+        highlightQuery_ = sdk_.submittedQuery();
+        highlights_.clear();
+    }
+    auto known = highlights_.find(name);
+    if (known == highlights_.end()) {
+        known = highlights_.insert(name, searchHighlight(name, highlightQuery_));
+    }
+    return known.value();
 }
 
 QSize SearchItemWidget::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

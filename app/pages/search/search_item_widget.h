@@ -4,7 +4,9 @@
 #include <QObject>
 
 #include "app/pages/file/file_item_paint.h"
+#include "app/pages/search/search_rules.h"
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 class SearchSdk;
@@ -26,11 +28,20 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // The parts of a name under the submitted query, worked out once per name and query rather
+    // than on every paint.
+    const QList<HighlightPart>& highlightOf(const QString& name) const;
+
     const SearchSdk& sdk_;
     FileItemPaintContext context_;
+    mutable QString highlightQuery_;
+    mutable QHash<QString, QList<HighlightPart>> highlights_;
 };
 
 // Draws `name` with the parts SearchLightText's rule highlights, cut with an ellipsis at `box`'s
 // width; `normal` and `highlight` are the two colours.
 void paintSearchLightText(QPainter& painter, const QRect& box, const QString& name, const QString& query,
     const QColor& normal, const QColor& highlight);
+// The same with the parts already worked out.
+void paintSearchLightText(QPainter& painter, const QRect& box, const QList<HighlightPart>& parts, const QColor& normal,
+    const QColor& highlight);

@@ -26,10 +26,21 @@ void twoLines(QPainter& painter, const QRect& box, const QString& text)
 {
     const QFontMetrics metrics(painter.font());
     QString shown = text;
-    // Up to two lines, the second cut with an ellipsis.
-    int fits = 0;
-    while (fits < text.size() && metrics.horizontalAdvance(text.left(fits + 1)) <= box.width()) {
-        ++fits;
+    // Up to two lines, the second cut with an ellipsis. The first line's length is found by
+    // halving: measuring every start of the text made the rows the bin's slowest part.
+    qsizetype fits = text.size();
+    if (metrics.horizontalAdvance(text) > box.width()) {
+        qsizetype low = 0;
+        qsizetype high = text.size() - 1;
+        while (low < high) {
+            const qsizetype middle = (low + high + 1) / 2;
+            if (metrics.horizontalAdvance(text.left(middle)) <= box.width()) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        fits = low;
     }
     if (fits < text.size()) {
         shown = text.left(fits) + QLatin1Char('\n') + metrics.elidedText(text.mid(fits), Qt::ElideRight, box.width());
