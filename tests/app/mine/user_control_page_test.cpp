@@ -165,6 +165,7 @@ TEST_F(UserControlPageTest, AnOpenRemarkDialogKeepsTheRowsUnderItFromClicks)
 
     // A click of the user: the press and the release, the event loop running between them.
     QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, over);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     drainEvents();
     QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, over);
     drainEvents();
