@@ -364,8 +364,20 @@ void DialogLayer::paintEvent(QPaintEvent* /*event*/)
 
 void DialogLayer::mousePressEvent(QMouseEvent* event)
 {
+    // The whole click belongs to the backdrop: closing on the press would hand its release to
+    // whatever lies under the dialog, which would take it for a click of its own.
     event->accept();
-    if (content_ == nullptr || !content_->geometry().contains(event->position().toPoint())) {
+    backdropPressed_ = event->button() == Qt::LeftButton
+                       && (content_ == nullptr || !content_->geometry().contains(event->position().toPoint()));
+}
+
+void DialogLayer::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    const bool clicked = backdropPressed_ && event->button() == Qt::LeftButton
+                         && (content_ == nullptr || !content_->geometry().contains(event->position().toPoint()));
+    backdropPressed_ = false;
+    if (clicked) {
         clickBackdrop();
     }
 }

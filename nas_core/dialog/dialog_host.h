@@ -120,6 +120,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Tab and Backtab go round the dialog's own controls, never to the page under it.
@@ -132,4 +133,5 @@ private:
     DialogOptions options_;
     QWidget* content_ = nullptr;
     std::unique_ptr<Completer<DialogResult>> completer_;
+    bool backdropPressed_ = false;
 };

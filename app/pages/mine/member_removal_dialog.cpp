@@ -1,5 +1,6 @@
 #include "app/pages/mine/member_removal_dialog.h"
 
+#include "app/pages/login/login_checks.h"
 #include "app/pages/mine/member_rules.h"
 #include "app/util/app_texts.h"
 #include "nas_core/assets/load_asset_image.h"
@@ -8,15 +9,16 @@
 #include "nas_core/style/text_styles.h"
 #include "nas_sdk/util/visible_name.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 MemberRemovalDialog::MemberRemovalDialog(const SdkUserMemberInfo& member, QWidget* parent)
     : DialogCard(width, std::nullopt, 8, parent)
+    , member_(member)
 {
     setObjectName(QStringLiteral("memberRemovalDialog"));
-    const auto& table = nas_file_manager::t();
     const NasPalette& palette = NasPalette::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 16, 24, 24);
@@ -24,37 +26,31 @@ MemberRemovalDialog::MemberRemovalDialog(const SdkUserMemberInfo& member, QWidge
 
     auto* top = new QHBoxLayout;
     top->addStretch(1);
-    top->addWidget(dialog_parts::iconButton(QStringLiteral("common/icon_close"), 16, table.common().cancel(),
-        [this] { Q_EMIT closeRequested(); }, this));
+    close_ = dialog_parts::iconButton(QStringLiteral("common/icon_close"), 16, QString(), [this] { Q_EMIT closeRequested(); }, this);
+    top->addWidget(close_);
     column->addLayout(top);
     column->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_cancel_account_warning"), 56, 56, this, palette.danger),
         0, Qt::AlignHCenter);
 
-    auto* title = new QLabel(this);
-    title->setObjectName(QStringLiteral("removalTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setAlignment(Qt::AlignCenter);
-    title->setWordWrap(true);
-    NasTextStyles::style(palette.heading, 16, 600).applyTo(title);
-    title->setText(table.login().generalAccount() + QStringLiteral(":") + VisibleName::of(MemberRules::name(member)));
-    column->addWidget(title);
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("removalTitle"));
+    title_->setTextFormat(Qt::PlainText);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
+    NasTextStyles::style(palette.heading, 16, 600).applyTo(title_);
+    column->addWidget(title_);
 
-    const auto line = [this, column](const QString& text, QColor colour) {
-        auto* label = new QLabel(text, this);
+    for (int i = 0; i < 5; ++i) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("removalLine%1").arg(i));
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        NasTextStyles::style(colour, 13).applyTo(label);
+        NasTextStyles::style(i == 0 ? palette.danger : palette.secondaryText, 13).applyTo(label);
         column->addWidget(label);
-        return label;
-    };
-    line(QStringLiteral("*") + table.login().logoutOrdinaryUserAccount(), palette.danger);
-    line(FixAutoLines::fixAutoLines(table.login().logoutUserAccountStepOne()), palette.secondaryText);
-    line(table.login().logoutUserAccountStepTwo(), palette.secondaryText);
-    line(table.login().logoutUserAccountStepThree(), palette.secondaryText);
-    line(QStringLiteral("4、") + table.login().accountToBeActivatedDirCancelled(), palette.secondaryText);
+        lines_.append(label);
+    }
 
     MyButton::Options options;
-    options.text = table.login().confirmLogout();
     options.textColor = palette.onAccent;
     options.backgroundColor = palette.danger;
     options.disabledBackgroundColor = palette.dangerTint;
@@ -67,4 +63,33 @@ MemberRemovalDialog::MemberRemovalDialog(const SdkUserMemberInfo& member, QWidge
     confirm_->setObjectName(QStringLiteral("removalConfirm"));
     column->addSpacing(8);
     column->addWidget(confirm_, 0, Qt::AlignHCenter);
+    retranslate();
+}
+
+QString MemberRemovalDialog::wrappable(const QString& text, const QString& languageCode)
+{
+    return languageCode == QLatin1String("zh") ? FixAutoLines::fixAutoLines(text) : text;
+}
+
+void MemberRemovalDialog::retranslate()
+{
+    const auto& table = nas_file_manager::t();
+    close_->setAccessibleName(table.common().cancel());
+    close_->setToolTip(table.common().cancel());
+    title_->setText(table.login().generalAccount() + QStringLiteral(":") + VisibleName::of(MemberRules::name(member_)));
+    const QString language = LoginChecks::interfaceLanguage();
+    lines_.at(0)->setText(QStringLiteral("*") + table.login().logoutOrdinaryUserAccount());
+    lines_.at(1)->setText(wrappable(table.login().logoutUserAccountStepOne(), language));
+    lines_.at(2)->setText(table.login().logoutUserAccountStepTwo());
+    lines_.at(3)->setText(table.login().logoutUserAccountStepThree());
+    lines_.at(4)->setText(QStringLiteral("4、") + table.login().accountToBeActivatedDirCancelled());
+    confirm_->setLabel(table.login().confirmLogout());
+}
+
+void MemberRemovalDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    DialogCard::changeEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "nas_sdk/struct/sdk_account_records.h"
 
 class MyButton;
+class QEvent;
 class MyTextField;
 class QLabel;
 class TextController;
@@ -28,8 +29,19 @@ Q_SIGNALS:
     void confirmed(const QString& remark);
     void closeRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslate();
+
+    SdkUserMemberInfo member_;
     TextController* remark_;
+    QLabel* title_;
+    MyButton* close_;
+    QLabel* account_;
+    QLabel* label_;
     MyTextField* field_;
+    QLabel* note_;
     MyButton* ok_;
 };

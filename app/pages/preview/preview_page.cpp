@@ -163,7 +163,9 @@ PreviewPage::PreviewPage(QList<PlayerEntry> items, int index, bool isFromFolder,
     connect(&player_->items, &Observable::changed, this, [this] {
         const int count = static_cast<int>(player_->items.value().size());
         if (count > 0) {
-            const int page = player_->pageIndex.value() >= 0 ? player_->pageIndex.value() : player_->currentIndex.value();
+            // The pager's page: the list keeps it on the shown entry, or on its neighbour after a removal.
+            const std::optional<double> shown = player_->pageController().page();
+            const int page = shown.has_value() ? static_cast<int>(*shown) : player_->currentIndex.value();
             buildPage(std::clamp(page, 0, count - 1));
         }
     });
@@ -238,6 +240,8 @@ void PreviewPage::buildPage(int index)
     view_ = nullptr;
     delete emptyView_;
     emptyView_ = nullptr;
+    // The full-size choice belongs to one picture: the new entry's view decides its own.
+    isOrigin_ = false;
     if (PreviewRules::familyOf(entry) != PreviewRules::Family::other) {
         const QPointer<PreviewPage> self(this);
         view_ = new PreviewEntryView(

@@ -147,6 +147,14 @@ void PlayerKitState::connectPlayer()
     connect(player, &MpvPlayer::durationChanged, this, [this](double seconds) {
         totalDuration = ResumeValue::fromSeconds(seconds).count();
         totalTimeDuration = PlayerTimeText::of(Milliseconds(totalDuration.value()));
+        restartIfWatchedToTheEnd();
+    });
+    // An audio switch is done once the player reports the track; paused, no position event
+    // would end the loading indicator.
+    connect(player, &MpvPlayer::audioTrackChanged, this, [this] {
+        if (player_->isPaused()) {
+            isLoading = false;
+        }
     });
     connect(player, &MpvPlayer::positionChanged, this, &PlayerKitState::onPosition);
     connect(player, &MpvPlayer::pausedForCacheChanged, this, [this](bool buffering) {
@@ -227,7 +235,11 @@ void PlayerKitState::onTracks(const MpvTrackList& tracks)
 void PlayerKitState::onLogLine(const MpvLogLine& line)
 {
     Log::e(QStringLiteral("PlayerKitState: libmpv ") + line.toString());
-    isLoading = true;
+    // Paused, nothing loads (the audio output complains about a track switched while paused);
+    // the indicator would stay until playing again.
+    if (!player_->isPaused()) {
+        isLoading = true;
+    }
     const bool openFailed = line.text.contains(QLatin1String("Failed to open"));
     if (openFailed) {
         isLoading = false;
@@ -341,6 +353,7 @@ void PlayerKitState::takeOutcome(const VideoStreamOpener::Outcome& outcome)
 QCoro::Task<> PlayerKitState::play(PlayerEntry entry, int start)
 {
     const quint64 serial = ++playSerial_;
+    startToCheck_.reset();
     opener_->supersede();
     cloudRetriesLeft_ = cloudRetries;
     const QString path = entryPath(entry);
@@ -399,12 +412,31 @@ QCoro::Task<> PlayerKitState::playFile(PlayerEntry entry, quint64 serial)
         co_return;
     }
     const int start = progress_.fileStart(item->absolutePath());
+    startToCheck_ = start > 0 ? std::optional<int>(start) : std::nullopt;
     auto opening = opener_->openFile(entry, start);
     const VideoStreamOpener::Outcome outcome = co_await std::move(opening);
     if (!self || serial != playSerial_) {
         co_return;
     }
     takeOutcome(outcome);
+    restartIfWatchedToTheEnd();
+}
+
+void PlayerKitState::restartIfWatchedToTheEnd()
+{
+    const double duration = player_->duration();
+    if (!startToCheck_.has_value() || duration <= 0) {
+        return;
+    }
+    const int start = *startToCheck_;
+    startToCheck_.reset();
+    if (start < static_cast<qint64>(duration) - watchedToTheEndWithin) {
+        return;
+    }
+    Log::i(QStringLiteral("PlayerKitState: stored at %1 s of %2 s, the end: from the beginning").arg(start).arg(duration));
+    player_->seek(0);
+    position = 0;
+    startTimeDuration = PlayerTimeText::ofSeconds(0);
 }
 
 QCoro::Task<> PlayerKitState::playFilm(PlayerEntry entry, int start, quint64 serial)

@@ -64,6 +64,10 @@ public:
     static constexpr int cloudRetries = 2;
     static constexpr Milliseconds cloudRetryPause {2000};
     static inline const QList<double> speeds {0.5, 1.0, 1.5, 2.0};
+    // A file whose stored second lies this close to its end (or past it) was watched to the end:
+    // it starts again from the beginning. The stored value of a file played to its very end is
+    // its duration minus 5 s, so this covers it.
+    static constexpr int watchedToTheEndWithin = 5;
 
     // The start hook: timers, player events and the wake lock. Nothing plays until play().
     PlayerKitState(PlayerSdk& list, Services services = {}, QObject* parent = nullptr);
@@ -189,6 +193,7 @@ private:
     void onTracks(const MpvTrackList& tracks);
     void onLogLine(const MpvLogLine& line);
     void onEndReached(bool reached);
+    void restartIfWatchedToTheEnd();
     QCoro::Task<> moveToNext();
     QCoro::Task<bool> step(bool forward);
     QCoro::Task<> playFile(PlayerEntry entry, quint64 serial);
@@ -222,4 +227,6 @@ private:
     QUrl cloudPlayUrl_;
     int cloudRetriesLeft_ = 0;
     bool cloudRetrying_ = false;
+    // The stored second a file was opened at, until its duration tells whether it was the end.
+    std::optional<int> startToCheck_;
 };

@@ -197,16 +197,28 @@ void PlayerSdk::removeEntry(const PlayerEntry& entry)
     if (index < 0) {
         return;
     }
+    // The entry shown stays shown; when it is the one that goes, its neighbour shows: the one
+    // after it, or the one before it at the end of the list.
+    const std::optional<double> page = pageController_->page();
+    const qsizetype shown = page.has_value() ? static_cast<qsizetype>(std::trunc(*page)) : currentIndex.value();
     list.removeAt(index);
-    updatePageIndexFor(list.size());
-    if (pageIndex.value() >= list.size()) {
-        pageIndex = static_cast<int>(list.size()) - 1;
+    qsizetype next = index < shown ? shown - 1 : shown;
+    next = std::min(next, list.size() - 1);
+    const bool empty = list.isEmpty();
+    pageIndex = empty ? -1 : static_cast<int>(std::max<qsizetype>(next, 0));
+    if (!empty) {
+        // Where the view is to be once the list has changed; the jump below then finds it there.
+        pageController_->reportPage(pageIndex.value());
+        currentIndex = pageIndex.value();
     }
-    const bool empty = pageIndex.value() == -1;
+    Log::i(QStringLiteral("PlayerSdk: page index %1").arg(pageIndex.value()));
     items.refresh(std::move(list));
     if (empty) {
+        pageController_->jumpToPage(0);
         Q_EMIT closeRequested();
+        return;
     }
+    pageController_->jumpToPage(pageIndex.value());
 }
 
 void PlayerSdk::toast(const QString& text) const

@@ -8,6 +8,7 @@
 #include "app/pages/video_player/widget/track_select_panel.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_util.h"
 #include "nas_core/utils/toast.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/log/log.h"
@@ -120,9 +121,25 @@ MediaKitPlayerPage* PlayerWindow::open(DialogHost& host, PlayerSdk& list, QVaria
                 openEpisodes(*guard, list, *page);
             }
         });
-        if (services.openCloudSource) {
-            QObject::connect(&page->state(), &PlayerKitState::cloudLoginExpired, page, services.openCloudSource);
-        }
+        // The cloud sign-in expired: "Reminder" asks first; on OK the window closes and the
+        // cloud source dialog opens.
+        QObject::connect(&page->state(), &PlayerKitState::cloudLoginExpired, page, [page, guard, openSource = services.openCloudSource] {
+            const QString text = nas_file_manager::t().poster().panLoginFailure();
+            DialogUtil::showCommonNormalDialog(nas_file_manager::t().mine().reminder(), text, {}, page,
+                [guard, openSource](std::optional<bool> answer) {
+                    if (answer != std::optional<bool>(true)) {
+                        return;
+                    }
+                    if (guard != nullptr) {
+                        guard->close(tag);
+                    }
+                    if (openSource) {
+                        openSource();
+                    } else {
+                        Log::i(QStringLiteral("PlayerWindow: no cloud source dialog"));
+                    }
+                });
+        });
         return page;
     }, options);
     return page;

@@ -18,12 +18,14 @@
 #include "nas_core/dialog/common_admin_pwd_verify_dialog.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/format/fix_auto_lines.h"
 #include "nas_core/widgets/common_intl_phone_num_widget.h"
 #include "nas_core/widgets/my_button.h"
 #include "nas_core/widgets/my_text_field.h"
 #include "tests/support/fake_device/member_endpoints.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +34,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -145,6 +148,94 @@ TEST_F(UserControlPageTest, OnlyAClickOnARowAsksForItsRemark)
     EXPECT_EQ(asked.size(), 0);
     QTest::mouseClick(row, Qt::LeftButton, {}, inside);
     EXPECT_EQ(asked.size(), 1);
+}
+
+TEST_F(UserControlPageTest, AnOpenRemarkDialogKeepsTheRowsUnderItFromClicks)
+{
+    members->seedDemo();
+    UserControlPage* page = openPage();
+    ASSERT_NE(page, nullptr);
+    click(page->rowOf(QStringLiteral("U1001")));
+    ASSERT_TRUE(waitUntil([] { return DialogHost::instance()->isOpen(ModifyRemarkDialog::tag); }));
+    MemberStatusWidget* status = page->rowOf(QStringLiteral("U1005"))->statusControl();
+    ASSERT_TRUE(status->isActionable());
+    const QPoint over = status->mapTo(window.get(), status->rect().center());
+    const QWidget* remark = dialog(ModifyRemarkDialog::tag);
+    ASSERT_FALSE(QRect(remark->mapTo(window.get(), QPoint(0, 0)), remark->size()).contains(over)) << "beside the dialog";
+
+    // A click of the user: the press and the release, the event loop running between them.
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, over);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    drainEvents();
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, over);
+    drainEvents();
+    waitIdle();
+    EXPECT_FALSE(DialogHost::instance()->isOpen(ModifyRemarkDialog::tag)) << "the click outside closes the dialog";
+    EXPECT_FALSE(DialogHost::instance()->isOpen(UserControlPage::statusMenuTag)) << "and opens nothing under it";
+
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, over);
+    EXPECT_TRUE(waitUntil([] { return DialogHost::instance()->isOpen(UserControlPage::statusMenuTag); }))
+        << "with no dialog the control opens its pop-up";
+}
+
+TEST_F(UserControlPageTest, TheRemarkAndRemovalDialogsFollowTheLanguage)
+{
+    members->seedDemo();
+    UserControlPage* page = openPage();
+    ASSERT_NE(page, nullptr);
+    const auto changeLanguage = [](nas_file_manager::AppLocale locale) {
+        nas_file_manager::LocaleSettings::setLocaleSync(locale);
+        // As the window's language providers do: the overlay gets the change with the page.
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(DialogHost::instance(), &change);
+        drainEvents();
+    };
+    const auto texts = [](const QWidget* dialog) {
+        QStringList shown;
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            shown << label->text();
+        }
+        for (const MyButton* button : dialog->findChildren<MyButton*>()) {
+            shown << button->text();
+        }
+        return shown.join(QLatin1Char('\n'));
+    };
+    const QChar breakAnywhere(0x200B);
+
+    page->rowOf(QStringLiteral("U1004"))->removeButton()->click();
+    drainEvents();
+    auto* removal = qobject_cast<MemberRemovalDialog*>(dialog(MemberRemovalDialog::tag));
+    ASSERT_NE(removal, nullptr);
+    ASSERT_EQ(removal->lines().size(), 5);
+    EXPECT_EQ(removal->lines().at(1)->text(), table().login().logoutUserAccountStepOne()) << "English wraps between words";
+    EXPECT_FALSE(removal->lines().at(1)->text().contains(breakAnywhere));
+    const QString english = texts(removal);
+    changeLanguage(nas_file_manager::AppLocale::zhCn);
+    EXPECT_NE(texts(removal), english);
+    EXPECT_TRUE(texts(removal).contains(table().login().confirmLogout()));
+    EXPECT_TRUE(texts(removal).contains(table().login().logoutUserAccountStepTwo()));
+    EXPECT_EQ(removal->lines().at(1)->text(), FixAutoLines::fixAutoLines(table().login().logoutUserAccountStepOne()))
+        << "Chinese may wrap anywhere";
+    changeLanguage(nas_file_manager::AppLocale::en);
+    EXPECT_EQ(removal->lines().at(1)->text(), table().login().logoutUserAccountStepOne());
+    EXPECT_EQ(texts(removal), english);
+    removal->closeRequested();
+    drainEvents();
+
+    click(page->rowOf(QStringLiteral("U1001")));
+    ASSERT_TRUE(waitUntil([] { return DialogHost::instance()->isOpen(ModifyRemarkDialog::tag); }));
+    auto* remark = qobject_cast<ModifyRemarkDialog*>(dialog(ModifyRemarkDialog::tag));
+    ASSERT_NE(remark, nullptr);
+    const QString remarkEnglish = texts(remark);
+    EXPECT_TRUE(remarkEnglish.contains(QStringLiteral("Set remark name")));
+    changeLanguage(nas_file_manager::AppLocale::zhCn);
+    for (const QString& text : {table().mine().setRemarkName(), table().login().accountRemarks(), table().login().remarkMustLength(),
+             table().common().ok()}) {
+        EXPECT_TRUE(texts(remark).contains(text)) << text.toStdString();
+    }
+    EXPECT_FALSE(texts(remark).contains(QStringLiteral("Set remark name")));
+    changeLanguage(nas_file_manager::AppLocale::en);
+    EXPECT_EQ(texts(remark), remarkEnglish);
 }
 
 TEST_F(UserControlPageTest, HostileRecordsShowSafelyAndChangeNothing)

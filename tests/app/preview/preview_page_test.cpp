@@ -13,9 +13,13 @@
 #include "nas_core/dialog/toast_layer.h"
 #include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_video_player/clip/mpv_clip_player.h"
+#include "nas_sdk/api/misc/nas_misc.h"
+#include "tests/support/fake_device/history_endpoints.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <ostream>
 
 namespace {
 
@@ -156,6 +160,138 @@ TEST_F(PreviewPageTest, LookAtFullSizeLeavesTheBarAndLoadsTheFile)
     page->actionBar()->tap(FileActionType::zoomIn);
     clock.advance(std::chrono::milliseconds(200));
     EXPECT_DOUBLE_EQ(page->currentView()->image()->scale(), 1.3);
+}
+
+TEST_F(PreviewPageTest, TheFullSizeChoiceStaysWithItsPicture)
+{
+    QList<PlayerEntry> list;
+    for (const QString& name : {QStringLiteral("big1.jpg"), QStringLiteral("big2.jpg")}) {
+        serve(QStringLiteral("/samples/") + name, jpeg(QSize(640, 480), 1'024'000));
+        list.append(fileEntry(QStringLiteral("/samples/") + name, 1'024'000));
+    }
+    PreviewPage* page = open(list, 0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->currentView()->isDecided(); }));
+    page->actionBar()->tap(FileActionType::lookOrigin);
+    ASSERT_TRUE(waitUntil([&] { return page->currentView()->shownSource().quality == ImageQuality::origin; }));
+    EXPECT_TRUE(page->isOrigin());
+
+    page->next();
+    EXPECT_FALSE(page->isOrigin()) << "the next picture decides for itself";
+    EXPECT_EQ(page->currentView()->shownSource().quality, ImageQuality::high) << "not loaded whole at once";
+    ASSERT_TRUE(waitUntil([&] { return page->currentView()->isDecided(); }));
+    EXPECT_EQ(page->currentView()->shownSource().quality, ImageQuality::high) << "a large picture shows its thumbnail";
+    ASSERT_TRUE(waitUntil([&] { return page->actionBar() != nullptr; }));
+    bool offered = false;
+    for (const FileAction& action : page->actionBar()->actions()) {
+        offered = offered || action.type() == FileActionType::lookOrigin;
+    }
+    EXPECT_TRUE(offered) << "full size is offered again";
+    drainEvents();
+    for (const RecordedRequest& request : media->requests()) {
+        const bool whole = request.path.find("/orvanas/fs/file/") == 0 && request.path.ends_with("big2.jpg");
+        EXPECT_FALSE(whole) << "the second picture's file was asked for whole: " << request.target;
+    }
+}
+
+struct DeleteCase {
+    const char* name;
+    int start;
+    const char* steps; // "n" next, "p" previous
+    const char* deleted;
+    const char* shownAfter;
+};
+
+// Its name, so that the tests' names stay the same from build to build.
+void PrintTo(const DeleteCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PreviewDeleteTest : public PreviewPageTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(PreviewDeleteTest, TheNeighbourOfTheDeletedEntryShows)
+{
+    const DeleteCase& row = GetParam();
+    QList<PlayerEntry> list;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) {
+        const QString path = QStringLiteral("/samples/") + QLatin1String(name);
+        serve(path, jpeg(QSize(64, 48)));
+        list.append(fileEntry(path));
+    }
+    PreviewPage::Services given = services();
+    given.player.confirm = [](QString, QString) -> QCoro::Task<std::optional<bool>> { co_return true; };
+    given.player.removeFile = [](QString path) -> QCoro::Task<> {
+        NasEventBus::fire(FileRemoveEvent({path}));
+        co_return;
+    };
+    PreviewPage* page = open(list, row.start, true, given);
+    ASSERT_NE(page, nullptr);
+    for (const char* step = row.steps; *step != '\0'; ++step) {
+        if (*step == 'n') {
+            page->next();
+        } else {
+            page->previous();
+        }
+    }
+    ASSERT_EQ(page->titleLabel()->text(), QLatin1String(row.deleted));
+    page->onAction(FileAction(QString(), QString(), FileActionType::delete_));
+    ASSERT_TRUE(waitUntil([&] { return page->player().items.value().size() == 3; }));
+    drainEvents();
+
+    const auto nameOf = [](const PlayerEntry& entry) { return entry ? entry.playable()->fileName() : QString(); };
+    EXPECT_EQ(page->titleLabel()->text(), QLatin1String(row.shownAfter));
+    EXPECT_EQ(nameOf(page->currentView()->entry()), QLatin1String(row.shownAfter));
+    EXPECT_EQ(nameOf(page->player().currentItem()), QLatin1String(row.shownAfter)) << "the list's current entry is the one shown";
+    const int index = page->player().currentIndex.value();
+    EXPECT_EQ(nameOf(page->player().items.value().value(index)), QLatin1String(row.shownAfter));
+
+    // Paging goes on from there.
+    if (index > 0) {
+        page->previous();
+        page->next();
+    } else {
+        page->next();
+        page->previous();
+    }
+    EXPECT_EQ(page->titleLabel()->text(), QLatin1String(row.shownAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paging, PreviewDeleteTest,
+    ::testing::Values(DeleteCase {"FirstReachedBack", 2, "pp", "a.jpg", "b.jpg"},
+        DeleteCase {"FirstReachedBackFromTheLast", 3, "ppp", "a.jpg", "b.jpg"},
+        DeleteCase {"SecondReachedBack", 3, "pp", "b.jpg", "c.jpg"},
+        DeleteCase {"LastReachedForward", 0, "nnn", "d.jpg", "c.jpg"},
+        DeleteCase {"LastReachedBackAndForth", 3, "pn", "d.jpg", "c.jpg"},
+        DeleteCase {"MiddleReachedForward", 0, "nn", "c.jpg", "d.jpg"},
+        DeleteCase {"FirstWhereItOpened", 0, "", "a.jpg", "b.jpg"},
+        DeleteCase {"LastWhereItOpened", 3, "", "d.jpg", "c.jpg"}),
+    [](const ::testing::TestParamInfo<DeleteCase>& tested) { return std::string(tested.param.name); });
+
+TEST_F(PreviewPageTest, ThePicturesViewedJoinTheDevicesRecentHistory)
+{
+    const HistoryEndpoints history(*media);
+    QList<PlayerEntry> list = threePictures();
+    PreviewPage* page = open(list, 0);
+    ASSERT_NE(page, nullptr);
+    page->next();
+    page->previous();
+    page->closeButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !requestsFor("/orvanas/misc/addToHistory").empty(); }));
+    ASSERT_TRUE(waitUntil([] { return NasHttpClient::current()->requestsInFlight() == 0; }));
+
+    auto asking = NasMisc::getHistory(0, 30);
+    const auto answer = QCoro::waitFor(std::move(asking));
+    ASSERT_TRUE(answer.status);
+    ASSERT_FALSE(answer.data.list().isEmpty());
+    const SdkRecentHistoryItem newest = answer.data.list().front();
+    EXPECT_EQ(newest.type(), 4) << "a picture entry, newest first";
+    QStringList paths;
+    for (const SdkRecentHistoryPicture& picture : newest.pictureL()) {
+        paths << picture.absolutePath();
+        EXPECT_EQ(picture.uname(), QStringLiteral("U1000"));
+    }
+    EXPECT_EQ(paths, (QStringList {QStringLiteral("/samples/a.jpg"), QStringLiteral("/samples/b.jpg"), QStringLiteral("/samples/a.jpg")}));
 }
 
 struct FullSizeCase {

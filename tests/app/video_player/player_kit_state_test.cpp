@@ -11,6 +11,9 @@
 #include "nas_sdk/event_bus/nas_event_bus.h"
 
 #include <QSignalSpy>
+#include <QTest>
+
+#include <ostream>
 
 namespace {
 
@@ -206,6 +209,65 @@ TEST_F(PlayerKitTest, AtTheEndTheNextEntryPlaysAndAtTheLastThePlayerPauses300msL
     EXPECT_TRUE(waitUntil([&kit] { return kit.player().isPaused(); }));
     EXPECT_EQ(list->currentItem(), list->items.value()[1]) << "no other entry starts";
 }
+
+TEST_F(PlayerKitTest, AFileWatchedToItsEndStartsAgainFromTheBeginning)
+{
+    // Played to its end as the only entry: paused 300 ms later, on the manual clock.
+    PlayerKitState& kit = makeState({file(QStringLiteral("/sample.mp4"))});
+    kit.play(list->currentItem());
+    ASSERT_TRUE(waitPlaying());
+    await(kit.seekTo(7));
+    ASSERT_TRUE(waitUntil([&kit] { return kit.player().isEofReached(); }, 30'000));
+    QTest::qWait(50);
+    advance(milliseconds(300));
+    ASSERT_TRUE(waitUntil([&kit] { return kit.player().isPaused(); }));
+    const std::optional<int> stored = store->read(QStringLiteral("/sample.mp4"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_GE(*stored, 8 - PlayerKitState::watchedToTheEndWithin) << "the second stored is in the last seconds";
+    state.reset();
+
+    // Played again: from the beginning, and it keeps playing.
+    PlayerKitState& again = makeState({file(QStringLiteral("/sample.mp4"))});
+    again.play(list->currentItem());
+    EXPECT_TRUE(waitUntil([&again] { return again.position.value() >= 500 && again.position.value() < 3000; }, 20'000))
+        << "at " << again.position.value() << " ms";
+    EXPECT_FALSE(again.player().isEofReached());
+    EXPECT_FALSE(again.player().isPaused());
+}
+
+struct StoredStartCase {
+    const char* name;
+    int stored;    // the second stored under the file's path
+    qint64 fromMs; // where the replay is first seen, at least
+    qint64 belowMs;
+};
+
+void PrintTo(const StoredStartCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PlayerKitStartTest : public PlayerKitTest, public ::testing::WithParamInterface<StoredStartCase> {};
+
+TEST_P(PlayerKitStartTest, TheStoredSecondIsKeptUnlessItIsTheEnd)
+{
+    const StoredStartCase& row = GetParam();
+    ASSERT_TRUE(store->write(QStringLiteral("/sample.mp4"), row.stored));
+    PlayerKitState& kit = makeState({file(QStringLiteral("/sample.mp4"))});
+    kit.play(list->currentItem());
+    // The first position past the start's own report.
+    ASSERT_TRUE(waitUntil([&kit] { return kit.position.value() > 0 && !kit.isLoading; }, 20'000));
+    ASSERT_TRUE(waitUntil([&kit, &row] { return kit.position.value() >= row.fromMs && kit.position.value() < row.belowMs; }, 20'000))
+        << "at " << kit.position.value() << " ms";
+    EXPECT_FALSE(kit.player().isEofReached());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, PlayerKitStartTest,
+    ::testing::Values(StoredStartCase {"TwoOfEightResumes", 2, 2000, 3000},
+        StoredStartCase {"ThreeOfEightIsTheEnd", 3, 0, 2000},
+        StoredStartCase {"SevenOfEightIsTheEnd", 7, 0, 2000},
+        StoredStartCase {"PastTheEnd", 60, 0, 2000}),
+    [](const ::testing::TestParamInfo<StoredStartCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(PlayerKitTest, AMovFileGoesToTheSystemPlayerAfterItsCheck)
 {

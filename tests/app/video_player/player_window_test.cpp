@@ -17,12 +17,19 @@
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/shell/language_util.h"
+#include "nas_core/dialog/dialog_util.h"
+#include "app/pages/video_player/cloud_film_source.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_video_player/mpv/mpv_events.h"
 
+#include <QAbstractButton>
+#include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -328,6 +335,75 @@ TEST_F(PlayerWindowTest, TheAudioSelectorListsTheTracksAndChoosesOne)
     EXPECT_FALSE(host->isOpen(TrackSelectPanel::tag));
     const qint64 chosen = kit.audioTracks.value()[last].id;
     EXPECT_TRUE(waitUntil([&kit, chosen] { return kit.currentAudioTrack.value().has_value() && kit.currentAudioTrack.value()->id == chosen; }));
+}
+
+TEST_F(PlayerWindowTest, AnAudioSwitchWhilePausedEndsItsLoadingAndTheCentreResumes)
+{
+    MediaKitPlayerPage& opened = openPage({file(QStringLiteral("/tracks.mkv"))});
+    PlayerKitState& kit = opened.state();
+    ASSERT_TRUE(waitUntil([&kit] { return kit.position.value() >= 200 && !kit.isLoading; }));
+    ASSERT_TRUE(waitUntil([&kit] { return kit.audioTrackCount.value() > 3; })) << "auto, no and two tracks";
+    kit.pause();
+    ASSERT_TRUE(waitUntil([&kit] { return !kit.isPlaying.value(); }));
+    const MpvTrack other = kit.audioTracks.value().back();
+    ASSERT_NE(kit.currentAudioTrack.value()->id, other.id);
+    // As an audio output does, libmpv complains about the switch while paused.
+    kit.isLoading = true;
+    kit.setAudioTrack(other);
+    Q_EMIT kit.player().logLine(MpvLogLine {QStringLiteral("error"), QStringLiteral("ao/pulse"), QStringLiteral("stream reset while paused")});
+    ASSERT_TRUE(waitUntil([&kit, &other] { return kit.currentAudioTrack.value().has_value() && kit.currentAudioTrack.value()->id == other.id; }));
+    // The switch is done, and nothing loads while paused.
+    EXPECT_TRUE(waitUntil([&] { return !opened.loadingView()->isVisibleTo(&opened); }));
+    Q_EMIT kit.player().logLine(MpvLogLine {QStringLiteral("error"), QStringLiteral("ao/pulse"), QStringLiteral("late line")});
+    EXPECT_FALSE(kit.isLoading.value());
+    ASSERT_TRUE(opened.playIcon()->isVisibleTo(&opened)) << "the centre shows the play icon";
+    EXPECT_TRUE(kit.player().isPaused());
+
+    // A click on the centre of the window resumes.
+    const QPoint centre = opened.mapTo(window.get(), opened.rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(waitUntil([&kit] { return kit.isPlaying.value(); }));
+    EXPECT_TRUE(waitUntil([&] { return !opened.playIcon()->isVisibleTo(&opened); }));
+}
+
+class ExpiredCloudSignIn final : public CloudFilmSource {
+public:
+    // Answers later, as the cloud does: the window is open by then.
+    QCoro::Task<Answer> address(QString /*fsId*/) override
+    {
+        QTimer later;
+        later.setSingleShot(true);
+        later.start(0);
+        co_await later;
+        co_return Answer {Answer::Kind::loginExpired, QUrl()};
+    }
+};
+
+TEST_F(PlayerWindowTest, AnExpiredCloudSignInAsksFirstThenClosesForTheSourceDialog)
+{
+    for (const bool confirmed : {false, true}) {
+        int sourceDialogs = 0;
+        PlayerWindow::Services given = windowServices();
+        given.page.kit.cloud = std::make_shared<ExpiredCloudSignIn>();
+        given.openCloudSource = [&sourceDialogs] { ++sourceDialogs; };
+        const QList<PlayerEntry> films {film(QStringLiteral("/cloud/a.mkv"), Json {{"storage_type", "Mobile139"}, {"fs_id", "F1"}})};
+        page = PlayerWindow::openFilm(*host, *list, 0, films, given);
+        ASSERT_TRUE(waitUntil([this] { return host->isOpen(DialogUtil::normalDialogTag); }));
+        QWidget* reminder = host->content(DialogUtil::normalDialogTag);
+        QStringList shown;
+        for (const QLabel* label : reminder->findChildren<QLabel*>()) {
+            shown << label->text();
+        }
+        EXPECT_TRUE(shown.contains(QStringLiteral("Reminder"))) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown.contains(nas_file_manager::t().poster().panLoginFailure()));
+        EXPECT_EQ(sourceDialogs, 0) << "nothing before the answer";
+        reminder->findChild<QAbstractButton*>(confirmed ? QStringLiteral("confirm") : QStringLiteral("cancel"))->click();
+        drainEvents();
+        EXPECT_EQ(sourceDialogs, confirmed ? 1 : 0);
+        EXPECT_EQ(PlayerWindow::isOpen(*host), !confirmed) << (confirmed ? "OK closes the window" : "Cancel keeps it");
+        PlayerWindow::close(*host);
+        drainEvents();
+    }
 }
 
 TEST_F(PlayerWindowTest, TheLinkDialogSaysTheLinkCarriesTheSignIn)

@@ -7,7 +7,10 @@
 #include <QCoro/QCoroFuture>
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include <optional>
 
@@ -216,4 +219,57 @@ TEST_F(KitFixture, TabGoesRoundTheDialogsOwnControls)
         EXPECT_NE(QApplication::focusWidget(), pageButton);
     }
     host_->close(DialogUtil::normalDialogTag);
+}
+
+namespace {
+
+// Acts on a release alone, as the page's rows and their controls do.
+class ReleaseCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int releases = 0;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        ++releases;
+        QWidget::mouseReleaseEvent(event);
+    }
+};
+
+} // namespace
+
+TEST_F(KitFixture, ABackdropClickClosesTheDialogAndReachesNothingUnderIt)
+{
+    auto* under = new ReleaseCounter(window_.get());
+    under->setGeometry(window_->rect());
+    under->show();
+    under->lower();
+    QWindow* window = window_->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint outside(20, 20); // over the page, outside the dialog's content
+    QTest::mouseClick(window, Qt::LeftButton, {}, outside);
+    ASSERT_EQ(under->releases, 1) << "without a dialog the click reaches the page";
+
+    const QFuture<DialogResult> answer = host_->show(QStringLiteral("remark"), [] { return new QLabel(QStringLiteral("remark")); });
+    ASSERT_FALSE(host_->topLayer()->content()->geometry().contains(outside));
+    // The press and the release come as two events, with the event loop running between them.
+    QTest::mousePress(window, Qt::LeftButton, {}, outside);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host_->isOpen(QStringLiteral("remark"))) << "a press alone closes nothing";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, outside);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(host_->isOpen(QStringLiteral("remark"))) << "the click on the backdrop closes it";
+    EXPECT_TRUE(answer.isFinished());
+    EXPECT_EQ(under->releases, 1) << "the backdrop's click never reaches the page under it";
+
+    // A press inside the dialog and a release outside it close nothing.
+    host_->show(QStringLiteral("remark"), [] { return new QLabel(QStringLiteral("remark")); });
+    const QPoint inside = host_->topLayer()->mapTo(window_.get(), host_->topLayer()->content()->geometry().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, outside);
+    EXPECT_TRUE(host_->isOpen(QStringLiteral("remark")));
+    EXPECT_EQ(under->releases, 1);
 }

@@ -44,6 +44,17 @@ QString kindOf(const QString& fileName)
     return QStringLiteral("OTHER");
 }
 
+QString liveClipSuffix()
+{
+    return QStringLiteral(".livp.mov");
+}
+
+bool isLivePicture(const QFileInfo& file)
+{
+    return !file.isDir() && kindOf(file.fileName()) == QLatin1String("PIC")
+           && QFileInfo(file.absoluteFilePath() + liveClipSuffix()).isFile();
+}
+
 Json make(const QFileInfo& file, const QString& devicePath, const QString& uname)
 {
     const bool isFile = !file.isDir();
@@ -64,7 +75,7 @@ Json make(const QFileInfo& file, const QString& devicePath, const QString& uname
     entry["is_shortcut"] = false;
     entry["is_sandbox"] = false;
     entry["is_zuvevo"] = false;
-    entry["has_livp"] = false;
+    entry["has_livp"] = isLivePicture(file);
     entry["uname"] = utf8(uname);
     entry["create_time"] = deviceTime(created);
     entry["modify_time"] = deviceTime(file.lastModified());

@@ -95,7 +95,7 @@ private:
                 }
                 if (pictures.size() < kPicturesPerEntry) {
                     pictures.push_back(Json {{"path_uname", utf8(uname_)}, {"absolute_path", utf8(devicePath)},
-                        {"has_livp", false}});
+                        {"has_livp", FileEntryJson::isLivePicture(entry)}});
                 }
             } else if (kind == QLatin1String("VIDEO")) {
                 videos.push_back(Json {{"type", 5}, {"file_name", utf8(entry.fileName())},

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 
 namespace {
@@ -74,6 +75,25 @@ TEST_F(FakeDeviceFiles, EntriesReadAsFileItems)
     const SdkFileItem folder(envelope["data"][0]);
     EXPECT_FALSE(folder.isFile());
     EXPECT_EQ(folder.absolutePath(), QStringLiteral("/Photos"));
+}
+
+TEST_F(FakeDeviceFiles, APictureWithItsClipBesideItIsALivePhoto)
+{
+    writeDeviceFile(device, QStringLiteral("Live/still.jpg"), "jpeg bytes");
+    writeDeviceFile(device, QStringLiteral("Live/still.jpg.livp.mov"), "mov bytes");
+    writeDeviceFile(device, QStringLiteral("Live/plain.jpg"), "jpeg bytes");
+    writeDeviceFile(device, QStringLiteral("Live/film.mp4.livp.mov"), "mov bytes");
+    writeDeviceFile(device, QStringLiteral("Live/film.mp4"), "mp4 bytes");
+    const auto envelope = list("/Live", "page=0&size=20&ftype=ALL");
+
+    std::map<std::string, bool> live;
+    for (const auto& entry : envelope["data"]) {
+        live[entry["file_name"].get<std::string>()] = SdkFileItem(entry).livp();
+    }
+    EXPECT_TRUE(live.at("still.jpg"));
+    EXPECT_FALSE(live.at("plain.jpg")) << "no clip beside it";
+    EXPECT_FALSE(live.at("film.mp4")) << "only pictures are live photos";
+    EXPECT_FALSE(live.at("still.jpg.livp.mov"));
 }
 
 TEST_F(FakeDeviceFiles, FolderPathWorksWithAndWithoutTheUserId)
