@@ -96,6 +96,8 @@ DeviceExternalListWidget::DeviceExternalListWidget(std::shared_ptr<UsbModel> usb
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setHorizontalSpacing(15);
     grid_->setVerticalSpacing(10);
+    grid_->setColumnStretch(0, 1);
+    grid_->setColumnStretch(1, 1);
     if (usb_ != nullptr) {
         connect(&usb_->usbPartList, &Observable::changed, this, &DeviceExternalListWidget::rebuild);
     }

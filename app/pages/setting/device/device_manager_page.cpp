@@ -9,6 +9,7 @@
 #include "app/pages/setting/device/fan_mode_widget.h"
 #include "app/pages/setting/device/lighting_widget.h"
 #include "app/pages/setting/widgets/container_border_radius_widget.h"
+#include "app/pages/setting/widgets/see_through_min_size.h"
 #include "app/util/app_texts.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/toast_layer.h"
@@ -127,6 +128,7 @@ void DeviceManagerPage::buildTabs(const std::shared_ptr<UsbModel>& usb)
 
     const qsizetype partitions = usb != nullptr ? usb->usbPartList.size() : 0;
     minSize_ = new MinSize(body, 1000, device_figures::minimumHeightFor(partitions), this);
+    seeThrough(*minSize_);
     layout()->addWidget(new ContainerBorderRadiusWidget(minSize_, this));
 }
 

@@ -27,7 +27,7 @@ DeviceNetworkWidget::DeviceNetworkWidget(std::shared_ptr<DeviceSdk> sdk, QWidget
 {
     setObjectName(QStringLiteral("deviceNetworkWidget"));
     const NasPalette& palette = NasPalette::current();
-    title_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: %1;").arg(cssColor(palette.heading)));
+    title_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(cssColor(palette.secondaryText)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(title_);

@@ -49,6 +49,7 @@ DeviceStorageDetailsWidget::DeviceStorageDetailsWidget(std::shared_ptr<UserRepos
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(legend_);
+    legend_->setAutoFillBackground(false); // the card shows through
     column->addWidget(scroll, 1);
     connect(&sdk_->segments, &Observable::changed, this, &DeviceStorageDetailsWidget::showFigures);
     showFigures();

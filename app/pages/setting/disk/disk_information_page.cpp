@@ -6,6 +6,7 @@
 #include "app/pages/setting/disk/disk_cards.h"
 #include "app/pages/setting/disk/disk_information_sdk.h"
 #include "app/pages/setting/widgets/container_border_radius_widget.h"
+#include "app/pages/setting/widgets/see_through_min_size.h"
 #include "app/util/app_texts.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/toast_layer.h"
@@ -90,6 +91,7 @@ DiskInformationPage::DiskInformationPage(const PageContext& context, std::shared
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     minSize_ = new MinSize(body, 680, 1080);
+    seeThrough(*minSize_);
     outer->addWidget(new ContainerBorderRadiusWidget(minSize_, this));
 
     pages_->addWidget(buildTab(true, true, true));
@@ -166,6 +168,7 @@ QWidget* DiskInformationPage::buildTab(bool internal, bool external, bool allTab
     }
     column->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // the page frame shows through
     if (external && !internal) {
         externalContent_ = content;
     }
