@@ -27,14 +27,14 @@ public:
     const DeviceState& state() const { return *state_; }
     // Whether the signed-in account is the administrator; at first, whether its user id is the
     // administrator's ("U1000").
-    void setAdministrator(bool administrator) { administrator_ = administrator; }
-    bool isAdministrator() const { return administrator_; }
+    void setAdministrator(bool administrator) { *administrator_ = administrator; }
+    bool isAdministrator() const { return *administrator_; }
 
 private:
     void addReads(FakeDevice& device);
     void addChanges(FakeDevice& device);
 
-    // Shared with the device's away check, which may outlive nothing: the device holds a copy.
+    // Shared with the device's routes and away check, which outlive these endpoints.
     std::shared_ptr<DeviceState> state_;
-    std::atomic<bool> administrator_ {true};
+    std::shared_ptr<std::atomic<bool>> administrator_;
 };
