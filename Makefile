@@ -35,6 +35,7 @@ bench: deps
 # CLOUD=1 makes it play the maker's cloud as well, over TLS with a throw-away authority;
 # USB="LABEL=FOLDER" shows a folder as a USB disk.
 # BIG=N adds a top-level "Big folder" of N made-up entries (no files made).
+# MODEL="Dravik 1 PRO" sets the model the device reports (its settings pages differ by model).
 # SAMPLES=1 serves the players' sample media instead (made with ffmpeg into $(RELEASE)/media_samples).
 FOLDER ?= $(HOME)
 PORT   ?= 8080
@@ -53,6 +54,7 @@ fake-device: deps
 	  $(if $(USB),--usb "$(USB)") \
 	  $(if $(HLS),--hls-folder $(HLS)) \
 	  $(if $(BIG),--big-folder $(BIG)) \
+	  $(if $(MODEL),--model "$(MODEL)") \
 	  $(if $(SEED_BIN),--seed-bin $(SEED_BIN))
 
 # The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its

@@ -3,6 +3,7 @@
 #include "app/pages/mine/mine_account_page.h"
 #include "app/pages/mine/user_control_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/setting/device/device_manager_page.h"
 #include "app/pages/setting/disk/disk_information_page.h"
 #include "app/pages/setting/disk/disk_information_sdk.h"
 #include "app/pages/setting/language/language_page.h"
@@ -15,6 +16,7 @@
 #include "nas_core/widgets/customer_service_widget.h"
 #include "nas_router/router.h"
 #include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/util/worker_context.h"
 
 #include <QCoro/QCoroTask>
 #include <QEvent>
@@ -135,7 +137,9 @@ QWidget* SettingHomePage::defaultPage(SettingEntry entry, const PageContext& con
     case SettingEntry::language:
         return new LanguagePage;
     case SettingEntry::diskInformation:
-        return new DiskInformationPage(context);
+        return new DiskInformationPage(context, WorkerContext::current().instances().find<UserRepository>());
+    case SettingEntry::deviceManager:
+        return new DeviceManagerPage(context, DeviceManagerPage::defaultServices(context));
     default:
         break;
     }

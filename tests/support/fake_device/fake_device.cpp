@@ -95,6 +95,11 @@ FakeDevice::FakeDevice(FakeDeviceOptions options)
     SyncEndpoints::addTo(*this);
 }
 
+void FakeDevice::setAwayWhile(std::function<bool()> away)
+{
+    dispatcher_->setAway(std::move(away));
+}
+
 FakeDevice::~FakeDevice()
 {
     stop();

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -102,6 +103,10 @@ public:
 
     // Adds an endpoint; it takes precedence over earlier ones for the same method and path.
     void addRoute(HttpMethod method, PathPattern pattern, RouteHandler handler, RouteOptions routeOptions = {});
+
+    // While `away` answers true the device answers nothing and records nothing (a restart, a
+    // shutdown); none: always there.
+    void setAwayWhile(std::function<bool()> away);
 
     // Makes the device misbehave for matching paths (PathPattern::any() for all); the latest
     // added misbehaviour that matches wins.

@@ -5,11 +5,14 @@
 // moves one second a second; typing "m3u8 add URL NAME" joins an HLS list on 127.0.0.1 into
 // "/Download/NAME", "aria2 disk-full on" (or off) switches the disk-full state, and lines
 // beginning "sync" work the sync service's switches ("sync help" lists them). --big-folder N adds a
-// top-level "Big folder" of N made-up entries. Stops on Ctrl+C.
+// top-level "Big folder" of N made-up entries. The device's status and settings (--model NAME) run
+// on the same clock: after a shutdown it answers nothing until "power on" is typed, and "disk 2
+// status 5" sets a disk's health ("device help" lists these). Stops on Ctrl+C.
 #include "tests/support/fake_device/account_endpoints.h"
 #include "tests/support/fake_device/aria2_endpoints.h"
 #include "tests/support/fake_device/cloud_device_endpoints.h"
 #include "tests/support/fake_device/cloud_endpoints.h"
+#include "tests/support/fake_device/device_state_endpoints.h"
 #include "tests/support/fake_device/discovery_responder.h"
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/history_endpoints.h"
@@ -49,6 +52,7 @@ struct Arguments {
     QString hlsFolder;         // served under "/hls/" for the m3u8 merges
     int messages = 3;          // of "/misc/getMessageList"
     int seededBin = 0;         // deleted entries the recycle bin starts with
+    QString model = QString::fromLatin1(DeviceStateEndpoints::defaultModel);
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -88,8 +92,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     const QCommandLineOption seedBin(QStringLiteral("seed-bin"),
         QStringLiteral("Deleted files the recycle bin starts with (default 0)."), QStringLiteral("count"),
         QStringLiteral("0"));
+    const QCommandLineOption model(QStringLiteral("model"),
+        QStringLiteral("The model the device reports (default \"Dravik 1\"; \"Dravik 1 PRO\" has two wired ports)."),
+        QStringLiteral("name"));
     parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep,
-        hls, messages, bigFolder, seedBin});
+        hls, messages, bigFolder, seedBin, model});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -157,6 +164,13 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     if (!countRead || arguments.seededBin < 0 || arguments.seededBin > 1'000'000) {
         errors << "fake_device: not a count: " << parser.value(seedBin) << '\n';
         return std::nullopt;
+    }
+    if (parser.isSet(model)) {
+        arguments.model = parser.value(model).trimmed();
+        if (arguments.model.isEmpty()) {
+            errors << "fake_device: --model wants a name\n";
+            return std::nullopt;
+        }
     }
     arguments.caFile = parser.value(tls);
     arguments.hlsFolder = parser.value(hls);
@@ -244,6 +258,8 @@ int main(int argc, char** argv)
     // The device's other accounts, for the administrator's user management.
     MemberEndpoints members(device);
     members.seedDemo();
+    // The device's status, load, units, fan, power, disks and ports.
+    DeviceStateEndpoints deviceState(device, arguments->model.toStdString());
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
@@ -296,6 +312,8 @@ int main(int argc, char** argv)
         out << "discovery: set network/discoveryGroup to 127.0.0.1, network/discoveryPort to " << responder->port()
             << " and network/localDevicePort to " << device.port() << '\n';
     }
+    out << "device: model " << QString::fromStdString(deviceState.state().model()) << "; "
+        << QString::fromStdString(DeviceState::helpText()) << '\n';
     out << "offline downloads: seeded with a task of every status; type \"aria2 disk-full on\" or \"off\"\n"
         << "m3u8 merges: type \"m3u8 add http://127.0.0.1:" << device.port() << "/hls/<list>.m3u8 <name>\"";
     if (!arguments->hlsFolder.isEmpty()) {
@@ -306,7 +324,7 @@ int main(int argc, char** argv)
 
     // Answers the newest QR code from the input.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out, &device, &downloads, &merges] {
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out, &device, &downloads, &merges, &deviceState] {
         std::string line;
         if (!std::getline(std::cin, line)) {
             input.setEnabled(false);
@@ -326,6 +344,10 @@ int main(int argc, char** argv)
         if (line == "aria2 disk-full on" || line == "aria2 disk-full off") {
             downloads.setDiskFull(line.back() == 'n');
             out << "disk full: " << (line.back() == 'n' ? "on" : "off") << Qt::endl;
+            return;
+        }
+        if (const std::string reply = deviceState.state().command(line); !reply.empty()) {
+            out << QString::fromStdString(reply) << Qt::endl;
             return;
         }
         if (const std::string reply = SyncEndpoints::command(device, line); !reply.empty()) {

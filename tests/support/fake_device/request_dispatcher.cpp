@@ -60,6 +60,22 @@ RequestDispatcher::RequestDispatcher(const RouteTable& routes, MisbehaviourTable
 {
 }
 
+void RequestDispatcher::setAway(std::function<bool()> away)
+{
+    const std::lock_guard lock(awayMutex_);
+    away_ = std::move(away);
+}
+
+bool RequestDispatcher::isAway() const
+{
+    std::function<bool()> away;
+    {
+        const std::lock_guard lock(awayMutex_);
+        away = away_;
+    }
+    return away && away();
+}
+
 void RequestDispatcher::handle(const httplib::Request& request, httplib::Response& response) const
 {
     dispatch(request, response, nullptr);
@@ -74,6 +90,10 @@ void RequestDispatcher::handle(
 void RequestDispatcher::dispatch(
     const httplib::Request& request, httplib::Response& response, const httplib::ContentReader* contentReader) const
 {
+    if (isAway()) {
+        abandon(request, response);
+        return;
+    }
     try {
         RecordedRequest recorded = recordOf(request);
         const auto method = httpMethodFrom(request.method);

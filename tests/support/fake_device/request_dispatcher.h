@@ -5,6 +5,8 @@
 #include "tests/support/fake_device/route_table.h"
 #include "tests/support/fake_device/stop_signal.h"
 
+#include <functional>
+#include <mutex>
 #include <string>
 
 namespace httplib {
@@ -32,7 +34,12 @@ public:
     void handle(const httplib::Request& request, httplib::Response& response,
         const httplib::ContentReader& contentReader) const;
 
+    // While `away` answers true the device is not there: a request is neither recorded nor
+    // answered (its connection closes). Safe while serving.
+    void setAway(std::function<bool()> away);
+
 private:
+    bool isAway() const;
     void dispatch(const httplib::Request& request, httplib::Response& response,
         const httplib::ContentReader* contentReader) const;
     DeviceAnswer answer(const Route& route, const RecordedRequest& recorded, const BodyReader* bodyReader) const;
@@ -43,4 +50,6 @@ private:
     RequestLog& log_;
     StopSignal& stopSignal_;
     SessionCredentials session_;
+    mutable std::mutex awayMutex_;
+    std::function<bool()> away_;
 };

@@ -136,7 +136,8 @@ QCoro::Task<> DeviceSdk::getHardwareInfo()
         }
         auto asking = NasMisc::getHardwareInfo(version);
         const auto answer = co_await std::move(asking);
-        if (alive && isLatest(hardware, read)) {
+        // A refusal keeps the facts shown (its record is empty).
+        if (alive && isLatest(hardware, read) && answer.status) {
             hardwareRecord.refresh(answer.data);
         }
     } catch (const std::exception& error) {
@@ -171,10 +172,11 @@ QCoro::Task<> DeviceSdk::getNetworkInfoInfo()
         if (!alive || !isLatest(network, read)) {
             co_return;
         }
-        networkRecord.refresh(answer.data);
+        // A refusal keeps the ports shown (its record is empty).
         if (!answer.status) {
             co_return;
         }
+        networkRecord.refresh(answer.data);
         DevicePorts ports = portsFor(answer.data, isDualPortModel.value(), eth0_);
         eth0_ = ports.eth0;
         std::optional<SdkNetworkWlan0> first;

@@ -53,8 +53,8 @@ public:
     // The user list, then the system status; a failure keeps what was loaded (and is logged).
     QCoro::Task<> load();
 
-    // Each read stores a successful answer (hardware and network: any answer) and completes;
-    // a failure keeps what was held.
+    // Each read stores a successful answer and completes; a failure keeps what was held (so a
+    // failed hardware or network read keeps its card).
     QCoro::Task<> getSystemStatus();
     QCoro::Task<> getPerformanceParameters();
     QCoro::Task<> getHardwareInfo();

@@ -2,9 +2,11 @@
 
 #include "app/pages/file/usb_model.h"
 #include "app/pages/mine/device/device_sdk.h"
+#include "app/pages/setting/disk/device_disk_sleep_widget.h"
 #include "app/pages/setting/disk/disk_cards.h"
 #include "app/pages/setting/disk/disk_information_sdk.h"
 #include "app/pages/setting/widgets/container_border_radius_widget.h"
+#include "app/pages/setting/widgets/see_through_min_size.h"
 #include "app/util/app_texts.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/toast_layer.h"
@@ -13,11 +15,14 @@
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
+#include "nas_core/widgets/min_size.h"
+#include "nas_sdk/repository/user_repository.h"
 
 #include <QCoro/QCoroTask>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -27,7 +32,7 @@
 
 namespace {
 
-QWidget* header(const QString& title, int count, QWidget* parent)
+QWidget* header(const QString& title, int count, QWidget* parent, QWidget* trailing = nullptr)
 {
     auto* row = new QWidget(parent);
     auto* line = new QHBoxLayout(row);
@@ -45,14 +50,19 @@ QWidget* header(const QString& title, int count, QWidget* parent)
     line->addWidget(name);
     line->addWidget(badge);
     line->addStretch(1);
+    if (trailing != nullptr) {
+        trailing->setParent(row);
+        line->addWidget(trailing);
+    }
     return row;
 }
 
 } // namespace
 
-DiskInformationPage::DiskInformationPage(const PageContext& context, QWidget* parent)
+DiskInformationPage::DiskInformationPage(const PageContext& context, std::shared_ptr<UserRepository> users, QWidget* parent)
     : QWidget(parent)
     , context_(context)
+    , users_(std::move(users))
     , tabs_(new QTabBar)
     , pages_(new QStackedWidget)
 {
@@ -80,11 +90,18 @@ DiskInformationPage::DiskInformationPage(const PageContext& context, QWidget* pa
     column->addWidget(pages_, 1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ContainerBorderRadiusWidget(body, this));
+    minSize_ = new MinSize(body, 680, 1080);
+    seeThrough(*minSize_);
+    outer->addWidget(new ContainerBorderRadiusWidget(minSize_, this));
 
     pages_->addWidget(buildTab(true, true, true));
     pages_->addWidget(buildTab(true, false, false));
     pages_->addWidget(buildTab(false, true, false));
+    if (const auto usb = sdk_ != nullptr ? sdk_->services().usbModel : nullptr) {
+        connect(&usb->usbPartList, &Observable::changed, this, &DiskInformationPage::showExternalContent);
+    }
+    showExternalContent();
+    fitTabs();
     relabel();
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
     if (sdk_ != nullptr) {
@@ -119,7 +136,12 @@ QWidget* DiskInformationPage::buildTab(bool internal, bool external, bool allTab
         children = sdk_->services().usbModel->externalChildList.values();
     }
     if (internal) {
-        column->addWidget(header(mine.internalDisk(), sdk_ != nullptr ? sdk_->internalCount.value() : 0, content));
+        QWidget* sleep = nullptr;
+        // The internal tab's header and the "All" tab's share one menu: the one on show.
+        if (users_ != nullptr && users_->isAdminUser() && sdk_ != nullptr) {
+            sleep = diskSleepRow(content);
+        }
+        column->addWidget(header(mine.internalDisk(), sdk_ != nullptr ? sdk_->internalCount.value() : 0, content, sleep));
         DiskCardContext card;
         card.health = sdk_ != nullptr ? sdk_->diskStatus() : QString();
         const auto device = sdk_ != nullptr ? sdk_->services().deviceSdk : nullptr;
@@ -146,7 +168,58 @@ QWidget* DiskInformationPage::buildTab(bool internal, bool external, bool allTab
     }
     column->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // the page frame shows through
+    if (external && !internal) {
+        externalContent_ = content;
+    }
     return scroll;
+}
+
+QWidget* DiskInformationPage::diskSleepRow(QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(appTexts(this).mine().hardDiskSleep() + QStringLiteral("："), row);
+    label->setObjectName(QStringLiteral("diskSleepLabel"));
+    auto* menu = new DeviceDiskSleepWidget(sdk_->services().deviceSdk, row);
+    connect(menu, &DeviceDiskSleepWidget::toastRequested, this, &DiskInformationPage::toast);
+    line->addWidget(label);
+    line->addWidget(menu);
+    if (diskSleep_ == nullptr) {
+        diskSleep_ = menu;
+    }
+    sleepMenus_.append({label, menu});
+    return row;
+}
+
+void DiskInformationPage::showExternalContent()
+{
+    const auto usb = sdk_ != nullptr ? sdk_->services().usbModel : nullptr;
+    if (externalContent_ != nullptr) {
+        externalContent_->setVisible(usb != nullptr && usb->usbPartList.size() > 0);
+    }
+}
+
+void DiskInformationPage::fitTabs()
+{
+    // The tab bar spans the page, less nothing worth counting.
+    const bool narrow = width() < scrollingTabsBelow;
+    tabs_->setExpanding(!narrow);
+    tabs_->setUsesScrollButtons(narrow);
+}
+
+void DiskInformationPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitTabs();
+}
+
+void DiskInformationPage::toast(const QString& text)
+{
+    if (!text.isEmpty() && context_.dialogs != nullptr && context_.dialogs->toasts() != nullptr) {
+        context_.dialogs->toasts()->enqueue(text, std::chrono::milliseconds(2000));
+    }
 }
 
 void DiskInformationPage::relabel()
@@ -178,8 +251,8 @@ void DiskInformationPage::copySerial(const QString& serial)
     const PageGuard alive {this};
     auto copying = ClipboardUtil::copy(serial);
     QCoro::connect(std::move(copying), this, [this, alive](bool copied) {
-        if (alive && copied && context_.dialogs != nullptr && context_.dialogs->toasts() != nullptr) {
-            context_.dialogs->toasts()->enqueue(appTexts(this).file().copySuccess(), std::chrono::milliseconds(1500));
+        if (alive && copied) {
+            toast(appTexts(this).file().copySuccess());
         }
     });
 }
@@ -188,6 +261,9 @@ void DiskInformationPage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         relabel();
+        for (const auto& entry : std::as_const(sleepMenus_)) {
+            entry.first->setText(appTexts(this).mine().hardDiskSleep() + QStringLiteral("："));
+        }
     }
     QWidget::changeEvent(event);
 }
