@@ -14,6 +14,7 @@
 #include "app/pages/home/side_menu_items.h"
 #include "app/pages/home/task_activity.h"
 #include "app/pages/mine/device/device_sdk.h"
+#include "app/pages/photo/remote_repository.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/recent/recent_page.h"
 #include "app/pages/search/search_sdk.h"
@@ -80,7 +81,12 @@ Home::Home(int index, const RouteContext& context, std::shared_ptr<UserRepositor
     start();
 }
 
-Home::~Home() { AppCenterUtil::instance().clearView(appCenterView_.get()); }
+Home::~Home()
+{
+    AppCenterUtil::instance().clearView(appCenterView_.get());
+    // The photo timeline's holder lives as long as this window, across the page's visits.
+    registryOf(context_).remove<RemoteRepository>({}, true);
+}
 
 void Home::leaveForLogin()
 {

@@ -5,7 +5,8 @@
 // moves one second a second; typing "m3u8 add URL NAME" joins an HLS list on 127.0.0.1 into
 // "/Download/NAME", "aria2 disk-full on" (or off) switches the disk-full state, and lines
 // beginning "sync" work the sync service's switches ("sync help" lists them). --big-folder N adds a
-// top-level "Big folder" of N made-up entries. Stops on Ctrl+C.
+// top-level "Big folder" of N made-up entries. The photo timeline's index comes from "/Photos"
+// (a subfolder per phone), or with --photo-index N from N made-up entries. Stops on Ctrl+C.
 #include "tests/support/fake_device/account_endpoints.h"
 #include "tests/support/fake_device/aria2_endpoints.h"
 #include "tests/support/fake_device/cloud_device_endpoints.h"
@@ -16,6 +17,7 @@
 #include "tests/support/fake_device/media_endpoints.h"
 #include "tests/support/fake_device/member_endpoints.h"
 #include "tests/support/fake_device/m3u8_endpoints.h"
+#include "tests/support/fake_device/photo_index_endpoints.h"
 #include "tests/support/fake_device/qr_socket.h"
 #include "tests/support/fake_device/sent_codes.h"
 #include "tests/support/fake_device/sync_endpoints.h"
@@ -49,6 +51,7 @@ struct Arguments {
     QString hlsFolder;         // served under "/hls/" for the m3u8 merges
     int messages = 3;          // of "/misc/getMessageList"
     int seededBin = 0;         // deleted entries the recycle bin starts with
+    std::int64_t photoIndex = 0; // made-up entries of the photo index; 0: the served "/Photos"
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -88,8 +91,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     const QCommandLineOption seedBin(QStringLiteral("seed-bin"),
         QStringLiteral("Deleted files the recycle bin starts with (default 0)."), QStringLiteral("count"),
         QStringLiteral("0"));
+    const QCommandLineOption photoIndex(QStringLiteral("photo-index"),
+        QStringLiteral("Answer the photo index with N made-up entries over N/40 days (default: the served /Photos)."),
+        QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep,
-        hls, messages, bigFolder, seedBin});
+        hls, messages, bigFolder, seedBin, photoIndex});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -158,6 +164,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
         errors << "fake_device: not a count: " << parser.value(seedBin) << '\n';
         return std::nullopt;
     }
+    arguments.photoIndex = parser.value(photoIndex).toLongLong(&countRead);
+    if (!countRead || arguments.photoIndex < 0 || arguments.photoIndex > 2'000'000) {
+        errors << "fake_device: not a count: " << parser.value(photoIndex) << '\n';
+        return std::nullopt;
+    }
     arguments.caFile = parser.value(tls);
     arguments.hlsFolder = parser.value(hls);
     arguments.cloud = parser.isSet(cloud);
@@ -216,6 +227,8 @@ int main(int argc, char** argv)
         const auto held = device.storage().lock();
         device.storage().bin().seed(arguments->seededBin, device.storage().timeText());
     }
+    // The phones' photo backups and the phones themselves.
+    PhotoIndexEndpoints photos(device, arguments->photoIndex);
     Aria2Endpoints downloads(device);
     downloads.seedEveryStatus();
     M3u8Endpoints merges(device);
@@ -302,6 +315,12 @@ int main(int argc, char** argv)
         out << " (lists of " << arguments->hlsFolder << ")";
     }
     out << '\n' << QString::fromStdString(SyncEndpoints::startText(device)) << '\n';
+    if (arguments->photoIndex > 0) {
+        out << "photo index: " << arguments->photoIndex << " made-up entries under \"" << PhotoIndexEndpoints::syntheticFolder
+            << "\"\n";
+    } else {
+        out << "photo index: the pictures and videos of \"" << PhotoIndexEndpoints::photoFolder << "\" (a subfolder per phone)\n";
+    }
     out << "Ctrl+C stops it." << Qt::endl;
 
     // Answers the newest QR code from the input.
