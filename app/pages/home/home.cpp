@@ -14,6 +14,7 @@
 #include "app/pages/home/side_menu_items.h"
 #include "app/pages/home/task_activity.h"
 #include "app/pages/mine/device/device_sdk.h"
+#include "app/pages/photo/photo.h"
 #include "app/pages/photo/remote_repository.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/recent/recent_page.h"
@@ -217,6 +218,8 @@ void Home::showPage(int index)
             page = new FavoritePage(context_, slots_[slot]);
         } else if (index == SideEntry::recycle) {
             page = new TrashPage(context_, slots_[slot]);
+        } else if (index == SideEntry::photo) {
+            page = new Photo(context_, slots_[slot]);
         } else {
             page = new PlaceholderPage(SideEntry::pageName(index), context_, PlaceholderPage::Placement::insideHome,
                 slots_[slot]);
@@ -241,6 +244,9 @@ void Home::showPage(int index)
                 row->addWidget(actions, 1);
                 return leading;
             };
+            if (auto* photo = dynamic_cast<Photo*>(page)) {
+                options.trailing = photo->takeHeaderTrailing();
+            }
             auto* header = new TopHeaderWidget(context_.page(), users_, strategy_, std::move(options), slots_[slot]);
             header->setObjectName(QStringLiteral("homePageHeader"));
             slots_[slot]->layout()->addWidget(header);
