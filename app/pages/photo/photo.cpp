@@ -15,6 +15,7 @@
 #include "app/pages/photo/photo_grid_model.h"
 #include "app/pages/photo/photo_header.h"
 #include "app/pages/photo/photo_item_remote.h"
+#include "app/pages/photo/photo_more_button.h"
 #include "app/pages/photo/photo_preview.h"
 #include "app/pages/photo/photo_solid_button.h"
 #include "app/pages/photo/photo_tab_bar.h"
@@ -189,10 +190,12 @@ Photo::Photo(const RouteContext& context, QWidget* parent, Services services)
     actionRow->setSpacing(10);
     download_ = new PhotoSolidButton(QStringLiteral("dialog/icon_color_white_download"), {}, headerActions_);
     download_->setObjectName(QStringLiteral("photoDownload"));
+    more_ = new PhotoMoreButton(photos_, actions_, context_.dialogs, headerActions_);
     cancel_ = new PhotoSolidButton({}, {}, headerActions_);
     cancel_->setObjectName(QStringLiteral("photoCancel"));
     refresh_ = new RefreshButtonWidget([this] { refresh(); }, headerActions_);
     actionRow->addWidget(download_);
+    actionRow->addWidget(more_);
     actionRow->addWidget(cancel_);
     actionRow->addWidget(refresh_);
     actionRow->addStretch(1);
@@ -377,6 +380,7 @@ void Photo::followSelection()
 {
     const bool any = !photos_->selectedPaths.value().isEmpty();
     download_->setVisible(any);
+    more_->setVisible(any);
     cancel_->setVisible(any);
     if (auto* icon = dynamic_cast<SelectModeIcon*>(selectIcon_.data())) {
         icon->follow(photos_->isCreateAlbum());
