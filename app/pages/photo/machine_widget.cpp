@@ -93,9 +93,13 @@ MachineWidget::MachineWidget(std::shared_ptr<RemoteRepository> photos, DialogHos
 {
     setObjectName(QStringLiteral("machineFilter"));
     setCursor(Qt::PointingHandCursor);
+    // As wide as its pop-up, its text at the right: the pop-up opens centred under it, so it
+    // stays inside the window at the page's right edge.
+    setMinimumWidth(menuWidth);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 4, 4);
     row->setSpacing(6);
+    row->addStretch(1);
     label_->setFont(NasTextStyles::font(14));
     label_->setTextFormat(Qt::PlainText);
     QPalette colours = label_->palette();

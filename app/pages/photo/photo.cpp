@@ -243,7 +243,7 @@ Photo::Photo(const RouteContext& context, QWidget* parent, Services services)
     connect(tabs_, &PhotoTabBar::tabChosen, this, &Photo::chooseTab);
     connect(machine_, &MachineWidget::machineChosen, this, [this](const QString& name) {
         photos_->chooseMachine(name);
-        start(refreshTab());
+        start(refreshTab(false)); // select mode and the selection stay
     });
     connect(grid_, &GroupedGridView::rowClicked, this, [this](int row, QPoint inRow, Qt::MouseButton button) {
         if (button == Qt::LeftButton) {
@@ -302,16 +302,16 @@ void Photo::start(QCoro::Task<> task)
 
 void Photo::refresh()
 {
-    start(refreshTab());
+    start(refreshTab(true));
 }
 
-QCoro::Task<> Photo::refreshTab()
+QCoro::Task<> Photo::refreshTab(bool leaveSelectMode)
 {
     const PageGuard alive {this};
     const std::shared_ptr<RemoteRepository> photos = photos_;
     ++loading_;
     followBody();
-    if (photos->isCreateAlbum()) {
+    if (leaveSelectMode && photos->isCreateAlbum()) {
         photos->setCreateAlbum();
     }
     auto loading = photos->reloadData();
@@ -382,6 +382,8 @@ void Photo::followSelection()
     download_->setVisible(any);
     more_->setVisible(any);
     cancel_->setVisible(any);
+    // The selection's buttons take the refresh button's place (a refresh would end select mode).
+    refresh_->setVisible(!any);
     if (auto* icon = dynamic_cast<SelectModeIcon*>(selectIcon_.data())) {
         icon->follow(photos_->isCreateAlbum());
     }

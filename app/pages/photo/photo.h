@@ -87,7 +87,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QCoro::Task<> refreshTab();
+    QCoro::Task<> refreshTab(bool leaveSelectMode);
     void start(QCoro::Task<> task);
     void followSelection();
     void followBody();

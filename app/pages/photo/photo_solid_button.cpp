@@ -23,6 +23,7 @@ PhotoSolidButton::PhotoSolidButton(QString icon, QString arrow, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFont(NasTextStyles::font(14, 500));
     setFixedHeight(buttonHeight);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed); // never narrower than its text
 }
 
 QSize PhotoSolidButton::sizeHint() const

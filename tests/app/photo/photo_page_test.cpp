@@ -206,6 +206,8 @@ TEST_F(PhotoPageTest, ChoosingAPhoneClosesOnlyTheFiltersPopUp)
     putThreeDays();
     openPage();
     QTRY_COMPARE_WITH_TIMEOUT(page->photos().machineList.value().size(), 3, 5000);
+    page->photos().setCreateAlbum();
+    clickTile(QStringLiteral("/Photos/iPhone/LIVE_1.jpg"));
     host->show(QStringLiteral("other"), [] { return new QLabel(QStringLiteral("another dialog")); });
     page->machineFilter()->openMenu();
     ASSERT_TRUE(host->isOpen(MachineWidget::menuTag));
@@ -221,6 +223,9 @@ TEST_F(PhotoPageTest, ChoosingAPhoneClosesOnlyTheFiltersPopUp)
     waitIdle();
     EXPECT_EQ(pathsOf(page->photos().photoList.values()), QStringList({"/Photos/iPhone/LIVE_1.jpg"}));
     EXPECT_EQ(indexRequests().back().queryValue("model"), std::optional<std::string>("iPhone"));
+    // The choice keeps select mode and what is still listed of the selection.
+    EXPECT_TRUE(page->photos().isCreateAlbum());
+    EXPECT_EQ(page->photos().selectedPaths.value(), QSet<QString>({"/Photos/iPhone/LIVE_1.jpg"}));
 }
 
 TEST_F(PhotoPageTest, TheVideosTabShowsOnlyVideos)
