@@ -199,6 +199,8 @@ Photo::Photo(const RouteContext& context, QWidget* parent, Services services)
     actionRow->addWidget(cancel_);
     actionRow->addWidget(refresh_);
     actionRow->addStretch(1);
+    // As high with the selection's buttons as with the refresh button: the page does not jump.
+    headerActions_->setMinimumHeight(refresh_->sizeHint().height());
     headerActions_->hide();
     selectIcon_ = new SelectModeIcon([this] { photos_->setCreateAlbum(); }, this);
     selectIcon_->hide();

@@ -22,7 +22,6 @@ QLabel* textLine(QWidget* parent, int size, const QColor& colour)
     label->setFont(NasTextStyles::font(size));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setMaximumWidth(560);
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, colour);
     label->setPalette(colours);
@@ -49,13 +48,16 @@ PhotoEmptyWidget::PhotoEmptyWidget(QWidget* parent)
     column->addWidget(new LoadAssetImage(QStringLiteral("photo/icon_empty"), 220, 160, content), 0, Qt::AlignHCenter);
     hint_ = textLine(content, 15, palette.text);
     method_ = textLine(content, 13, palette.secondaryText);
-    column->addWidget(hint_, 0, Qt::AlignHCenter);
-    column->addWidget(method_, 0, Qt::AlignHCenter);
+    // The texts take the whole width (a centred label would wrap at its own narrow hint and cut
+    // its lines); their lines are centred.
+    column->setContentsMargins(60, 0, 60, 0);
+    column->addWidget(hint_);
+    column->addWidget(method_);
     code_ = new LoadAssetImage(codeImage_, 120, 120, content);
     column->addSpacing(6);
     column->addWidget(code_, 0, Qt::AlignHCenter);
     scan_ = textLine(content, 13, palette.secondaryText);
-    column->addWidget(scan_, 0, Qt::AlignHCenter);
+    column->addWidget(scan_);
     column->addStretch(2);
     setWidget(content);
     retranslate();

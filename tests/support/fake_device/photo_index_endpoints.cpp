@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -63,6 +64,9 @@ public:
     {
         if (synthetic > 0) {
             made_ = makeUp(synthetic);
+            for (const PhotoItem& item : *made_) {
+                madePaths_.insert(item.path);
+            }
         }
     }
 
@@ -116,7 +120,7 @@ public:
 
     bool isMadeUp(const QString& devicePath) const
     {
-        return made_ && devicePath.startsWith(PhotoIndexEndpoints::syntheticFolder + QLatin1Char('/'));
+        return madePaths_.contains(devicePath);
     }
 
 private:
@@ -194,27 +198,25 @@ private:
 
     const QString root_;
     std::optional<std::vector<PhotoItem>> made_;
+    QSet<QString> madePaths_;
 };
 
 namespace {
 
-// A made-up photo: a gradient whose colour comes from the name, with the name written on it.
+// A made-up photo: a gradient whose colours come from the name (no text: the device program has
+// no fonts).
 DeviceAnswer drawnThumbnail(const QString& devicePath, bool high)
 {
     const int edge = high ? 400 : 200;
     QImage picture(edge, edge * 3 / 4, QImage::Format_RGB32);
     const QString name = QFileInfo(devicePath).completeBaseName();
     const auto hue = static_cast<int>(qHash(name) % 360);
+    const auto second = static_cast<int>((qHash(name) / 360) % 120) + 30;
     QPainter painter(&picture);
     QLinearGradient gradient(0, 0, picture.width(), picture.height());
     gradient.setColorAt(0, QColor::fromHsv(hue, 90, 230));
-    gradient.setColorAt(1, QColor::fromHsv((hue + 60) % 360, 160, 140));
+    gradient.setColorAt(1, QColor::fromHsv((hue + second) % 360, 160, 140));
     painter.fillRect(picture.rect(), gradient);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(edge / 10);
-    painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, name);
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
