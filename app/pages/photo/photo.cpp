@@ -41,6 +41,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -447,6 +448,9 @@ void Photo::refreshWanted()
 void Photo::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (event->spontaneous()) {
+        return; // the window came back, not the page
+    }
     // Each visit shows the device's index afresh, and its phones.
     refresh();
     QCoro::connect(photos_->loadMachineList(), this, [] {});

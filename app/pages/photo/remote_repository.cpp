@@ -46,8 +46,6 @@ QCoro::Task<bool> RemoteRepository::reloadData()
 {
     const LifeGuard::Ticket alive = guard_.ticket();
     const quint64 load = ++loads_;
-    bool failed = false;
-    QString failure;
     if (photoList.isEmpty() || firstPageDue_) {
         auto asking = services_.index(ftypeOf(typeIndex.value()), selectedMachine.value(), firstPageSize);
         SdkResponse<QList<SdkPhotoRemote>> first = co_await std::move(asking);
@@ -57,9 +55,8 @@ QCoro::Task<bool> RemoteRepository::reloadData()
         if (load != loads_) {
             co_return true; // a newer reload owns the lists
         }
-        failure = first.msg;
         auto applying = apply(std::move(first), load, false);
-        failed = !co_await std::move(applying);
+        co_await std::move(applying);
         if (!alive) {
             co_return false;
         }
@@ -75,16 +72,15 @@ QCoro::Task<bool> RemoteRepository::reloadData()
     if (load != loads_) {
         co_return true;
     }
-    if (!whole.status) {
-        failure = whole.msg;
-    }
+    const QString failure = whole.status ? QString() : whole.msg;
     auto applying = apply(std::move(whole), load, true);
     const bool wholeApplied = co_await std::move(applying);
     if (!alive) {
         co_return false;
     }
-    if (load == loads_ && (failed || !wholeApplied) && services_.toast) {
-        // One report per reload, however many of its answers failed.
+    if (load == loads_ && !wholeApplied && services_.toast) {
+        // One report per reload: the whole index did not come (a failed first page alone is
+        // made good by it).
         services_.toast(ErrorExtension::getErrorCode(failure));
     }
     co_return true;
