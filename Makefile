@@ -36,6 +36,7 @@ bench: deps
 # USB="LABEL=FOLDER" shows a folder as a USB disk.
 # BIG=N adds a top-level "Big folder" of N made-up entries (no files made).
 # MODEL="Dravik 1 PRO" sets the model the device reports (its settings pages differ by model).
+# PHOTOS=N answers the photo timeline with N made-up photos (default: the pictures of FOLDER/Photos).
 # SAMPLES=1 serves the players' sample media instead (made with ffmpeg into $(RELEASE)/media_samples).
 FOLDER ?= $(HOME)
 PORT   ?= 8080
@@ -43,6 +44,7 @@ CLOUD  ?=
 USB    ?=
 SAMPLES ?=
 SEED_BIN ?=
+PHOTOS ?=
 SAMPLE_FOLDER := $(RELEASE)/media_samples
 fake-device: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null
@@ -55,7 +57,8 @@ fake-device: deps
 	  $(if $(HLS),--hls-folder $(HLS)) \
 	  $(if $(BIG),--big-folder $(BIG)) \
 	  $(if $(MODEL),--model "$(MODEL)") \
-	  $(if $(SEED_BIN),--seed-bin $(SEED_BIN))
+	  $(if $(SEED_BIN),--seed-bin $(SEED_BIN)) \
+	  $(if $(PHOTOS),--photo-index $(PHOTOS))
 
 # The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its
 # seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.

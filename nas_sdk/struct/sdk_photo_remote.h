@@ -51,6 +51,11 @@ public:
     QString toString() const;
     const Json& json() const;
 
+    // The shared columns the record views and its row in them; null once the record has a map
+    // of its own (or for a record made from a map).
+    const PhotoIndexColumns* columns() const { return viewsRow() ? columns_.data() : nullptr; }
+    std::uint32_t row() const { return row_; }
+
     QString absolutePath() const override;
     // The part of the path after its last "/" (the whole path when it has none).
     QString title() const;

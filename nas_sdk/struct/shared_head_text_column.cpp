@@ -63,3 +63,9 @@ std::string SharedHeadTextColumn::value(std::size_t row) const
     text.append(tails_, begin, tailEnd_[row] - begin);
     return text;
 }
+
+std::string_view SharedHeadTextColumn::tail(std::size_t row) const
+{
+    const std::uint32_t begin = row == 0 ? 0 : tailEnd_[row - 1];
+    return std::string_view(tails_).substr(begin, tailEnd_[row] - begin);
+}

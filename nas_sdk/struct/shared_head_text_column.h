@@ -24,6 +24,12 @@ public:
 
     std::size_t size() const { return headOf_.size(); }
     std::string value(std::size_t row) const;
+    // A value's two parts: its head's number (shared by every value with that head), the head
+    // itself, and the value's own tail. Readers that group by head work on the numbers.
+    std::uint32_t headIdOf(std::size_t row) const { return headOf_[row]; }
+    std::size_t headCount() const { return heads_.size(); }
+    std::string_view head(std::uint32_t id) const { return heads_[id]; }
+    std::string_view tail(std::size_t row) const;
     // The total of the values' lengths, in bytes.
     std::uint64_t decodedBytes() const { return decodedBytes_; }
 

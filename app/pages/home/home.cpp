@@ -14,6 +14,8 @@
 #include "app/pages/home/side_menu_items.h"
 #include "app/pages/home/task_activity.h"
 #include "app/pages/mine/device/device_sdk.h"
+#include "app/pages/photo/photo.h"
+#include "app/pages/photo/remote_repository.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/recent/recent_page.h"
 #include "app/pages/search/search_sdk.h"
@@ -80,7 +82,12 @@ Home::Home(int index, const RouteContext& context, std::shared_ptr<UserRepositor
     start();
 }
 
-Home::~Home() { AppCenterUtil::instance().clearView(appCenterView_.get()); }
+Home::~Home()
+{
+    AppCenterUtil::instance().clearView(appCenterView_.get());
+    // The photo timeline's holder lives as long as this window, across the page's visits.
+    registryOf(context_).remove<RemoteRepository>({}, true);
+}
 
 void Home::leaveForLogin()
 {
@@ -211,6 +218,8 @@ void Home::showPage(int index)
             page = new FavoritePage(context_, slots_[slot]);
         } else if (index == SideEntry::recycle) {
             page = new TrashPage(context_, slots_[slot]);
+        } else if (index == SideEntry::photo) {
+            page = new Photo(context_, slots_[slot]);
         } else {
             page = new PlaceholderPage(SideEntry::pageName(index), context_, PlaceholderPage::Placement::insideHome,
                 slots_[slot]);
@@ -235,6 +244,9 @@ void Home::showPage(int index)
                 row->addWidget(actions, 1);
                 return leading;
             };
+            if (auto* photo = dynamic_cast<Photo*>(page)) {
+                options.trailing = photo->takeHeaderTrailing();
+            }
             auto* header = new TopHeaderWidget(context_.page(), users_, strategy_, std::move(options), slots_[slot]);
             header->setObjectName(QStringLiteral("homePageHeader"));
             slots_[slot]->layout()->addWidget(header);

@@ -190,10 +190,11 @@ TEST_F(HomeShellTest, PlaceholdersInsideTheHomeWindowLeaveTheWayOutToTheMenu)
 {
     signInAsDeviceUser(administrator());
     openWindow();
-    home()->onItemTap(SideEntry::photo);
-    const auto* photos = qobject_cast<PlaceholderPage*>(home()->pageAt(SideEntry::photo));
-    ASSERT_NE(photos, nullptr);
-    EXPECT_EQ(photos->backButton(), nullptr);
+    // The share page is still a placeholder (the photo page is built now).
+    home()->onItemTap(SideEntry::share);
+    const auto* shares = qobject_cast<PlaceholderPage*>(home()->pageAt(SideEntry::share));
+    ASSERT_NE(shares, nullptr);
+    EXPECT_EQ(shares->backButton(), nullptr);
     waitIdle();
 }
 

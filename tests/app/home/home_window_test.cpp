@@ -6,6 +6,8 @@
 #include "app/pages/file/file_page.h"
 #include "app/pages/favorite/favorite_page.h"
 #include "app/pages/home/home.h"
+#include "app/pages/photo/photo.h"
+#include "app/pages/widgets/top_header/top_header_widget.h"
 #include "app/pages/recent/recent_page.h"
 #include "app/pages/trash/trash_page.h"
 #include "app/pages/home/home_sdk.h"
@@ -82,6 +84,12 @@ TEST_F(HomeWindowTest, EachEntryShowsItsPageAndTheOutsideEntriesLeaveThePageAlon
             EXPECT_NE(qobject_cast<FavoritePage*>(home()->pageAt(index)), nullptr);
         } else if (index == SideEntry::recycle) {
             EXPECT_NE(qobject_cast<TrashPage*>(home()->pageAt(index)), nullptr);
+        } else if (index == SideEntry::photo) {
+            const auto* page = qobject_cast<Photo*>(home()->pageAt(index));
+            ASSERT_NE(page, nullptr);
+            // Its select-mode icon is the common header's last item.
+            ASSERT_NE(page->selectModeIcon(), nullptr);
+            EXPECT_NE(qobject_cast<TopHeaderWidget*>(page->selectModeIcon()->parentWidget()), nullptr);
         } else {
             const auto* page = qobject_cast<PlaceholderPage*>(home()->pageAt(index));
             ASSERT_NE(page, nullptr);

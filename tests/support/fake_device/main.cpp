@@ -7,7 +7,8 @@
 // beginning "sync" work the sync service's switches ("sync help" lists them). --big-folder N adds a
 // top-level "Big folder" of N made-up entries. The device's status and settings (--model NAME) run
 // on the same clock: after a shutdown it answers nothing until "power on" is typed, and "disk 2
-// status 5" sets a disk's health ("device help" lists these). Stops on Ctrl+C.
+// status 5" sets a disk's health ("device help" lists these). The photo timeline's index comes from
+// "/Photos" (a subfolder per phone), or with --photo-index N from N made-up entries. Stops on Ctrl+C.
 #include "tests/support/fake_device/account_endpoints.h"
 #include "tests/support/fake_device/aria2_endpoints.h"
 #include "tests/support/fake_device/cloud_device_endpoints.h"
@@ -19,6 +20,7 @@
 #include "tests/support/fake_device/media_endpoints.h"
 #include "tests/support/fake_device/member_endpoints.h"
 #include "tests/support/fake_device/m3u8_endpoints.h"
+#include "tests/support/fake_device/photo_index_endpoints.h"
 #include "tests/support/fake_device/qr_socket.h"
 #include "tests/support/fake_device/sent_codes.h"
 #include "tests/support/fake_device/sync_endpoints.h"
@@ -53,6 +55,7 @@ struct Arguments {
     int messages = 3;          // of "/misc/getMessageList"
     int seededBin = 0;         // deleted entries the recycle bin starts with
     QString model = QString::fromLatin1(DeviceStateEndpoints::defaultModel);
+    std::int64_t photoIndex = 0; // made-up entries of the photo index; 0: the served "/Photos"
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -95,8 +98,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     const QCommandLineOption model(QStringLiteral("model"),
         QStringLiteral("The model the device reports (default \"Dravik 1\"; \"Dravik 1 PRO\" has two wired ports)."),
         QStringLiteral("name"));
+    const QCommandLineOption photoIndex(QStringLiteral("photo-index"),
+        QStringLiteral("Answer the photo index with N made-up entries over N/40 days (default: the served /Photos)."),
+        QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep,
-        hls, messages, bigFolder, seedBin, model});
+        hls, messages, bigFolder, seedBin, model, photoIndex});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -172,6 +178,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
             return std::nullopt;
         }
     }
+    arguments.photoIndex = parser.value(photoIndex).toLongLong(&countRead);
+    if (!countRead || arguments.photoIndex < 0 || arguments.photoIndex > 2'000'000) {
+        errors << "fake_device: not a count: " << parser.value(photoIndex) << '\n';
+        return std::nullopt;
+    }
     arguments.caFile = parser.value(tls);
     arguments.hlsFolder = parser.value(hls);
     arguments.cloud = parser.isSet(cloud);
@@ -230,6 +241,8 @@ int main(int argc, char** argv)
         const auto held = device.storage().lock();
         device.storage().bin().seed(arguments->seededBin, device.storage().timeText());
     }
+    // The phones' photo backups and the phones themselves.
+    PhotoIndexEndpoints photos(device, arguments->photoIndex);
     Aria2Endpoints downloads(device);
     downloads.seedEveryStatus();
     M3u8Endpoints merges(device);
@@ -320,6 +333,12 @@ int main(int argc, char** argv)
         out << " (lists of " << arguments->hlsFolder << ")";
     }
     out << '\n' << QString::fromStdString(SyncEndpoints::startText(device)) << '\n';
+    if (arguments->photoIndex > 0) {
+        out << "photo index: " << arguments->photoIndex << " made-up entries under \"" << PhotoIndexEndpoints::syntheticFolder
+            << "\"\n";
+    } else {
+        out << "photo index: the pictures and videos of \"" << PhotoIndexEndpoints::photoFolder << "\" (a subfolder per phone)\n";
+    }
     out << "Ctrl+C stops it." << Qt::endl;
 
     // Answers the newest QR code from the input.
