@@ -70,14 +70,17 @@ TEST(MusicPlayManagerRows, DisposeOnAnEmptyListFailsNotAndMakesNoPlayer)
 TEST_F(MusicTest, PlaysFromTheTappedEntryInOrderAndLoops)
 {
     MusicPlayManager& music = manager();
+    QList<int> rows;
+    QStringList titles;
+    QObject::connect(&music.index, &Observable::changed, &music, [&] { rows.append(music.index.value()); });
+    QObject::connect(&music.title, &Observable::changed, &music, [&] { titles.append(music.title.value()); });
     ASSERT_TRUE(music.initPlayerList(1, fileRecords(threeTones)));
     EXPECT_EQ(music.title.value(), QStringLiteral("tone_b.mp3"));
     ASSERT_TRUE(waitPlaying(1));
     EXPECT_EQ(music.durationText.value(), QStringLiteral("00:01"));
-    ASSERT_TRUE(waitPlaying(2)) << "the end of an entry moves on";
-    EXPECT_EQ(music.title.value(), QStringLiteral("tone_c.mp3"));
-    ASSERT_TRUE(waitPlaying(0)) << "after the last comes the first";
-    EXPECT_EQ(music.title.value(), QStringLiteral("tone_a.mp3"));
+    ASSERT_TRUE(waitUntil([&rows] { return rows.size() >= 3; })) << "the end of an entry moves on";
+    EXPECT_EQ(rows.mid(0, 3), (QList<int> {1, 2, 0})) << "after the last comes the first";
+    EXPECT_EQ(titles.mid(0, 3), (QStringList {QStringLiteral("tone_b.mp3"), QStringLiteral("tone_c.mp3"), QStringLiteral("tone_a.mp3")}));
     EXPECT_TRUE(music.skippedIndexes().isEmpty());
 }
 
