@@ -32,6 +32,8 @@ MusicItemWidget::MusicItemWidget(int row, MusicModel model, MusicPlayManager& mu
     name_->setObjectName(QStringLiteral("musicItemName"));
     name_->setTextFormat(Qt::PlainText);
     name_->setWordWrap(false);
+    // Left also for right-to-left names, as every row.
+    name_->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     name_->setMinimumWidth(0);
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(name_, 1);

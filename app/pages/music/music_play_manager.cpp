@@ -59,6 +59,11 @@ MpvOptions MusicPlayManager::playerOptions()
     options.set(QStringLiteral("vid"), QStringLiteral("no"));
     options.set(QStringLiteral("audio-display"), QStringLiteral("no"));
     options.set(QStringLiteral("idle"), QStringLiteral("yes"));
+    // A computer without a sound device plays on a null output ("null"), so the music goes on.
+    const QString output = qEnvironmentVariable("NAS_AUDIO_OUTPUT");
+    if (!output.isEmpty()) {
+        options.set(QStringLiteral("ao"), output);
+    }
     return options;
 }
 

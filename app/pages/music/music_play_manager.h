@@ -50,7 +50,8 @@ public:
     explicit MusicPlayManager(Services services = {}, QObject* parent = nullptr);
     ~MusicPlayManager() override;
 
-    // No picture, no video track, no cover art; libmpv's defaults otherwise.
+    // No picture, no video track, no cover art; libmpv's defaults otherwise. The environment's
+    // NAS_AUDIO_OUTPUT names the audio output when set ("null" on a computer without sound).
     static MpvOptions playerOptions();
 
     // ---- observable state ---------------------------------------------------------------

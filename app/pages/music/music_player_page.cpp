@@ -120,6 +120,8 @@ void MusicPlayerPage::buildContent()
     title_->setAlignment(Qt::AlignCenter);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     NasTextStyles::get2B2929Style(16).applyTo(title_);
+    // Cut again whenever the line gets its width.
+    title_->installEventFilter(this);
     column->addWidget(title_);
     column->addSpacing(10);
 
@@ -202,6 +204,14 @@ void MusicPlayerPage::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     disc_->setWindowSize(size());
     updateTitle();
+}
+
+bool MusicPlayerPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == title_ && event->type() == QEvent::Resize) {
+        updateTitle();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MusicPlayerPage::minimise()

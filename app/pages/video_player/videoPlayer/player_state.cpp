@@ -167,6 +167,10 @@ QCoro::Task<> PlayerState::playMedia(int start)
 void PlayerState::listen()
 {
     const SystemVideoValue value = controller_ != nullptr ? controller_->value() : SystemVideoValue {};
+    if (value.error != SystemVideoValue::Error::none && value.errorDescription != lastErrorText_) {
+        lastErrorText_ = value.errorDescription;
+        Log::e(QStringLiteral("PlayerState: the player failed: ") + MpvLogText::redacted(value.errorDescription));
+    }
     isInitialized = value.isInitialized;
     aspectRatio = value.aspectRatio > 0 ? value.aspectRatio : 1.0;
     activeAudioTrack = value.activeAudioTrack;

@@ -160,6 +160,7 @@ private:
     qint64 lastActiveMs_ = 0;
     PlayerEntry playItem_;
     QUrl currentMediaUrl_;
+    QString lastErrorText_;
     int completionCount_ = 0;
     bool isCheckingError_ = false;
     bool buffering_ = false;

@@ -60,8 +60,9 @@ QtMultimediaVideoBackend::~QtMultimediaVideoBackend()
 
 SystemVideoFactory QtMultimediaVideoBackend::factory(bool withAudio)
 {
-    return [withAudio](const QUrl& address) -> std::unique_ptr<SystemVideoBackend> {
-        return std::make_unique<QtMultimediaVideoBackend>(address, withAudio);
+    const bool sound = withAudio && qEnvironmentVariable("NAS_AUDIO_OUTPUT") != QLatin1String("null");
+    return [sound](const QUrl& address) -> std::unique_ptr<SystemVideoBackend> {
+        return std::make_unique<QtMultimediaVideoBackend>(address, sound);
     };
 }
 
@@ -89,12 +90,8 @@ void QtMultimediaVideoBackend::refresh()
     }
     SystemVideoValue next = value_;
     const QMediaPlayer::MediaStatus status = player_->mediaStatus();
-    next.isInitialized = value_.isInitialized
-        || status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia
-        || status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::EndOfMedia;
-    if (status == QMediaPlayer::InvalidMedia) {
-        next.isInitialized = false;
-    }
+    // Initialised once initialize() has seen the media ready (with its duration when it has one).
+    next.isInitialized = ready_ && status != QMediaPlayer::InvalidMedia;
     const QSize resolution = player_->metaData().value(QMediaMetaData::Resolution).toSize();
     if (resolution.isValid() && resolution.height() > 0) {
         next.aspectRatio = static_cast<double>(resolution.width()) / resolution.height();
@@ -133,10 +130,12 @@ QCoro::Task<bool> QtMultimediaVideoBackend::initialize(std::chrono::milliseconds
     const QPointer<QtMultimediaVideoBackend> self(this);
     player_->setSource(address_);
     refresh();
+    // GStreamer may tell the media loaded before it knows the duration: ready means both.
     const auto settled = [this] {
         const QMediaPlayer::MediaStatus status = player_->mediaStatus();
-        return player_->error() != QMediaPlayer::NoError || status == QMediaPlayer::LoadedMedia
-            || status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::InvalidMedia;
+        const bool loaded = status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia;
+        return player_->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia
+            || (loaded && player_->duration() > 0);
     };
     // Polled: the player's status is read where it stands, every few milliseconds.
     const QDeadlineTimer deadline(bound);
@@ -147,9 +146,10 @@ QCoro::Task<bool> QtMultimediaVideoBackend::initialize(std::chrono::milliseconds
             co_return false;
         }
     }
-    refresh();
     const bool ready = player_->error() == QMediaPlayer::NoError
         && (player_->mediaStatus() == QMediaPlayer::LoadedMedia || player_->mediaStatus() == QMediaPlayer::BufferedMedia);
+    ready_ = ready;
+    refresh();
     co_return ready;
 }
 

@@ -19,6 +19,7 @@ public:
     QtMultimediaVideoBackend(QUrl address, bool withAudio, QObject* parent = nullptr);
     ~QtMultimediaVideoBackend() override;
 
+    // `withAudio` false, or NAS_AUDIO_OUTPUT "null" in the environment: no audio output.
     static SystemVideoFactory factory(bool withAudio = true);
 
     QCoro::Task<bool> initialize(std::chrono::milliseconds bound) override;
@@ -39,5 +40,6 @@ private:
     QAudioOutput* audio_ = nullptr;
     QVideoSink* sink_ = nullptr;
     SystemVideoValue value_;
+    bool ready_ = false;
     bool disposed_ = false;
 };
