@@ -9,6 +9,7 @@
 #include "app/pages/music/music_list_page.h"
 #include "app/pages/music/music_mini_view.h"
 #include "app/pages/music/music_player_page.h"
+#include "app/pages/mine/sign_out_controller.h"
 #include "app/pages/video_player/player_events.h"
 
 #include "nas_core/style/nas_palette.h"
@@ -149,6 +150,21 @@ TEST_F(MusicScreensTest, PreviousAndNextOnThePageWrapTheTitle)
     page->findChild<QPushButton*>(QStringLiteral("musicNext"))->click();
     EXPECT_EQ(page->shownTitle(), QStringLiteral("long_tone.mp3"));
     ASSERT_TRUE(waitPlaying(0));
+}
+
+TEST(MusicSignOut, TheSignOutStopsTheProgramsMusic)
+{
+    MusicPlayManager& music = MusicPlayManager::instance();
+    music.playerList = QList<MusicModel> {{QStringLiteral("one"), {}}};
+    music.showMiniView = true;
+    const SignOutController::Services services = SignOutController::defaultServices();
+    ASSERT_TRUE(services.stopMusic);
+    bool done = false;
+    QCoro::connect(services.stopMusic(), &music, [&done] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(music.playerList.value().isEmpty());
+    EXPECT_FALSE(music.showMiniView);
+    EXPECT_EQ(music.currentPlayer(), nullptr) << "nothing was played: no player was made";
 }
 
 } // namespace
