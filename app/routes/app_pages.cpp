@@ -10,6 +10,7 @@
 #include "app/pages/mine/mine_account_page.h"
 #include "app/pages/mine/mine_message_page.h"
 #include "app/pages/mine/user_control_page.h"
+#include "app/pages/music/music_player_page.h"
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
@@ -104,6 +105,8 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
     userControl.page = UserControlPage::factory();
     RouteEntry search = page(QStringLiteral("/search"), QStringLiteral("SearchPage"));
     search.page = SearchPage::factory();
+    RouteEntry musicPlayer = page(QStringLiteral("/musicPlayer"), QStringLiteral("MusicPlayerPage"));
+    musicPlayer.page = MusicPlayerPage::factory();
     RouteEntry mineMsg = page(QStringLiteral("/mineMsg"), QStringLiteral("MineMessagePage"));
     mineMsg.page = MineMessagePage::factory();
     std::vector<RouteEntry> homeChildren {
@@ -120,7 +123,7 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         syncPage(),
         page(QStringLiteral("/cloud"), QStringLiteral("CloudPage"), RouteTransition::fromRight, {}, std::move(cloudChildren)),
         page(QStringLiteral("/posterPage"), QStringLiteral("PosterPage"), RouteTransition::fromRight, {}, std::move(posterChildren)),
-        page(QStringLiteral("/musicPlayer"), QStringLiteral("MusicPlayerPage")),
+        std::move(musicPlayer),
     };
 
     std::vector<RouteEntry> table;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Leak reports of the libraries under the players that are not ours (libmpv's decoders and
-// outputs, Mesa, GLib, the X client libraries, fontconfig): their process-wide caches live until
+// outputs, Mesa, GLib, the X client libraries, fontconfig, GStreamer and PulseAudio under Qt
+// Multimedia): their process-wide caches live until
 // exit. Include in exactly one source of a test program that plays media.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
 {
@@ -23,5 +24,8 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
            "leak:libxcb.so\n"
            "leak:libdbus-1.so\n"
            "leak:libgnutls.so\n"
-           "leak:libp11-kit.so\n";
+           "leak:libp11-kit.so\n"
+           "leak:libpulse.so\n"
+           "leak:libpulsecommon\n"
+           "leak:libgst\n";
 }

@@ -4,7 +4,7 @@
 #include "app/pages/file/file_operations.h"
 #include "app/pages/file/file_transfers.h"
 #include "app/pages/preview/preview_page.h"
-#include "app/pages/video_player/player_window.h"
+#include "app/pages/video_player/videoPlayer/system_player_window.h"
 #include "app/pages/widgets/file_dialogs/file_dialogs.h"
 #include "nas_core/dialog/dialog_host.h"
 
@@ -85,11 +85,9 @@ void FilePreview::open(const Services& services, QList<SdkFileItem> list, int in
                 return;
             }
             const QVariant start = startSeconds > 0 ? QVariant(startSeconds) : QVariant();
-            MediaKitPlayerPage* window = PlayerWindow::openFile(*host, *playing, entry, start);
-            if (window != nullptr) {
-                // The window plays from the preview's list: it stays alive until the window is gone.
-                QObject::connect(window, &QObject::destroyed, [keep = std::move(playing)] { Q_UNUSED(keep) });
-            }
+            // A MOV file plays in the system player's window, any other in the libmpv one; the
+            // preview's list stays alive while either shows it.
+            SystemPlayerWindow::openFile(*host, std::move(playing), entry, start);
         };
     }
     PreviewPage::open(std::move(entries), index, isFromFolder, std::move(preview));

@@ -2,6 +2,7 @@
 
 #include "nas_core/style/nas_palette.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ void FloatingFrame::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         dragging_ = true;
         grab_ = event->position().toPoint();
+        pressedAt_ = event->globalPosition().toPoint();
         setCursor(Qt::ClosedHandCursor);
     }
     QWidget::mousePressEvent(event);
@@ -49,7 +51,12 @@ void FloatingFrame::mouseMoveEvent(QMouseEvent* event)
 
 void FloatingFrame::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool wasTap = dragging_ && event->button() == Qt::LeftButton
+        && (event->globalPosition().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance();
     dragging_ = false;
     setCursor(Qt::OpenHandCursor);
     QWidget::mouseReleaseEvent(event);
+    if (wasTap) {
+        Q_EMIT tapped();
+    }
 }

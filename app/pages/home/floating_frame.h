@@ -17,6 +17,10 @@ public:
     // Keeps the frame inside the parent after the parent changed size.
     void keepInside();
 
+Q_SIGNALS:
+    // A press and release without dragging.
+    void tapped();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -24,5 +28,6 @@ protected:
 
 private:
     QPoint grab_;
+    QPoint pressedAt_;
     bool dragging_ = false;
 };

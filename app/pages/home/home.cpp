@@ -7,6 +7,8 @@
 #include "app/pages/file_lists/header_actions.h"
 #include "app/pages/home/device_connection.h"
 #include "app/pages/home/floating_frame.h"
+#include "app/pages/music/music_mini_view.h"
+#include "app/pages/music/music_play_manager.h"
 #include "app/pages/home/home_connection_bar.h"
 #include "app/pages/home/home_sdk.h"
 #include "app/pages/home/side_entry_title.h"
@@ -87,6 +89,11 @@ Home::~Home()
     AppCenterUtil::instance().clearView(appCenterView_.get());
     // The photo timeline's holder lives as long as this window, across the page's visits.
     registryOf(context_).remove<RemoteRepository>({}, true);
+    // The window's music goes with it; a later window makes a new player.
+    if (MusicPlayManager::hasInstance()) {
+        auto disposing = MusicPlayManager::instance().dispose(true);
+        Q_UNUSED(disposing)
+    }
 }
 
 void Home::leaveForLogin()
@@ -162,8 +169,26 @@ void Home::start()
     });
     showPage(currentIndex_);
 
-    player_ = new FloatingFrame(this);
-    player_->hide();
+    auto* frame = new FloatingFrame(this);
+    player_ = frame;
+    frame->hide();
+    const QPointer<Router> router(context_.router);
+    auto* mini = new MusicMiniView(
+        MusicPlayManager::instance(),
+        [router] {
+            if (router) {
+                router->push(QStringLiteral("/home/musicPlayer"));
+            }
+        },
+        frame);
+    connect(frame, &FloatingFrame::tapped, mini, &MusicMiniView::tap);
+    connect(mini, &MusicMiniView::shownChanged, frame, [frame](bool shown) {
+        frame->setVisible(shown);
+        if (shown) {
+            frame->keepInside();
+        }
+    });
+    frame->setVisible(MusicPlayManager::instance().showMiniView.value());
 
     showDiskFullDialog();
     placeMenu();

@@ -1,5 +1,6 @@
 #include "app/pages/mine/sign_out_controller.h"
 
+#include "app/pages/music/music_play_manager.h"
 #include "app/util/app_center_util.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_sdk/log/log.h"
@@ -14,6 +15,7 @@ SignOutController::Services SignOutController::defaultServices()
     services.users = UserRepository::instance();
     services.closePushChannel = [] { WebSocketManager::instance().disconnect(); };
     services.resetAppCentre = [] { AppCenterUtil::instance().dispose(); };
+    services.stopMusic = []() -> QCoro::Task<> { return MusicPlayManager::instance().dispose(); };
     return services;
 }
 

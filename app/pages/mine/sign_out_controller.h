@@ -36,10 +36,10 @@ public:
         std::shared_ptr<UserRepository> users;
         std::function<void()> closePushChannel;
         std::function<void()> resetAppCentre;
-        // The music player's stop (its list cleared, the player kept); a hook until it exists.
+        // The music player's stop (its list cleared, the player kept).
         std::function<QCoro::Task<>()> stopMusic;
     };
-    // The worker's repository and push channel, the program's app centre, no music yet.
+    // The worker's repository and push channel, the program's app centre and music player.
     static Services defaultServices();
 
     explicit SignOutController(Services services, QObject* parent = nullptr);

@@ -15,11 +15,16 @@
 #   html.mp4               a web page
 #   binary.srt             4 KiB of an MP4
 #   stall.mp4, a#b.mp4, a?b&c.mp4, 100%.mp4, 中文视频.mp4   copies of sample.mp4
+#   music/tone_a.mp3 .. tone_c.mp3   1, 1.5 and 2 s tones (440, 660, 880 Hz) with titles
+#   music/long_tone.mp3    60 s at 8 kbit/s
+#   music/png.mp3          a PNG picture; music/truncated.mp3 the first 600 bytes of tone_c;
+#   music/empty.mp3        0 bytes; music/a#b?c&d%.mp3, music/שלום עולם.mp3   copies of tone_a
+#   voice/voice_8s.mp3     7.9 s of speech-band tone; voice/voice_1s.mp3 0.4 s
 cmake_minimum_required(VERSION 3.25)
 if(NOT OUT OR NOT FFMPEG)
   message(FATAL_ERROR "make_test_media: OUT and FFMPEG are needed")
 endif()
-file(MAKE_DIRECTORY ${OUT} ${OUT}/hls ${OUT}/hls_file)
+file(MAKE_DIRECTORY ${OUT} ${OUT}/hls ${OUT}/hls_file ${OUT}/music ${OUT}/voice)
 
 function(ffmpeg target)
   if(EXISTS ${OUT}/${target})
@@ -92,4 +97,29 @@ if(NOT EXISTS ${OUT}/binary.srt)
 endif()
 foreach(name stall.mp4 "a#b.mp4" "a?b&c.mp4" "100%.mp4" "中文视频.mp4")
   copy(sample.mp4 "${name}")
+endforeach()
+
+# Music and voice messages.
+set(mp3 -c:a libmp3lame -b:a 32k -ar 22050 -ac 1)
+ffmpeg(music/tone_a.mp3 -f lavfi -i sine=frequency=440:duration=1 ${mp3} -metadata title=Tone\ A music/tone_a.mp3)
+ffmpeg(music/tone_b.mp3 -f lavfi -i sine=frequency=660:duration=1.5 ${mp3} -metadata title=Tone\ B music/tone_b.mp3)
+ffmpeg(music/tone_c.mp3 -f lavfi -i sine=frequency=880:duration=2 ${mp3} -metadata title=Tone\ C music/tone_c.mp3)
+ffmpeg(music/long_tone.mp3 -f lavfi -i sine=frequency=330:duration=60 -c:a libmp3lame -b:a 8k -ar 8000 -ac 1
+  -metadata title=Long\ Tone music/long_tone.mp3)
+ffmpeg(voice/voice_8s.mp3 -f lavfi -i sine=frequency=300:duration=7.9 ${mp3} voice/voice_8s.mp3)
+ffmpeg(voice/voice_1s.mp3 -f lavfi -i sine=frequency=300:duration=0.4 ${mp3} voice/voice_1s.mp3)
+ffmpeg(music/picture.png -f lavfi -i testsrc=size=64x64:rate=1 -frames:v 1 music/picture.png)
+copy(music/picture.png music/png.mp3)
+if(NOT EXISTS ${OUT}/music/truncated.mp3)
+  execute_process(COMMAND head -c 600 ${OUT}/music/tone_c.mp3 OUTPUT_FILE ${OUT}/music/truncated.mp3.part RESULT_VARIABLE cut)
+  if(NOT cut EQUAL 0)
+    message(FATAL_ERROR "make_test_media: truncated.mp3 failed")
+  endif()
+  file(RENAME ${OUT}/music/truncated.mp3.part ${OUT}/music/truncated.mp3)
+endif()
+if(NOT EXISTS ${OUT}/music/empty.mp3)
+  file(TOUCH ${OUT}/music/empty.mp3)
+endif()
+foreach(name "a#b?c&d%.mp3" "שלום עולם.mp3")
+  copy(music/tone_a.mp3 "music/${name}")
 endforeach()
