@@ -4,6 +4,24 @@
 
 #include <utility>
 
+namespace observable_detail {
+
+// Equality as the stored type defines it, except that two empty containers are equal without
+// asking them: Qt 6.4 compares lists of plain numbers with memcmp, which is undefined when one
+// empty list has storage and the other none.
+template <class T>
+bool sameValue(const T& a, const T& b)
+{
+    if constexpr (requires { a.isEmpty(); a.size(); a.begin(); }) {
+        if (a.isEmpty() || b.isEmpty()) {
+            return a.isEmpty() && b.isEmpty();
+        }
+    }
+    return a == b;
+}
+
+} // namespace observable_detail
+
 // One value that tells its observers when it becomes a different value.
 template <class T>
 class ObservableValue final : public Observable {
@@ -20,7 +38,7 @@ public:
     // Stores `value`; observers hear of it only when it differs from the stored one.
     void set(T value)
     {
-        if (value == value_) {
+        if (observable_detail::sameValue(value, value_)) {
             return;
         }
         value_ = std::move(value);

@@ -2,6 +2,7 @@
 #include "nas_core/state/observable_map.h"
 #include "nas_core/state/observable_value.h"
 
+#include <QList>
 #include <QObject>
 #include <QSignalSpy>
 
@@ -19,6 +20,22 @@ TEST(ObservableTest, AValueTellsOnlyOfRealChanges)
     value.refresh(2);
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(value.value(), 2);
+}
+
+// An emptied list keeps its storage, a fresh empty one has none; comparing them must be defined
+// (UBSan ends the run on Qt 6.4's memcmp of a null pointer otherwise).
+TEST(ObservableTest, EmptyListsWithAndWithoutStorageAreTheSameValue)
+{
+    QList<qint64> emptied {7};
+    emptied.removeOne(7);
+    ObservableValue<QList<qint64>> value(emptied);
+    QSignalSpy spy(&value, &Observable::changed);
+    value.set({});
+    value.set(emptied);
+    EXPECT_EQ(spy.count(), 0);
+    value.set({1});
+    value.set({});
+    EXPECT_EQ(spy.count(), 2);
 }
 
 TEST(ObservableTest, AListAssignmentIsOneChangeWithTheNewContentInPlace)
