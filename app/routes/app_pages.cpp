@@ -15,6 +15,7 @@
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/search/search_page.h"
+#include "app/pages/setting/device/device_manager_page.h"
 #include "app/pages/setting/setting_home_page.h"
 #include "app/pages/sync/sync.h"
 #include "app/routes/home_binding.h"
@@ -103,6 +104,9 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
     RouteEntry userControl = page(QStringLiteral("/userControl"), QStringLiteral("UserControlPage"),
         RouteTransition::fromRight, admin());
     userControl.page = UserControlPage::factory();
+    RouteEntry deviceManager = page(QStringLiteral("/deviceManager"), QStringLiteral("DeviceManagerPage"),
+        RouteTransition::fromRight, admin());
+    deviceManager.page = DeviceManagerPage::factory();
     RouteEntry search = page(QStringLiteral("/search"), QStringLiteral("SearchPage"));
     search.page = SearchPage::factory();
     RouteEntry musicPlayer = page(QStringLiteral("/musicPlayer"), QStringLiteral("MusicPlayerPage"));
@@ -113,7 +117,7 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         std::move(mineAccount),
         std::move(setting),
         std::move(userControl),
-        page(QStringLiteral("/deviceManager"), QStringLiteral("DeviceManagerPage"), RouteTransition::fromRight, admin()),
+        std::move(deviceManager),
         page(QStringLiteral("/sambaPage"), QStringLiteral("SambaPage")),
         page(QStringLiteral("/sharePage"), QStringLiteral("ShareTabPage")),
         std::move(mineMsg),
