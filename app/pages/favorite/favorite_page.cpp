@@ -187,7 +187,8 @@ void FavoritePage::tapItem(int row)
                 if (other.id() == item.id()) {
                     index = static_cast<int>(list.size());
                 }
-                list.append(other.absolutePath());
+                // The music player takes file records, as the file page hands it.
+                list.append(QVariant::fromValue(SdkFileItem(other.json())));
             }
         }
         if (context_.router != nullptr) {
