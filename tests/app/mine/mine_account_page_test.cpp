@@ -404,6 +404,8 @@ TEST_F(MineAccountPageTest, AChangedEmailOpensADialogOnlyLoginAgainCloses)
     dialog->loginAgainButton()->click();
     dialog->loginAgainButton()->click();
     EXPECT_TRUE(waitUntil([this] { return router->currentName() == QStringLiteral("/login") && !repository->isLogin(); }));
+    // The device hears of the sign-out on its own time (the login page may show first).
+    EXPECT_TRUE(waitUntil([this] { return !requestsTo("/orvanas/user/logout").empty(); }));
     drainEvents();
     EXPECT_EQ(router->stackNames(), QStringList {QStringLiteral("/login")});
     EXPECT_FALSE(DialogHost::instance()->isOpen(AccountChangeSuccessDialog::emailTag));
