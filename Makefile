@@ -3,6 +3,10 @@
 FREE_JOBS  := $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 1572864)}' /proc/meminfo); \
                 [ "$$m" -ge 1 ] || m=1; [ "$$m" -lt "$$n" ] && n=$$m; echo $$n)
 JOBS       ?= $(FREE_JOBS)
+# A link of a test under the sanitizers peaks near 3 GB: the links get a pool of 4 GB a job (the
+# last links of a build otherwise run all at once and the kernel kills one).
+LINK_JOBS  ?= $(shell m=$$(awk '/MemAvailable/ {print int($$2 / 4194304)}' /proc/meminfo); \
+                [ "$$m" -ge 1 ] || m=1; echo $$m)
 WERROR     ?= OFF
 RELEASE    := build/release
 SANITIZE   := build/sanitize
@@ -20,7 +24,8 @@ run: build-release
 	@$(RELEASE)/host/TarveloObrix
 
 build-tests: deps
-	@cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAS_SANITIZE=ON -DNAS_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAS_SANITIZE=ON -DNAS_WERROR=$(WERROR) \
+	  -DCMAKE_JOB_POOLS=link=$(LINK_JOBS) -DCMAKE_JOB_POOL_LINK=link >/dev/null
 	@cmake --build $(SANITIZE) -j $(JOBS)
 
 test: build-tests
