@@ -17,6 +17,11 @@ void FilePreview::open(const Services& services, QList<SdkFileItem> list, int in
     for (SdkFileItem& entry : list) {
         entries.append(std::make_shared<SdkFileItem>(std::move(entry)));
     }
+    openEntries(services, std::move(entries), index, isFromFolder);
+}
+
+void FilePreview::openEntries(const Services& services, QList<PlayerEntry> entries, int index, bool isFromFolder)
+{
     PreviewPage::Services preview = PreviewPage::defaultServices(services.dialogs, services.controllers);
     const std::weak_ptr<FileDialogs> weakDialogs = services.fileDialogs;
     const std::weak_ptr<FileOperations> weakOperations = services.operations;
@@ -63,13 +68,15 @@ void FilePreview::open(const Services& services, QList<SdkFileItem> list, int in
             Q_UNUSED(copying)
         }
     };
-    preview.rename = [weakEdits](PlayerEntry entry) {
-        const auto edits = weakEdits.lock();
-        const auto* file = dynamic_cast<const SdkFileItem*>(entry.playable());
-        if (edits != nullptr && file != nullptr) {
-            edits->fileRename(file->absolutePath(), file->fileName(), file->isFile());
-        }
-    };
+    if (services.edits != nullptr) {
+        preview.rename = [weakEdits](PlayerEntry entry) {
+            const auto edits = weakEdits.lock();
+            const auto* file = dynamic_cast<const SdkFileItem*>(entry.playable());
+            if (edits != nullptr && file != nullptr) {
+                edits->fileRename(file->absolutePath(), file->fileName(), file->isFile());
+            }
+        };
+    }
     preview.download = [weakTransfers](PlayerDownloadRequest request) {
         if (const auto transfers = weakTransfers.lock()) {
             auto downloading = transfers->download(DownloadItem {request.path, request.isFile, request.size, request.uname});

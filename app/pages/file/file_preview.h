@@ -32,4 +32,6 @@ public:
     };
 
     static void open(const Services& services, QList<SdkFileItem> list, int index, bool isFromFolder);
+    // The same over entries of any kind (timeline photos); without `edits` nothing is renamed.
+    static void openEntries(const Services& services, QList<PlayerEntry> entries, int index, bool isFromFolder);
 };

@@ -48,7 +48,7 @@ public:
     // "ALL", "PIC" or "VIDEO" for a media filter.
     static QString ftypeOf(int typeIndex);
 
-    // Select mode (the spec's isCreateAlbum field).
+    // Select mode: ticking photos for an action instead of opening them.
     ObservableValue<bool> createAlbum {false, this};
     // The phone filter: "ALL" or the `file_name` of one terminal.
     ObservableValue<QString> selectedMachine {allMachines, this};
