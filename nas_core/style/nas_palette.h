@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QString>
 
+#include <array>
+
 class QWidget;
 
 // The program's colours by role. Screens take every colour from here (or from the named text
@@ -79,6 +81,9 @@ struct NasPalette {
     QColor playerChosen;     // the chosen row of a track list
     QColor playerLine;       // the line under a selector's header
     QColor playerCurrentRow; // the playing entry of the episodes list
+
+    // The storage chart's members, one colour each in turn
+    std::array<QColor, 20> chartSeries;
 
     static NasPalette light();
     // The palette of the program.

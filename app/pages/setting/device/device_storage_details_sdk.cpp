@@ -1,5 +1,6 @@
 #include "app/pages/setting/device/device_storage_details_sdk.h"
 
+#include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/repository/user_repository.h"
 
@@ -32,11 +33,7 @@ bool isOwnEntry(const SdkUserMemberInfo& member, const SdkUserInfo& user)
 
 const std::array<QColor, 20>& memberColours()
 {
-    static const std::array<QColor, 20> colours {QColor(0x1E88E5), QColor(0xEF5350), QColor(0x00C853), QColor(0xAA00FF),
-        QColor(0xFDD835), QColor(0x3D5AFE), QColor(0xFF6F00), QColor(0x9575CD), QColor(0xF48FB1), QColor(0x00796B),
-        QColor(0xC62828), QColor(0x512DA8), QColor(0xD84315), QColor(0x2979FF), QColor(0xAD1457), QColor(0xCE93D8),
-        QColor(0x66BB6A), QColor(0x7B1FA2), QColor(0x00B0FF), QColor(0x651FFF)};
-    return colours;
+    return NasPalette::current().chartSeries;
 }
 
 QString displayName(const SdkUserMemberInfo& member)

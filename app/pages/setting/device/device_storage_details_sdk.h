@@ -40,7 +40,7 @@ struct Segments {
     qint64 totalUnits = 0;
 };
 
-// The twenty colours the members take in turn.
+// The twenty colours the members take in turn (the palette's chart series).
 const std::array<QColor, 20>& memberColours();
 // A member's shown name: user name, else remark, phone name, e-mail, else "".
 QString displayName(const SdkUserMemberInfo& member);
