@@ -77,7 +77,8 @@ TEST_F(MusicTest, PlaysFromTheTappedEntryInOrderAndLoops)
     ASSERT_TRUE(music.initPlayerList(1, fileRecords(threeTones)));
     EXPECT_EQ(music.title.value(), QStringLiteral("tone_b.mp3"));
     ASSERT_TRUE(waitPlaying(1));
-    EXPECT_EQ(music.durationText.value(), QStringLiteral("00:01"));
+    // libmpv reports the duration on its own after playback began.
+    EXPECT_TRUE(waitUntil([&music] { return music.durationText.value() == QStringLiteral("00:01"); }));
     ASSERT_TRUE(waitUntil([&rows] { return rows.size() >= 3; })) << "the end of an entry moves on";
     EXPECT_EQ(rows.mid(0, 3), (QList<int> {1, 2, 0})) << "after the last comes the first";
     EXPECT_EQ(titles.mid(0, 3), (QStringList {QStringLiteral("tone_b.mp3"), QStringLiteral("tone_c.mp3"), QStringLiteral("tone_a.mp3")}));
