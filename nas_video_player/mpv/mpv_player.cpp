@@ -264,6 +264,7 @@ bool MpvPlayer::handleEvent(const void* raw)
 
 void MpvPlayer::takeProperty(const QString& name, const QVariant& value)
 {
+    const bool wasPausedForCache = observed_.value(QStringLiteral("paused-for-cache")).toBool();
     observed_.insert(name, value);
     const QPointer<MpvPlayer> alive(this);
     Q_EMIT propertyChanged(name, value);
@@ -287,7 +288,12 @@ void MpvPlayer::takeProperty(const QString& name, const QVariant& value)
     } else if (name == QLatin1String("speed")) {
         Q_EMIT speedChanged(value.toDouble());
     } else if (name == QLatin1String("paused-for-cache")) {
-        Q_EMIT pausedForCacheChanged(value.toBool());
+        // libmpv reports every observed property once when observing starts, and again whenever
+        // a file comes or goes; only a real change is a change (a late first "not buffering"
+        // would clear what the owner showed meanwhile).
+        if (value.toBool() != wasPausedForCache) {
+            Q_EMIT pausedForCacheChanged(value.toBool());
+        }
     } else if (name == QLatin1String("core-idle")) {
         Q_EMIT coreIdleChanged(value.toBool());
     } else if (name == QLatin1String("demuxer-cache-time")) {

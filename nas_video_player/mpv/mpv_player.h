@@ -106,7 +106,7 @@ Q_SIGNALS:
     void durationChanged(double seconds);
     void volumeChanged(double volume);
     void speedChanged(double speed);
-    void pausedForCacheChanged(bool paused);
+    void pausedForCacheChanged(bool paused); // only when it changes, not at the first report
     void coreIdleChanged(bool idle);
     void cacheTimeChanged(double seconds);
     void tracksChanged(const MpvTrackList& tracks);

@@ -12,6 +12,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <ostream>
@@ -89,6 +90,22 @@ TEST_F(MpvPlayerTest, AStreamIsReadInRanges)
         const auto range = request.header("Range");
         ASSERT_TRUE(range.has_value()) << "every request of the stream asks for a range";
         EXPECT_EQ(range->rfind("bytes=", 0), 0U) << *range;
+    }
+}
+
+TEST_F(MpvPlayerTest, TheFirstReportOfNotBufferingIsNoChange)
+{
+    QSignalSpy reported(&*player, &MpvPlayer::propertyChanged);
+    QSignalSpy buffering(&*player, &MpvPlayer::pausedForCacheChanged);
+    const auto reportedBuffering = [&reported] {
+        return std::any_of(reported.cbegin(), reported.cend(),
+            [](const QList<QVariant>& args) { return args.at(0).toString() == QLatin1String("paused-for-cache"); });
+    };
+    ASSERT_TRUE(waitUntil(reportedBuffering));
+    EXPECT_TRUE(buffering.isEmpty()) << "nothing buffered yet";
+    ASSERT_TRUE(openAndLoad(streamUrl(QStringLiteral("/sample.mp4"))));
+    if (!buffering.isEmpty()) {
+        EXPECT_TRUE(buffering.first().at(0).toBool()) << "a change begins with buffering";
     }
 }
 
