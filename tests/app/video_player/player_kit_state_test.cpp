@@ -9,6 +9,8 @@
 
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/event_bus/nas_event_bus.h"
+#include "nas_sdk/network/nas_http_client.h"
+#include "nas_video_player/mpv/mpv_player.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -100,6 +102,7 @@ TEST_F(PlayerKitTest, ReleasingSendsNothingForTheUntranscodedStreamElseWaits1500
     bool released = false;
     auto releasing = releaseThenMark(&kit, &released);
     ASSERT_TRUE(waitUntil([this] { return mediaRoutes->stopCount() == 1; })) << "720P plays: its transcoding is released";
+    ASSERT_TRUE(waitUntil([] { return NasHttpClient::current()->requestsInFlight() == 0; })) << "the pause has begun";
     advance(milliseconds(1400));
     EXPECT_FALSE(released);
     advance(milliseconds(200));
@@ -167,9 +170,13 @@ TEST_F(PlayerKitTest, SeeksStayInsideTheMedia)
     ASSERT_TRUE(waitPlaying());
     kit.pause();
     ASSERT_TRUE(waitUntil([&kit] { return kit.totalDuration.value() >= 7900; }));
+    QSignalSpy restarted(&kit.player(), &MpvPlayer::playbackRestarted);
     await(kit.seekTo(-3));
     EXPECT_EQ(kit.position.value(), 0);
-    EXPECT_TRUE(waitUntil([&kit] { return kit.player().position() < 0.5; })) << "-3 s is not 3 s before the end";
+    // Until the seek has landed the player may still report where it was.
+    EXPECT_TRUE(waitUntil([&kit, &restarted] { return !restarted.isEmpty() && kit.player().position() < 0.5; }))
+        << "-3 s is not 3 s before the end";
+    drainEvents();
     await(kit.seekTo(100));
     EXPECT_EQ(kit.position.value(), 8000);
     kit.position = 3000;

@@ -9,6 +9,7 @@
 
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/event_bus/nas_event_bus.h"
+#include "nas_sdk/network/nas_http_client.h"
 #include "nas_sdk/struct/sdk_file_records.h"
 #include "nas_video_player/mpv/mpv_player.h"
 
@@ -225,6 +226,8 @@ TEST_F(VideoStreamOpenerTest, TheReleaseBeforeASwitchAndItsPause)
     const QObject context;
     QCoro::connect(TranscodeRelease::beforeSwitch(QStringLiteral("720P"), stopPath, clock), &context, [&done] { done = true; });
     ASSERT_TRUE(waitUntil([&] { return mediaRoutes->stopCount(stopPath.toStdString()) == 1; }));
+    // The pause starts once the reply is in, a moment after the device counted the release.
+    ASSERT_TRUE(waitUntil([] { return NasHttpClient::current()->requestsInFlight() == 0; }));
     clock.advance(std::chrono::milliseconds(1499));
     drainEvents();
     EXPECT_FALSE(done) << "the device gets 1500 ms to free its transcoder";
