@@ -161,13 +161,27 @@ bool ImageLoader::isWanted(const QString& key) const
 
 void ImageLoader::pump()
 {
+    // A step may end at once (a read or fetch already done) and ask for another pass, or a
+    // viewer may change its wishes from `ready`: the pass runs again instead of being lost.
     if (pumping_) {
+        pumpAgain_ = true;
         return;
     }
     pumping_ = true;
+    do {
+        pumpAgain_ = false;
+        pumpOnce();
+    } while (pumpAgain_);
+    pumping_ = false;
+}
+
+void ImageLoader::pumpOnce()
+{
+    // The wishes as they stand: the viewers may change them while this pass runs.
+    const std::vector<std::pair<const QObject*, QStringList>> viewers = viewers_;
     // Wishes that are gone.
     QSet<QString> wanted;
-    for (const auto& [viewer, keys] : viewers_) {
+    for (const auto& [viewer, keys] : viewers) {
         for (const QString& key : keys) {
             wanted.insert(key);
         }
@@ -197,7 +211,7 @@ void ImageLoader::pump()
     }
     // The wishes in order: each key is read from disk first, then fetched.
     QSet<QString> seen;
-    for (const auto& [viewer, keys] : viewers_) {
+    for (const auto& [viewer, keys] : viewers) {
         for (const QString& key : keys) {
             if (seen.contains(key) || memory_.contains(key) || failed_.contains(key)) {
                 continue;
@@ -239,7 +253,6 @@ void ImageLoader::pump()
             Q_UNUSED(fetching)
         }
     }
-    pumping_ = false;
 }
 
 QCoro::Task<> ImageLoader::readDisk(QString key)

@@ -135,6 +135,7 @@ private:
     QString memoryKey(const ImageAccount& account, const ImageKey& key) const;
     bool isWanted(const QString& key) const;
     void pump();
+    void pumpOnce();
     QCoro::Task<> readDisk(QString key);
     QCoro::Task<> runFetch(QString fetchKey, ImageKey key);
     QCoro::Task<> decode(QString key, std::shared_ptr<const QByteArray> bytes);
@@ -161,6 +162,7 @@ private:
     quint64 evictionCount_ = 0;
     int diskReads_ = 0;
     bool pumping_ = false;
+    bool pumpAgain_ = false;
     Figures figures_;
     LifeGuard guard_;
 };

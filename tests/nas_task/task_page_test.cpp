@@ -451,6 +451,9 @@ TEST_F(TaskPageTest, ALongFolderNameIsCutAndNeverWidensThePage)
     openPage();
     auto* scroll = page->findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
+    // The width with the folder's row shown, before the folder opens.
+    ASSERT_TRUE(until([&] { return list(0)->model().rowCount() == 1 && !list(0)->model().isLoading(); }));
+    drainEvents();
     const int widthBefore = scroll->widget()->minimumSizeHint().width();
 
     page->openFolder(folder, {});

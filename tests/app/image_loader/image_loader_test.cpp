@@ -156,7 +156,7 @@ TEST_F(ImageLoaderTest, TwoSizesAndTwoViewersShareOneRequest)
     auto loader = makeLoader();
     loader->want(&viewer, {picture(QStringLiteral("/p/a.jpg"), QSize(40, 40))});
     loader->want(&otherViewer, {picture(QStringLiteral("/p/a.jpg"), QSize(76, 76)), picture(QStringLiteral("/p/a.jpg"))});
-    ASSERT_TRUE(waitFor([&] { return loader->fetchesRunning() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return loader->fetchesRunning() == 1 && pictures.asked.size() == 1; }));
     QTest::qWait(0);
     pictures.releaseAll();
     ASSERT_TRUE(waitFor([&] {
