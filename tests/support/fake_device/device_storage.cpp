@@ -88,6 +88,9 @@ const std::vector<Json>& DeviceStorage::entriesOf(const ResolvedPath& folder)
         if (!folder_.contains(child.absoluteFilePath())) {
             continue; // a link out of the served folder
         }
+        if (FileEntryJson::isLiveClip(child)) {
+            continue;
+        }
         Json entry = FileEntryJson::make(child, childPath(folder.devicePath, child.fileName()), uname_);
         if (!folder.mount.isEmpty()) {
             entry["is_usb"] = true;

@@ -55,6 +55,16 @@ bool isLivePicture(const QFileInfo& file)
            && QFileInfo(file.absoluteFilePath() + liveClipSuffix()).isFile();
 }
 
+bool isLiveClip(const QFileInfo& file)
+{
+    const QString path = file.absoluteFilePath();
+    if (file.isDir() || !path.endsWith(liveClipSuffix())) {
+        return false;
+    }
+    const QFileInfo picture(path.left(path.size() - liveClipSuffix().size()));
+    return picture.isFile() && kindOf(picture.fileName()) == QLatin1String("PIC");
+}
+
 Json make(const QFileInfo& file, const QString& devicePath, const QString& uname)
 {
     const bool isFile = !file.isDir();

@@ -15,6 +15,8 @@ nlohmann::ordered_json make(const QFileInfo& file, const QString& devicePath, co
 // added ("a.jpg" and "a.jpg.livp.mov"); its entry carries `has_livp`.
 QString liveClipSuffix();
 bool isLivePicture(const QFileInfo& file);
+// The clip of a live photo: part of its picture's entry, not an entry of its own.
+bool isLiveClip(const QFileInfo& file);
 
 // "PIC" for pictures, "VIDEO" for videos, "OTHER" for other files, by file extension.
 QString kindOf(const QString& fileName);

@@ -84,7 +84,7 @@ private:
         std::map<QString, Json> picturesByFolder;
         std::vector<Json> videos;
         ServedTree::walk(root_, [&](const QFileInfo& entry, const QString& devicePath) {
-            if (entry.isDir()) {
+            if (entry.isDir() || FileEntryJson::isLiveClip(entry)) {
                 return;
             }
             const QString kind = FileEntryJson::kindOf(entry.fileName());

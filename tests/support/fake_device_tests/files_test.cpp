@@ -93,7 +93,8 @@ TEST_F(FakeDeviceFiles, APictureWithItsClipBesideItIsALivePhoto)
     EXPECT_TRUE(live.at("still.jpg"));
     EXPECT_FALSE(live.at("plain.jpg")) << "no clip beside it";
     EXPECT_FALSE(live.at("film.mp4")) << "only pictures are live photos";
-    EXPECT_FALSE(live.at("still.jpg.livp.mov"));
+    EXPECT_EQ(live.count("still.jpg.livp.mov"), 0U) << "the clip is part of its picture's entry";
+    EXPECT_FALSE(live.at("film.mp4.livp.mov")) << "beside a video it is a file of its own";
 }
 
 TEST_F(FakeDeviceFiles, FolderPathWorksWithAndWithoutTheUserId)
