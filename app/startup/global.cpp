@@ -17,13 +17,17 @@
 #include "nas_sdk/storage/local_storage_state.h"
 #include "nas_sdk/storage/task_opt.h"
 #include "nas_sdk/util/worker_context.h"
+#include "nas_video_player/mpv/mpv_library.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoreApplication>
-#include <QLibrary>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
+
+// After the start's window has shown and faded in.
+constexpr std::chrono::milliseconds playerLibraryDelay {2000};
 
 QCoro::Task<StepOutcome> done()
 {
@@ -110,18 +114,20 @@ QCoro::Task<StepOutcome> runHook(std::function<QCoro::Task<>()> hook, QString mi
 
 QCoro::Task<StepOutcome> loadPlayerLibrary()
 {
-    // Loading it maps and binds a few hundred libraries (its codecs, filters and audio outputs):
-    // a pool thread does that while the start goes on, so that the first window does not wait
-    // for it. The players report themselves unavailable without it. A failure is logged on the
-    // UI worker; a program that ends before the load does not hear of it.
-    QFuture<QString> loading = QtConcurrent::run([] {
-        QLibrary mpv(QStringLiteral("mpv"), 2);
-        return mpv.load() ? QString() : mpv.errorString();
-    });
-    loading.then(QCoreApplication::instance(), [](const QString& error) {
-        if (!error.isEmpty()) {
-            Log::e(QStringLiteral("Global.init: the video player library did not load: ") + error);
-        }
+    // Loading it maps and binds a few hundred libraries (its codecs, filters and audio outputs).
+    // A pool thread does that once the first window is up: earlier, the window's own loads of
+    // Qt's plugins would wait for the loader's lock. A player made before then loads it itself.
+    // The players report themselves unavailable without it; a failure is logged on the UI
+    // worker, and a program that ends before the load does not hear of it.
+    QTimer::singleShot(playerLibraryDelay, QCoreApplication::instance(), [] {
+        QFuture<QString> loading = QtConcurrent::run([] {
+            return MpvLibrary::get() != nullptr ? QString() : MpvLibrary::loadError();
+        });
+        loading.then(QCoreApplication::instance(), [](const QString& error) {
+            if (!error.isEmpty()) {
+                Log::e(QStringLiteral("Global.init: the video player library did not load: ") + error);
+            }
+        });
     });
     co_return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "nas_video_player/mpv/mpv_player.h"
 
 #include "nas_video_player/mpv/mpv_argument.h"
+#include "nas_video_player/mpv/mpv_library.h"
 #include "nas_video_player/mpv/mpv_log_text.h"
 #include "nas_video_player/mpv/mpv_node.h"
 #include "nas_video_player/mpv/mpv_render_target.h"
@@ -30,7 +31,7 @@ constexpr int eventsPerDrain = 256;
 
 QString errorText(int error)
 {
-    return QString::fromUtf8(mpv_error_string(error));
+    return MpvLibrary::errorText(error);
 }
 
 MpvEndFile::Reason reasonOf(int reason)
@@ -97,7 +98,8 @@ QString MpvError::toString() const
 
 void MpvPlayer::HandleDeleter::operator()(mpv_handle* handle) const
 {
-    mpv_terminate_destroy(handle);
+    // Only handles made through the loaded library exist.
+    MpvLibrary::get()->terminateDestroy(handle);
 }
 
 MpvPlayer::MpvPlayer(MpvOptions options, QObject* parent)
@@ -105,38 +107,44 @@ MpvPlayer::MpvPlayer(MpvOptions options, QObject* parent)
 {
     // libmpv refuses to start unless numbers are read the C way; Qt sets the user's locale.
     std::setlocale(LC_NUMERIC, "C");
-    std::unique_ptr<mpv_handle, HandleDeleter> handle(mpv_create());
+    const MpvLibrary* mpv = MpvLibrary::get();
+    if (mpv == nullptr) {
+        creationError_ = QStringLiteral("libmpv could not be loaded: ") + MpvLibrary::loadError();
+        Log::e(QStringLiteral("MpvPlayer: ") + creationError_);
+        return;
+    }
+    std::unique_ptr<mpv_handle, HandleDeleter> handle(mpv->create());
     if (handle == nullptr) {
         creationError_ = QStringLiteral("libmpv could not create a player");
         Log::e(QStringLiteral("MpvPlayer: ") + creationError_);
         return;
     }
     for (const MpvOptions::Entry& entry : options.entries()) {
-        const int result = mpv_set_option_string(handle.get(), entry.first.toUtf8().constData(), entry.second.toUtf8().constData());
+        const int result = mpv->setOptionString(handle.get(), entry.first.toUtf8().constData(), entry.second.toUtf8().constData());
         if (result < 0) {
             Log::e(QStringLiteral("MpvPlayer: option %1=%2 refused: %3").arg(entry.first, entry.second, errorText(result)));
         }
     }
     // The safety options last, and each of them must hold.
     for (const MpvOptions::Entry& entry : MpvOptions::safetyOptions(MpvTrustedAuthorities::caFile())) {
-        const int result = mpv_set_option_string(handle.get(), entry.first.toUtf8().constData(), entry.second.toUtf8().constData());
+        const int result = mpv->setOptionString(handle.get(), entry.first.toUtf8().constData(), entry.second.toUtf8().constData());
         if (result < 0) {
             creationError_ = QStringLiteral("safety option %1 refused: %2").arg(entry.first, errorText(result));
             Log::e(QStringLiteral("MpvPlayer: ") + creationError_);
             return;
         }
     }
-    if (const int result = mpv_initialize(handle.get()); result < 0) {
+    if (const int result = mpv->initialize(handle.get()); result < 0) {
         creationError_ = QStringLiteral("libmpv did not initialise: ") + errorText(result);
         Log::e(QStringLiteral("MpvPlayer: ") + creationError_);
         return;
     }
-    mpv_request_log_messages(handle.get(), "error");
+    mpv->requestLogMessages(handle.get(), "error");
     for (std::size_t index = 0; index < observedNames.size(); ++index) {
-        mpv_observe_property(handle.get(), index, observedNames[index], MPV_FORMAT_NODE);
+        mpv->observeProperty(handle.get(), index, observedNames[index], MPV_FORMAT_NODE);
     }
     handle_ = std::move(handle);
-    mpv_set_wakeup_callback(handle_.get(), &MpvPlayer::wakeUp, this);
+    mpv->setWakeupCallback(handle_.get(), &MpvPlayer::wakeUp, this);
 }
 
 MpvPlayer::~MpvPlayer()
@@ -145,7 +153,7 @@ MpvPlayer::~MpvPlayer()
         return;
     }
     // No callback after this returns; a drain already posted is dropped with the object.
-    mpv_set_wakeup_callback(handle_.get(), nullptr, nullptr);
+    MpvLibrary::get()->setWakeupCallback(handle_.get(), nullptr, nullptr);
     // Render contexts go before the handle they belong to.
     const QSet<MpvRenderTarget*> targets = targets_;
     for (MpvRenderTarget* target : targets) {
@@ -172,7 +180,7 @@ void MpvPlayer::drainEvents()
     }
     const QPointer<MpvPlayer> alive(this);
     for (int handled = 0; handled < eventsPerDrain; ++handled) {
-        const mpv_event* event = mpv_wait_event(handle_.get(), 0);
+        const mpv_event* event = MpvLibrary::get()->waitEvent(handle_.get(), 0);
         if (event->event_id == MPV_EVENT_NONE) {
             return;
         }
@@ -361,7 +369,7 @@ bool MpvPlayer::sendNow(quint64 id, const QStringList& arguments)
     }
     pointers.push_back(nullptr);
     requestNames_.insert(id, arguments.front());
-    if (const int result = mpv_command_async(handle_.get(), id, pointers.data()); result < 0) {
+    if (const int result = MpvLibrary::get()->commandAsync(handle_.get(), id, pointers.data()); result < 0) {
         requestNames_.remove(id);
         Log::e(QStringLiteral("MpvPlayer: %1 not sent: %2").arg(arguments.front(), errorText(result)));
         return false;
@@ -448,7 +456,7 @@ bool MpvPlayer::setPropertyUnchecked(const QString& name, const QVariant& value)
     mpv_node node = nodeOf(value, text);
     const quint64 id = nextRequestId_++;
     requestNames_.insert(id, name);
-    if (mpv_set_property_async(handle_.get(), id, name.toUtf8().constData(), MPV_FORMAT_NODE, &node) < 0) {
+    if (MpvLibrary::get()->setPropertyAsync(handle_.get(), id, name.toUtf8().constData(), MPV_FORMAT_NODE, &node) < 0) {
         requestNames_.remove(id);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "nas_video_player/mpv/mpv_software_frame_source.h"
 
+#include "nas_video_player/mpv/mpv_library.h"
 #include "nas_video_player/mpv/mpv_player.h"
 
 #include "nas_sdk/log/log.h"
@@ -24,13 +25,13 @@ MpvSoftwareFrameSource::MpvSoftwareFrameSource(MpvPlayer& player, QSize size, QO
     player.attachRenderTarget(this);
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (const int result = mpv_render_context_create(&context_, player.handleForRendering(), params); result < 0) {
-        Log::e(QStringLiteral("MpvSoftwareFrameSource: no render context: ") + QString::fromUtf8(mpv_error_string(result)));
+    if (const int result = MpvLibrary::get()->renderContextCreate(&context_, player.handleForRendering(), params); result < 0) {
+        Log::e(QStringLiteral("MpvSoftwareFrameSource: no render context: ") + MpvLibrary::errorText(result));
         context_ = nullptr;
         player.detachRenderTarget(this);
         return;
     }
-    mpv_render_context_set_update_callback(context_, &MpvSoftwareFrameSource::onUpdate, this);
+    MpvLibrary::get()->renderContextSetUpdateCallback(context_, &MpvSoftwareFrameSource::onUpdate, this);
     player.renderTargetReady(this, QStringLiteral("no"));
 }
 
@@ -44,8 +45,8 @@ void MpvSoftwareFrameSource::releaseRenderContext()
     if (context_ == nullptr) {
         return;
     }
-    mpv_render_context_set_update_callback(context_, nullptr, nullptr);
-    mpv_render_context_free(context_);
+    MpvLibrary::get()->renderContextSetUpdateCallback(context_, nullptr, nullptr);
+    MpvLibrary::get()->renderContextFree(context_);
     context_ = nullptr;
     if (player_ != nullptr) {
         player_->detachRenderTarget(this);
@@ -78,7 +79,7 @@ void MpvSoftwareFrameSource::render()
     if (context_ == nullptr) {
         return;
     }
-    if ((mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME) == 0) {
+    if ((MpvLibrary::get()->renderContextUpdate(context_) & MPV_RENDER_UPDATE_FRAME) == 0) {
         return;
     }
     const QSize size = frameSize();
@@ -89,7 +90,7 @@ void MpvSoftwareFrameSource::render()
     mpv_render_param params[] {{MPV_RENDER_PARAM_SW_SIZE, dimensions}, {MPV_RENDER_PARAM_SW_FORMAT, format},
         {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, frame.bits()},
         {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_render(context_, params) < 0) {
+    if (MpvLibrary::get()->renderContextRender(context_, params) < 0) {
         return;
     }
     lastFrame_ = frame;

@@ -1,5 +1,6 @@
 #include "nas_video_player/mpv/mpv_video_widget.h"
 
+#include "nas_video_player/mpv/mpv_library.h"
 #include "nas_video_player/mpv/mpv_player.h"
 
 #include "nas_sdk/log/log.h"
@@ -46,8 +47,8 @@ void MpvVideoWidget::releaseRenderContext()
     }
     // The context's GL objects belong to the widget's GL context.
     makeCurrent();
-    mpv_render_context_set_update_callback(context_, nullptr, nullptr);
-    mpv_render_context_free(context_);
+    MpvLibrary::get()->renderContextSetUpdateCallback(context_, nullptr, nullptr);
+    MpvLibrary::get()->renderContextFree(context_);
     context_ = nullptr;
     doneCurrent();
     if (player_ != nullptr) {
@@ -64,13 +65,13 @@ void MpvVideoWidget::initializeGL()
     char apiType[] = MPV_RENDER_API_TYPE_OPENGL;
     mpv_render_param params[] {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
         {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (const int result = mpv_render_context_create(&context_, player_->handleForRendering(), params); result < 0) {
-        Log::e(QStringLiteral("MpvVideoWidget: no render context: ") + QString::fromUtf8(mpv_error_string(result)));
+    if (const int result = MpvLibrary::get()->renderContextCreate(&context_, player_->handleForRendering(), params); result < 0) {
+        Log::e(QStringLiteral("MpvVideoWidget: no render context: ") + MpvLibrary::errorText(result));
         context_ = nullptr;
         player_->detachRenderTarget(this);
         return;
     }
-    mpv_render_context_set_update_callback(context_, &MpvVideoWidget::onUpdate, this);
+    MpvLibrary::get()->renderContextSetUpdateCallback(context_, &MpvVideoWidget::onUpdate, this);
     player_->renderTargetReady(this, hwdec_);
 }
 
@@ -85,7 +86,7 @@ void MpvVideoWidget::paintGL()
     int flipY = 1;
     mpv_render_param params[] {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo}, {MPV_RENDER_PARAM_FLIP_Y, &flipY},
         {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_render(context_, params) >= 0) {
+    if (MpvLibrary::get()->renderContextRender(context_, params) >= 0) {
         ++framesDrawn_;
         Q_EMIT frameDrawn();
     }
@@ -103,7 +104,7 @@ void MpvVideoWidget::onUpdate(void* context)
 void MpvVideoWidget::frameWaiting()
 {
     updatePosted_ = false;
-    if (context_ != nullptr && (mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME) != 0) {
+    if (context_ != nullptr && (MpvLibrary::get()->renderContextUpdate(context_) & MPV_RENDER_UPDATE_FRAME) != 0) {
         update();
     }
 }
