@@ -4,7 +4,6 @@
 #include "nas_sdk/database/sqlite_connection.h"
 #include "nas_sdk/database/sqlite_statement.h"
 
-#include <string>
 
 namespace JobDirectionNotice {
 
@@ -40,34 +39,38 @@ QSet<QString> announced(SqliteConnection& connection, QSet<QString> tables, cons
     if (!tables.contains(jobTable) || jobRows.empty() || jobRows.size() > rowLimit) {
         return tables;
     }
-    std::string sql = R"(SELECT "task"."action", count(*) FROM "job" JOIN "task" ON "task"."id" = "job"."task_id")"
-                      R"( WHERE "job"."id" IN ()";
-    std::vector<SqlValue> ids;
+    // One text for any number of rows (the ids as a JSON array), so the statement is prepared
+    // once and kept: this runs after every commit that changed jobs.
+    QString list = QStringLiteral("[");
     for (const qint64 id : jobRows) {
-        sql += ids.empty() ? "?" : ", ?";
-        ids.emplace_back(id);
+        if (list.size() > 1) {
+            list += QLatin1Char(',');
+        }
+        list += QString::number(id);
     }
-    sql += R"() GROUP BY "task"."action")";
-    auto statement = connection.prepare(sql);
-    if (!statement || !statement.value().bindAll(ids)) {
+    list += QLatin1Char(']');
+    auto statement = connection.prepareCached(
+        R"(SELECT "task"."action", count(*) FROM "job" JOIN "task" ON "task"."id" = "job"."task_id")"
+        R"( WHERE "job"."id" IN (SELECT "value" FROM json_each(?)) GROUP BY "task"."action")");
+    if (!statement || !statement.value()->bind(1, SqlValue(list))) {
         return tables;
     }
     QSet<QString> directions;
     qint64 found = 0;
     for (;;) {
-        const auto row = statement.value().step();
+        const auto row = statement.value()->step();
         if (!row) {
             return tables;
         }
         if (!row.value()) {
             break;
         }
-        const qint64 action = statement.value().columnInt64(0);
+        const qint64 action = statement.value()->columnInt64(0);
         if (action != positionOf(JobAction::upload) && action != positionOf(JobAction::download)) {
             return tables;
         }
         directions.insert(jobTableOf(static_cast<JobAction>(action)));
-        found += statement.value().columnInt64(1);
+        found += statement.value()->columnInt64(1);
     }
     if (found != static_cast<qint64>(jobRows.size())) {
         // A row without its task: its direction is unknown.

@@ -156,6 +156,15 @@ SqliteResult<void> SqliteConnection::run(std::string_view sql, std::span<const S
     return statement->run();
 }
 
+SqliteResult<void> SqliteConnection::runCached(std::string_view sql)
+{
+    auto statement = prepareCached(sql);
+    if (!statement) {
+        return std::move(statement).error();
+    }
+    return statement.value()->run();
+}
+
 SqliteResult<std::optional<SqlValue>> SqliteConnection::queryValue(std::string_view sql,
                                                                    std::span<const SqlValue> arguments)
 {

@@ -59,6 +59,9 @@ public:
     {
         return run(sql, std::span<const SqlValue>(arguments.begin(), arguments.size()));
     }
+    // run() without arguments through the statement cache, for the texts run over and over
+    // (a transaction's BEGIN and COMMIT).
+    SqliteResult<void> runCached(std::string_view sql);
     // The first column of the first row, or nothing when there is no row.
     SqliteResult<std::optional<SqlValue>> queryValue(std::string_view sql, std::span<const SqlValue> arguments = {});
 

@@ -7,7 +7,7 @@
 
 SqliteResult<SqliteTransaction> SqliteTransaction::begin(SqliteConnection& connection, Mode mode)
 {
-    if (auto begun = connection.execute(mode == Mode::immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED"); !begun) {
+    if (auto begun = connection.runCached(mode == Mode::immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED"); !begun) {
         return std::move(begun).error();
     }
     return SqliteTransaction(connection);
@@ -33,7 +33,7 @@ SqliteResult<void> SqliteTransaction::commit()
     if (!isOpen()) {
         return SqliteError {SQLITE_MISUSE, QStringLiteral("the transaction has already ended")};
     }
-    auto committed = connection_->execute("COMMIT");
+    auto committed = connection_->runCached("COMMIT");
     if (committed) {
         connection_ = nullptr;
     }
@@ -47,5 +47,5 @@ SqliteResult<void> SqliteTransaction::rollback()
     if (connection == nullptr || !connection->inTransaction()) {
         return {};
     }
-    return connection->execute("ROLLBACK");
+    return connection->runCached("ROLLBACK");
 }

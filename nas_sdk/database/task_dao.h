@@ -34,6 +34,13 @@ struct TaskListPage {
     bool operator==(const TaskListPage&) const = default;
 };
 
+// What completeAndTakeJob wrote: whether the finished job was completed (0 or 1) and the job it
+// took up next, if any.
+struct CompletedAndTaken {
+    qint64 completed = 0;
+    std::optional<JobDetail> next;
+};
+
 // The data-access object of the transfer queue: the tables task, job and job_reference. Pages
 // write tasks and the user's controls, the transfer services take jobs up and write their state
 // and progress back, and each side sees the other's writes through watched queries once they
@@ -169,6 +176,11 @@ public:
     // is the first of `statusesInOrder` that any job has, outside `exclude`, set i_status running
     // (the signed-in user's only); nothing when there is none. The job is given as it was read.
     QCoro::Task<DbResult<std::optional<JobDetail>>> takeJob(JobAction action, bool isFile,
+        std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude);
+    // completeJob of `finished` and takeJob in one write transaction, for a service whose
+    // transfer ended and whose slot takes the next job: one commit and one round trip instead
+    // of two of each. The completion is written even when no job is taken.
+    QCoro::Task<DbResult<CompletedAndTaken>> completeAndTakeJob(qint64 finished, JobAction action, bool isFile,
         std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude);
     // Up to 100 upload files of the filter.
     QCoro::Task<DbResult<std::vector<JobDetail>>> getJobs(std::vector<TaskletStatus> statuses);

@@ -206,8 +206,8 @@ DbResult<void> writeOffsets(DatabaseSession& session, const std::vector<DoneChan
         session, R"("id", "change")", 2, ancestorRows, R"("done" = "job"."done" + "v"."change")", {});
 }
 
-// Completes the jobs (done = size) after moving every folder above a file by what the file
-// still lacked; answers the ids that named a job.
+} // namespace
+
 DbResult<std::vector<qint64>> writeCompletions(DatabaseSession& session, const std::vector<qint64>& ids)
 {
     std::vector<qint64> existing;
@@ -247,6 +247,8 @@ DbResult<std::vector<qint64>> writeCompletions(DatabaseSession& session, const s
     }
     return existing;
 }
+
+namespace {
 
 // Waits `delay` on the batches' clock. The timer belongs to the batches; if they go first, the
 // wait ends with an error.

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class DatabaseSession;
 class SharedDatabase;
 
 // What one completeJobs call learns when its ids have been written.
@@ -53,6 +54,10 @@ struct TaskDaoBatches {
     QSet<qint64> completionIdSet;
     std::vector<CompletionWaiter> completionWaiters;
 };
+
+// Completes the jobs (done = size) after moving every folder above a file by what the file
+// still lacked; answers the ids that named a job (the signed-in user's only).
+DbResult<std::vector<qint64>> writeCompletions(DatabaseSession& session, const std::vector<qint64>& ids);
 
 // The writers' jobs. Each uses `database` only before its first suspension, so a run that
 // outlives its TaskDao (and database) touches only `batches`, which it holds.

@@ -4,6 +4,7 @@
 #include "nas_sdk/database/job_direction_notice.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/sqlite_statement.h"
+#include "nas_sdk/database/task_dao_batches.h"
 #include "nas_sdk/database/task_sql.h"
 
 #include <QSet>
@@ -148,6 +149,16 @@ struct TakeJobQuery {
         return std::optional<JobDetail>();
     }
 };
+
+TakeJobQuery takeQuery(JobAction action, bool isFile, const std::vector<TaskletStatus>& statusesInOrder,
+    const std::vector<qint64>& exclude)
+{
+    TakeJobQuery take;
+    for (const TaskletStatus status : statusesInOrder) {
+        take.candidates.push_back(jobFilter(JobQuery {{action}, isFile, {status}, exclude, 1}));
+    }
+    return take;
+}
 
 struct IntegerQuery {
     SqlCommand command;
@@ -322,11 +333,24 @@ QCoro::Task<DbResult<std::optional<JobDetail>>> TaskDao::getJob(
 QCoro::Task<DbResult<std::optional<JobDetail>>> TaskDao::takeJob(
     JobAction action, bool isFile, std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude)
 {
-    TakeJobQuery take;
-    for (const TaskletStatus status : statusesInOrder) {
-        take.candidates.push_back(jobFilter(JobQuery {{action}, isFile, {status}, exclude, 1}));
-    }
-    return database_.transaction(std::move(take));
+    return database_.transaction(takeQuery(action, isFile, statusesInOrder, exclude));
+}
+
+QCoro::Task<DbResult<CompletedAndTaken>> TaskDao::completeAndTakeJob(qint64 finished, JobAction action, bool isFile,
+    std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude)
+{
+    return database_.transaction(
+        [finished, take = takeQuery(action, isFile, statusesInOrder, exclude)](DatabaseSession& session) -> DbResult<CompletedAndTaken> {
+            auto completed = writeCompletions(session, {finished});
+            if (!completed) {
+                return std::move(completed).error();
+            }
+            auto next = take(session);
+            if (!next) {
+                return std::move(next).error();
+            }
+            return CompletedAndTaken {static_cast<qint64>(completed.value().size()), std::move(next).value()};
+        });
 }
 
 QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getJobs(std::vector<TaskletStatus> statuses)

@@ -61,19 +61,16 @@ void DownloadServiceIsolate::onUserChanged(bool)
 QCoro::Task<std::optional<bool>> DownloadServiceIsolate::checkPass()
 {
     const ActivityCounter::Ticket inFlight = activity_.enter();
-    if (stopping_ || !canStartNewTask()) {
+    if (stopping_ || !canStartNewTask() || completionTakes_ > 0) {
+        // With a completion's take under way, the pass runs again when that ends.
         co_return true;
     }
     const LifeGuard::Ticket alive = guard_.ticket();
     TaskDao& tasks = database().dao<TaskDao>();
     const quint64 noticesBefore = pauseNotices_;
-    std::vector<qint64> busy;
-    for (const auto& [id, task] : tasks_) {
-        busy.push_back(id);
-    }
     // A job left running without a download here first, else a waiting one; set running in the
     // same transaction.
-    auto taking = tasks.takeJob(JobAction::download, true, {TaskletStatus::running, TaskletStatus::waiting}, busy);
+    auto taking = tasks.takeJob(JobAction::download, true, {TaskletStatus::running, TaskletStatus::waiting}, busyIds());
     const auto found = co_await std::move(taking);
     if (!alive || !found.ok()) {
         co_return true;
@@ -81,7 +78,23 @@ QCoro::Task<std::optional<bool>> DownloadServiceIsolate::checkPass()
     if (!found.value() || tasks_.contains(found.value()->id()) || !canStartNewTask()) {
         co_return true;
     }
-    auto task = std::make_shared<DownloadTask>(*found.value());
+    startTask(*found.value(), noticesBefore);
+    // The next download, if a slot is free, on the next turn.
+    co_return !canStartNewTask();
+}
+
+std::vector<qint64> DownloadServiceIsolate::busyIds() const
+{
+    std::vector<qint64> busy;
+    for (const auto& [id, task] : tasks_) {
+        busy.push_back(id);
+    }
+    return busy;
+}
+
+void DownloadServiceIsolate::startTask(const JobDetail& job, quint64 noticesBefore)
+{
+    auto task = std::make_shared<DownloadTask>(job);
     tasks_.emplace(task->id(), task);
     runTask(task);
     if (pauseNotices_ != noticesBefore) {
@@ -89,22 +102,51 @@ QCoro::Task<std::optional<bool>> DownloadServiceIsolate::checkPass()
         // where the pause pass looks: that pass runs again and sees it now.
         pauseExecutor_->run();
     }
-    // The next download, if a slot is free, on the next turn.
-    co_return !canStartNewTask();
 }
 
 QCoro::Task<> DownloadServiceIsolate::runTask(std::shared_ptr<DownloadTask> task)
 {
     const ActivityCounter::Ticket inFlight = activity_.enter();
     const LifeGuard::Ticket alive = guard_.ticket();
+    const qint64 id = task->id();
     auto running = task->run();
-    co_await std::move(running);
+    const bool completed = co_await std::move(running);
     if (!alive || stopping_) {
+        if (completed) {
+            // The file is in place: its job is written complete even while the service ends.
+            auto completing = database().dao<TaskDao>().completeJob(id);
+            co_await std::move(completing);
+        }
         co_return;
     }
-    const auto entry = tasks_.find(task->id());
+    std::optional<JobDetail> next;
+    const quint64 noticesBefore = pauseNotices_;
+    if (completed) {
+        // The task keeps its slot until the write is back, so no check pass fills it meanwhile.
+        // Only a waiting job is taken here, so two such takes never meet on one job.
+        std::vector<qint64> others = busyIds();
+        std::erase(others, id);
+        ++completionTakes_;
+        auto writing = database().dao<TaskDao>().completeAndTakeJob(
+            id, JobAction::download, true, {TaskletStatus::waiting}, std::move(others));
+        const auto written = co_await std::move(writing);
+        if (!alive) {
+            co_return;
+        }
+        --completionTakes_;
+        if (written.ok()) {
+            next = written.value().next;
+        } else {
+            Log::e(serviceName() + QStringLiteral(": the completion of job %1 was not written: ").arg(id)
+                + written.error().toString());
+        }
+    }
+    const auto entry = tasks_.find(id);
     if (entry != tasks_.end() && entry->second == task) {
         tasks_.erase(entry);
+    }
+    if (next && !stopping_ && !tasks_.contains(next->id()) && canStartNewTask()) {
+        startTask(*next, noticesBefore);
     }
     checkTaskExecutor_->run();
 }

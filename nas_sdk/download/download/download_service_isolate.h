@@ -19,7 +19,8 @@
 // waiting download file jobs, up to three at once, each into a partial file of its own that is
 // continued after an interruption. The check pass starts one download per run (a job left
 // running without a download here first); the pause pass stops the downloads whose job was
-// paused or cancelled.
+// paused or cancelled. A download that completes writes its completion together with the
+// take of the next job for its slot.
 class DownloadServiceIsolate final : public TransferServiceIsolate {
 public:
     explicit DownloadServiceIsolate(const WorkerSendPort& port);
@@ -35,6 +36,10 @@ private:
     QCoro::Task<std::optional<bool>> checkPass();
     QCoro::Task<> pausePass();
     QCoro::Task<> runTask(std::shared_ptr<DownloadTask> task);
+    // Runs the taken job in a slot of its own; `noticesBefore` is pauseNotices_ from before the
+    // job was read.
+    void startTask(const JobDetail& job, quint64 noticesBefore);
+    std::vector<qint64> busyIds() const;
 
     TransferTuning tuning_;
     std::map<qint64, std::shared_ptr<DownloadTask>> tasks_;
@@ -45,6 +50,10 @@ private:
     // Counts the pause watch's emissions: a check pass that saw one while it read its job runs
     // the pause pass again once the job is in tasks_, so a pause written in that gap is not lost.
     quint64 pauseNotices_ = 0;
+    // Completions with the take of a waiting job under way. The check pass, which also takes
+    // jobs left running, waits for them: it could take one that such a take has just set
+    // running, before the download is in tasks_.
+    int completionTakes_ = 0;
     bool stopping_ = false;
     LifeGuard guard_;
 };

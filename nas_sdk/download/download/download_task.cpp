@@ -52,7 +52,7 @@ void DownloadTask::cancel()
     }
 }
 
-QCoro::Task<> DownloadTask::run()
+QCoro::Task<bool> DownloadTask::run()
 {
     TaskDao& tasks = database().dao<TaskDao>();
     const qint64 id = job_.id();
@@ -65,11 +65,8 @@ QCoro::Task<> DownloadTask::run()
         outcome = Outcome {Outcome::Kind::error, TaskError::unknown};
     }
     switch (outcome.kind) {
-    case Outcome::Kind::complete: {
-        auto completing = tasks.completeJob(id);
-        co_await std::move(completing);
-        break;
-    }
+    case Outcome::Kind::complete:
+        co_return true;
     case Outcome::Kind::error: {
         auto pausing = tasks.errorJob(id, outcome.error);
         co_await std::move(pausing);
@@ -83,6 +80,7 @@ QCoro::Task<> DownloadTask::run()
     case Outcome::Kind::none:
         break;
     }
+    co_return false;
 }
 
 QCoro::Task<std::optional<DownloadTask::Outcome>> DownloadTask::lengthRefusal(

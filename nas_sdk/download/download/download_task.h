@@ -13,8 +13,9 @@ class NasCancelToken;
 // One running download of a file job: checks that the device file still has the job's size
 // (from the answer itself for a fresh download, by a HEAD first when a partial file is continued),
 // continues the job's own partial file from its length, streams the rest into it and moves it
-// into place. Every outcome ends as row writes (run() never fails): complete, an error pause,
-// a pause, or nothing (cancelled by the pause pass, or nobody signed in).
+// into place. Every outcome but a completion ends as row writes (run() never fails): an error
+// pause, a pause, or nothing (cancelled by the pause pass, or nobody signed in). A completion is
+// the caller's to write, so that it can go with the next job's take in one transaction.
 class DownloadTask {
 public:
     explicit DownloadTask(JobDetail job);
@@ -25,9 +26,10 @@ public:
     qint64 id() const { return job_.id(); }
 
     // The download with its end write; the job was set running when it was taken
-    // (TaskDao::takeJob). The task must outlive the run (the service keeps it in its map until
-    // the run ends).
-    QCoro::Task<> run();
+    // (TaskDao::takeJob). Answers true when the file is in place and the job is to be written
+    // complete (TaskDao::completeJob or completeAndTakeJob), which run() leaves to the caller.
+    // The task must outlive the run (the service keeps it in its map until the run ends).
+    QCoro::Task<bool> run();
 
     // Stops the download: the request is aborted and nothing more is written to the file.
     void cancel();

@@ -17,8 +17,14 @@ DownloadFolderServiceIsolate::DownloadFolderServiceIsolate(const WorkerSendPort&
 {
     checkExecutor_ = std::make_unique<Executor>([this] { return checkPass(); });
     const JobQuery query {.actions = {JobAction::download}, .isFile = false, .statuses = {TaskletStatus::waiting}};
-    watch_ = database().dao<TaskDao>().watchJob(
-        query, [this](const DbResult<std::vector<JobDetail>>&) { checkExecutor_->run(); });
+    watch_ = database().dao<TaskDao>().watchJob(query, [this](const DbResult<std::vector<JobDetail>>& waiting) {
+        // Every commit of a download file wakes the watch; with no waiting folder at all the
+        // pass (a read of its own) is left out.
+        if (waiting.ok() && waiting.value().empty()) {
+            return;
+        }
+        checkExecutor_->run();
+    });
     checkExecutor_->run();
 }
 

@@ -246,4 +246,39 @@ TEST_F(TaskDaoListTest, TakeJobSetsTheFirstJobOfTheFirstStatusRunning)
     EXPECT_EQ(iStatusOf(file), 0);
 }
 
+TEST_F(TaskDaoListTest, CompleteAndTakeJobCompletesTheFinishedJobAndTakesTheNextInOneWrite)
+{
+    const auto columnOf = [](const char* column, qint64 id) {
+        return integerOf(std::string("SELECT \"") + column + R"(" FROM "job" WHERE "id" = )" + std::to_string(id));
+    };
+    setColumns(a1, R"("i_status" = 5)");
+    const std::vector<TaskletStatus> order {TaskletStatus::running, TaskletStatus::waiting};
+    const qint64 subDone = columnOf("done", sub);
+
+    // a1 completes (its folders gain what it lacked) and a2, the first waiting file outside the
+    // excluded ones, is taken.
+    const CompletedAndTaken first = valueOf(await(dao().completeAndTakeJob(a1, JobAction::download, true, order, {file})));
+    EXPECT_EQ(first.completed, 1);
+    ASSERT_TRUE(first.next.has_value());
+    EXPECT_EQ(first.next->id(), a2);
+    EXPECT_EQ(columnOf("i_status", a1), taskletStatusCode(TaskletStatus::complete));
+    EXPECT_EQ(columnOf("done", a1), columnOf("size", a1));
+    EXPECT_EQ(columnOf("done", sub), subDone + columnOf("size", a1));
+    EXPECT_EQ(columnOf("i_status", a2), 5);
+
+    // Nothing left to take: the completion is still written.
+    const CompletedAndTaken second = valueOf(await(dao().completeAndTakeJob(a2, JobAction::download, true, order, {file})));
+    EXPECT_EQ(second.completed, 1);
+    EXPECT_EQ(second.next, std::nullopt);
+    EXPECT_EQ(columnOf("i_status", a2), taskletStatusCode(TaskletStatus::complete));
+    EXPECT_EQ(columnOf("i_status", file), 0);
+
+    // Another user's job is neither completed nor taken.
+    ASSERT_TRUE(await(database().userDao().logout()).ok());
+    const CompletedAndTaken signedOut = valueOf(await(dao().completeAndTakeJob(file, JobAction::download, true, order, {})));
+    EXPECT_EQ(signedOut.completed, 0);
+    EXPECT_EQ(signedOut.next, std::nullopt);
+    EXPECT_EQ(columnOf("i_status", file), 0);
+}
+
 } // namespace
