@@ -20,9 +20,17 @@
 #include <QVBoxLayout>
 
 EpisodesPanel::EpisodesPanel(PlayerSdk& list, PlayerKitState& state, const QImage& frame, QWidget* parent)
+    : EpisodesPanel(list,
+          Actions {[&state](const PlayerEntry& entry, int row) { state.playEpisode(entry, row); },
+              [&state] { state.canHideControls = true; }},
+          frame, parent)
+{
+}
+
+EpisodesPanel::EpisodesPanel(PlayerSdk& list, Actions actions, const QImage& frame, QWidget* parent)
     : QWidget(parent)
     , list_(list)
-    , state_(state)
+    , actions_(std::move(actions))
     , frame_(frame)
 {
     sheet_ = new QWidget(this);
@@ -35,7 +43,7 @@ EpisodesPanel::EpisodesPanel(PlayerSdk& list, PlayerKitState& state, const QImag
     auto* close = PlayerUi::iconButton(QStringLiteral("play/icon_video_close"), 20, sheet_, 36);
     close->setToolTip(QStringLiteral("Back"));
     connect(close, &QToolButton::clicked, this, [this] {
-        state_.canHideControls = true;
+        actions_.allowHiding();
         Q_EMIT closeRequested();
     });
     header->addWidget(close);
@@ -102,8 +110,8 @@ void EpisodesPanel::rebuild()
         connect(button, &QPushButton::clicked, this, [this, entry, index] {
             Q_EMIT switching();
             Q_EMIT closeRequested();
-            state_.playEpisode(entry, index);
-            state_.canHideControls = true;
+            actions_.play(entry, index);
+            actions_.allowHiding();
         });
         if (playing) {
             currentRow_ = index;
@@ -150,7 +158,7 @@ void EpisodesPanel::resizeEvent(QResizeEvent* event)
 void EpisodesPanel::mousePressEvent(QMouseEvent* event)
 {
     if (!sheetRect().contains(event->position().toPoint())) {
-        state_.canHideControls = true;
+        actions_.allowHiding();
         Q_EMIT closeRequested();
     }
 }

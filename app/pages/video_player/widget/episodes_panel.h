@@ -4,8 +4,11 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class PlayerKitState;
 class PlayerSdk;
+class PlayerEntry;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -20,8 +23,16 @@ public:
     static inline const QString tag = QStringLiteral("playerEpisodes");
     static constexpr int sheetHeight = 350;
 
+    // What the rows and the close button call on the window's controller.
+    struct Actions {
+        std::function<void(const PlayerEntry& entry, int row)> play;
+        // The controls may hide again.
+        std::function<void()> allowHiding;
+    };
+
     // `frame`: the picture as it was when the sheet opened (may be null).
     EpisodesPanel(PlayerSdk& list, PlayerKitState& state, const QImage& frame, QWidget* parent = nullptr);
+    EpisodesPanel(PlayerSdk& list, Actions actions, const QImage& frame, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {16'000'000, 16'000'000}; }
     QStringList rowTexts() const;
@@ -46,7 +57,7 @@ private:
     void rebuild();
 
     PlayerSdk& list_;
-    PlayerKitState& state_;
+    Actions actions_;
     QImage frame_;
     QImage backdrop_;
     QWidget* sheet_;
