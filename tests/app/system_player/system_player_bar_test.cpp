@@ -153,13 +153,14 @@ TEST_F(SystemPlayerBarTest, CopyingTheLinkPausesAndCopiesTheRewrittenAddress)
 
 TEST_F(SystemPlayerBarTest, AnEpisodePlaysAtOnceWithoutTheReleaseWait)
 {
-    open({file(QStringLiteral("/a.mov")), file(QStringLiteral("/b.mov"))});
+    open({file(QStringLiteral("/a.mov")), file(QStringLiteral("/b&c.mov"))});
     ASSERT_EQ(players.size(), 1u);
     window->controlBar()->findChild<QPushButton*>(QStringLiteral("playerEpisodes"))->click();
     drainEvents();
     auto* sheet = qobject_cast<EpisodesPanel*>(host->content(EpisodesPanel::tag));
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->rowTexts(), (QStringList {QStringLiteral("a.mov"), QStringLiteral("b.mov")}));
+    EXPECT_EQ(sheet->rowTexts(), (QStringList {QStringLiteral("a.mov"), QStringLiteral("b&c.mov")}));
+    EXPECT_EQ(sheet->row(1)->text(), QStringLiteral("b&&c.mov")) << "an & is shown, not taken as a shortcut mark";
     EXPECT_EQ(sheet->currentRow(), 0);
     EXPECT_FALSE(window->state().canHideControls) << "the sheet keeps the controls";
     sheet->row(1)->click();
@@ -167,7 +168,7 @@ TEST_F(SystemPlayerBarTest, AnEpisodePlaysAtOnceWithoutTheReleaseWait)
     EXPECT_FALSE(host->isOpen(EpisodesPanel::tag));
     EXPECT_TRUE(toasts.contains(nas_file_manager::t().common().switching()));
     ASSERT_EQ(players.size(), 2u) << "played at once: the clock did not move";
-    EXPECT_TRUE(lastPlayer().address().path().endsWith(QStringLiteral("b.mov")));
+    EXPECT_TRUE(lastPlayer().address().path().endsWith(QStringLiteral("b&c.mov")));
     EXPECT_EQ(list->currentItem(), list->items.value().at(1));
     EXPECT_TRUE(window->state().canHideControls);
 }

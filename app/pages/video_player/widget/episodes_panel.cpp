@@ -97,7 +97,8 @@ void EpisodesPanel::rebuild()
         const bool playing = entry == current;
         QString title = PlayerSdk::itemTitle(entry);
         title.remove(QChar(0x200B));
-        auto* button = new QPushButton(title);
+        // A button reads "&" as its shortcut mark: the name is shown as it is.
+        auto* button = new QPushButton(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(NasTextStyles::font(14));
@@ -126,7 +127,7 @@ QStringList EpisodesPanel::rowTexts() const
 {
     QStringList texts;
     for (const QPushButton* button : rowButtons_) {
-        texts.append(button->text());
+        texts.append(QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&")));
     }
     return texts;
 }
