@@ -3,6 +3,7 @@
 // sheet.
 #include "tests/app/system_player/system_player_test_support.h"
 
+#include "app/image_loader/image_loader.h"
 #include "app/pages/video_player/external_player.h"
 #include "app/pages/video_player/media_control_footer_full_view.h"
 #include "app/pages/video_player/videoPlayer/video_player_page.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -173,4 +175,26 @@ TEST_F(SystemPlayerBarTest, AnEpisodePlaysAtOnceWithoutTheReleaseWait)
     EXPECT_TRUE(window->state().canHideControls);
 }
 
+TEST_F(SystemPlayerBarTest, EpisodeRowsShowTheDevicesPictures)
+{
+    list->initPlayer(0, {file(QStringLiteral("/sample.mov")), file(QStringLiteral("/missing.mov"))});
+    const QTemporaryDir cache;
+    ImageLoader::Services loading;
+    loading.account = [this] { return ImageAccount {media->options().serial, QStringLiteral("U1000")}; };
+    loading.diskRoot = cache.path();
+    const auto images = std::make_shared<ImageLoader>(loading);
+    EpisodesPanel::Actions actions;
+    actions.play = [](const PlayerEntry&, int) {};
+    actions.allowHiding = [] {};
+    actions.images = images;
+    EpisodesPanel sheet(*list, actions, QImage());
+    sheet.resize(960, 600);
+    sheet.show();
+    EXPECT_FALSE(sheet.showsPicture(0)) << "the type icon while the picture loads";
+    EXPECT_TRUE(waitUntil([&sheet] { return sheet.showsPicture(0); })) << "the device's thumbnail of the file";
+    EXPECT_TRUE(waitUntil([&images] { return images->isIdle(); }));
+    EXPECT_FALSE(sheet.showsPicture(1)) << "no picture: the type icon stays";
+}
+
 } // namespace
+

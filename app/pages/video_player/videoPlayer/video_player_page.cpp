@@ -1,6 +1,8 @@
 #include "app/pages/video_player/videoPlayer/video_player_page.h"
 
+#include "app/image_loader/image_loader.h"
 #include "app/pages/video_player/media_kit_player_page.h"
+#include "app/pages/video_player/stream_session.h"
 #include "app/pages/video_player/player_sdk.h"
 #include "app/pages/video_player/videoPlayer/video_player_control_footer_full_view.h"
 #include "app/pages/video_player/widget/episodes_panel.h"
@@ -156,6 +158,8 @@ void VideoPlayerPage::openEpisodes()
         EpisodesPanel::Actions actions;
         actions.play = [&state](const PlayerEntry& entry, int row) { state.playEpisode(entry, row); };
         actions.allowHiding = [&state] { state.canHideControls = true; };
+        actions.images = ImageLoader::current();
+        actions.filmOwner = StreamSession::current().uname;
         auto* panel = new EpisodesPanel(list_, std::move(actions), frame);
         QObject::connect(panel, &EpisodesPanel::closeRequested, panel, [host] {
             if (host != nullptr) {

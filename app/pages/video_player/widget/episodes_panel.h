@@ -1,14 +1,19 @@
 #pragma once
 
+#include "app/pages/video_player/player_entry.h"
+
 #include <QImage>
 #include <QList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class PlayerKitState;
 class PlayerSdk;
-class PlayerEntry;
+class ImageLoader;
+struct ImageRequest;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -28,7 +33,13 @@ public:
         std::function<void(const PlayerEntry& entry, int row)> play;
         // The controls may hide again.
         std::function<void()> allowHiding;
+        // The rows' pictures (the device's thumbnails); null: the type icons only.
+        std::shared_ptr<ImageLoader> images;
+        // Whose picture a film of the media library shows: the signed-in user.
+        QString filmOwner;
     };
+
+    static constexpr int pictureSize = 60;
 
     // `frame`: the picture as it was when the sheet opened (may be null).
     EpisodesPanel(PlayerSdk& list, PlayerKitState& state, const QImage& frame, QWidget* parent = nullptr);
@@ -38,6 +49,8 @@ public:
     QStringList rowTexts() const;
     int currentRow() const { return currentRow_; }
     QPushButton* row(int index) const;
+    // Whether row `index` shows its device picture (not the type icon).
+    bool showsPicture(int index) const;
 
     // One frame blurred (scaled down and up smoothly) and darkened.
     static QImage blurred(const QImage& frame, QSize size);
@@ -55,6 +68,9 @@ protected:
 private:
     QRect sheetRect() const;
     void rebuild();
+    // Asks the loader for the rows' pictures and sets those it has.
+    void refreshPictures();
+    std::optional<ImageRequest> pictureOf(const PlayerEntry& entry) const;
 
     PlayerSdk& list_;
     Actions actions_;
@@ -63,6 +79,8 @@ private:
     QWidget* sheet_;
     QVBoxLayout* rows_;
     QList<QPushButton*> rowButtons_;
+    QList<PlayerEntry> rowEntries_;
+    QList<bool> rowPictures_;
     int currentRow_ = -1;
     QLabel* title_;
 };
