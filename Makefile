@@ -63,7 +63,8 @@ fake-device: deps
 	  $(if $(BIG),--big-folder $(BIG)) \
 	  $(if $(MODEL),--model "$(MODEL)") \
 	  $(if $(SEED_BIN),--seed-bin $(SEED_BIN)) \
-	  $(if $(PHOTOS),--photo-index $(PHOTOS))
+	  $(if $(PHOTOS),--photo-index $(PHOTOS)) \
+	  $(if $(SAMPLES),--player-samples)
 
 # The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its
 # seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.

@@ -197,6 +197,13 @@ QString AssetLoader::glyphOf(const QString& name)
         return actionGlyph;
     }
     const QStringList words = wordsOf(name);
+    // A speaker: its other words ("down", "up", "add") say how loud, never which way an arrow goes.
+    if (words.contains(QLatin1String("volume"))) {
+        if (words.contains(QLatin1String("off")) || words.contains(QLatin1String("mute"))) {
+            return QStringLiteral("volume_off");
+        }
+        return words.contains(QLatin1String("down")) ? QStringLiteral("volume_down") : QStringLiteral("volume_up");
+    }
     if (words.contains(QLatin1String("arrow")) || words.contains(QLatin1String("expand"))
         || words.contains(QLatin1String("collapse"))) {
         return arrowGlyph(words);

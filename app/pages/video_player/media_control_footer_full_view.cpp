@@ -64,9 +64,64 @@ bool englishInterface()
 
 MediaControlFooterFullView::MediaControlFooterFullView(
     PlayerSdk& list, PlayerKitState& state, DialogHost& host, Controls controls, QWidget* parent)
+    : MediaControlFooterFullView(bindingOf(list, state, host), host, controls, parent)
+{
+}
+
+PlayerBarBinding MediaControlFooterFullView::bindingOf(PlayerSdk& list, PlayerKitState& state, DialogHost& host)
+{
+    PlayerBarBinding binding;
+    binding.progress.duration = &state.totalDuration;
+    binding.progress.position = &state.position;
+    binding.progress.dragging = &state.isDragging;
+    binding.progress.pointer = &state.pointerPosition;
+    binding.progress.gate = &state.isSeekable;
+    binding.progress.seek = [&state](qint64 seconds) { state.seekTo(seconds); };
+    binding.isPlaying = &state.isPlaying;
+    binding.startTimeDuration = &state.startTimeDuration;
+    binding.totalTimeDuration = &state.totalTimeDuration;
+    binding.isFullScreen = &state.isFullScreen;
+    binding.volume = &state.volume;
+    binding.rate = &state.rate;
+    binding.openMenu = &state.openMenu;
+    binding.canHideControls = &state.canHideControls;
+    binding.playPause = [&state] { state.playPause(); };
+    binding.pause = [&state] { state.pause(); };
+    binding.toggleFullScreen = [&state] { state.toggleFullScreen(); };
+    binding.setSpeed = [&state](double speed) { state.setSpeed(speed); };
+    binding.afterSpeedChosen = [&state] { state.setShowControlBar(true); };
+    binding.step = [&list, &state, host = QPointer<DialogHost>(&host)](bool forward) {
+        const auto& common = nas_file_manager::t().common();
+        if (forward ? list.isPlayerLast() : list.isPlayerFirst()) {
+            showToast(host, forward ? common.onTheLastOne() : common.onTheFirstOne());
+            return;
+        }
+        showToast(host, forward ? common.switchingToNext() : common.switchingToPrevious());
+        if (forward) {
+            state.playNext();
+        } else {
+            state.playPrevious();
+        }
+    };
+    binding.currentMediaUrl = [&state] { return state.currentMediaUrl(); };
+    binding.externalPlayerUrl = [&state] { return state.currentMediaUrl(); };
+    binding.volumeBar = [&state](QWidget* parent) { return new VolumeProgressWidget(state, parent); };
+    binding.qualityTitles = &state.qualityTitles;
+    binding.videoSizeIndex = &state.videoSizeIndex;
+    binding.videoSizes = [&state] { return state.videoSizes(); };
+    binding.videoSize = [&state] { return state.videoSize(); };
+    binding.switchQuality = [&state](const QString& title) { state.switchQuality(title); };
+    binding.hasSubtitleTracks = [&state] { return !state.subtitleTracks.value().isEmpty(); };
+    binding.onMenuHide = [&state](QObject* receiver, std::function<void(const QString&)> close) {
+        QObject::connect(&state, &PlayerKitState::menuHideRequested, receiver, std::move(close));
+    };
+    return binding;
+}
+
+MediaControlFooterFullView::MediaControlFooterFullView(
+    PlayerBarBinding binding, DialogHost& host, Controls controls, QWidget* parent)
     : QWidget(parent)
-    , list_(list)
-    , state_(state)
+    , binding_(std::move(binding))
     , host_(&host)
     , controls_(controls)
 {
@@ -80,14 +135,7 @@ MediaControlFooterFullView::MediaControlFooterFullView(
     progressRow->setSpacing(7);
     position_ = PlayerUi::text(this, 14);
     duration_ = PlayerUi::text(this, 14);
-    PlayerProgressBar::Binding binding;
-    binding.duration = &state_.totalDuration;
-    binding.position = &state_.position;
-    binding.dragging = &state_.isDragging;
-    binding.pointer = &state_.pointerPosition;
-    binding.gate = &state_.isSeekable;
-    binding.seek = [this](qint64 seconds) { state_.seekTo(seconds); };
-    progress_ = new PlayerProgressBar(binding,
+    progress_ = new PlayerProgressBar(binding_.progress,
         PlayerProgressBar::Colors {palette.playerTrack, palette.playerAccent, palette.playerAccent, palette.playerBuffered}, this);
     progressRow->addWidget(position_);
     progressRow->addWidget(progress_, 1);
@@ -99,22 +147,25 @@ MediaControlFooterFullView::MediaControlFooterFullView(
     row->setSpacing(0);
     if (controls_.testFlag(Control::previousNext)) {
         previous_ = PlayerUi::iconButton(QStringLiteral("play/icon_video_up"), 22, this);
-        connect(previous_, &QToolButton::clicked, this, [this] { stepEntry(false); });
+        previous_->setObjectName(QStringLiteral("playerPrevious"));
+        connect(previous_, &QToolButton::clicked, this, [this] { binding_.step(false); });
     }
     play_ = PlayerUi::iconButton(QStringLiteral("play/icon_video_pause"), 24, this);
     play_->setObjectName(QStringLiteral("playerPlayPause"));
-    connect(play_, &QToolButton::clicked, this, [this] { state_.playPause(); });
+    connect(play_, &QToolButton::clicked, this, [this] { binding_.playPause(); });
     if (previous_ != nullptr) {
         row->addWidget(previous_);
     }
     row->addWidget(play_);
     if (controls_.testFlag(Control::previousNext)) {
         next_ = PlayerUi::iconButton(QStringLiteral("play/icon_video_next"), 22, this);
-        connect(next_, &QToolButton::clicked, this, [this] { stepEntry(true); });
+        next_->setObjectName(QStringLiteral("playerNext"));
+        connect(next_, &QToolButton::clicked, this, [this] { binding_.step(true); });
         row->addWidget(next_);
     }
     if (controls_.testFlag(Control::volume)) {
         volume_ = PlayerUi::iconButton(QStringLiteral("play/icon_volume_up"), 22, this);
+        volume_->setObjectName(QStringLiteral("playerVolume"));
         connect(volume_, &QToolButton::clicked, this, [this] { openMenu(PlayerKitState::volumeMenu); });
         row->addWidget(volume_);
     }
@@ -129,12 +180,12 @@ MediaControlFooterFullView::MediaControlFooterFullView(
     };
     addBox(Control::externalPlayer, external_, [this] { openMenu(PlayerKitState::otherPlayerMenu); });
     addBox(Control::episodes, episodes_, [this] {
-        state_.canHideControls = false;
+        allowHiding(false);
         Q_EMIT episodesRequested();
     });
     addBox(Control::audioTrack, audio_, [this] { Q_EMIT audioTracksRequested(); });
     addBox(Control::subtitles, subtitles_, [this] {
-        if (state_.subtitleTracks.value().isEmpty()) {
+        if (!binding_.hasSubtitleTracks || !binding_.hasSubtitleTracks()) {
             Q_EMIT subtitleFilesRequested();
         } else {
             Q_EMIT subtitleTracksRequested();
@@ -145,23 +196,37 @@ MediaControlFooterFullView::MediaControlFooterFullView(
     if (quality_ != nullptr) {
         quality_->setObjectName(QStringLiteral("playerQuality"));
     }
+    if (external_ != nullptr) {
+        external_->setObjectName(QStringLiteral("playerExternal"));
+    }
+    if (episodes_ != nullptr) {
+        episodes_->setObjectName(QStringLiteral("playerEpisodes"));
+    }
+    if (speed_ != nullptr) {
+        speed_->setObjectName(QStringLiteral("playerSpeed"));
+    }
     if (controls_.testFlag(Control::fullScreen)) {
         fullScreen_ = PlayerUi::iconButton(QStringLiteral("play/icon_full_screen"), 35, this);
+        fullScreen_->setObjectName(QStringLiteral("playerFullScreen"));
         connect(fullScreen_, &QToolButton::clicked, this, [this] {
-            state_.toggleFullScreen();
-            state_.isFullScreen = !state_.isFullScreen.value();
+            binding_.toggleFullScreen();
+            *binding_.isFullScreen = !binding_.isFullScreen->value();
         });
         row->addWidget(fullScreen_);
     }
     row->addSpacing(16);
     column->addLayout(row);
 
-    for (Observable* value : std::initializer_list<Observable*> {&state_.isPlaying, &state_.startTimeDuration,
-             &state_.totalTimeDuration, &state_.isFullScreen, &state_.volume, &state_.rate, &state_.qualityTitles,
-             &state_.videoSizeIndex}) {
-        connect(value, &Observable::changed, this, &MediaControlFooterFullView::refresh);
+    for (Observable* value : std::initializer_list<Observable*> {binding_.isPlaying, binding_.startTimeDuration,
+             binding_.totalTimeDuration, binding_.isFullScreen, binding_.volume, binding_.rate, binding_.qualityTitles,
+             binding_.videoSizeIndex}) {
+        if (value != nullptr) {
+            connect(value, &Observable::changed, this, &MediaControlFooterFullView::refresh);
+        }
     }
-    connect(&state_, &PlayerKitState::menuHideRequested, this, &MediaControlFooterFullView::closeMenu);
+    if (binding_.onMenuHide) {
+        binding_.onMenuHide(this, [this](const QString& menu) { closeMenu(menu); });
+    }
     retranslate();
 }
 
@@ -191,22 +256,23 @@ QString MediaControlFooterFullView::qualityText(const QString& title)
 
 void MediaControlFooterFullView::refresh()
 {
-    position_->setText(state_.startTimeDuration);
-    duration_->setText(state_.totalTimeDuration);
-    PlayerUi::setIcon(play_, state_.isPlaying ? QStringLiteral("play/icon_video_pause") : QStringLiteral("play/icon_video_play"), 24);
+    position_->setText(*binding_.startTimeDuration);
+    duration_->setText(*binding_.totalTimeDuration);
+    PlayerUi::setIcon(play_, *binding_.isPlaying ? QStringLiteral("play/icon_video_pause") : QStringLiteral("play/icon_video_play"), 24);
     if (volume_ != nullptr) {
-        PlayerUi::setIcon(volume_, state_.volume.value() > 0 ? QStringLiteral("play/icon_volume_up") : QStringLiteral("play/icon_volume_off"), 22);
+        PlayerUi::setIcon(volume_,
+            binding_.volume->value() > 0 ? QStringLiteral("play/icon_volume_up") : QStringLiteral("play/icon_volume_off"), 22);
     }
     if (fullScreen_ != nullptr) {
         PlayerUi::setIcon(fullScreen_,
-            state_.isFullScreen ? QStringLiteral("play/icon_zoom_out_video") : QStringLiteral("play/icon_full_screen"), 35);
+            *binding_.isFullScreen ? QStringLiteral("play/icon_zoom_out_video") : QStringLiteral("play/icon_full_screen"), 35);
     }
     if (quality_ != nullptr) {
-        quality_->setVisible(!state_.videoSizes().isEmpty());
-        quality_->setText(qualityText(state_.videoSize()));
+        quality_->setVisible(binding_.videoSizes && !binding_.videoSizes().isEmpty());
+        quality_->setText(binding_.videoSize ? qualityText(binding_.videoSize()) : QString());
     }
     if (speed_ != nullptr) {
-        speed_->setText(speedText(state_.rate));
+        speed_->setText(speedText(*binding_.rate));
     }
 }
 
@@ -246,19 +312,10 @@ void MediaControlFooterFullView::paintEvent(QPaintEvent* /*event*/)
     painter.fillRect(rect(), NasPalette::current().playerScrim);
 }
 
-void MediaControlFooterFullView::stepEntry(bool forward)
+void MediaControlFooterFullView::allowHiding(bool allowed)
 {
-    const auto& common = nas_file_manager::t().common();
-    const bool atEnd = forward ? list_.isPlayerLast() : list_.isPlayerFirst();
-    if (atEnd) {
-        showToast(host_, forward ? common.onTheLastOne() : common.onTheFirstOne());
-        return;
-    }
-    showToast(host_, forward ? common.switchingToNext() : common.switchingToPrevious());
-    if (forward) {
-        state_.playNext();
-    } else {
-        state_.playPrevious();
+    if (binding_.canHideControls != nullptr) {
+        *binding_.canHideControls = allowed;
     }
 }
 
@@ -291,27 +348,29 @@ QWidget* MediaControlFooterFullView::buildMenu(const QString& menu)
         int current = -1;
         for (int index = 0; index < PlayerKitState::speeds.size(); ++index) {
             texts.append(speedText(PlayerKitState::speeds[index]));
-            if (std::abs(PlayerKitState::speeds[index] - state_.rate.value()) < 1e-6) {
+            if (std::abs(PlayerKitState::speeds[index] - binding_.rate->value()) < 1e-6) {
                 current = index;
             }
         }
         return textMenu(texts, current, [this](int index) {
-            state_.setSpeed(PlayerKitState::speeds[index]);
+            binding_.setSpeed(PlayerKitState::speeds[index]);
             closeMenu(PlayerKitState::speedMenu);
-            state_.setShowControlBar(true);
-            state_.canHideControls = true;
+            if (binding_.afterSpeedChosen) {
+                binding_.afterSpeedChosen();
+            }
+            allowHiding(true);
         });
     }
-    if (menu == PlayerKitState::qualityMenu) {
-        const QStringList titles = state_.videoSizes();
+    if (menu == PlayerKitState::qualityMenu && binding_.videoSizes) {
+        const QStringList titles = binding_.videoSizes();
         QStringList texts;
         for (const QString& title : titles) {
             texts.append(qualityText(title));
         }
-        return textMenu(texts, static_cast<int>(titles.indexOf(state_.videoSize())), [this, titles](int index) {
-            state_.switchQuality(titles[index]);
+        return textMenu(texts, static_cast<int>(titles.indexOf(binding_.videoSize())), [this, titles](int index) {
+            binding_.switchQuality(titles[index]);
             closeMenu(PlayerKitState::qualityMenu);
-            state_.canHideControls = true;
+            allowHiding(true);
         });
     }
     if (menu == PlayerKitState::volumeMenu) {
@@ -323,11 +382,11 @@ QWidget* MediaControlFooterFullView::buildMenu(const QString& menu)
         auto* percent = PlayerUi::text(panel, 14);
         percent->setObjectName(QStringLiteral("playerVolumePercent"));
         percent->setAlignment(Qt::AlignCenter);
-        state_.volume.bind(percent, [this, percent] {
-            percent->setText(QString::number(std::lround(state_.volume.value())) + QLatin1Char('%'));
+        binding_.volume->bind(percent, [this, percent] {
+            percent->setText(QString::number(std::lround(binding_.volume->value())) + QLatin1Char('%'));
         });
         column->addWidget(percent);
-        column->addWidget(new VolumeProgressWidget(state_, panel), 0, Qt::AlignHCenter);
+        column->addWidget(binding_.volumeBar(panel), 0, Qt::AlignHCenter);
         return panel;
     }
     auto* panel = new MenuPanel;
@@ -371,12 +430,12 @@ void MediaControlFooterFullView::openMenu(const QString& menu)
     options.keepSingle = true;
     options.anchor = anchor;
     options.anchorPlacement = DialogOptions::AnchorPlacement::above;
-    options.onClosed = [state = QPointer<PlayerKitState>(&state_), menu](const DialogResult&) {
-        if (state != nullptr && state->openMenu.value() == menu) {
-            state->openMenu = QString();
+    options.onClosed = [open = QPointer<ObservableValue<QString>>(binding_.openMenu), menu](const DialogResult&) {
+        if (open != nullptr && open->value() == menu) {
+            *open = QString();
         }
     };
-    state_.openMenu = menu;
+    *binding_.openMenu = menu;
     host_->show(menuTagPrefix + menu, [this, menu] { return buildMenu(menu); }, options);
 }
 
@@ -389,16 +448,16 @@ void MediaControlFooterFullView::closeMenu(const QString& menu)
 
 void MediaControlFooterFullView::playWithExternalPlayer()
 {
-    state_.canHideControls = true;
+    allowHiding(true);
     closeMenu(PlayerKitState::otherPlayerMenu);
-    state_.pause();
-    ExternalPlayer::open(state_.currentMediaUrl());
+    binding_.pause();
+    ExternalPlayer::open(binding_.externalPlayerUrl());
 }
 
 void MediaControlFooterFullView::copyStreamLink()
 {
-    state_.canHideControls = true;
-    state_.pause();
+    allowHiding(true);
+    binding_.pause();
     if (host_ != nullptr) {
         DialogOptions options;
         options.keepSingle = true;
@@ -412,7 +471,7 @@ void MediaControlFooterFullView::copyStreamLink()
             return dialog;
         }, options);
     }
-    const QString link = ExternalPlayer::shareableLink(state_.currentMediaUrl().toString(), ExternalPlayer::portalHost());
+    const QString link = ExternalPlayer::shareableLink(binding_.currentMediaUrl().toString(), ExternalPlayer::portalHost());
     ClipboardUtil::copy(link);
     closeMenu(PlayerKitState::otherPlayerMenu);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/pages/video_player/player_bar_binding.h"
+
 #include "nas_core/dialog/dialog_host.h"
 
 #include <QFlags>
@@ -15,10 +17,11 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
-// The player window's bottom bar: the position, the seekable bar and the duration, then one
-// row of controls. Which controls it has is its capability set, so a window with fewer (the
-// system player's) builds the same bar. Every control calls the controller or the list, or
-// opens a menu or asks the window for a selector; the bar keeps no state of its own.
+// The player windows' bottom bar: the position, the seekable bar and the duration, then one
+// row of controls. Which controls it has is its capability set, and what it reads and calls is
+// its binding, so the system player's window builds the same bar with fewer controls. Every
+// control calls the controller, opens a menu or asks the window for a selector; the bar keeps
+// no state of its own.
 class MediaControlFooterFullView final : public QWidget {
     Q_OBJECT
 
@@ -43,8 +46,12 @@ public:
 
     static inline const QString menuTagPrefix = QStringLiteral("playerMenu.");
 
+    // The libmpv window's bar.
     MediaControlFooterFullView(PlayerSdk& list, PlayerKitState& state, DialogHost& host, Controls controls = allControls,
         QWidget* parent = nullptr);
+    MediaControlFooterFullView(PlayerBarBinding binding, DialogHost& host, Controls controls, QWidget* parent = nullptr);
+    // What the bar reads and calls on the libmpv controller.
+    static PlayerBarBinding bindingOf(PlayerSdk& list, PlayerKitState& state, DialogHost& host);
     ~MediaControlFooterFullView() override;
 
     // "1.0X"; "0P" reads "Original".
@@ -85,10 +92,9 @@ private:
     QWidget* textMenu(const QStringList& texts, int highlighted, const std::function<void(int)>& chosen);
     void retranslate();
     void refresh();
-    void stepEntry(bool forward);
+    void allowHiding(bool allowed);
 
-    PlayerSdk& list_;
-    PlayerKitState& state_;
+    PlayerBarBinding binding_;
     QPointer<DialogHost> host_;
     Controls controls_;
     PlayerProgressBar* progress_ = nullptr;

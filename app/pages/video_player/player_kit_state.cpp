@@ -564,9 +564,16 @@ QCoro::Task<> PlayerKitState::setVideoSize(QString title)
 QCoro::Task<> PlayerKitState::switchQuality(QString title)
 {
     const PageGuard self {this};
+    // The quality is the playing entry's: when another play began during the release (the end
+    // of the media moved on, a step, an episode), it is not applied to that one.
+    const quint64 serial = playSerial_;
     auto releasing = hlsStop();
     co_await std::move(releasing);
     if (!self || stopped_) {
+        co_return;
+    }
+    if (serial != playSerial_) {
+        Log::i(QStringLiteral("PlayerKitState: quality %1 dropped, another entry plays").arg(title));
         co_return;
     }
     auto switching = setVideoSize(title);

@@ -1,5 +1,6 @@
 #include "app/pages/video_player/player_window.h"
 
+#include "app/image_loader/image_loader.h"
 #include "app/pages/video_player/player_sdk.h"
 #include "app/pages/video_player/stream_session.h"
 #include "app/pages/video_player/widget/episodes_panel.h"
@@ -42,7 +43,13 @@ void openEpisodes(DialogHost& host, PlayerSdk& list, MediaKitPlayerPage& page)
     options.clearBackdrop = true;
     const QImage frame = page.grabFrame();
     host.show(EpisodesPanel::tag, [&list, &page, frame, host = QPointer<DialogHost>(&host)] {
-        auto* panel = new EpisodesPanel(list, page.state(), frame);
+        PlayerKitState& state = page.state();
+        EpisodesPanel::Actions actions;
+        actions.play = [&state](const PlayerEntry& entry, int row) { state.playEpisode(entry, row); };
+        actions.allowHiding = [&state] { state.canHideControls = true; };
+        actions.images = ImageLoader::current();
+        actions.filmOwner = StreamSession::current().uname;
+        auto* panel = new EpisodesPanel(list, std::move(actions), frame);
         QObject::connect(panel, &EpisodesPanel::closeRequested, panel, [host] {
             if (host != nullptr) {
                 host->close(EpisodesPanel::tag);

@@ -3,6 +3,8 @@
 #include "tests/app/system_player/system_player_test_support.h"
 
 #include "app/pages/video_player/videoPlayer/video_player_control_footer_full_view.h"
+
+#include "nas_core/dialog/dialog_host.h"
 #include "app/pages/video_player/videoPlayer/video_player_page.h"
 
 #include "nas_file_manager/i18n/strings.g.h"
@@ -20,11 +22,15 @@ protected:
     {
         list->initPlayer(0, entries);
         list->pageController().attachView();
-        auto window = std::make_unique<VideoPlayerPage>(*list, start, services());
+        auto window = std::make_unique<VideoPlayerPage>(*list, *host, start, services(), &root);
+        root.resize(960, 600);
         window->resize(960, 600);
-        window->show();
+        root.show();
         return window;
     }
+
+    QWidget root;
+    DialogHost* host = DialogHost::install(&root);
 };
 
 TEST_F(VideoPlayerPageTest, ClosingReportsTheViewingInWholeSeconds)

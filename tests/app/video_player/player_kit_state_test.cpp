@@ -124,6 +124,27 @@ TEST_F(PlayerKitTest, AQualitySwitchReopensAtTheCurrentSecond)
     ASSERT_TRUE(waitUntil([&kit, second] { return std::abs(kit.player().position() - static_cast<double>(second)) < 0.5; }));
 }
 
+TEST_F(PlayerKitTest, AQualitySwitchStillReleasingWhenAnotherEntryStartsIsDropped)
+{
+    PlayerKitState& kit = makeState({file(QStringLiteral("/sample.mp4")), file(QStringLiteral("/tracks.mkv"))});
+    kit.play(list->currentItem());
+    ASSERT_TRUE(waitPlaying());
+    kit.switchQuality(QStringLiteral("720P"));
+    ASSERT_TRUE(waitUntil([&kit] { return kit.videoSize() == QLatin1String("720P"); }));
+    ASSERT_TRUE(waitPlaying());
+    // 720P plays: the next switch waits for its release, and meanwhile the next entry starts.
+    kit.switchQuality(QStringLiteral("480P"));
+    ASSERT_TRUE(waitUntil([this] { return mediaRoutes->stopCount() == 1; }));
+    list->currentIndex = 1;
+    kit.play(list->items.value().at(1));
+    ASSERT_TRUE(waitUntil([&kit] { return kit.currentMediaUrl().path().endsWith(QLatin1String("tracks.mkv")); }));
+    const QUrl next = kit.currentMediaUrl();
+    advance(milliseconds(1600));
+    drainEvents();
+    EXPECT_EQ(kit.currentMediaUrl(), next) << "the old entry's switch is not applied to the new one";
+    EXPECT_FALSE(kit.currentMediaUrl().query().contains(QLatin1String("480P")));
+}
+
 TEST_F(PlayerKitTest, TheControlsHideBetween11And12SecondsAfterTheyWereLastShown)
 {
     PlayerKitState& kit = makeState({file(QStringLiteral("/sample.mp4"))});

@@ -21,6 +21,7 @@
 #include "tests/support/fake_device/member_endpoints.h"
 #include "tests/support/fake_device/m3u8_endpoints.h"
 #include "tests/support/fake_device/photo_index_endpoints.h"
+#include "tests/support/fake_device/player_samples.h"
 #include "tests/support/fake_device/qr_socket.h"
 #include "tests/support/fake_device/sent_codes.h"
 #include "tests/support/fake_device/sync_endpoints.h"
@@ -56,6 +57,7 @@ struct Arguments {
     int seededBin = 0;         // deleted entries the recycle bin starts with
     QString model = QString::fromLatin1(DeviceStateEndpoints::defaultModel);
     std::int64_t photoIndex = 0; // made-up entries of the photo index; 0: the served "/Photos"
+    bool playerSamples = false;  // the folder is the players' sample media
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -101,8 +103,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     const QCommandLineOption photoIndex(QStringLiteral("photo-index"),
         QStringLiteral("Answer the photo index with N made-up entries over N/40 days (default: the served /Photos)."),
         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption playerSamples(QStringLiteral("player-samples"),
+        QStringLiteral("The folder is the players' sample media: qualities with \"0P\", films and their saves."));
     parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep,
         hls, messages, bigFolder, seedBin, model, photoIndex});
+    parser.addOption(playerSamples);
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -186,6 +191,7 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     arguments.caFile = parser.value(tls);
     arguments.hlsFolder = parser.value(hls);
     arguments.cloud = parser.isSet(cloud);
+    arguments.playerSamples = parser.isSet(playerSamples);
     if (arguments.cloud && !arguments.options.tls) {
         errors << "fake_device: --cloud needs --tls\n";
         return std::nullopt;
@@ -249,6 +255,10 @@ int main(int argc, char** argv)
     merges.seedEveryStatus();
     if (!arguments->hlsFolder.isEmpty()) {
         merges.serveHlsFolder(arguments->hlsFolder);
+    }
+    std::optional<PlayerSamples> playerSamples;
+    if (arguments->playerSamples) {
+        playerSamples.emplace(device, media, merges);
     }
     // The device's clock: a second a second.
     QTimer deviceClock;
@@ -338,6 +348,9 @@ int main(int argc, char** argv)
             << "\"\n";
     } else {
         out << "photo index: the pictures and videos of \"" << PhotoIndexEndpoints::photoFolder << "\" (a subfolder per phone)\n";
+    }
+    if (playerSamples) {
+        out << PlayerSamples::startText() << '\n';
     }
     out << "Ctrl+C stops it." << Qt::endl;
 

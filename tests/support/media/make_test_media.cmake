@@ -9,7 +9,7 @@
 #   live.jpg, live.jpg.livp.mov   a still picture and its 2 s live clip
 #   hls/index.m3u8         4 s in two-second segments
 #   hls_file/index.m3u8    a list whose one segment is a file:// address of hls_file/canary.ts
-#   subs.srt, subs.vtt     two cues
+#   subs.srt, subs.vtt, subs.ass   two cues (the players offer no .ass file)
 #   truncated.mp4          the first half of an MP4 whose index is at its end
 #   empty.mp4              0 bytes
 #   html.mp4               a web page
@@ -51,6 +51,7 @@ endfunction()
 
 set(video -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25)
 write(subs.srt "1\n00:00:00,500 --> 00:00:03,000\nFirst line\n\n2\n00:00:03,500 --> 00:00:06,000\nSecond line\n")
+write(subs.ass "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name, Fontname, Fontsize\nStyle: Default,Sans,20\n\n[Events]\nFormat: Layer, Start, End, Style, Text\nDialogue: 0,0:00:00.50,0:00:03.00,Default,First line\nDialogue: 0,0:00:03.50,0:00:06.00,Default,Second line\n")
 write(subs.vtt "WEBVTT\n\n00:00:00.500 --> 00:00:03.000\nFirst line\n\n00:00:03.500 --> 00:00:06.000\nSecond line\n")
 
 ffmpeg(sample.mp4 -f lavfi -i testsrc=duration=8:size=320x240:rate=25 -f lavfi -i sine=frequency=440:duration=8

@@ -420,6 +420,29 @@ void PlayerState::setShowControlBar(bool shown)
     hideMenuBar();
 }
 
+void PlayerState::setPlayerVolume(double level)
+{
+    if (controller_ == nullptr) {
+        return;
+    }
+    const double next = std::clamp(level, 0.0, 100.0);
+    Log::i(QStringLiteral("PlayerState: volume %1").arg(next));
+    controller_->setVolume(next / 100.0);
+}
+
+void PlayerState::playEpisode(const PlayerEntry& entry, int row)
+{
+    if (list_.pageController().page().has_value()) {
+        list_.pageController().jumpToPage(static_cast<int>(list_.items.value().indexOf(entry)));
+    } else {
+        // No page view is attached (the media library): the list's poster index moves instead.
+        list_.tempPlayerPosterIndex = row;
+        list_.setCurrentTitle(PlayerSdk::itemTitle(entry));
+    }
+    auto playing = play(entry);
+    Q_UNUSED(playing)
+}
+
 void PlayerState::hideMenuBar()
 {
     openMenu = QString();

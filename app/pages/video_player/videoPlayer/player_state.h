@@ -81,6 +81,10 @@ public:
     ObservableValue<QList<QPair<qint64, qint64>>> bufferedRanges; // milliseconds
     ObservableValue<bool> showErrorView {false};
     ObservableValue<double> volume {50.0}; // 0 .. 100
+    // The volume bar's last clicked level (0 .. 100), the base of its drags, and whether a drag
+    // took it to 0.
+    ObservableValue<double> volumeLevel {50.0};
+    ObservableValue<bool> isMuted {false};
     ObservableValue<bool> isPlaying {false};
     ObservableValue<qint64> totalDuration {0}; // milliseconds
     ObservableValue<qint64> position {0};      // milliseconds
@@ -120,7 +124,12 @@ public:
     void increaseVolume();
     void decreaseVolume();
     void setSpeed(double speed);
+    // Sets the player's volume (0 .. 100) when there is a player; the shown volume is not changed.
+    void setPlayerVolume(double volume);
     void toggleFullScreen();
+    // The episodes sheet's row `row`: the list moves to the entry and it plays, without a release
+    // or a progress report first.
+    void playEpisode(const PlayerEntry& entry, int row);
     // Releases the device's transcoding of the entry, then waits 1 s.
     QCoro::Task<> hlsStop();
     // The file history of the playing entry, at the player's position.

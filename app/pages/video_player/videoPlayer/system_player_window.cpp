@@ -63,7 +63,7 @@ VideoPlayerPage* open(DialogHost& host, std::shared_ptr<PlayerSdk> list, QVarian
     host.show(
         VideoPlayerPage::tag,
         [&] {
-            page = new VideoPlayerPage(*list, start, services);
+            page = new VideoPlayerPage(*list, host, start, services);
             QObject::connect(page, &QObject::destroyed, [keep = list] { Q_UNUSED(keep) });
             QObject::connect(page, &VideoPlayerPage::closeRequested, page, [guard] {
                 if (guard != nullptr) {

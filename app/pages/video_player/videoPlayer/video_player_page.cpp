@@ -1,10 +1,14 @@
 #include "app/pages/video_player/videoPlayer/video_player_page.h"
 
+#include "app/image_loader/image_loader.h"
 #include "app/pages/video_player/media_kit_player_page.h"
+#include "app/pages/video_player/stream_session.h"
 #include "app/pages/video_player/player_sdk.h"
 #include "app/pages/video_player/videoPlayer/video_player_control_footer_full_view.h"
+#include "app/pages/video_player/widget/episodes_panel.h"
 
 #include "nas_core/assets/asset_loader.h"
+#include "nas_core/dialog/dialog_host.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -25,10 +29,12 @@ constexpr int topHeight = 64;
 
 } // namespace
 
-VideoPlayerPage::VideoPlayerPage(PlayerSdk& list, QVariant start, PlayerState::Services services, QWidget* parent)
+VideoPlayerPage::VideoPlayerPage(
+    PlayerSdk& list, DialogHost& host, QVariant start, PlayerState::Services services, QWidget* parent)
     : QWidget(parent)
     , list_(list)
     , state_(std::make_unique<PlayerState>(list, std::move(services)))
+    , host_(&host)
 {
     setObjectName(QStringLiteral("systemPlayerPage"));
     setMouseTracking(true);
@@ -74,7 +80,8 @@ VideoPlayerPage::VideoPlayerPage(PlayerSdk& list, QVariant start, PlayerState::S
     topRow->addWidget(backButton);
     topRow->addWidget(title_, 1);
 
-    bar_ = new VideoPlayerControlFooterFullView(list_, *state_, this);
+    bar_ = VideoPlayerControlFooterFullView::create(list_, *state_, host, this);
+    connect(bar_, &MediaControlFooterFullView::episodesRequested, this, &VideoPlayerPage::openEpisodes);
 
     loading_ = new QWidget(this);
     auto* loadingColumn = new QVBoxLayout(loading_);
@@ -109,6 +116,14 @@ VideoPlayerPage::VideoPlayerPage(PlayerSdk& list, QVariant start, PlayerState::S
 VideoPlayerPage::~VideoPlayerPage()
 {
     reportHistory();
+    // The sheet and the menus show outside this window and work on its controller, which goes
+    // before the bar does.
+    if (host_ != nullptr) {
+        host_->close(EpisodesPanel::tag);
+        for (const QString& menu : {PlayerState::speedMenu, PlayerState::volumeMenu, PlayerState::otherPlayerMenu}) {
+            bar_->closeMenu(menu);
+        }
+    }
 }
 
 void VideoPlayerPage::reportHistory()
@@ -128,6 +143,33 @@ void VideoPlayerPage::reportHistory()
     auto reporting = NasMisc::addFilmToHistory(seconds(value.duration / 1000), item->absolutePath(),
         seconds(value.position / 1000), item->uname());
     Q_UNUSED(reporting)
+}
+
+void VideoPlayerPage::openEpisodes()
+{
+    if (host_ == nullptr) {
+        return;
+    }
+    DialogOptions options;
+    options.keepSingle = true;
+    options.clearBackdrop = true;
+    PlayerState& state = *state_;
+    host_->show(EpisodesPanel::tag, [this, &state, frame = frame_, host = host_] {
+        EpisodesPanel::Actions actions;
+        actions.play = [&state](const PlayerEntry& entry, int row) { state.playEpisode(entry, row); };
+        actions.allowHiding = [&state] { state.canHideControls = true; };
+        actions.images = ImageLoader::current();
+        actions.filmOwner = StreamSession::current().uname;
+        auto* panel = new EpisodesPanel(list_, std::move(actions), frame);
+        QObject::connect(panel, &EpisodesPanel::closeRequested, panel, [host] {
+            if (host != nullptr) {
+                host->close(EpisodesPanel::tag);
+            }
+        });
+        QObject::connect(panel, &EpisodesPanel::switching, panel,
+            [&state] { state.showToast(nas_file_manager::t().common().switching()); });
+        return panel;
+    }, options);
 }
 
 void VideoPlayerPage::back()
@@ -168,7 +210,7 @@ void VideoPlayerPage::placeLayers()
     loading_->setGeometry(rect());
     playIcon_->move(rect().center() - QPoint(playIcon_->width() / 2, playIcon_->height() / 2));
     top_->setGeometry(0, 0, width(), topHeight);
-    bar_->setGeometry(0, height() - VideoPlayerControlFooterFullView::barHeight, width(), VideoPlayerControlFooterFullView::barHeight);
+    bar_->setGeometry(0, height() - MediaControlFooterFullView::barHeight, width(), MediaControlFooterFullView::barHeight);
     playIcon_->raise();
     top_->raise();
     bar_->raise();

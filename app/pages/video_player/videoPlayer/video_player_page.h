@@ -8,10 +8,11 @@
 
 #include <memory>
 
+class DialogHost;
+class MediaControlFooterFullView;
 class PlayerSdk;
 class QLabel;
 class QPushButton;
-class VideoPlayerControlFooterFullView;
 
 // The system player's window, a full-window dialog for MOV files: the picture painted from the
 // player's frames at its aspect ratio, the error view, the play icon, the top strip with the
@@ -24,13 +25,15 @@ class VideoPlayerPage final : public QWidget {
 public:
     static inline const QString tag = QStringLiteral("systemPlayer");
 
-    // `start`: none, or a whole number of seconds (0: none); anything else plays nothing.
-    VideoPlayerPage(PlayerSdk& list, QVariant start, PlayerState::Services services = {}, QWidget* parent = nullptr);
+    // `start`: none, or a whole number of seconds (0: none); anything else plays nothing. The
+    // bar's menus and the episodes sheet show in `host`.
+    VideoPlayerPage(PlayerSdk& list, DialogHost& host, QVariant start, PlayerState::Services services = {},
+        QWidget* parent = nullptr);
     // Reports the history when it was not reported yet.
     ~VideoPlayerPage() override;
 
     PlayerState& state() const { return *state_; }
-    VideoPlayerControlFooterFullView* controlBar() const { return bar_; }
+    MediaControlFooterFullView* controlBar() const { return bar_; }
     QWidget* errorView() const { return errorView_; }
     QLabel* errorText() const { return errorText_; }
     QWidget* loadingView() const { return loading_; }
@@ -42,6 +45,8 @@ public:
     void back();
     // The history entry of the viewing: the current entry's duration and position.
     void reportHistory();
+    // The episodes sheet over one blurred frame of the picture.
+    void openEpisodes();
 
 Q_SIGNALS:
     void closeRequested();
@@ -72,6 +77,7 @@ private:
     QPushButton* playIcon_ = nullptr;
     QWidget* loading_ = nullptr;
     QLabel* loadingText_ = nullptr;
-    VideoPlayerControlFooterFullView* bar_ = nullptr;
+    QPointer<DialogHost> host_;
+    MediaControlFooterFullView* bar_ = nullptr;
     bool reported_ = false;
 };

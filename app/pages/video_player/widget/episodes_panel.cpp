@@ -3,26 +3,37 @@
 #include "app/pages/video_player/player_kit_state.h"
 #include "app/pages/video_player/player_sdk.h"
 #include "app/pages/video_player/widget/player_ui.h"
+#include "app/image_loader/image_loader.h"
 
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_sdk/struct/sdk_media_records.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 EpisodesPanel::EpisodesPanel(PlayerSdk& list, PlayerKitState& state, const QImage& frame, QWidget* parent)
+    : EpisodesPanel(list,
+          Actions {[&state](const PlayerEntry& entry, int row) { state.playEpisode(entry, row); },
+              [&state] { state.canHideControls = true; }},
+          frame, parent)
+{
+}
+
+EpisodesPanel::EpisodesPanel(PlayerSdk& list, Actions actions, const QImage& frame, QWidget* parent)
     : QWidget(parent)
     , list_(list)
-    , state_(state)
+    , actions_(std::move(actions))
     , frame_(frame)
 {
     sheet_ = new QWidget(this);
@@ -35,7 +46,7 @@ EpisodesPanel::EpisodesPanel(PlayerSdk& list, PlayerKitState& state, const QImag
     auto* close = PlayerUi::iconButton(QStringLiteral("play/icon_video_close"), 20, sheet_, 36);
     close->setToolTip(QStringLiteral("Back"));
     connect(close, &QToolButton::clicked, this, [this] {
-        state_.canHideControls = true;
+        actions_.allowHiding();
         Q_EMIT closeRequested();
     });
     header->addWidget(close);
@@ -52,6 +63,9 @@ EpisodesPanel::EpisodesPanel(PlayerSdk& list, PlayerKitState& state, const QImag
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
     connect(&list_.items, &Observable::changed, this, &EpisodesPanel::rebuild);
+    if (actions_.images != nullptr) {
+        connect(actions_.images.get(), &ImageLoader::ready, this, &EpisodesPanel::refreshPictures);
+    }
     title_->setText(nas_file_manager::t().mine().playlist());
     rebuild();
 }
@@ -80,21 +94,33 @@ void EpisodesPanel::rebuild()
         delete item;
     }
     rowButtons_.clear();
+    rowEntries_.clear();
+    rowPictures_.clear();
     currentRow_ = -1;
     const QList<PlayerEntry> videos = list_.videoItems();
     const PlayerEntry current = list_.currentItem();
-    const QPixmap icon = AssetLoader::pixmap(QStringLiteral("filelogo/icon_default_video"), QSize(36, 36), devicePixelRatioF());
+    // The type icon (36) in the picture's square until the picture is there.
+    const qreal dpr = devicePixelRatioF();
+    QPixmap icon(QSize(pictureSize, pictureSize) * dpr);
+    icon.fill(Qt::transparent);
+    {
+        QPainter painter(&icon);
+        painter.drawPixmap(QPointF(12 * dpr, 12 * dpr),
+            AssetLoader::pixmap(QStringLiteral("filelogo/icon_default_video"), QSize(36, 36), dpr));
+    }
+    icon.setDevicePixelRatio(dpr);
     for (int index = 0; index < videos.size(); ++index) {
         const PlayerEntry entry = videos[index];
         const bool playing = entry == current;
         QString title = PlayerSdk::itemTitle(entry);
         title.remove(QChar(0x200B));
-        auto* button = new QPushButton(title);
+        // A button reads "&" as its shortcut mark: the name is shown as it is.
+        auto* button = new QPushButton(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(NasTextStyles::font(14));
         button->setIcon(QIcon(icon));
-        button->setIconSize(QSize(36, 36));
+        button->setIconSize(QSize(pictureSize, pictureSize));
         button->setMinimumHeight(60);
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px;"
                                              " padding: 10px 14px; text-align: left; }")
@@ -102,23 +128,84 @@ void EpisodesPanel::rebuild()
         connect(button, &QPushButton::clicked, this, [this, entry, index] {
             Q_EMIT switching();
             Q_EMIT closeRequested();
-            state_.playEpisode(entry, index);
-            state_.canHideControls = true;
+            actions_.play(entry, index);
+            actions_.allowHiding();
         });
         if (playing) {
             currentRow_ = index;
         }
         rows_->addWidget(button);
         rowButtons_.append(button);
+        rowEntries_.append(entry);
+        rowPictures_.append(false);
     }
     rows_->addStretch(1);
+    refreshPictures();
+}
+
+std::optional<ImageRequest> EpisodesPanel::pictureOf(const PlayerEntry& entry) const
+{
+    ImageSource source;
+    if (const PlayableItem* item = PlayerEntries::playable(entry)) {
+        source.owner = item->uname();
+        source.path = item->absolutePath();
+    } else if (const SdkFilmsDetailList* film = PlayerEntries::film(entry)) {
+        source.owner = actions_.filmOwner;
+        source.path = film->absolutePath();
+    }
+    if (!source.isValid()) {
+        return std::nullopt;
+    }
+    return ImageRequest {source, QSize(pictureSize, pictureSize), devicePixelRatioF()};
+}
+
+void EpisodesPanel::refreshPictures()
+{
+    if (actions_.images == nullptr) {
+        return;
+    }
+    std::vector<ImageRequest> wanted;
+    for (int index = 0; index < rowButtons_.size(); ++index) {
+        if (rowPictures_[index]) {
+            continue;
+        }
+        const std::optional<ImageRequest> request = pictureOf(rowEntries_[index]);
+        if (!request.has_value()) {
+            continue;
+        }
+        if (const std::optional<QPixmap> picture = actions_.images->cached(*request)) {
+            // Cover the square, corners of 8.
+            const QSize device = request->pixelSize();
+            QPixmap rounded(device);
+            rounded.fill(Qt::transparent);
+            QPainter painter(&rounded);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(device)), 8 * request->dpr, 8 * request->dpr);
+            painter.setClipPath(clip);
+            const QPixmap covered = picture->scaled(device, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            painter.drawPixmap((device.width() - covered.width()) / 2, (device.height() - covered.height()) / 2, covered);
+            painter.end();
+            rounded.setDevicePixelRatio(request->dpr);
+            rowButtons_[index]->setIcon(QIcon(rounded));
+            rowPictures_[index] = true;
+        } else if (!actions_.images->hasFailed(*request)) {
+            wanted.push_back(*request);
+        }
+    }
+    actions_.images->want(this, wanted);
+}
+
+bool EpisodesPanel::showsPicture(int index) const
+{
+    return index >= 0 && index < rowPictures_.size() && rowPictures_[index];
 }
 
 QStringList EpisodesPanel::rowTexts() const
 {
     QStringList texts;
     for (const QPushButton* button : rowButtons_) {
-        texts.append(button->text());
+        texts.append(QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&")));
     }
     return texts;
 }
@@ -150,7 +237,7 @@ void EpisodesPanel::resizeEvent(QResizeEvent* event)
 void EpisodesPanel::mousePressEvent(QMouseEvent* event)
 {
     if (!sheetRect().contains(event->position().toPoint())) {
-        state_.canHideControls = true;
+        actions_.allowHiding();
         Q_EMIT closeRequested();
     }
 }

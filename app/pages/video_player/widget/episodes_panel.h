@@ -1,11 +1,19 @@
 #pragma once
 
+#include "app/pages/video_player/player_entry.h"
+
 #include <QImage>
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 class PlayerKitState;
 class PlayerSdk;
+class ImageLoader;
+struct ImageRequest;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -20,13 +28,29 @@ public:
     static inline const QString tag = QStringLiteral("playerEpisodes");
     static constexpr int sheetHeight = 350;
 
+    // What the rows and the close button call on the window's controller.
+    struct Actions {
+        std::function<void(const PlayerEntry& entry, int row)> play;
+        // The controls may hide again.
+        std::function<void()> allowHiding;
+        // The rows' pictures (the device's thumbnails); null: the type icons only.
+        std::shared_ptr<ImageLoader> images;
+        // Whose picture a film of the media library shows: the signed-in user.
+        QString filmOwner;
+    };
+
+    static constexpr int pictureSize = 60;
+
     // `frame`: the picture as it was when the sheet opened (may be null).
     EpisodesPanel(PlayerSdk& list, PlayerKitState& state, const QImage& frame, QWidget* parent = nullptr);
+    EpisodesPanel(PlayerSdk& list, Actions actions, const QImage& frame, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {16'000'000, 16'000'000}; }
     QStringList rowTexts() const;
     int currentRow() const { return currentRow_; }
     QPushButton* row(int index) const;
+    // Whether row `index` shows its device picture (not the type icon).
+    bool showsPicture(int index) const;
 
     // One frame blurred (scaled down and up smoothly) and darkened.
     static QImage blurred(const QImage& frame, QSize size);
@@ -44,14 +68,19 @@ protected:
 private:
     QRect sheetRect() const;
     void rebuild();
+    // Asks the loader for the rows' pictures and sets those it has.
+    void refreshPictures();
+    std::optional<ImageRequest> pictureOf(const PlayerEntry& entry) const;
 
     PlayerSdk& list_;
-    PlayerKitState& state_;
+    Actions actions_;
     QImage frame_;
     QImage backdrop_;
     QWidget* sheet_;
     QVBoxLayout* rows_;
     QList<QPushButton*> rowButtons_;
+    QList<PlayerEntry> rowEntries_;
+    QList<bool> rowPictures_;
     int currentRow_ = -1;
     QLabel* title_;
 };
