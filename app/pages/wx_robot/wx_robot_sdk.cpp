@@ -1,10 +1,18 @@
 #include "app/pages/wx_robot/wx_robot_sdk.h"
 
+#include "app/pages/wx_robot/wx_robot_text.h"
+#include "nas_sdk/network/nas_stream_get.h"
+
+#include <QCoro/QCoroFuture>
 #include <QLocale>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
 namespace {
+
+constexpr qint64 kMaxPictureBytes = 8LL * 1024 * 1024;
 
 QString shortest(double value)
 {
@@ -53,4 +61,40 @@ QString WxRobotSdk::getAmapUrl(const SdkWxMsgData& location) const
 QString WxRobotSdk::maskedKey() const
 {
     return settings_.mapKey.isEmpty() ? QString() : QStringLiteral("********");
+}
+
+QCoro::Task<QImage> WxRobotSdk::webPicture(QString address)
+{
+    if (const auto found = pictures_.constFind(address); found != pictures_.constEnd()) {
+        co_return *found;
+    }
+    const std::optional<QUrl> url = WxRobotText::loadablePictureUrl(address);
+    if (!url.has_value()) {
+        co_return QImage();
+    }
+    const QPointer<WxRobotSdk> self(this);
+    auto bytes = std::make_shared<QByteArray>();
+    NasRequest request;
+    request.path = url->toString();
+    auto fetching = NasStreamGet::get(std::move(request), [bytes](const StreamChunk& chunk) {
+        if (bytes->size() + chunk.bytes.size() > kMaxPictureBytes) {
+            return false;
+        }
+        bytes->append(chunk.bytes);
+        return true;
+    });
+    const StreamResult result = co_await std::move(fetching);
+    if (!self) {
+        co_return QImage();
+    }
+    QImage image;
+    if (result.end == StreamEnd::done) {
+        auto decoding = QtConcurrent::run([bytes] { return QImage::fromData(*bytes); });
+        image = co_await std::move(decoding);
+    }
+    if (!self) {
+        co_return QImage();
+    }
+    self->pictures_.insert(address, image);
+    co_return image;
 }

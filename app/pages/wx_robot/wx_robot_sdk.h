@@ -5,6 +5,9 @@
 
 #include "nas_sdk/struct/sdk_sync_records.h"
 
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -33,6 +36,11 @@ public:
     QString maskedKey() const;
     const MapSettings& settings() const { return settings_; }
 
+    // A web picture of a card (a link's picture, the map): http(s) only, without the device's
+    // session, at most 8 MB, decoded off the UI thread and kept for the page's life. A null
+    // image when it cannot be had.
+    QCoro::Task<QImage> webPicture(QString address);
+
     // "116.0,39.9": each number as its shortest text, a whole one with ".0".
     static QString locationText(double longitude, double latitude);
     // A coordinate of the content, when it is a number (a text or anything else gives none).
@@ -40,4 +48,5 @@ public:
 
 private:
     MapSettings settings_;
+    QHash<QString, QImage> pictures_;
 };

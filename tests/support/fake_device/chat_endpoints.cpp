@@ -291,7 +291,10 @@ ChatEndpoints::ChatEndpoints(FakeDevice& device, int seeded)
             if (!page.has_value() || !size.has_value() || *size <= 0 || *page > 1'000'000) {
                 return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
             }
-            return DeviceEnvelope::success(book->page(*page, *size, device.baseUrl().toStdString()));
+            // Link pictures come from "another host" (the same loopback server by another name), so
+            // the client's session never goes with them.
+            const std::string host = (device.options().tls ? "https://localhost:" : "http://localhost:") + std::to_string(device.port());
+            return DeviceEnvelope::success(book->page(*page, *size, host));
         });
     device.addRoute(HttpMethod::post, PathPattern::exact(FakeDevice::apiPath("/zuvevo/removeMsg")),
         [book](const DeviceRequest& request) {
