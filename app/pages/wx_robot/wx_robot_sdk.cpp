@@ -1,12 +1,10 @@
 #include "app/pages/wx_robot/wx_robot_sdk.h"
 
 #include "app/pages/wx_robot/wx_robot_text.h"
-#include "nas_sdk/network/nas_stream_get.h"
+#include "app/util/web_picture.h"
 
-#include <QCoro/QCoroFuture>
 #include <QLocale>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -73,25 +71,8 @@ QCoro::Task<QImage> WxRobotSdk::webPicture(QString address)
         co_return QImage();
     }
     const QPointer<WxRobotSdk> self(this);
-    auto bytes = std::make_shared<QByteArray>();
-    NasRequest request;
-    request.path = url->toString();
-    auto fetching = NasStreamGet::get(std::move(request), [bytes](const StreamChunk& chunk) {
-        if (bytes->size() + chunk.bytes.size() > kMaxPictureBytes) {
-            return false;
-        }
-        bytes->append(chunk.bytes);
-        return true;
-    });
-    const StreamResult result = co_await std::move(fetching);
-    if (!self) {
-        co_return QImage();
-    }
-    QImage image;
-    if (result.end == StreamEnd::done) {
-        auto decoding = QtConcurrent::run([bytes] { return QImage::fromData(*bytes); });
-        image = co_await std::move(decoding);
-    }
+    auto fetching = WebPicture::fetch(*url, kMaxPictureBytes);
+    const QImage image = co_await std::move(fetching);
     if (!self) {
         co_return QImage();
     }
