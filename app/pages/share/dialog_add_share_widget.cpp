@@ -108,7 +108,13 @@ DialogAddShareWidget::DialogAddShareWidget(ShareSdk& sdk, AddShareFlow::Services
     follow();
 }
 
-DialogAddShareWidget::~DialogAddShareWidget() = default;
+DialogAddShareWidget::~DialogAddShareWidget()
+{
+    // The flow puts the listing back as it goes; this widget must not hear of it any more.
+    disconnect(&sdk_.fileList, nullptr, this, nullptr);
+    disconnect(&sdk_.selectedIndex, nullptr, this, nullptr);
+    delete flow_;
+}
 
 void DialogAddShareWidget::follow()
 {

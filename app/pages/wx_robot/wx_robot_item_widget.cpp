@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype kCardTextCharacters = 400; // the card shows three lines
@@ -193,9 +195,13 @@ void WxRobotItemWidget::buildLink()
 
 void WxRobotItemWidget::buildLocation()
 {
+    const QString map = context_.sdk != nullptr ? context_.sdk->getAmapUrl(message_.data()) : QString();
+    hasMap_ = !map.isEmpty();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addStretch(1);
+    if (hasMap_) {
+        column->addStretch(1);
+    }
     address_ = new QLabel(this);
     address_->setFixedHeight(38);
     address_->setContentsMargins(10, 0, 10, 0);
@@ -205,8 +211,8 @@ void WxRobotItemWidget::buildLocation()
     const QString text = VisibleName::of(message_.data().getString("address"));
     address_->setText(address_->fontMetrics().elidedText(text, Qt::ElideRight, 220));
     column->addWidget(address_);
-    const QString map = context_.sdk != nullptr ? context_.sdk->getAmapUrl(message_.data()) : QString();
-    if (!map.isEmpty()) {
+    // Without a map (no key, or coordinates that are no place) the card is the address alone.
+    if (hasMap_) {
         const QPointer<WxRobotItemWidget> self(this);
         QCoro::connect(context_.sdk->webPicture(map), this, [self](const QImage& picture) {
             if (self) {
@@ -230,7 +236,7 @@ int WxRobotItemWidget::fixedHeight() const
         return 185;
     }
     if (kind == QLatin1String("location")) {
-        return 180;
+        return hasMap_ ? 180 : 38;
     }
     if (kind == QLatin1String("voice")) {
         return 55;
@@ -353,15 +359,17 @@ void WxRobotItemWidget::paintEvent(QPaintEvent* event)
     if (kind == QLatin1String("video")) {
         const QPixmap play = AssetLoader::pixmap(QStringLiteral("robot/icon_wx_player"), QSize(43, 43), devicePixelRatioF());
         painter.drawPixmap(QRect(rect().center() - QPoint(21, 21), QSize(43, 43)), play);
-        const QRect badge(width() - 68, height() - 28, 60, 20);
+        const QString duration = WxRobotText::totalDuration(message_.data().getInt("duration"));
+        painter.setFont(NasTextStyles::font(10));
+        const int badgeWidth = std::min(width() - 16, std::max(60, painter.fontMetrics().horizontalAdvance(duration) + 24));
+        const QRect badge(width() - badgeWidth - 8, height() - 28, badgeWidth, 20);
         QColor dark = NasPalette::current().heading;
         dark.setAlphaF(0.55F);
         painter.setPen(Qt::NoPen);
         painter.setBrush(dark);
         painter.drawRoundedRect(badge, 10, 10);
         painter.setPen(NasPalette::current().onAccent);
-        painter.setFont(NasTextStyles::font(10));
-        painter.drawText(badge, Qt::AlignCenter, WxRobotText::totalDuration(message_.data().getInt("duration")));
+        painter.drawText(badge, Qt::AlignCenter, duration);
     }
 }
 

@@ -81,4 +81,5 @@ private:
     QImage backdrop_;
     QImage map_;
     bool pictureFailed_ = false;
+    bool hasMap_ = false;
 };

@@ -1,9 +1,11 @@
 #include "tests/app/file_lists/file_lists_test_support.h"
 
+#include "app/pages/share/dialog_add_share_widget.h"
 #include "app/pages/share/share.h"
 #include "nas_core/state/controller_registry.h"
 #include "tests/support/fake_device/share_endpoints.h"
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,6 +42,22 @@ TEST_F(ListTest, TheSharesPageOpensAShareAndComesBackByTheFirstCrumb)
     EXPECT_TRUE(page->isRootView());
     EXPECT_FALSE(page->addButton()->isHidden());
     EXPECT_EQ(page->folders().currentPath.value(), QStringLiteral("/"));
+}
+
+TEST_F(ListTest, TheAddDialogPutsTheListingBackWhenItCloses)
+{
+    put(QStringLiteral("/Alpha/a.txt"));
+    ShareSdk sdk;
+    {
+        DialogAddShareWidget dialog(sdk, {});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.rows()->count() == 1; }, 10'000));
+        dialog.flow().toggleMark(0);
+        EXPECT_EQ(sdk.selectedIndex.value(), 0);
+    }
+    EXPECT_EQ(sdk.selectedIndex.value(), -1);
+    EXPECT_EQ(sdk.currentPath.value(), QStringLiteral("/"));
+    EXPECT_TRUE(sdk.fileList.isEmpty());
 }
 
 } // namespace
