@@ -134,6 +134,7 @@ Share::Share(const RouteContext& context, QWidget* parent, Services services)
         connect(source, &Observable::changed, this, &Share::follow);
     }
     connect(&folders_->breadcrumbs, &Observable::changed, this, &Share::rebuildCrumbs);
+    connect(&folders_->fileList, &Observable::changed, this, &Share::checkLocalCopies);
     changes_ = items_->bindableData().addNotifier([this] { follow(); });
     refreshWhenShown(this, [this] { refresh(); });
     retranslate();
@@ -164,6 +165,29 @@ void Share::loadFolder()
     addButton_->setVisible(false);
     QCoro::connect(folders_->loadFileList(0), this, [](bool) {});
     follow();
+}
+
+void Share::checkLocalCopies()
+{
+    // Local copies are looked up by owner and path, so two users' files of one name never mix.
+    for (const SdkFileItem& entry : folders_->fileList.values()) {
+        if (!entry.isFile() || entry.downloadStatus() >= 1 || !FileTypeUtils::isDocType(entry.fileExtName())) {
+            continue;
+        }
+        const QString key = entry.uname() + QLatin1Char('\n') + entry.absolutePath();
+        if (checkedCopies_.contains(key)) {
+            continue;
+        }
+        checkedCopies_.insert(key);
+        const std::shared_ptr<ShareSdk> folders = folders_;
+        const QString owner = entry.uname();
+        const QString path = entry.absolutePath();
+        QCoro::connect(DocFileDownload::isDocExists(OpenableFile::of(entry)), this, [folders, owner, path](bool exists) {
+            if (exists) {
+                folders->setDownloadStatus(owner, path, 1);
+            }
+        });
+    }
 }
 
 void Share::follow()
@@ -284,7 +308,12 @@ void Share::tapCell(int row)
         }
         return;
     }
-    QCoro::connect(FileOpenHelper::handleFileOpen(entry.fileSize(), OpenableFile::of(entry), [](int) {}), this, [] {});
+    const std::shared_ptr<ShareSdk> folders = folders_;
+    const QString owner = entry.uname();
+    const QString path = entry.absolutePath();
+    QCoro::connect(FileOpenHelper::handleFileOpen(entry.fileSize(), OpenableFile::of(entry),
+                       [folders, owner, path](int status) { folders->setDownloadStatus(owner, path, status); }),
+        this, [] {});
 }
 
 void Share::openMenu(int row, QPoint global)

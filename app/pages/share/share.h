@@ -10,6 +10,7 @@
 #include "nas_router/route_entry.h"
 
 #include <QProperty>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -58,6 +59,7 @@ private:
     void rebuildCrumbs();
     void refresh();
     void loadFolder();
+    void checkLocalCopies();
     QString myUname() const;
 
     RouteContext context_;
@@ -78,4 +80,5 @@ private:
     QPropertyNotifier changes_;
     bool rootView_ = true;
     QString sharerNickName_;
+    QSet<QString> checkedCopies_;
 };

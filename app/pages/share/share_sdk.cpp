@@ -88,6 +88,23 @@ QCoro::Task<> ShareSdk::loadMoreList()
     hasMore_ = received.size() >= listPageSize;
 }
 
+void ShareSdk::setDownloadStatus(const QString& owner, const QString& absolutePath, int status)
+{
+    QList<SdkFileItem> entries = fileList.values();
+    bool changed = false;
+    for (SdkFileItem& entry : entries) {
+        if (entry.uname() == owner && entry.absolutePath() == absolutePath && entry.downloadStatus() != status) {
+            SdkFileItem updated(entry.json());
+            updated.setDownloadStatus(status);
+            entry = updated;
+            changed = true;
+        }
+    }
+    if (changed) {
+        fileList.assign(std::move(entries));
+    }
+}
+
 void ShareSdk::moveTo(const QString& path, const QString& owner)
 {
     ++loads_; // answers for the folder left behind are dropped

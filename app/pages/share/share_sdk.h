@@ -53,6 +53,9 @@ public:
     // The add dialog lists folders only.
     void setFoldersOnly(bool foldersOnly) { foldersOnly_ = foldersOnly; }
     void changeIndex(int index) { selectedIndex.set(index); }
+    // Writes a listed entry's `status` (1 a local copy is there, 2 it is being fetched), found by
+    // its owner and path.
+    void setDownloadStatus(const QString& owner, const QString& absolutePath, int status);
 
     // Moves to a folder; false (and nothing changes) for a path that is no plain absolute path.
     // Load the folder after a true.

@@ -330,6 +330,19 @@ TEST_F(ShareTest, TheAddDialogPagesOnPastAHundredEntries)
     EXPECT_FALSE(sdk.hasMore());
 }
 
+TEST_F(ShareTest, ALocalCopyIsMarkedByOwnerAndPathNotByName)
+{
+    put(QStringLiteral("/Family trip/day1/plan.txt"));
+    ShareSdk sdk;
+    ASSERT_TRUE(sdk.enterOwnFolder(QStringLiteral("/Family trip/day1")));
+    ASSERT_TRUE(await(sdk.loadFileList(0)));
+    ASSERT_EQ(sdk.fileList.size(), 1);
+    sdk.setDownloadStatus(QStringLiteral("U1001"), QStringLiteral("/Family trip/day1/plan.txt"), 1);
+    EXPECT_NE(sdk.fileList.at(0).downloadStatus(), 1) << "the other user's file of the same path is another file";
+    sdk.setDownloadStatus(sdk.fileList.at(0).uname(), QStringLiteral("/Family trip/day1/plan.txt"), 1);
+    EXPECT_EQ(sdk.fileList.at(0).downloadStatus(), 1);
+}
+
 TEST(ShareRules, MenuWidthsByLanguageAndOwner)
 {
     EXPECT_EQ(ShareRules::menuWidth(QStringLiteral("zh"), true), 100);
