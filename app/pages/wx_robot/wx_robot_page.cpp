@@ -71,6 +71,7 @@ WxRobotPage::WxRobotPage(const RouteContext& context, QWidget* parent, Services 
     : QWidget(parent)
     , context_(context)
     , files_(ListFileManager::create(context, this))
+    , openPreview_(std::move(services.openPreview))
 {
     setObjectName(QStringLiteral("wxRobotPage"));
     const NasPalette& palette = NasPalette::current();
@@ -275,7 +276,11 @@ void WxRobotPage::openMessage(qint64 id)
                 shown.append(entryOf(other, cardContext_.uname));
             }
         }
-        files_.openPreview(context_, std::move(shown), index);
+        if (openPreview_) {
+            openPreview_(std::move(shown), index);
+        } else {
+            files_.openPreview(context_, std::move(shown), index);
+        }
     } else if (kind == QLatin1String("text")) {
         showText(message);
     } else if (kind == QLatin1String("file")) {

@@ -12,6 +12,7 @@
 #include <QProperty>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class AudioKitSdk;
@@ -26,6 +27,7 @@ struct WxRobotPageServices {
     WxRobotViewModel::Services model;
     WxRobotMapSettings map;
     bool withAudio = true; // false: no player (tests of the page without libmpv)
+    std::function<void(QList<SdkFileItem> list, int index)> openPreview; // empty: the full-window preview
 };
 
 // The chat assistant's page ("/home/wxRobot"): its saved messages as cards in four columns,
@@ -75,5 +77,6 @@ private:
     QScrollArea* scroll_ = nullptr;
     WxRobotMasonry* grid_ = nullptr;
     QLabel* empty_ = nullptr;
+    std::function<void(QList<SdkFileItem> list, int index)> openPreview_;
     QPropertyNotifier changes_;
 };

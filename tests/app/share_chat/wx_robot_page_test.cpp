@@ -98,4 +98,43 @@ TEST_F(ListTest, TheChatPageShowsACardPerMessageAndTheBarFollowsTheSelection)
     EXPECT_TRUE(page->cards().contains(before.front())) << "cards of kept messages are kept";
 }
 
+TEST_F(ListTest, TheChatPreviewRunsOverPicturesVideosAndStickersOnly)
+{
+    ChatEndpoints chat(device, 9);
+    ControllerRegistry registry;
+    RouteContext context;
+    context.controllers = &registry;
+    QList<SdkFileItem> previewed;
+    int previewIndex = -1;
+    WxRobotPage::Services services;
+    services.withAudio = false;
+    services.openPreview = [&previewed, &previewIndex](QList<SdkFileItem> list, int index) {
+        previewed = std::move(list);
+        previewIndex = index;
+    };
+    WxRobotPage page(context, nullptr, std::move(services));
+    page.resize(1200, 800);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.model().isLoaded.value(); }, 10'000));
+    qint64 sticker = -1;
+    QStringList kinds;
+    for (const SdkWxMsgListItem& message : page.model().data()) {
+        if (message.msgtype() == QLatin1String("emotion")) {
+            sticker = message.itemid();
+        }
+        if (message.msgtype() == QLatin1String("image") || message.msgtype() == QLatin1String("video")
+            || message.msgtype() == QLatin1String("emotion")) {
+            kinds.append(message.data().getString("absolute_path"));
+        }
+    }
+    page.openMessage(sticker);
+    QStringList paths;
+    for (const SdkFileItem& entry : previewed) {
+        paths.append(entry.absolutePath());
+    }
+    EXPECT_EQ(paths, kinds);
+    ASSERT_GE(previewIndex, 0);
+    EXPECT_EQ(previewed.at(previewIndex).absolutePath(), QStringLiteral("/ZUVevo/sticker.png"));
+}
+
 } // namespace
