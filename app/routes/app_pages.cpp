@@ -18,6 +18,7 @@
 #include "app/pages/setting/device/device_manager_page.h"
 #include "app/pages/setting/setting_home_page.h"
 #include "app/pages/sync/sync.h"
+#include "app/pages/wx_robot/wx_robot_page.h"
 #include "app/routes/home_binding.h"
 #include "app/routes/route_auth_middleware.h"
 
@@ -40,6 +41,14 @@ RouteEntry browserExtension()
 {
     RouteEntry entry = page(QStringLiteral("/browserExtension"), QStringLiteral("BrowserExtensionPage"));
     entry.page = BrowserExtensionPage::factory();
+    return entry;
+}
+
+// The chat assistant's messages.
+RouteEntry wxRobotPage()
+{
+    RouteEntry entry = page(QStringLiteral("/wxRobot"), QStringLiteral("WxRobotPage"));
+    entry.page = WxRobotPage::factory();
     return entry;
 }
 
@@ -121,7 +130,7 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         page(QStringLiteral("/sambaPage"), QStringLiteral("SambaPage")),
         page(QStringLiteral("/sharePage"), QStringLiteral("ShareTabPage")),
         std::move(mineMsg),
-        page(QStringLiteral("/wxRobot"), QStringLiteral("WxRobotPage")),
+        wxRobotPage(),
         browserExtension(),
         std::move(search),
         syncPage(),

@@ -2,6 +2,7 @@
 
 #include "app/pages/download/download.h"
 #include "app/pages/favorite/favorite_page.h"
+#include "app/pages/share/share.h"
 #include "app/pages/file/file_page.h"
 #include "app/pages/file/usb_model.h"
 #include "app/pages/file_lists/header_actions.h"
@@ -243,6 +244,8 @@ void Home::showPage(int index)
             page = new FavoritePage(context_, slots_[slot]);
         } else if (index == SideEntry::recycle) {
             page = new TrashPage(context_, slots_[slot]);
+        } else if (index == SideEntry::share) {
+            page = new Share(context_, slots_[slot]);
         } else if (index == SideEntry::photo) {
             page = new Photo(context_, slots_[slot]);
         } else {

@@ -12,6 +12,7 @@
 #include "app/pages/home/side_menu_items.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/setting/setting_home_page.h"
+#include "app/pages/share/share.h"
 #include "app/pages/widgets/top_header/download_application_widget.h"
 #include "app/pages/widgets/top_header/top_header_widget.h"
 #include "app/util/app_language.h"
@@ -190,11 +191,18 @@ TEST_F(HomeShellTest, PlaceholdersInsideTheHomeWindowLeaveTheWayOutToTheMenu)
 {
     signInAsDeviceUser(administrator());
     openWindow();
-    // The share page is still a placeholder (the photo page is built now).
+    // The share page is built now; every entry still a placeholder has no way back of its own.
     home()->onItemTap(SideEntry::share);
-    const auto* shares = qobject_cast<PlaceholderPage*>(home()->pageAt(SideEntry::share));
-    ASSERT_NE(shares, nullptr);
-    EXPECT_EQ(shares->backButton(), nullptr);
+    EXPECT_NE(qobject_cast<Share*>(home()->pageAt(SideEntry::share)), nullptr);
+    for (int index = 0; index < SideEntry::count; ++index) {
+        if (SideEntry::opensOutsideView(index)) {
+            continue;
+        }
+        home()->onItemTap(index);
+        if (const auto* placeholder = qobject_cast<PlaceholderPage*>(home()->pageAt(index))) {
+            EXPECT_EQ(placeholder->backButton(), nullptr) << index;
+        }
+    }
     waitIdle();
 }
 

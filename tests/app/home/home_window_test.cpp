@@ -6,6 +6,7 @@
 #include "app/pages/file/file_page.h"
 #include "app/pages/favorite/favorite_page.h"
 #include "app/pages/home/home.h"
+#include "app/pages/share/share.h"
 #include "app/pages/photo/photo.h"
 #include "app/pages/widgets/top_header/top_header_widget.h"
 #include "app/pages/recent/recent_page.h"
@@ -84,6 +85,8 @@ TEST_F(HomeWindowTest, EachEntryShowsItsPageAndTheOutsideEntriesLeaveThePageAlon
             EXPECT_NE(qobject_cast<FavoritePage*>(home()->pageAt(index)), nullptr);
         } else if (index == SideEntry::recycle) {
             EXPECT_NE(qobject_cast<TrashPage*>(home()->pageAt(index)), nullptr);
+        } else if (index == SideEntry::share) {
+            EXPECT_NE(qobject_cast<Share*>(home()->pageAt(index)), nullptr);
         } else if (index == SideEntry::photo) {
             const auto* page = qobject_cast<Photo*>(home()->pageAt(index));
             ASSERT_NE(page, nullptr);

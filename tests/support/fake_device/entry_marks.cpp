@@ -11,6 +11,13 @@ void EntryMarks::setShared(const QString& path, bool shared)
     }
 }
 
+QStringList EntryMarks::sharedPaths() const
+{
+    QStringList paths(shared_.begin(), shared_.end());
+    paths.sort();
+    return paths;
+}
+
 void EntryMarks::setDual(const QString& path, bool dual)
 {
     if (dual) {

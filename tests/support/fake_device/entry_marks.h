@@ -24,6 +24,8 @@ public:
     void setDual(const QString& path, bool dual);
     void setSystemFolders(const QStringList& paths);
     bool isShared(const QString& path) const { return shared_.contains(path); }
+    // The shared folders, sorted.
+    QStringList sharedPaths() const;
     bool isDual(const QString& path) const { return dual_.contains(path); }
     bool isSystem(const QString& path) const { return system_.contains(path); }
 

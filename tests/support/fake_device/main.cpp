@@ -11,6 +11,7 @@
 // "/Photos" (a subfolder per phone), or with --photo-index N from N made-up entries. Stops on Ctrl+C.
 #include "tests/support/fake_device/account_endpoints.h"
 #include "tests/support/fake_device/aria2_endpoints.h"
+#include "tests/support/fake_device/chat_endpoints.h"
 #include "tests/support/fake_device/cloud_device_endpoints.h"
 #include "tests/support/fake_device/cloud_endpoints.h"
 #include "tests/support/fake_device/device_state_endpoints.h"
@@ -24,6 +25,7 @@
 #include "tests/support/fake_device/player_samples.h"
 #include "tests/support/fake_device/qr_socket.h"
 #include "tests/support/fake_device/sent_codes.h"
+#include "tests/support/fake_device/share_endpoints.h"
 #include "tests/support/fake_device/sync_endpoints.h"
 #include "tests/support/fake_device/test_certificate_authority.h"
 
@@ -283,6 +285,9 @@ int main(int argc, char** argv)
     members.seedDemo();
     // The device's status, load, units, fan, power, disks and ports.
     DeviceStateEndpoints deviceState(device, arguments->model.toStdString());
+    // The shared space with a second user's shares, and the chat assistant's messages.
+    ShareEndpoints shares(device);
+    ChatEndpoints chat(device);
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
@@ -356,7 +361,7 @@ int main(int argc, char** argv)
 
     // Answers the newest QR code from the input.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out, &device, &downloads, &merges, &deviceState] {
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out, &device, &downloads, &merges, &deviceState, &chat] {
         std::string line;
         if (!std::getline(std::cin, line)) {
             input.setEnabled(false);
@@ -379,6 +384,10 @@ int main(int argc, char** argv)
             return;
         }
         if (const std::string reply = deviceState.state().command(line); !reply.empty()) {
+            out << QString::fromStdString(reply) << Qt::endl;
+            return;
+        }
+        if (const std::string reply = chat.command(line); !reply.empty()) {
             out << QString::fromStdString(reply) << Qt::endl;
             return;
         }
