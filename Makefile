@@ -43,11 +43,13 @@ bench: deps
 # MODEL="Dravik 1 PRO" sets the model the device reports (its settings pages differ by model).
 # PHOTOS=N answers the photo timeline with N made-up photos (default: the pictures of FOLDER/Photos).
 # SAMPLES=1 serves the players' sample media instead (made with ffmpeg into $(RELEASE)/media_samples).
+# CHAT=N starts the chat assistant with N messages of every kind (their files go into FOLDER/ZUVevo).
 FOLDER ?= $(HOME)
 PORT   ?= 8080
 CLOUD  ?=
 USB    ?=
 SAMPLES ?=
+CHAT ?=
 SEED_BIN ?=
 PHOTOS ?=
 SAMPLE_FOLDER := $(RELEASE)/media_samples
@@ -64,7 +66,8 @@ fake-device: deps
 	  $(if $(MODEL),--model "$(MODEL)") \
 	  $(if $(SEED_BIN),--seed-bin $(SEED_BIN)) \
 	  $(if $(PHOTOS),--photo-index $(PHOTOS)) \
-	  $(if $(SAMPLES),--player-samples)
+	  $(if $(SAMPLES),--player-samples) \
+	  $(if $(CHAT),--chat $(CHAT))
 
 # The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its
 # seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.

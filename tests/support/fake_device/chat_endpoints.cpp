@@ -96,8 +96,15 @@ void writeOnce(const QString& localPath, const std::function<QByteArray()>& byte
 // The messages, newest first. Thread-safe.
 class ChatBook {
 public:
-    explicit ChatBook(QString root) : root_(std::move(root))
+    explicit ChatBook(QString root) : root_(std::move(root)) {}
+
+    // The messages' files, written into the served folder with the first message.
+    void writeSamples()
     {
+        if (samplesWritten_) {
+            return;
+        }
+        samplesWritten_ = true;
         const QString local = root_ + QLatin1String(ChatEndpoints::folder);
         QDir().mkpath(local);
         writeOnce(local + QStringLiteral("/pic_blue.png"), [] { return pngOf(QColor(40, 90, 200), 320, 240); });
@@ -114,6 +121,9 @@ public:
     void seed(int count)
     {
         const std::lock_guard lock(mutex_);
+        if (count > 0) {
+            writeSamples();
+        }
         const std::vector<std::string>& kinds = ChatEndpoints::kinds();
         for (int i = 0; i < count; ++i) {
             const std::size_t round = static_cast<std::size_t>(i) / kinds.size();
@@ -130,6 +140,7 @@ public:
             return -1;
         }
         const std::lock_guard lock(mutex_);
+        writeSamples();
         messages_.insert(messages_.begin(), make(kind, 0));
         return messages_.front().at("itemid").get<std::int64_t>();
     }
@@ -267,6 +278,7 @@ private:
     }
 
     std::mutex mutex_;
+    bool samplesWritten_ = false;
     const QString root_;
     std::int64_t nextId_ = 1001;
     int removals_ = 0;

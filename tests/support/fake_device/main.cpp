@@ -59,6 +59,7 @@ struct Arguments {
     int seededBin = 0;         // deleted entries the recycle bin starts with
     QString model = QString::fromLatin1(DeviceStateEndpoints::defaultModel);
     std::int64_t photoIndex = 0; // made-up entries of the photo index; 0: the served "/Photos"
+    int chatMessages = 0; // the chat assistant's first messages (their files go into the folder)
     bool playerSamples = false;  // the folder is the players' sample media
 };
 
@@ -110,6 +111,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep,
         hls, messages, bigFolder, seedBin, model, photoIndex});
     parser.addOption(playerSamples);
+    const QCommandLineOption chatMessages(QStringLiteral("chat"),
+        QStringLiteral("The chat assistant starts with N messages of every kind, their files written into "
+                       "the folder's \"/ZUVevo\" (default 0: none, nothing written)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOption(chatMessages);
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -184,6 +190,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
             errors << "fake_device: --model wants a name\n";
             return std::nullopt;
         }
+    }
+    arguments.chatMessages = parser.value(chatMessages).toInt(&countRead);
+    if (!countRead || arguments.chatMessages < 0 || arguments.chatMessages > 100'000) {
+        errors << "fake_device: not a count: " << parser.value(chatMessages) << '\n';
+        return std::nullopt;
     }
     arguments.photoIndex = parser.value(photoIndex).toLongLong(&countRead);
     if (!countRead || arguments.photoIndex < 0 || arguments.photoIndex > 2'000'000) {
@@ -287,7 +298,7 @@ int main(int argc, char** argv)
     DeviceStateEndpoints deviceState(device, arguments->model.toStdString());
     // The shared space with a second user's shares, and the chat assistant's messages.
     ShareEndpoints shares(device);
-    ChatEndpoints chat(device);
+    ChatEndpoints chat(device, arguments->chatMessages);
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
