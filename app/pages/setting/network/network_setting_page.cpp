@@ -12,6 +12,7 @@
 #include "nas_core/dialog/toast_layer.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/style/nas_palette.h"
+#include "nas_core/util/sp_util.h"
 #include "nas_core/widgets/circular_spinner.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
@@ -104,6 +105,11 @@ std::shared_ptr<NetworkSdk> NetworkSettingPage::defaultController(const PageCont
     services.users = std::move(users);
     if (context.controllers != nullptr) {
         services.deviceSdk = DeviceSdk::registerIn(*context.controllers);
+    }
+    // How long a mode switch waits for the device at its new address.
+    const int seconds = SpUtil::getInt(switchWaitKey, 0);
+    if (seconds > 0 && seconds <= 3600) {
+        services.switchBound = std::chrono::seconds(seconds);
     }
     return std::make_shared<NetworkSdk>(std::move(services));
 }

@@ -20,6 +20,9 @@ class NetworkSettingPage final : public QWidget {
     Q_OBJECT
 
 public:
+    // The settings key of the mode switch's wait for the device, in seconds (default 90).
+    static inline const QString switchWaitKey = QStringLiteral("network/bondSwitchWaitSeconds");
+
     NetworkSettingPage(const PageContext& context, std::shared_ptr<NetworkSdk> sdk, QWidget* parent = nullptr);
 
     // The controller made with the worker's repository and the registered device controller.
