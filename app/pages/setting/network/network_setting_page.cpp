@@ -99,6 +99,17 @@ NetworkSettingPage::NetworkSettingPage(const PageContext& context, std::shared_p
     retranslate();
 }
 
+NetworkSettingPage::~NetworkSettingPage()
+{
+    // A page closed while a switch runs takes its overlay with it.
+    if (switchingShown_) {
+        DialogUtil::dismissCustomLoadingDialog();
+    }
+    if (sdk_ != nullptr) {
+        sdk_->stopTimer();
+    }
+}
+
 std::shared_ptr<NetworkSdk> NetworkSettingPage::defaultController(const PageContext& context, std::shared_ptr<UserRepository> users)
 {
     NetworkSdk::Services services;

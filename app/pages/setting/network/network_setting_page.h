@@ -24,6 +24,7 @@ public:
     static inline const QString switchWaitKey = QStringLiteral("network/bondSwitchWaitSeconds");
 
     NetworkSettingPage(const PageContext& context, std::shared_ptr<NetworkSdk> sdk, QWidget* parent = nullptr);
+    ~NetworkSettingPage() override;
 
     // The controller made with the worker's repository and the registered device controller.
     static std::shared_ptr<NetworkSdk> defaultController(const PageContext& context, std::shared_ptr<UserRepository> users);
