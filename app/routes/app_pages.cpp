@@ -14,6 +14,8 @@
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/setting/share/samba_route_page.h"
+#include "app/pages/setting/share/share_tab_page.h"
 #include "app/pages/search/search_page.h"
 #include "app/pages/setting/device/device_manager_page.h"
 #include "app/pages/setting/setting_home_page.h"
@@ -120,6 +122,10 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
     search.page = SearchPage::factory();
     RouteEntry musicPlayer = page(QStringLiteral("/musicPlayer"), QStringLiteral("MusicPlayerPage"));
     musicPlayer.page = MusicPlayerPage::factory();
+    RouteEntry sambaPage = page(QStringLiteral("/sambaPage"), QStringLiteral("SambaPage"));
+    sambaPage.page = samba_route::SambaPage::factory(users);
+    RouteEntry sharePage = page(QStringLiteral("/sharePage"), QStringLiteral("ShareTabPage"));
+    sharePage.page = ShareTabPage::factory(users);
     RouteEntry mineMsg = page(QStringLiteral("/mineMsg"), QStringLiteral("MineMessagePage"));
     mineMsg.page = MineMessagePage::factory();
     std::vector<RouteEntry> homeChildren {
@@ -127,8 +133,8 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         std::move(setting),
         std::move(userControl),
         std::move(deviceManager),
-        page(QStringLiteral("/sambaPage"), QStringLiteral("SambaPage")),
-        page(QStringLiteral("/sharePage"), QStringLiteral("ShareTabPage")),
+        std::move(sambaPage),
+        std::move(sharePage),
         std::move(mineMsg),
         wxRobotPage(),
         browserExtension(),

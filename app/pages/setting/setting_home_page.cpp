@@ -8,6 +8,8 @@
 #include "app/pages/setting/disk/disk_information_sdk.h"
 #include "app/pages/setting/language/language_page.h"
 #include "app/pages/setting/menu/side_menu.h"
+#include "app/pages/setting/network/network_setting_page.h"
+#include "app/pages/setting/share/share_tab_page.h"
 #include "app/util/app_texts.h"
 #include "app/util/system_open.h"
 #include "nas_core/assets/asset_loader.h"
@@ -140,6 +142,12 @@ QWidget* SettingHomePage::defaultPage(SettingEntry entry, const PageContext& con
         return new DiskInformationPage(context, WorkerContext::current().instances().find<UserRepository>());
     case SettingEntry::deviceManager:
         return new DeviceManagerPage(context, DeviceManagerPage::defaultServices(context));
+    case SettingEntry::sharing:
+        return new ShareTabPage(context, WorkerContext::current().instances().find<UserRepository>());
+    case SettingEntry::network: {
+        const auto users = WorkerContext::current().instances().find<UserRepository>();
+        return new NetworkSettingPage(context, NetworkSettingPage::defaultController(context, users));
+    }
     default:
         break;
     }

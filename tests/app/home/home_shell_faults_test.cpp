@@ -173,8 +173,8 @@ TEST_F(HomeShellTest, TheHeaderSettingsOpensTheSettingsWindowWhoseCloseLeadsBack
 TEST_F(HomeShellTest, APlaceholderThatIsTheOnlyRouteLeadsToTheHomeWindow)
 {
     signInAsDeviceUser(administrator());
-    openWindow(QStringLiteral("/home/sharePage"));
-    router->replaceAll(QStringLiteral("/home/sharePage"));
+    openWindow(QStringLiteral("/home/wxRobot"));
+    router->replaceAll(QStringLiteral("/home/wxRobot"));
     drainEvents();
     ASSERT_EQ(router->depth(), 1);
     auto* page = qobject_cast<PlaceholderPage*>(router->currentPage());

@@ -29,6 +29,9 @@ public:
     // administrator's ("U1000").
     void setAdministrator(bool administrator) { *administrator_ = administrator; }
     bool isAdministrator() const { return *administrator_; }
+    // For endpoints of other services over the same device, which may outlive these.
+    std::shared_ptr<DeviceState> sharedState() const { return state_; }
+    std::shared_ptr<const std::atomic<bool>> sharedAdministrator() const { return administrator_; }
 
 private:
     void addReads(FakeDevice& device);

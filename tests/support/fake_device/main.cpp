@@ -19,6 +19,8 @@
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/history_endpoints.h"
 #include "tests/support/fake_device/media_endpoints.h"
+#include "tests/support/fake_device/network_endpoints.h"
+#include "tests/support/fake_device/sharing_endpoints.h"
 #include "tests/support/fake_device/member_endpoints.h"
 #include "tests/support/fake_device/m3u8_endpoints.h"
 #include "tests/support/fake_device/photo_index_endpoints.h"
@@ -299,6 +301,9 @@ int main(int argc, char** argv)
     // The shared space with a second user's shares, and the chat assistant's messages.
     ShareEndpoints shares(device);
     ChatEndpoints chat(device, arguments->chatMessages);
+    // SMB, Time Machine, DLNA, and the ports' moving rates and bond switch.
+    SharingEndpoints sharing(device);
+    NetworkEndpoints network(device, deviceState);
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
@@ -352,7 +357,8 @@ int main(int argc, char** argv)
             << " and network/localDevicePort to " << device.port() << '\n';
     }
     out << "device: model " << QString::fromStdString(deviceState.state().model()) << "; "
-        << QString::fromStdString(DeviceState::helpText()) << '\n';
+        << QString::fromStdString(DeviceState::helpText()) << '\n'
+        << QString::fromStdString(NetworkEndpoints::helpText()) << '\n';
     out << "offline downloads: seeded with a task of every status; type \"aria2 disk-full on\" or \"off\"\n"
         << "m3u8 merges: type \"m3u8 add http://127.0.0.1:" << device.port() << "/hls/<list>.m3u8 <name>\"";
     if (!arguments->hlsFolder.isEmpty()) {
@@ -372,7 +378,8 @@ int main(int argc, char** argv)
 
     // Answers the newest QR code from the input.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out, &device, &downloads, &merges, &deviceState, &chat] {
+    QObject::connect(&input, &QSocketNotifier::activated, &application,
+        [&qrSockets, &input, &out, &device, &downloads, &merges, &deviceState, &chat, &network] {
         std::string line;
         if (!std::getline(std::cin, line)) {
             input.setEnabled(false);
@@ -392,6 +399,10 @@ int main(int argc, char** argv)
         if (line == "aria2 disk-full on" || line == "aria2 disk-full off") {
             downloads.setDiskFull(line.back() == 'n');
             out << "disk full: " << (line.back() == 'n' ? "on" : "off") << Qt::endl;
+            return;
+        }
+        if (const std::string reply = network.command(line); !reply.empty()) {
+            out << QString::fromStdString(reply) << Qt::endl;
             return;
         }
         if (const std::string reply = deviceState.state().command(line); !reply.empty()) {

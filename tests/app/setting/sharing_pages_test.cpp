@@ -1,0 +1,258 @@
+// The sharing services and network pages offscreen against the fake device's services, and
+// screenshots of them in both languages when NAS_SHOT_DIR names a folder.
+#include "tests/app/mine/mine_test_support.h"
+
+#include "tests/support/fake_device/device_state_endpoints.h"
+#include "tests/support/fake_device/network_endpoints.h"
+#include "tests/support/fake_device/sharing_endpoints.h"
+
+#include "app/pages/setting/network/network_port_card.h"
+#include "app/pages/setting/network/network_sdk.h"
+#include "app/pages/setting/network/network_setting_page.h"
+#include "app/pages/setting/network/switch_network_mode_widget.h"
+#include "app/pages/setting/network/wired_network_list_widget.h"
+#include "app/pages/setting/share/dlna_page.h"
+#include "app/pages/setting/share/dlna_view_model.h"
+#include "app/pages/setting/share/flag_switch.h"
+#include "app/pages/setting/share/samba_sdk.h"
+#include "app/pages/setting/share/samba_tab_page.h"
+#include "app/pages/setting/share/share_tab_page.h"
+#include "app/pages/setting/share/time_machine_section.h"
+#include "app/util/app_language.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace {
+
+using namespace mine_test;
+using namespace std::chrono_literals;
+
+class SharingPagesTest : public MineTest {
+protected:
+    void SetUp() override
+    {
+        MineTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        sharing.emplace(device);
+        ports.emplace(device, "Dravik 1 PRO");
+        network.emplace(device, *ports);
+        ASSERT_TRUE(QDir(device.rootPath()).mkpath(QStringLiteral("Movies")));
+    }
+
+    void TearDown() override
+    {
+        await(restoreAppLanguage(QStringLiteral("en")));
+        drainEvents();
+        waitIdle();
+        window.reset();
+        drainEvents();
+        controllers.clear();
+        network.reset();
+        ports.reset();
+        sharing.reset();
+        MineTest::TearDown();
+    }
+
+    void signIn(const SdkUserInfo& user)
+    {
+        sharing->state().setSignedIn(user.uname.toStdString(), user.uname == QStringLiteral("U1000"));
+        ports->setAdministrator(user.uname == QStringLiteral("U1000"));
+        signInAsDeviceUser(user);
+    }
+
+    void serviceOn()
+    {
+        const auto [uname, admin] = std::pair {repository->uname().toStdString(), repository->isAdminUser()};
+        sharing->state().setSignedIn("U1000", true);
+        ASSERT_TRUE(sharing->state().startSamba().ok);
+        sharing->state().setSignedIn(uname, admin);
+    }
+
+    ShareTabPage* openSharing()
+    {
+        openWindow(QStringLiteral("/home/sharePage"));
+        auto* page = qobject_cast<ShareTabPage*>(router->currentPage());
+        if (page != nullptr) {
+            EXPECT_TRUE(waitUntil([&] { return !page->sambaPage()->isLoading() && page->sambaPage()->sdk()->isIdle(); }));
+            EXPECT_TRUE(waitUntil([&] { return page->dlnaPage()->model()->isIdle(); }));
+            drainEvents();
+        }
+        return page;
+    }
+
+    std::unique_ptr<NetworkSettingPage> networkPage()
+    {
+        auto deviceSdk = std::make_shared<DeviceSdk>();
+        await(deviceSdk->getSystemStatus());
+        NetworkSdk::Services services;
+        services.users = repository;
+        services.deviceSdk = deviceSdk;
+        services.clock = &clock;
+        deviceSdks.push_back(deviceSdk);
+        auto page = std::make_unique<NetworkSettingPage>(PageContext {}, std::make_shared<NetworkSdk>(services));
+        page->resize(1000, 880);
+        page->show();
+        EXPECT_TRUE(waitUntil([&] { return page->sdk()->isIdle() && !page->sdk()->isLoading.value(); }));
+        return page;
+    }
+
+    std::optional<SharingEndpoints> sharing;
+    std::optional<DeviceStateEndpoints> ports;
+    std::optional<NetworkEndpoints> network;
+    std::vector<std::shared_ptr<DeviceSdk>> deviceSdks;
+};
+
+TEST_F(SharingPagesTest, AMemberSeesTheClosedNoticeOnceTheLoadEndedAndTheTabsKeepTheirLabels)
+{
+    signIn(member());
+    ShareTabPage* page = openSharing();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->sambaPage()->closedNotice()->isVisible());
+    EXPECT_EQ(page->tabBar()->tabText(0), QStringLiteral("SMB"));
+    await(restoreAppLanguage(QStringLiteral("zh_CN")));
+    drainEvents();
+    EXPECT_EQ(page->tabBar()->tabText(0), QStringLiteral("SMB"));
+    EXPECT_EQ(page->tabBar()->tabText(1), QStringLiteral("DLNA"));
+}
+
+TEST_F(SharingPagesTest, TheSmbTabOfAMemberWithoutAccount)
+{
+    signIn(member());
+    serviceOn();
+    ShareTabPage* page = openSharing();
+    ASSERT_NE(page, nullptr);
+    samba_tab::SambaPage* samba = page->sambaPage();
+    EXPECT_FALSE(samba->closedNotice()->isVisible());
+    EXPECT_EQ(samba->passwordButton()->text(), QStringLiteral("Set Password"));
+    EXPECT_FALSE(samba->findChild<QPushButton*>(QStringLiteral("sambaCopyUser"))->isVisible());
+    EXPECT_TRUE(samba->findChild<QPushButton*>(QStringLiteral("sambaCopyMac"))->isVisible());
+    EXPECT_EQ(samba->findChild<QLabel*>(QStringLiteral("sambaMacUrl"))->text(), QStringLiteral("smb://127.0.0.1/U1001"));
+
+    // Time Machine without SMB access: a toast, no dialog.
+    QSignalSpy toasts(samba, &samba_tab::SambaPage::toastRequested);
+    samba->timeMachine()->askSwitch(true);
+    ASSERT_EQ(toasts.count(), 1);
+    EXPECT_EQ(toasts.front().front().toString(), QStringLiteral("Please Open Samba"));
+    EXPECT_EQ(DialogHost::instance()->openCount(), 0);
+}
+
+TEST_F(SharingPagesTest, CopyingAnUnknownAddressDoesNothing)
+{
+    signIn(member());
+    ShareTabPage* page = openSharing();
+    ASSERT_NE(page, nullptr);
+    QSignalSpy toasts(page->sambaPage(), &samba_tab::SambaPage::toastRequested);
+    page->sambaPage()->copy(QStringLiteral("--"));
+    page->sambaPage()->copy(QString());
+    EXPECT_EQ(toasts.count(), 0);
+    page->sambaPage()->copy(QStringLiteral("net use * /delete /y"));
+    EXPECT_EQ(toasts.count(), 1);
+}
+
+TEST_F(SharingPagesTest, TheDlnaSummaryAndTheFoldersDialogFollowTheService)
+{
+    signIn(member());
+    sharing->state().setDlnaEntries({{"U1001", {"/"}, false}, {"U1002", {"/Music"}, false}});
+    ShareTabPage* page = openSharing();
+    ASSERT_NE(page, nullptr);
+    page->selectTab(1);
+    DlnaPage* dlna = page->dlnaPage();
+    // Off: the folders dialog does not open.
+    dlna->openFolders();
+    EXPECT_EQ(DialogHost::instance()->openCount(), 0);
+    sharing->state().setDlnaRunning(true);
+    await(dlna->model()->getDlnaService());
+    drainEvents();
+    EXPECT_TRUE(dlna->serviceSwitch()->isOn());
+    EXPECT_TRUE(dlna->summary()->text().startsWith(QStringLiteral("U1001, Music Count2")));
+    dlna->openFolders();
+    drainEvents();
+    EXPECT_EQ(DialogHost::instance()->openCount(), 1);
+}
+
+TEST_F(SharingPagesTest, TheNetworkPageShowsTheModelsPortsAndUpdatesOnlyChangedLabels)
+{
+    signIn(administrator());
+    auto page = networkPage();
+    WiredNetworkListWidget* wired = page->wiredList();
+    ASSERT_EQ(wired->cards().size(), 2);
+    EXPECT_TRUE(page->modeSelector()->isVisible());
+    EXPECT_FALSE(page->helpIcon()->isVisible());
+    NetworkPortCard* first = wired->cards().front();
+    await(page->sdk()->load());
+    drainEvents();
+    ASSERT_EQ(wired->cards().front(), first);
+    EXPECT_LE(first->lastChanges(), 2);
+    EXPECT_GE(first->lastChanges(), 1);
+
+    ports->state().setBonded(true);
+    await(page->sdk()->load());
+    drainEvents();
+    ASSERT_EQ(wired->cards().size(), 1);
+    EXPECT_EQ(wired->cards().front()->findChild<QLabel*>(QStringLiteral("portTitle"))->text(), QStringLiteral("Bond6"));
+    EXPECT_TRUE(page->helpIcon()->isVisible());
+    EXPECT_EQ(NetworkPortCard::titleOf(NetworkPort {.index = -1}), QStringLiteral("Network port  "));
+}
+
+TEST_F(SharingPagesTest, AMemberOfADualPortModelGetsNoSelector)
+{
+    signIn(member());
+    auto page = networkPage();
+    EXPECT_EQ(page->wiredList()->cards().size(), 2);
+    EXPECT_FALSE(page->modeSelector()->isVisible());
+}
+
+TEST_F(SharingPagesTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("NAS_SHOT_DIR");
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "NAS_SHOT_DIR names no folder";
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
+    signIn(administrator());
+    serviceOn();
+    ASSERT_TRUE(sharing->state().addSambaAccount(nlohmann::ordered_json {{"pwd", "demo"}}).ok);
+    sharing->state().setDlnaEntries({{"U1000", {"/Movies"}, false}, {"U1002", {"/Music"}, false}});
+    sharing->state().setDlnaRunning(true);
+    ports->state().setWifi(true);
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_CN")}) {
+        await(restoreAppLanguage(language));
+        drainEvents();
+        ShareTabPage* page = openSharing();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/share_smb_%2.png").arg(folder, language)));
+        page->selectTab(1);
+        drainEvents();
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/share_dlna_%2.png").arg(folder, language)));
+        page->dlnaPage()->openFolders();
+        drainEvents();
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/share_dlna_folders_%2.png").arg(folder, language)));
+        DialogHost::instance()->closeTop();
+        page->selectTab(0);
+        page->sambaPage()->timeMachine()->openSizeDialog();
+        drainEvents();
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/share_tm_size_%2.png").arg(folder, language)));
+        DialogHost::instance()->closeTop();
+        drainEvents();
+        for (const bool bonded : {false, true}) {
+            ports->state().setBonded(bonded);
+            auto networkShown = networkPage();
+            drainEvents();
+            EXPECT_TRUE(networkShown->grab().save(QStringLiteral("%1/network_%2_%3.png").arg(folder, bonded ? "bonded" : "dual", language)));
+        }
+        ports->state().setBonded(false);
+        waitIdle();
+        window.reset();
+        drainEvents();
+        controllers.clear();
+    }
+}
+
+} // namespace
