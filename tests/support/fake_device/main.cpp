@@ -20,6 +20,7 @@
 #include "tests/support/fake_device/media_endpoints.h"
 #include "tests/support/fake_device/member_endpoints.h"
 #include "tests/support/fake_device/m3u8_endpoints.h"
+#include "tests/support/fake_device/pan_endpoints.h"
 #include "tests/support/fake_device/photo_index_endpoints.h"
 #include "tests/support/fake_device/qr_socket.h"
 #include "tests/support/fake_device/sent_codes.h"
@@ -273,6 +274,7 @@ int main(int argc, char** argv)
     members.seedDemo();
     // The device's status, load, units, fan, power, disks and ports.
     DeviceStateEndpoints deviceState(device, arguments->model.toStdString());
+    PanEndpoints pan(device);
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
@@ -333,6 +335,7 @@ int main(int argc, char** argv)
         out << " (lists of " << arguments->hlsFolder << ")";
     }
     out << '\n' << QString::fromStdString(SyncEndpoints::startText(device)) << '\n';
+    out << QString::fromStdString(PanEndpoints::helpText()) << '\n';
     if (arguments->photoIndex > 0) {
         out << "photo index: " << arguments->photoIndex << " made-up entries under \"" << PhotoIndexEndpoints::syntheticFolder
             << "\"\n";
@@ -343,7 +346,7 @@ int main(int argc, char** argv)
 
     // Answers the newest QR code from the input.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out, &device, &downloads, &merges, &deviceState] {
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&qrSockets, &input, &out, &device, &downloads, &merges, &deviceState, &pan] {
         std::string line;
         if (!std::getline(std::cin, line)) {
             input.setEnabled(false);
@@ -366,6 +369,10 @@ int main(int argc, char** argv)
             return;
         }
         if (const std::string reply = deviceState.state().command(line); !reply.empty()) {
+            out << QString::fromStdString(reply) << Qt::endl;
+            return;
+        }
+        if (const std::string reply = pan.command(line); !reply.empty()) {
             out << QString::fromStdString(reply) << Qt::endl;
             return;
         }
