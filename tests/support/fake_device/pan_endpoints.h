@@ -117,6 +117,6 @@ private:
     std::string latestLink_;
     std::int64_t nextId_ = 1;
     std::int64_t lastMs_ = 0;
-    int taskLimit_ = 100;
+    int taskLimit_ = 500;
     bool slotsLent_ = false;
 };
