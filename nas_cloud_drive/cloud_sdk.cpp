@@ -1,8 +1,8 @@
 #include "nas_cloud_drive/cloud_sdk.h"
 
 #include "nas_cloud_drive/cloud_binding_success_event.h"
+#include "nas_cloud_drive/cloud_consent.h"
 #include "nas_core/state/page_guard.h"
-#include "nas_core/util/sp_util.h"
 #include "nas_sdk/event_bus/nas_event_bus.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -265,13 +265,7 @@ QCoro::Task<> CloudSdk::getGlobalData()
 
 void CloudSdk::resetSp()
 {
-    if (isBaidu()) {
-        SpUtil::putBool(QStringLiteral("isBaiduFirst"), false);
-        SpUtil::putBool(QStringLiteral("isBaiduCheck"), false);
-    } else {
-        SpUtil::putBool(QStringLiteral("isMobileFirst"), false);
-        SpUtil::putBool(QStringLiteral("isMobileCheck"), false);
-    }
+    CloudConsent::reset(isBaidu() ? EnumCloudPlatform::baiduCloud : EnumCloudPlatform::mobile139);
 }
 
 QCoro::Task<bool> CloudSdk::clearScrapePoster()
