@@ -224,7 +224,7 @@ BaiduCloudPage::BaiduCloudPage(const RouteContext& context, Services services, Q
     });
 
     const QString first = context_.query.value(QStringLiteral("path"));
-    show(first.isEmpty() ? QStringLiteral("/") : first);
+    showFolder(first.isEmpty() ? QStringLiteral("/") : first);
     retranslate();
     sdk_->startTask();
 }
@@ -253,7 +253,7 @@ BaiduState* BaiduCloudPage::shownState() const
     return found == states_.end() ? nullptr : found->second.get();
 }
 
-void BaiduCloudPage::show(const QString& key)
+void BaiduCloudPage::showFolder(const QString& key)
 {
     stack_.append(key);
     auto state = std::make_unique<BaiduState>(key);
@@ -274,7 +274,7 @@ void BaiduCloudPage::show(const QString& key)
 
 void BaiduCloudPage::openFolder(const QString& key)
 {
-    show(key);
+    showFolder(key);
 }
 
 void BaiduCloudPage::goTo(const QString& key)
@@ -289,7 +289,7 @@ void BaiduCloudPage::goTo(const QString& key)
         stack_.clear();
         states_.clear();
     }
-    show(key);
+    showFolder(key);
 }
 
 QCoro::Task<> BaiduCloudPage::reload()
@@ -445,7 +445,7 @@ QCoro::Task<> BaiduCloudPage::importEntries(QList<SdkPanListData> entries)
         toast(cloudText(this, QStringLiteral("cloud.failedCreateTask")) + QStringLiteral(": ") + ErrorExtension::getErrorCode(answer.msg));
         co_return;
     }
-    toast(cloudText(this, QStringLiteral("cloud.taskIsCreatedSuccessfully")));
+    toast(cloudText(this, QStringLiteral("mine.taskIsCreatedSuccessfully")));
     if (BaiduState* state = shownState()) {
         state->selectAll(false);
     }

@@ -79,7 +79,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void show(const QString& key);
+    void showFolder(const QString& key);
     void render();
     void retranslate();
     void toast(const QString& text);

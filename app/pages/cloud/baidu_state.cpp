@@ -14,8 +14,12 @@ BaiduState::BaiduState(QString folderKey)
 QCoro::Task<QList<SdkPanListData>> BaiduState::loadData(int page, bool)
 {
     const QString folder = path_;
+    const std::weak_ptr<int> alive = life_;
     auto reading = NasCloud::getDirList(folder, CloudPlatform::panType(), page, pageSize);
     const SdkResponse<SdkPanData> answer = co_await std::move(reading);
+    if (alive.expired()) {
+        co_return QList<SdkPanListData> {};
+    }
     accessExpired.set(answer.msg == accessExpiredCode);
     if (!answer.status) {
         error.set(answer.msg.isEmpty() ? QStringLiteral("MSG_INTERNAL_ERR") : answer.msg);

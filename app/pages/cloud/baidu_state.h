@@ -5,6 +5,8 @@
 #include "nas_sdk/struct/sdk_cloud_records.h"
 
 #include <QSet>
+
+#include <memory>
 #include <QString>
 
 // One cloud folder, 100 entries a page, of the drive CloudPlatform names. A failed read keeps
@@ -35,4 +37,6 @@ protected:
 
 private:
     QString path_;
+    // Expires with the state: a read answered after the folder closed writes nothing.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
