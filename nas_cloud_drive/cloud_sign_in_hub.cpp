@@ -7,9 +7,17 @@
 
 #include <QHostAddress>
 #include <QMetaEnum>
+#include <QSettings>
 #include <QUrlQuery>
 
 namespace {
+
+// A key of the settings file as written by hand ("cloud/baiduCallback" is [cloud] baiduCallback).
+QString settingText(const QString& key)
+{
+    const QSettings* store = SpUtil::settings();
+    return store != nullptr ? store->value(key).toString().trimmed() : QString();
+}
 
 // The first value of `key` in a "a=1&b=2" text; none when absent.
 std::optional<QString> itemOf(const QString& text, const QString& key)
@@ -52,7 +60,7 @@ QString CloudSignInHub::formOf(EnumCloudPlatform drive)
 {
     const QString key = drive == EnumCloudPlatform::baiduCloud ? QStringLiteral("cloud/baiduCallback")
                                                                : QStringLiteral("cloud/mobile139Callback");
-    const QString set = SpUtil::getString(key).trimmed();
+    const QString set = settingText(key);
     return set.isEmpty() ? QString::fromLatin1(defaultForm) : set;
 }
 
@@ -70,7 +78,7 @@ bool CloudSignInHub::mayOpen(const QUrl& loginUrl, bool allowLoopback)
 
 bool CloudSignInHub::loopbackSignInAllowed()
 {
-    return SpUtil::getBool(QStringLiteral("cloud/allowLoopbackSignIn"));
+    return settingText(QStringLiteral("cloud/allowLoopbackSignIn")) == QLatin1String("true");
 }
 
 void CloudSignInHub::expect(EnumCloudPlatform drive, const QUrl& loginUrl, QString uuid)

@@ -489,7 +489,7 @@ QCoro::Task<> BaiduCloudPage::signIn()
     hub().expect(EnumCloudPlatform::baiduCloud, page);
     const bool opened = services_.openUrl ? services_.openUrl(page) : SystemOpen::openUrl(page);
     if (!opened) {
-        hub().cancel();
+        // The sign-in stays pending: its link may still come from a browser started by hand.
         Log::e(QStringLiteral("Could not launch url"));
     }
 }

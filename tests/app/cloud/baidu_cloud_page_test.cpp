@@ -91,7 +91,7 @@ protected:
 
 TEST_F(BaiduCloudPageTest, BindsThroughTheSignInPageAndListsTheRoot)
 {
-    SpUtil::putBool(QStringLiteral("cloud/allowLoopbackSignIn"), true);
+    SpUtil::settings()->setValue(QStringLiteral("cloud/allowLoopbackSignIn"), QStringLiteral("true"));
     BaiduCloudPage& shown = open();
     ASSERT_TRUE(waitUntil([&] { return shown.notBound()->isVisible(); }));
 
