@@ -174,6 +174,33 @@ TEST_F(BaiduCloudPageTest, AnImportRunsOnTheDeviceAndShowsInThePanel)
     EXPECT_TRUE(QFileInfo(device.rootPath() + QStringLiteral("/Imported/Trip.mp4")).isFile());
 }
 
+TEST_F(BaiduCloudPageTest, RefusedDeletesAndClearsKeepTheRows)
+{
+    pan->setAccount("Baidu", PanAccount::bound);
+    BaiduCloudPage& shown = open();
+    ASSERT_TRUE(waitUntil([&] { return settled() && shown.table()->model()->rowCount() == 6; }));
+    PathInfoL readme;
+    readme.fsId = QStringLiteral("b-readme");
+    ASSERT_TRUE(await(NasCloud::createDownloadTask(QStringLiteral("/In"), QStringLiteral("Baidu"), {readme})).status);
+    device.storage().clock().advance(2s);
+    shown.controller().selectTab(3);
+    BaiduTaskPage* tasks = shown.taskPage();
+    ASSERT_TRUE(waitUntil([&] { return tasks->model().rowCount() == 1 && !shown.controller().isLoading.value(); }));
+    tasks->list()->setCurrentIndex(tasks->model().index(0));
+
+    pan->setRefusal("removeTasks", "MSG_INTERNAL_ERR");
+    await(tasks->rowCommand(2));
+    EXPECT_EQ(shown.controller().taskList.size(), 1);
+    await(tasks->clearAll());
+    EXPECT_EQ(shown.controller().taskList.size(), 1);
+    EXPECT_EQ(toasts.size(), 2);
+
+    pan->setRefusal("removeTasks", std::nullopt);
+    await(tasks->rowCommand(2));
+    EXPECT_TRUE(shown.controller().taskList.isEmpty());
+    EXPECT_EQ(toasts.back(), QStringLiteral("Task deleted successfully"));
+}
+
 struct BadgeCase {
     qint64 count;
     const char* text;
