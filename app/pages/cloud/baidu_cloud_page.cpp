@@ -146,11 +146,17 @@ BaiduCloudPage::BaiduCloudPage(const RouteContext& context, Services services, Q
     table_->setTextElideMode(Qt::ElideMiddle);
     table_->setWordWrap(false);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    table_->setIconSize(QSize(28, 28));
+    table_->verticalHeader()->setDefaultSectionSize(44);
     grid_ = new QListView(views_);
     grid_->setObjectName(QStringLiteral("baiduCloudGrid"));
     grid_->setViewMode(QListView::IconMode);
     grid_->setResizeMode(QListView::Adjust);
+    grid_->setIconSize(QSize(76, 76));
     grid_->setGridSize(QSize(130, 162));
+    grid_->setUniformItemSizes(true);
+    grid_->setMovement(QListView::Static);
+    grid_->setFlow(QListView::LeftToRight);
     grid_->setSpacing(10);
     grid_->setWordWrap(true);
     grid_->setTextElideMode(Qt::ElideRight);

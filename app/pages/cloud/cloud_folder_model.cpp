@@ -1,9 +1,14 @@
 #include "app/pages/cloud/cloud_folder_model.h"
 
 #include "app/pages/cloud/baidu_state.h"
+#include "nas_core/assets/asset_loader.h"
+#include "nas_core/file_type/file_type_utils.h"
+#include "nas_core/file_type/images.h"
 #include "nas_core/format/file_size.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/util/visible_name.h"
+
+#include <QIcon>
 
 CloudFolderModel::CloudFolderModel(BaiduState* state, QObject* parent)
     : QAbstractTableModel(parent)
@@ -51,6 +56,12 @@ QVariant CloudFolderModel::data(const QModelIndex& index, int role) const
         }
         if (role == Qt::ToolTipRole) {
             return VisibleName::of(entry.getString("path"));
+        }
+        if (role == Qt::DecorationRole) {
+            // Folder or file-type icon, 40 in the table; the grid scales it up.
+            const ImageSpec spec = entry.isFolder() ? Images::file_normal(76, 76)
+                                                    : Images::loadImage(FileTypeUtils::getFileType(entry.fileExtName()), 76);
+            return QIcon(AssetLoader::pixmap(spec.asset, spec.size, 2.0));
         }
         if (role == Qt::CheckStateRole) {
             const QString id = entry.getString("fs_id");
