@@ -12,6 +12,7 @@
 #include "app/util/app_language.h"
 #include "nas_cloud_drive/cloud_sign_in_hub.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/i18n/strings.g.h"
 #include "tests/support/event_drain.h"
 #include "tests/support/fake_device/pan_endpoints.h"
 
@@ -102,6 +103,8 @@ TEST_F(CloudScreenshots, ScreenshotsOfTheCloudDrives)
     device.storage().clock().takeOver();
     PanEndpoints pan(device);
     CloudSignInHub hub(&clock);
+    // As the root view does: the kit's texts (error texts) follow the language too.
+    nas_core::TranslationProvider kitTexts(new QWidget);
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_CN")}) {
         await(restoreAppLanguage(language));
         drainEvents();
