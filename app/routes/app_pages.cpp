@@ -1,5 +1,7 @@
 #include "app/routes/app_pages.h"
 
+#include "app/pages/cloud/baidu_cloud_page.h"
+#include "app/pages/cloud/cloud_page.h"
 #include "app/pages/extent/browser_extension_page.h"
 #include "app/pages/home/home.h"
 #include "app/pages/login/login.h"
@@ -64,6 +66,13 @@ RouteEntry syncPage()
     return entry;
 }
 
+RouteEntry cloudDrives(std::vector<RouteEntry> children)
+{
+    RouteEntry entry = page(QStringLiteral("/cloud"), QStringLiteral("CloudPage"), RouteTransition::fromRight, {}, std::move(children));
+    entry.page = CloudPage::factory();
+    return entry;
+}
+
 // `Home` opened on one of its side entries (2 the file page, 6 offline downloads).
 RouteEntry home(const QString& path, int index, const std::shared_ptr<UserRepository>& users,
     const AppPages::HomeFactory& factory, std::vector<RouteEntry> children = {})
@@ -97,6 +106,7 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         page(QStringLiteral("/baiduCloud"), QStringLiteral("BaiduCloudPage"), RouteTransition::fromRight, guard()),
         page(QStringLiteral("/mobileCloud"), QStringLiteral("MobileCloudPage"), RouteTransition::fromRight, guard()),
     };
+    cloudChildren.front().page = BaiduCloudPage::factory();
     std::vector<RouteEntry> posterChildren {
         page(QStringLiteral("/addScrape"), QStringLiteral("PosterAddScrapePage"), RouteTransition::fromRight, guard()),
         page(QStringLiteral("/scrapeHelp"), QStringLiteral("HelpPage"), RouteTransition::fromRight, guard()),
@@ -140,7 +150,7 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         browserExtension(),
         std::move(search),
         syncPage(),
-        page(QStringLiteral("/cloud"), QStringLiteral("CloudPage"), RouteTransition::fromRight, {}, std::move(cloudChildren)),
+        cloudDrives(std::move(cloudChildren)),
         page(QStringLiteral("/posterPage"), QStringLiteral("PosterPage"), RouteTransition::fromRight, {}, std::move(posterChildren)),
         std::move(musicPlayer),
     };

@@ -3,6 +3,7 @@
 // window shows, and links that no browser takes.
 #include "tests/app/home/home_test_support.h"
 
+#include "app/pages/cloud/cloud_page.h"
 #include "app/pages/extent/browser_extension_page.h"
 #include "app/pages/home/device_connection.h"
 #include "app/pages/home/home.h"
@@ -118,10 +119,32 @@ TEST_P(PlaceholderWayBack, LeadsBackToTheHomeWindowItCameFrom)
 INSTANTIATE_TEST_SUITE_P(Table, PlaceholderWayBack,
     ::testing::Values(
         WayBackCase {"Movie", "/home/posterPage",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::poster); }},
-        WayBackCase {"Cloud", "/home/cloud",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::cloud); }}),
+            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::poster); }}),
     [](const ::testing::TestParamInfo<WayBackCase>& param) { return std::string(param.param.name); });
+
+// The cloud-drives page is built now; its back arrow is the way back.
+TEST_F(HomeShellTest, TheCloudDrivesPageLeadsBackToTheHomeWindowItCameFrom)
+{
+    signInAsDeviceUser(administrator());
+    useStrategy();
+    openWindow();
+    waitIdle();
+    Home* const opener = home();
+    ASSERT_NE(opener, nullptr);
+    opener->onItemTap(SideEntry::cloud);
+    ASSERT_EQ(router->currentName(), QStringLiteral("/home/cloud"));
+    auto* page = qobject_cast<CloudPage*>(router->currentPage());
+    ASSERT_NE(page, nullptr);
+    auto* back = page->findChild<QWidget*>(QStringLiteral("cloudPageBack"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->accessibleName().isEmpty());
+
+    click(back);
+    drainEvents();
+    EXPECT_EQ(router->currentName(), QStringLiteral("/home"));
+    EXPECT_EQ(home(), opener);
+    waitIdle();
+}
 
 // The browser-extension page is built now; its back arrow is the way back.
 TEST_F(HomeShellTest, TheBrowserExtensionPageLeadsBackToTheHomeWindowItCameFrom)

@@ -23,6 +23,7 @@
 #include "tests/support/fake_device/sharing_endpoints.h"
 #include "tests/support/fake_device/member_endpoints.h"
 #include "tests/support/fake_device/m3u8_endpoints.h"
+#include "tests/support/fake_device/pan_endpoints.h"
 #include "tests/support/fake_device/photo_index_endpoints.h"
 #include "tests/support/fake_device/player_samples.h"
 #include "tests/support/fake_device/qr_socket.h"
@@ -304,6 +305,7 @@ int main(int argc, char** argv)
     // SMB, Time Machine, DLNA, and the ports' moving rates and bond switch.
     SharingEndpoints sharing(device);
     NetworkEndpoints network(device, deviceState);
+    PanEndpoints pan(device);
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {
@@ -365,6 +367,7 @@ int main(int argc, char** argv)
         out << " (lists of " << arguments->hlsFolder << ")";
     }
     out << '\n' << QString::fromStdString(SyncEndpoints::startText(device)) << '\n';
+    out << QString::fromStdString(PanEndpoints::helpText()) << '\n';
     if (arguments->photoIndex > 0) {
         out << "photo index: " << arguments->photoIndex << " made-up entries under \"" << PhotoIndexEndpoints::syntheticFolder
             << "\"\n";
@@ -379,7 +382,7 @@ int main(int argc, char** argv)
     // Answers the newest QR code from the input.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &application,
-        [&qrSockets, &input, &out, &device, &downloads, &merges, &deviceState, &chat, &network] {
+        [&qrSockets, &input, &out, &device, &downloads, &merges, &deviceState, &chat, &network, &pan] {
         std::string line;
         if (!std::getline(std::cin, line)) {
             input.setEnabled(false);
@@ -410,6 +413,10 @@ int main(int argc, char** argv)
             return;
         }
         if (const std::string reply = chat.command(line); !reply.empty()) {
+            out << QString::fromStdString(reply) << Qt::endl;
+            return;
+        }
+        if (const std::string reply = pan.command(line); !reply.empty()) {
             out << QString::fromStdString(reply) << Qt::endl;
             return;
         }

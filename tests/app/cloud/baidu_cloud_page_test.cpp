@@ -1,0 +1,228 @@
+// The Baidu browse page and its task panel, real widgets offscreen against the fake device.
+#include "tests/app/app_fixture.h"
+
+#include "app/pages/cloud/baidu_cloud_page.h"
+#include "app/pages/cloud/baidu_state.h"
+#include "app/pages/cloud/baidu_task_page.h"
+#include "app/pages/cloud/cloud_binding_widgets.h"
+#include "app/pages/cloud/cloud_breadcrumb.h"
+#include "nas_cloud_drive/cloud_sign_in_hub.h"
+#include "nas_core/widgets/my_button.h"
+#include "tests/support/fake_device/pan_endpoints.h"
+
+#include "nas_core/dialog/dialog_host.h"
+#include "tests/support/event_drain.h"
+
+#include <QFileInfo>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QTableView>
+
+#include <chrono>
+
+namespace {
+
+using namespace app_test;
+using namespace std::chrono_literals;
+
+class BaiduCloudPageTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        signInAsDeviceUser();
+        device.storage().clock().takeOver();
+        pan.emplace(device);
+        hub = std::make_unique<CloudSignInHub>(&clock);
+    }
+    void TearDown() override
+    {
+        page.release(); // the window owns it
+        window.reset();
+        hub.reset();
+        drainEvents();
+        AppFixture::TearDown();
+    }
+
+    BaiduCloudPage& open(QMap<QString, QString> query = {})
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 720);
+        host = DialogHost::install(window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        RouteContext context;
+        context.dialogs = host;
+        context.query = std::move(query);
+        BaiduCloudPage::Services services;
+        services.sdk = CloudSdk::Services {repository, &clock, {}};
+        services.hub = hub.get();
+        services.openUrl = [this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        };
+        services.toast = [this](const QString& text) { toasts.append(text); };
+        services.chooseFolder = [this]() -> QCoro::Task<std::optional<QString>> { co_return chosenFolder; };
+        page.reset(new BaiduCloudPage(context, std::move(services), window.get()));
+        layout->addWidget(page.get());
+        window->show();
+        return *page;
+    }
+
+    bool settled() const
+    {
+        BaiduState* state = page->shownState();
+        return state != nullptr && !page->controller().isLoading.value() && state->pageCount() > 0 && !state->page(0).loading;
+    }
+
+    std::optional<PanEndpoints> pan;
+    std::unique_ptr<QWidget> window;
+    DialogHost* host = nullptr;
+    std::unique_ptr<CloudSignInHub> hub;
+    std::unique_ptr<BaiduCloudPage> page;
+    QList<QUrl> opened;
+    QStringList toasts;
+    std::optional<QString> chosenFolder = QStringLiteral("/Imported");
+};
+
+TEST_F(BaiduCloudPageTest, BindsThroughTheSignInPageAndListsTheRoot)
+{
+    SpUtil::settings()->setValue(QStringLiteral("cloud/allowLoopbackSignIn"), QStringLiteral("true"));
+    BaiduCloudPage& shown = open();
+    ASSERT_TRUE(waitUntil([&] { return shown.notBound()->isVisible(); }));
+
+    auto signing = shown.signIn();
+    await(std::move(signing));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front().toString().toStdString(), pan->latestLoginUrl());
+    ASSERT_TRUE(hub->isPending());
+
+    EXPECT_EQ(hub->deliver(QUrl(QString::fromStdString(pan->latestCallbackLink()))), CloudSignInHub::Verdict::accepted);
+    ASSERT_TRUE(waitUntil([&] { return shown.controller().isBound.value() && shown.table()->isVisible()
+                                    && shown.table()->model()->rowCount() == 6; }));
+    EXPECT_TRUE(shown.userCard()->isVisible());
+}
+
+TEST_F(BaiduCloudPageTest, SignInPagesOverPlainHttpAreNotOpened)
+{
+    BaiduCloudPage& shown = open();
+    auto signing = shown.signIn();
+    await(std::move(signing));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(hub->isPending());
+    EXPECT_EQ(toasts.size(), 1);
+}
+
+TEST_F(BaiduCloudPageTest, BreadcrumbsFollowThePathAndTheRootPopsEverything)
+{
+    pan->setAccount("Baidu", PanAccount::bound);
+    BaiduCloudPage& shown = open({{QStringLiteral("path"), QStringLiteral("/Films/Extras")}});
+    ASSERT_TRUE(waitUntil([&] { return settled() && shown.table()->model()->rowCount() == 1; }));
+    ASSERT_EQ(shown.breadcrumb()->parts().size(), 2);
+    EXPECT_EQ(shown.breadcrumb()->parts().at(0).key, QStringLiteral("/Films"));
+
+    // "/Films" is not on the stack (opened with path): it replaces the stack.
+    shown.goTo(QStringLiteral("/Films"));
+    EXPECT_EQ(shown.folderStack(), QList<QString> {QStringLiteral("/Films")});
+    shown.openFolder(QStringLiteral("/Films/Extras"));
+    shown.goTo(QStringLiteral("/"));
+    EXPECT_EQ(shown.folderStack(), QList<QString> {QStringLiteral("/")});
+    ASSERT_TRUE(waitUntil([&] { return settled() && shown.table()->model()->rowCount() == 6; }));
+    EXPECT_TRUE(shown.breadcrumb()->parts().isEmpty());
+}
+
+TEST_F(BaiduCloudPageTest, AFolderOf250PagesOnAndAFailedReadOffersARetry)
+{
+    pan->setAccount("Baidu", PanAccount::bound);
+    BaiduCloudPage& shown = open({{QStringLiteral("path"), QStringLiteral("/Big folder")}});
+    ASSERT_TRUE(waitUntil([&] { return settled() && shown.table()->model()->rowCount() == 100; }));
+    BaiduState* state = shown.shownState();
+    await(state->reload(state->pageCount()));
+    await(state->reload(state->pageCount()));
+    EXPECT_EQ(shown.table()->model()->rowCount(), 250);
+    EXPECT_TRUE(state->noMore().value());
+
+    pan->setRefusal("getDirList", "MSG_INTERNAL_ERR");
+    shown.goTo(QStringLiteral("/"));
+    auto* retry = page->findChild<MyButton*>(QStringLiteral("baiduCloudRetry"));
+    ASSERT_TRUE(waitUntil([&] { return settled() && retry->isVisible(); }));
+    EXPECT_TRUE(shown.message()->isVisible());
+    EXPECT_NE(shown.message()->text(), QStringLiteral("No data available~"));
+}
+
+TEST_F(BaiduCloudPageTest, AnImportRunsOnTheDeviceAndShowsInThePanel)
+{
+    pan->setAccount("Baidu", PanAccount::bound);
+    BaiduCloudPage& shown = open({{QStringLiteral("path"), QStringLiteral("/Films")}});
+    ASSERT_TRUE(waitUntil([&] { return settled() && shown.table()->model()->rowCount() == 2; }));
+    shown.shownState()->selectAll(true);
+
+    auto importing = shown.importEntries(shown.shownState()->selectedEntries());
+    await(std::move(importing));
+    EXPECT_EQ(toasts.value(0), QStringLiteral("The task is created successfully"));
+    shown.showTasks(true);
+    ASSERT_TRUE(waitUntil([&] { return shown.taskPage()->model().rowCount() == 2; }));
+
+    device.storage().clock().advance(10s);
+    shown.controller().selectTab(3);
+    ASSERT_TRUE(waitUntil([&] { return shown.taskPage()->model().rowCount() == 2 && shown.controller().status() == QStringLiteral("Finished"); }));
+    EXPECT_TRUE(QFileInfo(device.rootPath() + QStringLiteral("/Imported/Extras/clip.mp4")).isFile());
+    EXPECT_TRUE(QFileInfo(device.rootPath() + QStringLiteral("/Imported/Trip.mp4")).isFile());
+}
+
+TEST_F(BaiduCloudPageTest, RefusedDeletesAndClearsKeepTheRows)
+{
+    pan->setAccount("Baidu", PanAccount::bound);
+    BaiduCloudPage& shown = open();
+    ASSERT_TRUE(waitUntil([&] { return settled() && shown.table()->model()->rowCount() == 6; }));
+    PathInfoL readme;
+    readme.fsId = QStringLiteral("b-readme");
+    ASSERT_TRUE(await(NasCloud::createDownloadTask(QStringLiteral("/In"), QStringLiteral("Baidu"), {readme})).status);
+    device.storage().clock().advance(2s);
+    shown.controller().selectTab(3);
+    BaiduTaskPage* tasks = shown.taskPage();
+    ASSERT_TRUE(waitUntil([&] { return tasks->model().rowCount() == 1 && !shown.controller().isLoading.value(); }));
+    tasks->list()->setCurrentIndex(tasks->model().index(0));
+
+    pan->setRefusal("removeTasks", "MSG_INTERNAL_ERR");
+    await(tasks->rowCommand(2));
+    EXPECT_EQ(shown.controller().taskList.size(), 1);
+    await(tasks->clearAll());
+    EXPECT_EQ(shown.controller().taskList.size(), 1);
+    EXPECT_EQ(toasts.size(), 2);
+
+    pan->setRefusal("removeTasks", std::nullopt);
+    await(tasks->rowCommand(2));
+    EXPECT_TRUE(shown.controller().taskList.isEmpty());
+    EXPECT_EQ(toasts.back(), QStringLiteral("Task deleted successfully"));
+}
+
+struct BadgeCase {
+    qint64 count;
+    const char* text;
+};
+
+class TaskBadges : public ::testing::TestWithParam<BadgeCase> {};
+
+TEST_P(TaskBadges, ShowTheCount)
+{
+    EXPECT_EQ(BaiduTaskPage::badgeText(GetParam().count), QString::fromLatin1(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TaskBadges, ::testing::Values(BadgeCase {0, ""}, BadgeCase {999, "999"}, BadgeCase {1000, "999+"}),
+    [](const ::testing::TestParamInfo<BadgeCase>& param) { return "Count" + std::to_string(param.param.count); });
+
+TEST(CloudTaskRows, FolderAndProgressOfBadValues)
+{
+    EXPECT_EQ(CloudTaskModel::folderOf(QStringLiteral("/Download/a/b.mp4")), QStringLiteral("/Download/a"));
+    EXPECT_EQ(CloudTaskModel::folderOf(QStringLiteral("b.mp4")), QStringLiteral("/"));
+    EXPECT_EQ(CloudTaskModel::progressOf(SdkPanTaskList(nlohmann::ordered_json {{"size", 0}, {"cur_size", 5}})), 0);
+    EXPECT_EQ(CloudTaskModel::progressOf(SdkPanTaskList(nlohmann::ordered_json {{"size", 10}, {"cur_size", 50}})), 100);
+    EXPECT_EQ(CloudTaskModel::progressOf(SdkPanTaskList(nlohmann::ordered_json {{"size", 200}, {"cur_size", 90}})), 45);
+}
+
+} // namespace
