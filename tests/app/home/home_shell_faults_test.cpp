@@ -196,8 +196,8 @@ TEST_F(HomeShellTest, TheHeaderSettingsOpensTheSettingsWindowWhoseCloseLeadsBack
 TEST_F(HomeShellTest, APlaceholderThatIsTheOnlyRouteLeadsToTheHomeWindow)
 {
     signInAsDeviceUser(administrator());
-    openWindow(QStringLiteral("/home/wxRobot"));
-    router->replaceAll(QStringLiteral("/home/wxRobot"));
+    openWindow(QStringLiteral("/home/cloud/mobileCloud"));
+    router->replaceAll(QStringLiteral("/home/cloud/mobileCloud"));
     drainEvents();
     ASSERT_EQ(router->depth(), 1);
     auto* page = qobject_cast<PlaceholderPage*>(router->currentPage());
