@@ -174,4 +174,19 @@ TEST_F(SystemPlayerTest, TheControlsHideAfterElevenIdleSeconds)
     EXPECT_FALSE(player.showControlBar);
 }
 
+TEST_F(SystemPlayerTest, UsingAnOpenMenuStartsTheIdleTimeAgainAndKeepsTheMenu)
+{
+    PlayerState& player = makeState({file(QStringLiteral("/a.mov"))});
+    player.setShowControlBar(true);
+    player.openMenu = PlayerState::volumeMenu;
+    advance(std::chrono::seconds(10));
+    player.noteActivity(); // a click in the volume pop-up
+    advance(std::chrono::seconds(5));
+    EXPECT_TRUE(player.showControlBar);
+    EXPECT_EQ(player.openMenu.value(), PlayerState::volumeMenu);
+    advance(std::chrono::seconds(7));
+    EXPECT_FALSE(player.showControlBar) << "11 s without use";
+    EXPECT_TRUE(player.openMenu.value().isEmpty());
+}
+
 } // namespace

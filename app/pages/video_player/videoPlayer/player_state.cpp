@@ -420,6 +420,11 @@ void PlayerState::setShowControlBar(bool shown)
     hideMenuBar();
 }
 
+void PlayerState::noteActivity()
+{
+    lastActiveMs_ = clock().nowMs();
+}
+
 void PlayerState::setPlayerVolume(double level)
 {
     if (controller_ == nullptr) {

@@ -138,6 +138,8 @@ public:
     void stop();
     // Shows the controls (restarting the idle countdown) or hides them; the menus close.
     void setShowControlBar(bool shown);
+    // Use of an open menu: the controls' idle time starts again, the menu stays.
+    void noteActivity();
     // The player's value changed.
     void listen();
     // A toast (the services' one, else the window's), also told by toastShown.

@@ -48,6 +48,8 @@ void VideoPlayerVolumeWidget::mousePressEvent(QMouseEvent* event)
     pressed_ = true;
     dragging_ = false;
     pressY_ = lastY_ = event->position().y();
+    // Using the pop-up is activity: the controls (and the pop-up with them) stay.
+    state_.noteActivity();
 }
 
 void VideoPlayerVolumeWidget::mouseMoveEvent(QMouseEvent* event)
@@ -56,6 +58,7 @@ void VideoPlayerVolumeWidget::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const qreal y = event->position().y();
+    state_.noteActivity();
     if (!dragging_) {
         if (std::abs(y - pressY_) < dragThreshold) {
             return;
