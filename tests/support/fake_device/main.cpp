@@ -18,6 +18,7 @@
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/history_endpoints.h"
 #include "tests/support/fake_device/media_endpoints.h"
+#include "tests/support/fake_device/media_library_endpoints.h"
 #include "tests/support/fake_device/member_endpoints.h"
 #include "tests/support/fake_device/m3u8_endpoints.h"
 #include "tests/support/fake_device/photo_index_endpoints.h"
@@ -28,6 +29,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +58,7 @@ struct Arguments {
     int seededBin = 0;         // deleted entries the recycle bin starts with
     QString model = QString::fromLatin1(DeviceStateEndpoints::defaultModel);
     std::int64_t photoIndex = 0; // made-up entries of the photo index; 0: the served "/Photos"
+    int mediaEntries = 0;        // films and series of the generated media library
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -101,8 +104,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
     const QCommandLineOption photoIndex(QStringLiteral("photo-index"),
         QStringLiteral("Answer the photo index with N made-up entries over N/40 days (default: the served /Photos)."),
         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption media(QStringLiteral("media"),
+        QStringLiteral("Films and series of the generated media library (default 0: none)."), QStringLiteral("N"),
+        QStringLiteral("0"));
     parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep,
-        hls, messages, bigFolder, seedBin, model, photoIndex});
+        hls, messages, bigFolder, seedBin, model, photoIndex, media});
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -183,6 +189,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
         errors << "fake_device: not a count: " << parser.value(photoIndex) << '\n';
         return std::nullopt;
     }
+    arguments.mediaEntries = parser.value(media).toInt(&countRead);
+    if (!countRead || arguments.mediaEntries < 0 || arguments.mediaEntries > 100'000) {
+        errors << "fake_device: not a count: " << parser.value(media) << '\n';
+        return std::nullopt;
+    }
     arguments.caFile = parser.value(tls);
     arguments.hlsFolder = parser.value(hls);
     arguments.cloud = parser.isSet(cloud);
@@ -210,7 +221,11 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    QCoreApplication application(argc, argv);
+    // A GUI application (offscreen unless told otherwise) for the fonts of the library's posters.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream errors(stderr);
     const auto arguments = parseArguments(application, errors);
@@ -250,11 +265,14 @@ int main(int argc, char** argv)
     if (!arguments->hlsFolder.isEmpty()) {
         merges.serveHlsFolder(arguments->hlsFolder);
     }
+    // The media library: generated films and series, their pictures and sources.
+    MediaLibraryEndpoints library(device, arguments->mediaEntries);
     // The device's clock: a second a second.
     QTimer deviceClock;
-    QObject::connect(&deviceClock, &QTimer::timeout, &application, [&downloads, &merges] {
+    QObject::connect(&deviceClock, &QTimer::timeout, &application, [&downloads, &merges, &library] {
         downloads.advance(std::chrono::seconds(1));
         merges.advance(std::chrono::seconds(1));
+        library.advance(std::chrono::seconds(1));
     });
     deviceClock.start(1000);
     // Sync folders in every state the sync page tells apart, to look at by hand.
