@@ -28,6 +28,12 @@ bool isLater(const QString& later, const QString& earlier)
     return !b || *a > *b;
 }
 
+double voteAverageOf(const SdkFilmFilesItem& file)
+{
+    const SdkObject::Json value = file.get("vote_average");
+    return value.is_number() ? value.get<double>() : 0.0;
+}
+
 qint64 detailIdOf(qint64 fileId, qint64 packId)
 {
     return packId == 0 || packId == -1 ? fileId : packId;

@@ -16,6 +16,9 @@ std::optional<QDateTime> parseTime(const QString& text);
 // True when `later` is after `earlier`; a text that does not parse counts as the oldest of all.
 bool isLater(const QString& later, const QString& earlier);
 
+// `vote_average` of a listing entry; 0.0 when it is no number.
+double voteAverageOf(const SdkFilmFilesItem& file);
+
 // The watching history merged: one entry per series (the one with the latest `update_time`, at
 // the position of the first seen; equal times keep the first) and one per film (keyed by its
 // `file_id`, a later entry of the same id replacing it in place). File ids and pack ids share

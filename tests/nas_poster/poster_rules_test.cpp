@@ -71,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(Table, WatchingMerge,
         MergeCase {"missing_pack_id_is_no_pack", {file(5, nullptr, ""), file(6, "x", "")}, {5, 6}}),
     [](const auto& param) { return safeName(param.param.name); });
 
+TEST(VoteAverage, NoNumberReadsAsZero)
+{
+    EXPECT_EQ(voteAverageOf(SdkFilmFilesItem(Json {{"vote_average", "high"}})), 0.0);
+    EXPECT_EQ(voteAverageOf(SdkFilmFilesItem(Json {{"vote_average", 7.5}})), 7.5);
+    EXPECT_EQ(voteAverageOf(SdkFilmFilesItem(Json::object())), 0.0);
+}
+
 TEST(DetailId, PackUnlessZeroOrMinusOne)
 {
     EXPECT_EQ(detailIdOf(3, 0), 3);
