@@ -182,12 +182,13 @@ TEST_F(PosterWallSdkTest, ThePollStopsWithTheControllerAndWithAChangeOfUser)
     {
         PosterWallSdk& wall = makeSdk();
         library->catalog().setSourceStatus("/Movies", 1);
-        const std::size_t others = clock.activeTimerCount();
         await(wall.getScrapeList());
         ASSERT_TRUE(wall.isPolling());
-        ASSERT_EQ(clock.activeTimerCount(), others + 1);
+        const auto asked = requestsTo("getScrapeList");
         sdk.reset();
-        EXPECT_EQ(clock.activeTimerCount(), others);
+        clock.advance(10000ms);
+        settleFor();
+        EXPECT_EQ(requestsTo("getScrapeList"), asked) << "no tick after the controller went";
     }
     PosterWallSdk& wall = makeSdk();
     await(wall.getScrapeList());
