@@ -9,6 +9,7 @@
 #include "nas_sdk/repository/device_origin.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/clock.h"
+#include "nas_sdk/util/completer.h"
 #include "nas_sdk/util/worker_context.h"
 
 #include <algorithm>
@@ -493,6 +494,49 @@ QCoro::Task<> PosterWallSdk::getFilmMetaData(QString absolutePath)
     }
     isMetaLoading = false;
     Q_EMIT loaded(PosterList::meta, answer.status);
+}
+
+// ---- the header's refresh -----------------------------------------------------------------
+
+QCoro::Task<PosterWallSdk::RefreshOutcome> PosterWallSdk::refreshLibrary()
+{
+    const PageGuard guard {this};
+    if (!scrapingList.isEmpty()) {
+        Log::i(QStringLiteral("PosterWallSdk: a scrape is running; refresh later"));
+        co_return RefreshOutcome::scraping;
+    }
+    auto checking = safely(NasPoster::checkScrape());
+    const auto checked = co_await std::move(checking);
+    if (!guard) {
+        co_return RefreshOutcome::gone;
+    }
+    if (!checked.status) {
+        logFailure(QStringLiteral("checkScrape"), checked.msg);
+    }
+    const auto waited = std::make_shared<Completer<bool>>();
+    const std::unique_ptr<ClockTimer> wait = clock().singleShot(refreshWait, [waited] { waited->complete(true); });
+    co_await waited->future();
+    if (!guard) {
+        co_return RefreshOutcome::gone;
+    }
+    auto sources = getScrapeList();
+    co_await std::move(sources);
+    auto watching = getWatchingRecordList();
+    co_await std::move(watching);
+    auto tags = getContentTagList();
+    co_await std::move(tags);
+    auto recent = getRecentAddFileList();
+    co_await std::move(recent);
+    auto favourites = getFavoriteFilmList();
+    co_await std::move(favourites);
+    auto recommended = getRecommendFilmList();
+    co_await std::move(recommended);
+    auto unknown = getUnknownFilmList();
+    co_await std::move(unknown);
+    if (!guard) {
+        co_return RefreshOutcome::gone;
+    }
+    co_return scrapingList.isEmpty() ? RefreshOutcome::done : RefreshOutcome::stillScraping;
 }
 
 // ---- the watching row's play lists ------------------------------------------------------------

@@ -121,6 +121,19 @@ public:
     QCoro::Task<> getVideoClipsFilmList(QString tag, qint64 fileId);
     QCoro::Task<> getFilmMetaData(QString absolutePath);
 
+    // ---- the header's refresh -----------------------------------------------------------------
+    static constexpr std::chrono::milliseconds refreshWait {15000};
+    enum class RefreshOutcome {
+        scraping,      // a scrape was running: nothing was sent
+        stillScraping, // the device checked and reloaded, and its sources are still scraping
+        done,          // the device checked its sources and every list was reloaded
+        gone,          // the controller went during the wait
+    };
+    Q_ENUM(RefreshOutcome)
+    // Asks the device to check its sources for new files, waits refreshWait on the clock, then
+    // reloads the sources (restarting the poll) and every home list.
+    QCoro::Task<RefreshOutcome> refreshLibrary();
+
     // The episode of the watching record merged into `record` (found by id, not by position);
     // -1 when none is known.
     int watchingEpisodeOf(const SdkFilmsDetailList& record) const;

@@ -199,6 +199,61 @@ TEST_F(PosterWallSdkTest, ThePollStopsWithTheControllerAndWithAChangeOfUser)
     EXPECT_FALSE(wall.isPolling());
 }
 
+// ---- the header's refresh -------------------------------------------------------------------
+
+TEST_F(PosterWallSdkTest, RefreshWhileScrapingSendsNothing)
+{
+    PosterWallSdk& wall = makeSdk();
+    library->catalog().setSourceStatus("/Movies", 1);
+    await(wall.getScrapeList());
+    clock.advance(5000ms);
+    ASSERT_TRUE(waitUntil([&wall] { return !wall.scrapingList.isEmpty(); }));
+    const auto before = device.requestCount();
+    EXPECT_EQ(await(wall.refreshLibrary()), PosterWallSdk::RefreshOutcome::scraping);
+    settleFor();
+    EXPECT_EQ(library->checkScrapeCount(), 0);
+    EXPECT_LE(device.requestCount(), before + 4) << "only the poll's own reloads";
+}
+
+TEST_F(PosterWallSdkTest, RefreshChecksWaitsFifteenSecondsAndReloads)
+{
+    PosterWallSdk& wall = makeSdk();
+    std::optional<PosterWallSdk::RefreshOutcome> outcome;
+    auto refreshing = [](PosterWallSdk* target, std::optional<PosterWallSdk::RefreshOutcome>* into) -> QCoro::Task<> {
+        auto running = target->refreshLibrary();
+        *into = co_await std::move(running);
+    }(&wall, &outcome);
+    ASSERT_TRUE(waitUntil([this] { return library->checkScrapeCount() == 1; }));
+    settleFor();
+    const auto listed = requestsTo("getFilmList");
+    clock.advance(14999ms);
+    settleFor();
+    EXPECT_EQ(requestsTo("getFilmList"), listed) << "nothing before the 15 s";
+    clock.advance(1ms);
+    ASSERT_TRUE(waitUntil([&outcome] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, PosterWallSdk::RefreshOutcome::done);
+    EXPECT_EQ(requestsTo("getFilmList"), listed + 5);
+    EXPECT_TRUE(wall.isPolling()) << "the sources' reload restarts the poll";
+}
+
+TEST_F(PosterWallSdkTest, AControllerClosedDuringTheWaitIsUntouched)
+{
+    makeSdk();
+    std::optional<PosterWallSdk::RefreshOutcome> outcome;
+    auto refreshing = [](PosterWallSdk* target, std::optional<PosterWallSdk::RefreshOutcome>* into) -> QCoro::Task<> {
+        auto running = target->refreshLibrary();
+        *into = co_await std::move(running);
+    }(sdk.get(), &outcome);
+    ASSERT_TRUE(waitUntil([this] { return library->checkScrapeCount() == 1; }));
+    settleFor();
+    const auto listed = requestsTo("getFilmList");
+    sdk.reset();
+    clock.advance(15000ms);
+    ASSERT_TRUE(waitUntil([&outcome] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, PosterWallSdk::RefreshOutcome::gone);
+    EXPECT_EQ(requestsTo("getFilmList"), listed);
+}
+
 // ---- the watching row's plays -----------------------------------------------------------------
 
 TEST_F(PosterWallSdkTest, AFilmPlaysTheRowsFilmsFromTheClickedOne)
