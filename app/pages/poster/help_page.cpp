@@ -18,7 +18,7 @@ QToolButton* backWidget(const RouteContext& context, QWidget* parent)
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
     back->setIconSize(QSize(24, 24));
-    back->setIcon(QIcon(AssetLoader::pixmap(QStringLiteral("common/icon_white_back"), QSize(24, 24), 2.0,
+    back->setIcon(QIcon(AssetLoader::pixmap(QStringLiteral("common/icon_white_arrow_left"), QSize(24, 24), 2.0,
         NasPalette::current().onPlayer)));
     back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; } QToolButton:hover { "
                                        "background: %1; border-radius: 12px; }")

@@ -127,7 +127,7 @@ void PosterPage::build()
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(46, 35, 46, 0);
     auto* top = new QHBoxLayout;
-    auto* back = iconButton(QStringLiteral("common/icon_white_back"), 24, this);
+    auto* back = iconButton(QStringLiteral("common/icon_white_arrow_left"), 24, this);
     back->setObjectName(QStringLiteral("posterBack"));
     connect(back, &QToolButton::clicked, this, [this] {
         if (context_.router != nullptr) {
@@ -153,7 +153,7 @@ void PosterPage::build()
     scroll->setObjectName(QStringLiteral("wall"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     wall_ = new QWidget(scroll);
     wall_->setAttribute(Qt::WA_TranslucentBackground);
     auto* wallColumn = new QVBoxLayout(wall_);
