@@ -556,6 +556,9 @@ void PosterPage::retranslate()
         add->setToolTip(t.poster().addContent());
     }
     refreshButton_->setToolTip(t.mine().refresh());
+    if (QToolButton* back = findChild<QToolButton*>(QStringLiteral("posterBack"))) {
+        back->setAccessibleName(t.login().back());
+    }
     if (QToolButton* help = findChild<QToolButton*>(QStringLiteral("tips"))) {
         help->setToolTip(t.poster().tipsAndTricks());
     }

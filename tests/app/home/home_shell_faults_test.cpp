@@ -11,6 +11,7 @@
 #include "app/pages/home/side_entry_title.h"
 #include "app/pages/home/side_menu_items.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/poster/poster_page.h"
 #include "app/pages/setting/setting_home_page.h"
 #include "app/pages/widgets/top_header/download_application_widget.h"
 #include "app/pages/widgets/top_header/top_header_widget.h"
@@ -116,11 +117,33 @@ TEST_P(PlaceholderWayBack, LeadsBackToTheHomeWindowItCameFrom)
 
 INSTANTIATE_TEST_SUITE_P(Table, PlaceholderWayBack,
     ::testing::Values(
-        WayBackCase {"Movie", "/home/posterPage",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::poster); }},
         WayBackCase {"Cloud", "/home/cloud",
             [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::cloud); }}),
     [](const ::testing::TestParamInfo<WayBackCase>& param) { return std::string(param.param.name); });
+
+// The media library's page is built now; its back arrow is the way back.
+TEST_F(HomeShellTest, TheMediaLibraryPageLeadsBackToTheHomeWindowItCameFrom)
+{
+    signInAsDeviceUser(administrator());
+    useStrategy();
+    openWindow();
+    waitIdle();
+    Home* const opener = home();
+    ASSERT_NE(opener, nullptr);
+    opener->onItemTap(SideEntry::poster);
+    ASSERT_EQ(router->currentName(), QStringLiteral("/home/posterPage"));
+    auto* page = qobject_cast<PosterPage*>(router->currentPage());
+    ASSERT_NE(page, nullptr);
+    auto* back = page->findChild<QAbstractButton*>(QStringLiteral("posterBack"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->accessibleName().isEmpty());
+
+    back->click();
+    drainEvents();
+    EXPECT_EQ(router->currentName(), QStringLiteral("/home"));
+    EXPECT_EQ(home(), opener);
+    waitIdle();
+}
 
 // The browser-extension page is built now; its back arrow is the way back.
 TEST_F(HomeShellTest, TheBrowserExtensionPageLeadsBackToTheHomeWindowItCameFrom)
