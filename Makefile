@@ -52,6 +52,8 @@ SAMPLES ?=
 CHAT ?=
 SEED_BIN ?=
 PHOTOS ?=
+# MEDIA=N: the media library's generated films and series (0 for none).
+MEDIA  ?= 300
 SAMPLE_FOLDER := $(RELEASE)/media_samples
 fake-device: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null
@@ -67,7 +69,8 @@ fake-device: deps
 	  $(if $(SEED_BIN),--seed-bin $(SEED_BIN)) \
 	  $(if $(PHOTOS),--photo-index $(PHOTOS)) \
 	  $(if $(SAMPLES),--player-samples) \
-	  $(if $(CHAT),--chat $(CHAT))
+	  $(if $(CHAT),--chat $(CHAT)) \
+	  --media $(MEDIA)
 
 # The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its
 # seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.

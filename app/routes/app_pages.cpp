@@ -16,6 +16,8 @@
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/poster/help_page.h"
+#include "app/pages/poster/poster_page.h"
 #include "app/pages/setting/share/samba_route_page.h"
 #include "app/pages/setting/share/share_tab_page.h"
 #include "app/pages/search/search_page.h"
@@ -118,6 +120,11 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         page(QStringLiteral("/packListPage"), QStringLiteral("PackInfoListPage"), RouteTransition::fromRight, guard()),
         page(QStringLiteral("/tagListPage"), QStringLiteral("TagsListPage"), RouteTransition::fromRight, guard()),
     };
+    for (RouteEntry& child : posterChildren) {
+        if (child.path == QLatin1String("/scrapeHelp")) {
+            child.page = HelpPage::factory();
+        }
+    }
     RouteEntry mineAccount = page(QStringLiteral("/mineAccount"), QStringLiteral("MineAccountPage"));
     mineAccount.page = MineAccountPage::factory();
     RouteEntry setting = page(QStringLiteral("/setting"), QStringLiteral("SettingHomePage"));
@@ -154,6 +161,12 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         page(QStringLiteral("/posterPage"), QStringLiteral("PosterPage"), RouteTransition::fromRight, {}, std::move(posterChildren)),
         std::move(musicPlayer),
     };
+
+    for (RouteEntry& child : homeChildren) {
+        if (child.path == QLatin1String("/posterPage")) {
+            child.page = PosterPage::factory();
+        }
+    }
 
     std::vector<RouteEntry> table;
     table.push_back(home(QStringLiteral("/home"), 2, users, homeFactory, std::move(homeChildren)));

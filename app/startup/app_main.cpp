@@ -5,6 +5,7 @@
 #include "app/root_widget.h"
 #include "app/startup/app_channels.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_poster/ziruzu/ziruzu_manager.h"
 #include "nas_sdk/download/download_manager.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/clock.h"
@@ -124,6 +125,9 @@ QCoro::Task<> AppMain::main(QPointer<QWidget> view, Options options)
     }
     if (!options.hooks.startTransfers) {
         options.hooks.startTransfers = [] { return DownloadManager::ensureInitialized(); };
+    }
+    if (!options.hooks.startContentPartner) {
+        options.hooks.startContentPartner = [] { return ZirUzuManager::ensureInitialized(); };
     }
     if (!options.hooks.notice) {
         options.hooks.notice = NoticeOverlay::presenterFor(view);

@@ -67,6 +67,12 @@ NasPalette NasPalette::light()
     p.playerChosen = QColor(0xFFFF3B30);
     p.playerLine = QColor::fromRgba(0x66B6B6B7);
     p.playerCurrentRow = QColor::fromRgba(0x794D4A4A);
+    p.posterBackground = QColor(0x0B1A33);
+    p.posterPanel = QColor::fromRgba(0x80081736);
+    p.posterHover = QColor(0xE77700);
+    p.posterTagHover = QColor(0xFFEB3B);
+    p.posterHelpPanel = QColor(0x333333);
+    p.posterIcon = QColor(0x8B8B8B);
     p.chartSeries = {QColor(0x1E88E5), QColor(0xEF5350), QColor(0x00C853), QColor(0xAA00FF), QColor(0xFDD835),
         QColor(0x3D5AFE), QColor(0xFF6F00), QColor(0x9575CD), QColor(0xF48FB1), QColor(0x00796B), QColor(0xC62828),
         QColor(0x512DA8), QColor(0xD84315), QColor(0x2979FF), QColor(0xAD1457), QColor(0xCE93D8), QColor(0x66BB6A),

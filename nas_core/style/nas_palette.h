@@ -82,6 +82,14 @@ struct NasPalette {
     QColor playerLine;       // the line under a selector's header
     QColor playerCurrentRow; // the playing entry of the episodes list
 
+    // The media library's dark screens
+    QColor posterBackground; // behind the wall, the help and the sources
+    QColor posterPanel;      // the film placeholder panel: dark blue, translucent
+    QColor posterHover;      // a hovered film tile's border
+    QColor posterTagHover;   // a hovered tag tile's border
+    QColor posterHelpPanel;  // the help page's panel
+    QColor posterIcon;       // the wall header's icons
+
     // The storage chart's members, one colour each in turn
     std::array<QColor, 20> chartSeries;
 

@@ -83,6 +83,8 @@ public:
     static QList<SdkFilmFilesItem> getFileList(const Json& list);
 
     SDK_INT(fileId, "file_id")
+    SDK_INT(packId, "pack_id") // the series; 0 or -1 for none
+    SDK_INT(episode, "episode") // the episode watched, for a series entry
     SDK_INT(ftype, "ftype")
     SDK_STRING(name, "name")
     SDK_STRING(absolutePath, "absolute_path")

@@ -12,6 +12,7 @@
 #include "app/pages/home/side_entry_title.h"
 #include "app/pages/home/side_menu_items.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/poster/poster_page.h"
 #include "app/pages/setting/setting_home_page.h"
 #include "app/pages/share/share.h"
 #include "app/pages/widgets/top_header/download_application_widget.h"
@@ -74,53 +75,7 @@ protected:
     }
 };
 
-// ---- a way back from every placeholder that fills the window ----------------------------------
-
-class PlaceholderWayBack;
-
-struct WayBackCase {
-    const char* name;
-    const char* route;
-    // How the user gets there from the home window.
-    void (*open)(PlaceholderWayBack& fixture);
-};
-
-class PlaceholderWayBack : public HomeShellTest, public ::testing::WithParamInterface<WayBackCase> {
-public:
-    static void tapEntry(PlaceholderWayBack& fixture, int index) { fixture.home()->onItemTap(index); }
-    static void tapHeader(PlaceholderWayBack& fixture, QWidget* (TopHeaderWidget::*entry)() const)
-    {
-        click((fixture.shownHeader()->*entry)());
-    }
-};
-
-TEST_P(PlaceholderWayBack, LeadsBackToTheHomeWindowItCameFrom)
-{
-    signInAsDeviceUser(administrator());
-    useStrategy();
-    openWindow();
-    waitIdle();
-    Home* const opener = home();
-    ASSERT_NE(opener, nullptr);
-    GetParam().open(*this);
-    ASSERT_EQ(router->currentName(), QString::fromLatin1(GetParam().route));
-    auto* page = qobject_cast<PlaceholderPage*>(router->currentPage());
-    ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->backButton(), nullptr);
-    EXPECT_FALSE(page->backButton()->text().isEmpty());
-
-    page->backButton()->click();
-    drainEvents();
-    EXPECT_EQ(router->currentName(), QStringLiteral("/home"));
-    EXPECT_EQ(home(), opener);
-    waitIdle();
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, PlaceholderWayBack,
-    ::testing::Values(
-        WayBackCase {"Movie", "/home/posterPage",
-            [](PlaceholderWayBack& fixture) { PlaceholderWayBack::tapEntry(fixture, SideEntry::poster); }}),
-    [](const ::testing::TestParamInfo<WayBackCase>& param) { return std::string(param.param.name); });
+// ---- the pages that were placeholders lead back to the home window they came from ------------
 
 // The cloud-drives page is built now; its back arrow is the way back.
 TEST_F(HomeShellTest, TheCloudDrivesPageLeadsBackToTheHomeWindowItCameFrom)
@@ -140,6 +95,30 @@ TEST_F(HomeShellTest, TheCloudDrivesPageLeadsBackToTheHomeWindowItCameFrom)
     EXPECT_FALSE(back->accessibleName().isEmpty());
 
     click(back);
+    drainEvents();
+    EXPECT_EQ(router->currentName(), QStringLiteral("/home"));
+    EXPECT_EQ(home(), opener);
+    waitIdle();
+}
+
+// The media library's page is built now; its back arrow is the way back.
+TEST_F(HomeShellTest, TheMediaLibraryPageLeadsBackToTheHomeWindowItCameFrom)
+{
+    signInAsDeviceUser(administrator());
+    useStrategy();
+    openWindow();
+    waitIdle();
+    Home* const opener = home();
+    ASSERT_NE(opener, nullptr);
+    opener->onItemTap(SideEntry::poster);
+    ASSERT_EQ(router->currentName(), QStringLiteral("/home/posterPage"));
+    auto* page = qobject_cast<PosterPage*>(router->currentPage());
+    ASSERT_NE(page, nullptr);
+    auto* back = page->findChild<QAbstractButton*>(QStringLiteral("posterBack"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->accessibleName().isEmpty());
+
+    back->click();
     drainEvents();
     EXPECT_EQ(router->currentName(), QStringLiteral("/home"));
     EXPECT_EQ(home(), opener);

@@ -19,6 +19,7 @@
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/history_endpoints.h"
 #include "tests/support/fake_device/media_endpoints.h"
+#include "tests/support/fake_device/media_library_endpoints.h"
 #include "tests/support/fake_device/network_endpoints.h"
 #include "tests/support/fake_device/sharing_endpoints.h"
 #include "tests/support/fake_device/member_endpoints.h"
@@ -34,6 +35,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +66,7 @@ struct Arguments {
     std::int64_t photoIndex = 0; // made-up entries of the photo index; 0: the served "/Photos"
     int chatMessages = 0; // the chat assistant's first messages (their files go into the folder)
     bool playerSamples = false;  // the folder is the players' sample media
+    int mediaEntries = 0;        // films and series of the generated media library
 };
 
 std::optional<Arguments> parseArguments(const QCoreApplication& application, QTextStream& errors)
@@ -111,8 +114,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
         QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption playerSamples(QStringLiteral("player-samples"),
         QStringLiteral("The folder is the players' sample media: qualities with \"0P\", films and their saves."));
+    const QCommandLineOption media(QStringLiteral("media"),
+        QStringLiteral("Films and series of the generated media library (default 0: none)."), QStringLiteral("N"),
+        QStringLiteral("0"));
     parser.addOptions({port, sessionId, serial, uname, userName, passwordMd5, tls, cloud, discovery, usb, taskStep,
-        hls, messages, bigFolder, seedBin, model, photoIndex});
+        hls, messages, bigFolder, seedBin, model, photoIndex, media});
     parser.addOption(playerSamples);
     const QCommandLineOption chatMessages(QStringLiteral("chat"),
         QStringLiteral("The chat assistant starts with N messages of every kind, their files written into "
@@ -204,6 +210,11 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
         errors << "fake_device: not a count: " << parser.value(photoIndex) << '\n';
         return std::nullopt;
     }
+    arguments.mediaEntries = parser.value(media).toInt(&countRead);
+    if (!countRead || arguments.mediaEntries < 0 || arguments.mediaEntries > 100'000) {
+        errors << "fake_device: not a count: " << parser.value(media) << '\n';
+        return std::nullopt;
+    }
     arguments.caFile = parser.value(tls);
     arguments.hlsFolder = parser.value(hls);
     arguments.cloud = parser.isSet(cloud);
@@ -232,7 +243,11 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    QCoreApplication application(argc, argv);
+    // A GUI application (offscreen unless told otherwise) for the fonts of the library's posters.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream errors(stderr);
     const auto arguments = parseArguments(application, errors);
@@ -276,11 +291,14 @@ int main(int argc, char** argv)
     if (arguments->playerSamples) {
         playerSamples.emplace(device, media, merges);
     }
+    // The media library: generated films and series, their pictures and sources.
+    MediaLibraryEndpoints library(device, arguments->mediaEntries);
     // The device's clock: a second a second.
     QTimer deviceClock;
-    QObject::connect(&deviceClock, &QTimer::timeout, &application, [&downloads, &merges] {
+    QObject::connect(&deviceClock, &QTimer::timeout, &application, [&downloads, &merges, &library] {
         downloads.advance(std::chrono::seconds(1));
         merges.advance(std::chrono::seconds(1));
+        library.advance(std::chrono::seconds(1));
     });
     deviceClock.start(1000);
     // Sync folders in every state the sync page tells apart, to look at by hand.
