@@ -2,108 +2,26 @@
 
 #include "app/pages/video_player/player_kit_state.h"
 
-#include "nas_core/style/nas_palette.h"
 #include "nas_video_player/mpv/mpv_player.h"
-
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-
-#include <cmath>
 
 namespace {
 
-constexpr qreal dragThreshold = 3;
+VolumeBar::Binding bindingOf(PlayerKitState& state)
+{
+    VolumeBar::Binding binding {state.volume, state.isMuted, {}, {}, {}, {}, {}};
+    binding.dragStart = [&state] { return state.player().volume(); };
+    binding.setOnPlayer = [&state](double level) { state.player().setVolume(level); };
+    binding.clicked = [&state](double level) {
+        state.volumeLevel = level;
+        state.player().setVolume(level);
+    };
+    binding.hovered = [&state](bool inside) { state.canHideControls = inside; };
+    return binding;
+}
 
 } // namespace
 
 VolumeProgressWidget::VolumeProgressWidget(PlayerKitState& state, QWidget* parent)
-    : QWidget(parent)
-    , state_(state)
+    : VolumeBar(bindingOf(state), parent)
 {
-    setFixedSize(barWidth, barHeight);
-    setCursor(Qt::PointingHandCursor);
-    connect(&state_.volume, &Observable::changed, this, qOverload<>(&QWidget::update));
-}
-
-void VolumeProgressWidget::paintEvent(QPaintEvent* /*event*/)
-{
-    const NasPalette& palette = NasPalette::current();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 3, 3);
-    painter.setClipPath(clip);
-    painter.fillRect(rect(), palette.playerVolumeTrack);
-    const qreal share = std::clamp(state_.volume.value() / 100.0, 0.0, 1.0);
-    const qreal filled = std::max<qreal>(share * height(), share > 0 ? 1.0 : 0.0);
-    painter.fillRect(QRectF(0, height() - filled, width(), filled), palette.onPlayer);
-}
-
-void VolumeProgressWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
-    pressed_ = true;
-    dragging_ = false;
-    pressY_ = lastY_ = event->position().y();
-}
-
-void VolumeProgressWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!pressed_) {
-        return;
-    }
-    const qreal y = event->position().y();
-    if (!dragging_) {
-        if (std::abs(y - pressY_) < dragThreshold) {
-            return;
-        }
-        dragging_ = true;
-        dragOffset_ = 0;
-        dragHeight_ = height();
-        dragBase_ = state_.player().volume();
-        lastY_ = pressY_;
-    }
-    dragOffset_ += lastY_ - y;
-    lastY_ = y;
-    state_.isMuted = false;
-    double level = std::round((dragBase_ / 100.0 + dragOffset_ / dragHeight_) * 100.0) / 100.0;
-    if (level >= 1) {
-        level = 1;
-    } else if (level <= 0) {
-        level = 0;
-        state_.isMuted = true;
-    }
-    state_.volume = std::clamp(level * 100.0, 0.0, 100.0);
-}
-
-void VolumeProgressWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !pressed_) {
-        return;
-    }
-    pressed_ = false;
-    if (dragging_) {
-        dragging_ = false;
-        state_.player().setVolume(state_.volume.value());
-        return;
-    }
-    const double level = std::clamp(1.0 - event->position().y() / height(), 0.0, 1.0) * 100.0;
-    state_.volumeLevel = level;
-    state_.player().setVolume(level);
-}
-
-void VolumeProgressWidget::enterEvent(QEnterEvent* event)
-{
-    state_.canHideControls = true;
-    QWidget::enterEvent(event);
-}
-
-void VolumeProgressWidget::leaveEvent(QEvent* event)
-{
-    state_.canHideControls = false;
-    QWidget::leaveEvent(event);
 }
