@@ -1,14 +1,10 @@
 #include "app/util/session_image_cache.h"
 
-#include "nas_sdk/network/nas_request.h"
-#include "nas_sdk/network/nas_stream_get.h"
+#include "app/util/web_picture.h"
 
 #include "nas_sdk/util/activity_counter.h"
 
-#include <QByteArray>
 #include <QUrlQuery>
-
-#include <memory>
 
 namespace {
 QHash<QString, QImage>& images()
@@ -54,23 +50,9 @@ QCoro::Task<std::optional<QImage>> SessionImageCache::load(QUrl address)
     }
     const QString key = keyOf(address);
     const ActivityCounter::Ticket busy = fetches().enter();
-    NasRequest request;
-    // The request adds the current session itself.
-    request.path = key;
-    auto bytes = std::make_shared<QByteArray>();
-    const auto receiver = [bytes](const StreamChunk& chunk) {
-        if (bytes->size() + chunk.bytes.size() > maxBytes) {
-            return false;
-        }
-        bytes->append(chunk.bytes);
-        return true;
-    };
-    auto fetching = NasStreamGet::get(std::move(request), receiver);
-    const StreamResult result = co_await std::move(fetching);
-    if (!result.ok()) {
-        co_return std::nullopt;
-    }
-    QImage image = QImage::fromData(*bytes);
+    // The request layer adds the current session itself.
+    auto fetching = WebPicture::fetch(QUrl(key), maxBytes);
+    QImage image = co_await std::move(fetching);
     if (image.isNull()) {
         co_return std::nullopt;
     }
