@@ -36,11 +36,7 @@ QCoro::Task<bool> ShareViewModel::loadData(int page)
     loadFailed.set(!answer.status);
     failureText.set(answer.status ? QString() : ErrorExtension::getErrorCode(answer.msg));
     const QList<SdkShareListItem> received = answer.status ? answer.data : QList<SdkShareListItem>();
-    QList<SdkShareListItem> merged = page == 0 ? QList<SdkShareListItem>() : data();
-    merged.append(received);
-    setPage(page);
-    setHasMore(received.size() >= sharePageSize);
-    setData(std::move(merged));
+    applyPage(page, received);
     co_return true;
 }
 
@@ -61,12 +57,10 @@ QCoro::Task<> ShareViewModel::loadMore()
     loadingMore_ = false;
     const QList<SdkShareListItem> received = answer.status ? answer.data : QList<SdkShareListItem>();
     if (answer.status) {
-        QList<SdkShareListItem> merged = data();
-        merged.append(received);
-        setPage(next);
-        setData(std::move(merged));
+        applyPage(next, received);
+    } else {
+        setHasMore(false);
     }
-    setHasMore(received.size() >= sharePageSize);
 }
 
 QCoro::Task<> ShareViewModel::refresh()

@@ -72,11 +72,7 @@ QCoro::Task<bool> WxRobotViewModel::loadData(int page)
     setIsRefreshing(false);
     loadFailed.set(!answer.status);
     const QList<SdkWxMsgListItem> received = answer.status ? answer.data.list() : QList<SdkWxMsgListItem>();
-    QList<SdkWxMsgListItem> merged = page == 0 ? QList<SdkWxMsgListItem>() : data();
-    merged.append(received);
-    setPage(page);
-    setHasMore(received.size() >= messagePageSize);
-    setData(std::move(merged));
+    applyPage(page, received);
     // Selected messages that are gone leave the selection.
     QList<qint64> kept;
     for (const qint64 id : selectedL.value()) {
@@ -108,12 +104,10 @@ QCoro::Task<> WxRobotViewModel::loadMore()
     loadingMore_ = false;
     const QList<SdkWxMsgListItem> received = answer.status ? answer.data.list() : QList<SdkWxMsgListItem>();
     if (answer.status) {
-        QList<SdkWxMsgListItem> merged = data();
-        merged.append(received);
-        setPage(next);
-        setData(std::move(merged));
+        applyPage(next, received);
+    } else {
+        setHasMore(false);
     }
-    setHasMore(received.size() >= messagePageSize);
 }
 
 QCoro::Task<> WxRobotViewModel::refresh()
