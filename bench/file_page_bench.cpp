@@ -19,6 +19,7 @@
 #include "app/pages/file/file_explorer.h"
 #include "app/pages/file/file_sdk.h"
 #include "app/pages/file/usb_model.h"
+#include "bench/support/quiet_console.h"
 #include "nas_core/shell/file_sort_util.h"
 #include "nas_sdk/log/log_impl.h"
 #include "nas_sdk/network/network_connectivity.h"
@@ -92,30 +93,6 @@ void printRow(const char* label, Spread spread, const char* unit = "ms")
 {
     std::printf("  %-58s %9.3f %9.3f %9.3f %s\n", label, spread.min, spread.median, spread.max, unit);
 }
-
-// The log writes every request to the console; it is kept off the table while measuring.
-class QuietConsole {
-public:
-    QuietConsole()
-    {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, STDOUT_FILENO);
-        close(sink);
-    }
-    ~QuietConsole()
-    {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    QuietConsole(const QuietConsole&) = delete;
-    QuietConsole& operator=(const QuietConsole&) = delete;
-
-private:
-    int saved_;
-};
 
 long long heapInUse()
 {
@@ -320,7 +297,7 @@ int main(int argc, char** argv)
     int firstTiles = 0;
     int againTiles = 0;
     {
-        const QuietConsole quiet;
+        const bench::QuietConsole quiet;
         Stage stage;
         sdk.listMode.set(true);
         pageParse = timed(rounds, [&](int) { parsed += Json::parse(page.constData(), page.constData() + page.size()).at("data").size(); });

@@ -17,6 +17,7 @@
 #include "app/pages/file/usb_model.h"
 #include "bench/support/best_time.h"
 #include "bench/support/loopback_settings.h"
+#include "bench/support/quiet_console.h"
 #include "nas_core/shell/file_sort_util.h"
 #include "nas_sdk/api/fs/nas_fs.h"
 #include "nas_sdk/log/log_impl.h"
@@ -57,30 +58,6 @@ void await(QCoro::Task<> task)
 {
     QCoro::waitFor(std::move(task));
 }
-
-// The log writes every request to the console; it is kept off the table while measuring.
-class QuietConsole {
-public:
-    QuietConsole()
-    {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, STDOUT_FILENO);
-        close(sink);
-    }
-    ~QuietConsole()
-    {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    QuietConsole(const QuietConsole&) = delete;
-    QuietConsole& operator=(const QuietConsole&) = delete;
-
-private:
-    int saved_;
-};
 
 long long heapInUse()
 {
@@ -198,7 +175,7 @@ int main(int argc, char** argv)
     long long heapPerEntry = 0;
     long long answerBytesPerEntry = 0;
     {
-        const QuietConsole quiet;
+        const bench::QuietConsole quiet;
         // Warm both paths once (connections, the device's listing of the folder).
         await(pageBare(path, pageSize));
 

@@ -17,6 +17,7 @@
 #include "app/pages/music/music_play_manager.h"
 #include "app/pages/video_player/stream_session.h"
 #include "bench/support/loopback_settings.h"
+#include "bench/support/quiet_console.h"
 #include "bench/support/ratio_spread.h"
 #include "bench/support/run_home.h"
 #include "nas_sdk/log/log_impl.h"
@@ -80,30 +81,6 @@ double residentMib()
     }
     return 0;
 }
-
-// The log writes every request to the console; it is kept off the table while measuring.
-class QuietConsole {
-public:
-    QuietConsole()
-    {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, STDOUT_FILENO);
-        close(sink);
-    }
-    ~QuietConsole()
-    {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    QuietConsole(const QuietConsole&) = delete;
-    QuietConsole& operator=(const QuietConsole&) = delete;
-
-private:
-    int saved_;
-};
 
 QVariantList records(const QStringList& paths)
 {
@@ -376,7 +353,7 @@ int main(int argc, char** argv)
     double none = 0;
     constexpr int playingSeconds = 10;
     {
-        const QuietConsole quiet;
+        const bench::QuietConsole quiet;
         frames = movRounds(mov, rounds);
         gaps = gapRounds(device, rounds);
         paused = pausedLoad(pausedSeconds);

@@ -16,6 +16,7 @@
 #include "app/pages/preview/preview_page.h"
 #include "app/pages/preview/raw_image_widget.h"
 #include "bench/support/loopback_settings.h"
+#include "bench/support/quiet_console.h"
 #include "bench/support/ratio_spread.h"
 #include "bench/support/run_home.h"
 #include "nas_picture/raw/raw_decode.h"
@@ -60,30 +61,6 @@ constexpr QSize embeddedSize {1620, 1080};
 constexpr QSize bigJpegSize {8000, 6000};
 constexpr QSize viewSize {1250, 720};
 constexpr int servedPictures = 100;
-
-// The log writes every request to the console; it is kept off the table while measuring.
-class QuietConsole {
-public:
-    QuietConsole()
-    {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, STDOUT_FILENO);
-        close(sink);
-    }
-    ~QuietConsole()
-    {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    QuietConsole(const QuietConsole&) = delete;
-    QuietConsole& operator=(const QuietConsole&) = delete;
-
-private:
-    int saved_;
-};
 
 // A kB figure of /proc/self/status ("VmRSS", "VmHWM").
 double statusMb(const char* key)
@@ -360,7 +337,7 @@ int main(int argc, char** argv)
     std::vector<double> bigSteps, smallSteps, oneView, rawStalls, idleStalls, rawReady;
     bool rawShown = true;
     {
-        const QuietConsole quiet;
+        const bench::QuietConsole quiet;
         PreviewPage::Services services = PreviewPage::defaultServices(nullptr, nullptr);
         services.view.pictures = picturesIn(QStringLiteral("pictures"));
         services.view.originAddress = originOf;

@@ -26,6 +26,7 @@
 #include "app/pages/video_player/widget/player_progress_bar.h"
 #include "app/image_loader/preview_pictures.h"
 #include "bench/support/loopback_settings.h"
+#include "bench/support/quiet_console.h"
 #include "bench/support/ratio_spread.h"
 #include "bench/support/run_home.h"
 #include "nas_core/dialog/dialog_host.h"
@@ -73,30 +74,6 @@ namespace {
 
 constexpr QSize windowSize {1280, 720};
 const std::vector<double> seekShares {0.2, 0.75, 0.4, 0.9, 0.1, 0.55, 0.3};
-
-// The log writes every request to the console; it is kept off the table while measuring.
-class QuietConsole {
-public:
-    QuietConsole()
-    {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, STDOUT_FILENO);
-        close(sink);
-    }
-    ~QuietConsole()
-    {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    QuietConsole(const QuietConsole&) = delete;
-    QuietConsole& operator=(const QuietConsole&) = delete;
-
-private:
-    int saved_;
-};
 
 // The picture offscreen: each frame libmpv's software renderer draws, painted scaled.
 class SoftwareVideo final : public QWidget {
@@ -601,7 +578,7 @@ int main(int argc, char** argv)
     PositionFigures positions;
     OverlayFigures overlay;
     {
-        const QuietConsole quiet;
+        const bench::QuietConsole quiet;
         window = windowRounds(stage, rounds);
         core = coreRounds(served("sample.mp4"), rounds, 8.0);
         positions = positionRounds(stage, served("sixty.mp4"), rounds);
