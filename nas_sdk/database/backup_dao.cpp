@@ -106,9 +106,17 @@ QCoro::Task<DbResult<BackupDao::Count>> BackupDao::getRunningCount(std::vector<T
 
 WatchSubscription BackupDao::watchRunning(std::vector<TaskletStatus> codes, CountCallback onCount)
 {
+    using Digest = BackupQueries::StatusSetDigest;
+    auto onDigest = [onCount = std::move(onCount)](const DbResult<Digest>& digest) {
+        if (digest.ok()) {
+            onCount(DbResult<Count>(digest.value().count));
+        } else {
+            onCount(DbResult<Count>(digest.error()));
+        }
+    };
     return database_.watch(
-        [codes = std::move(codes)](DatabaseSession& session) { return BackupQueries::countWithStatus(session, codes); },
-        {tableName(Schema::backup), tableName(Schema::user)}, skipUnchanged<Count>(std::move(onCount)));
+        [codes = std::move(codes)](DatabaseSession& session) { return BackupQueries::digestWithStatus(session, codes); },
+        {tableName(Schema::backup), tableName(Schema::user)}, skipUnchanged<Digest>(std::move(onDigest)));
 }
 
 void BackupDao::watchRunning(QObject* owner, std::vector<TaskletStatus> codes, CountCallback onCount)

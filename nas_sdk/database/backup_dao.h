@@ -65,7 +65,8 @@ public:
     // How many of the current user's rows have a status in `codes`.
     QCoro::Task<DbResult<Count>> getRunningCount(std::vector<TaskletStatus> codes);
     // The same count, watched: at once and after every commit to the backup or user table by any
-    // worker, each value only when it differs from the previous one (errors always pass).
+    // worker, whenever the count or the set of rows it counts changed (errors always pass): rows
+    // that leave while others arrive between two reads still wake the watcher.
     [[nodiscard]] WatchSubscription watchRunning(std::vector<TaskletStatus> codes, CountCallback onCount);
     // The same, running until `owner` is destroyed.
     void watchRunning(QObject* owner, std::vector<TaskletStatus> codes, CountCallback onCount);

@@ -18,6 +18,7 @@ const std::string ofCurrentUser =
     R"( FROM "backup" INNER JOIN "user" ON "user"."id" = "backup"."user_id" WHERE "user"."current" = 1)";
 const std::string currentUserRows = R"(SELECT "backup".*)" + ofCurrentUser;
 const std::string currentUserCount = "SELECT count(*)" + ofCurrentUser;
+const std::string currentUserDigest = R"(SELECT count(*), coalesce(sum("backup"."id"), 0), coalesce(sum("backup"."status"), 0))" + ofCurrentUser;
 const char* const ignoreKnownAsset = R"( ON CONFLICT ("user_id", "asset_id") DO NOTHING)";
 const char* const selectById = R"(SELECT * FROM "backup" WHERE "id" = ? LIMIT 1)";
 const char* const byId = R"("id" = ?)";
@@ -86,6 +87,29 @@ DbResult<qint64> countWithStatus(DatabaseSession& session, const std::vector<Tas
         return std::move(selected).error();
     }
     return count;
+}
+
+DbResult<StatusSetDigest> digestWithStatus(DatabaseSession& session, const std::vector<TaskletStatus>& statuses)
+{
+    std::set<qint64> codes;
+    for (const TaskletStatus status : statuses) {
+        codes.insert(code(status));
+    }
+    std::vector<SqlValue> arguments(codes.begin(), codes.end());
+    StatusSetDigest digest;
+    auto selected = session.select(
+        SqlCommand {currentUserDigest + R"( AND "backup"."status" IN )" + SqlText::inPlaceholders(codes.size()),
+                    std::move(arguments)},
+        [&digest](const SqliteStatement& row) -> DbResult<void> {
+            digest.count = row.columnInt64(0);
+            digest.idTotal = row.columnInt64(1);
+            digest.statusTotal = row.columnInt64(2);
+            return {};
+        });
+    if (!selected) {
+        return std::move(selected).error();
+    }
+    return digest;
 }
 
 DbResult<qint64> updateById(DatabaseSession& session, const BackupCompanion& values, qint64 id, bool onlyActive)

@@ -37,6 +37,18 @@ DbResult<std::vector<BackupData>> sentRows(DatabaseSession& session);
 // How many of the current user's rows have a status in `statuses`.
 DbResult<qint64> countWithStatus(DatabaseSession& session, const std::vector<TaskletStatus>& statuses);
 
+// Which of the current user's rows have a status in `statuses`, in brief: their number and the
+// totals of their ids and statuses. Rows that left and others that came in its place between
+// two reads change it even when their number stays.
+struct StatusSetDigest {
+    qint64 count = 0;
+    qint64 idTotal = 0;
+    qint64 statusTotal = 0;
+
+    bool operator==(const StatusSetDigest&) const = default;
+};
+DbResult<StatusSetDigest> digestWithStatus(DatabaseSession& session, const std::vector<TaskletStatus>& statuses);
+
 // Writes the present fields of `values` on row `id`; with `onlyActive`, only while its status is
 // below 8. Answers the changed rows.
 DbResult<qint64> updateById(DatabaseSession& session, const BackupCompanion& values, qint64 id, bool onlyActive);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSslSocket>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -155,6 +156,19 @@ qint64 NasSocket::bytesToWrite() const
     return socket_->bytesToWrite() + (tls_ ? tls_->encryptedBytesToWrite() : 0);
 }
 
+void NasSocket::noteSent(qint64 id)
+{
+    sentIds_.insert(id);
+    if (!partsOwed_.contains(id)) {
+        partsOwed_.insert(id, 1);
+    }
+}
+
+void NasSocket::expectParts(qint64 id, int parts)
+{
+    partsOwed_.insert(id, std::max(parts, 1));
+}
+
 void NasSocket::onData()
 {
     if (!socket_) {
@@ -178,6 +192,12 @@ void NasSocket::onData()
     std::vector<qint64> ids;
     for (const qint64 id : outcome.confirmed) {
         if (sentIds_.contains(id)) {
+            const auto owed = partsOwed_.find(id);
+            if (owed != partsOwed_.end() && --owed.value() > 0) {
+                Log::i(QStringLiteral("upload socket: a part of %1 confirmed, %2 more to come").arg(id).arg(owed.value()));
+                continue;
+            }
+            partsOwed_.remove(id);
             ids.push_back(id);
         } else {
             Log::e(QStringLiteral("upload socket: a confirmation of %1, which was not sent here, is ignored").arg(id));

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QUrl>
@@ -51,7 +52,10 @@ public:
     // Bytes handed to the connection that it has not sent yet.
     qint64 bytesToWrite() const;
     // Records that a part with this id was written: only such ids are taken as confirmed.
-    void noteSent(qint64 id) { sentIds_.insert(id); }
+    void noteSent(qint64 id);
+    // The upload with this id sends `parts` parts under it (a live photo: picture and clip); it
+    // counts as confirmed only once the device has confirmed each of them. One by default.
+    void expectParts(qint64 id, int parts);
 
     // Waits for the connection, then, unless destroyed, writes the end marker.
     QCoro::Task<> close();
@@ -96,6 +100,8 @@ private:
     qint64 lastReceivedMs_ = 0;
     UploadLineParser parser_;
     QSet<qint64> sentIds_;
+    // Confirmations still owed per id, before it counts as confirmed.
+    QHash<qint64, int> partsOwed_;
     QByteArray head_;
     bool abandoned_ = false;
     bool ended_ = false;

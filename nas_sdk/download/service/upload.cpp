@@ -80,6 +80,8 @@ QCoro::Task<> Upload::uploadDCIM(UploadDCIMMessage message)
         throw TaskException(TaskError::sourceNotExists);
     }
     const QPointer<Upload> self(this);
+    // The device confirms each part: a live photo is done only once its clip is confirmed too.
+    socket_->expectParts(id(), asset->isLivePhoto ? 2 : 1);
     co_await uploadFile(asset->file, message.dst, message.start, asset->createTime);
     if (!self || isCompleted() || !asset->isLivePhoto) {
         co_return;

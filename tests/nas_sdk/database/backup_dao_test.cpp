@@ -2,6 +2,7 @@
 
 #include "nas_sdk/database/backup_dao.h"
 #include "nas_sdk/database/backup_progress.h"
+#include "nas_sdk/database/backup_queries.h"
 #include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/log/log.h"
 #include "tests/support/manual_clock.h"
@@ -354,7 +355,7 @@ TEST_F(BackupDaoTest, TheRunningCountCountsTheGivenCodesOfTheCurrentUser)
     }
 }
 
-TEST_F(BackupDaoTest, WatchRunningEmitsOnlyWhenTheCountChanges)
+TEST_F(BackupDaoTest, WatchRunningEmitsWhenTheCountOrItsRowsChange)
 {
     std::vector<qint64> running;
     for (const char* asset : {"r1", "r2", "r3"}) {
@@ -378,13 +379,32 @@ TEST_F(BackupDaoTest, WatchRunningEmitsOnlyWhenTheCountChanges)
     EXPECT_GT(database().watchRunCount(), runsBefore);
     EXPECT_EQ(counts, std::vector<qint64>({3}));
 
-    ASSERT_TRUE(await(dao().taskSent(running[0])).ok());
+    // One row leaves and another takes its place before the watch reads again: the count stays,
+    // yet a watcher waiting for new rows must hear of it.
+    const auto swap = [&](qint64 leaving, qint64 coming) {
+        return database().transaction([leaving, coming](DatabaseSession& session) -> DbResult<qint64> {
+            BackupCompanion sent;
+            sent.status = TaskletStatus::sent;
+            BackupCompanion taken;
+            taken.status = TaskletStatus::running;
+            const DbResult<qint64> left = BackupQueries::updateById(session, sent, leaving, false);
+            if (!left.ok()) {
+                return left;
+            }
+            return BackupQueries::updateById(session, taken, coming, false);
+        });
+    };
+    ASSERT_TRUE(await(swap(running[2], waiting)).ok());
     ASSERT_TRUE(QTest::qWaitFor([&] { return counts.size() == 2; }));
-    ASSERT_TRUE(await(database().userDao().logout()).ok());
+    EXPECT_EQ(counts.back(), 3);
+
+    ASSERT_TRUE(await(dao().taskSent(running[0])).ok());
     ASSERT_TRUE(QTest::qWaitFor([&] { return counts.size() == 3; }));
+    ASSERT_TRUE(await(database().userDao().logout()).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts.size() == 4; }));
     syncWithDatabaseWorker();
     syncWithDatabaseWorker();
-    EXPECT_EQ(counts, std::vector<qint64>({3, 2, 0}));
+    EXPECT_EQ(counts, std::vector<qint64>({3, 3, 2, 0}));
 }
 
 // After a progress write, reports within half a second are dropped unless one is final.

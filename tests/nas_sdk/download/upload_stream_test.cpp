@@ -87,6 +87,16 @@ TEST_F(UploadStreamTest, ALivePhotoGoesAsTwoPartsWithOneUniq)
         EXPECT_EQ(part.createTime, QStringLiteral("2024-05-06 07:08:09"));
     }
     EXPECT_EQ(deviceFile(QStringLiteral("/Photos/IMG_1.HEIC.livp.mov")), QByteArray("video-bytes-longer"));
+    // The device confirms each part; the photo counts as confirmed once, for its clip, so a
+    // row never completes while its clip is still on its way.
+    std::optional<std::vector<qint64>> closed;
+    [](UploadManager& m, std::optional<std::vector<qint64>>& target) -> QCoro::Task<> {
+        auto closing = m.close();
+        target = co_await std::move(closing);
+    }(uploads, closed);
+    ASSERT_TRUE(runUntil([&] { return closed.has_value(); }));
+    const std::vector<qint64> ids = confirmedIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 5), 1);
 
     auto missing = follow(uploads.upload(UploadDCIMMessage {6, QStringLiteral("/Photos/x"), 0, QStringLiteral("gone")}, {}));
     ASSERT_TRUE(runUntil([&] { return missing->finished; }));
@@ -136,7 +146,9 @@ TEST_F(UploadStreamTest, ADeviceThatClosesFailsTheUpload)
     script.cutAfterBodyBytes = 1000;
     device.uploadStream().setScript(script);
     UploadManager& uploads = makeManager();
-    auto outcome = follow(uploads.upload(UploadMessage {3, QStringLiteral("/cut"), 0, patternFile("cut", 8 << 20)}, {}));
+    // Bigger than what loopback's socket buffers can take in while the device is slow to read:
+    // the cut must come while bytes are still to go.
+    auto outcome = follow(uploads.upload(UploadMessage {3, QStringLiteral("/cut"), 0, patternFile("cut", 64 << 20)}, {}));
     ASSERT_TRUE(runUntil([&] { return outcome->finished; }));
     const auto error = errorAs<NasSocketException>(*outcome);
     ASSERT_TRUE(error) << "the upload must fail";
