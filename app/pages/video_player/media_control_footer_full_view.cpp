@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -119,11 +120,12 @@ PlayerBarBinding MediaControlFooterFullView::bindingOf(PlayerSdk& list, PlayerKi
 }
 
 MediaControlFooterFullView::MediaControlFooterFullView(
-    PlayerBarBinding binding, DialogHost& host, Controls controls, QWidget* parent)
+    PlayerBarBinding binding, DialogHost& host, Controls controls, QWidget* parent, PlayerRowSpacing spacing)
     : QWidget(parent)
     , binding_(std::move(binding))
     , host_(&host)
     , controls_(controls)
+    , spacing_(spacing)
 {
     setFixedHeight(barHeight);
     const NasPalette& palette = NasPalette::current();
@@ -137,9 +139,11 @@ MediaControlFooterFullView::MediaControlFooterFullView(
     duration_ = PlayerUi::text(this, 14);
     progress_ = new PlayerProgressBar(binding_.progress,
         PlayerProgressBar::Colors {palette.playerTrack, palette.playerAccent, palette.playerAccent, palette.playerBuffered}, this);
+    progressRow->addSpacing(spacing_.beforePosition);
     progressRow->addWidget(position_);
     progressRow->addWidget(progress_, 1);
     progressRow->addWidget(duration_);
+    progressRow->addSpacing(spacing_.afterDuration);
     column->addLayout(progressRow);
 
     auto* row = new QHBoxLayout;
@@ -163,36 +167,37 @@ MediaControlFooterFullView::MediaControlFooterFullView(
         connect(next_, &QToolButton::clicked, this, [this] { binding_.step(true); });
         row->addWidget(next_);
     }
+    row->addSpacing(spacing_.afterNext);
     if (controls_.testFlag(Control::volume)) {
         volume_ = PlayerUi::iconButton(QStringLiteral("play/icon_volume_up"), 22, this);
         volume_->setObjectName(QStringLiteral("playerVolume"));
         connect(volume_, &QToolButton::clicked, this, [this] { openMenu(PlayerKitState::volumeMenu); });
-        row->addWidget(volume_);
+        addSpaced(row, volume_, spacing_.volume);
     }
     row->addStretch(1);
-    const auto addBox = [this, row](Control control, QPushButton*& button, const std::function<void()>& action) {
+    const auto addBox = [this, row](Control control, QPushButton*& button, int side, const std::function<void()>& action) {
         if (!controls_.testFlag(control)) {
             return;
         }
         button = PlayerUi::boxButton(this);
         connect(button, &QPushButton::clicked, this, action);
-        row->addWidget(button);
+        addSpaced(row, button, side);
     };
-    addBox(Control::externalPlayer, external_, [this] { openMenu(PlayerKitState::otherPlayerMenu); });
-    addBox(Control::episodes, episodes_, [this] {
+    addBox(Control::externalPlayer, external_, spacing_.externalPlayer, [this] { openMenu(PlayerKitState::otherPlayerMenu); });
+    addBox(Control::episodes, episodes_, spacing_.episodes, [this] {
         allowHiding(false);
         Q_EMIT episodesRequested();
     });
-    addBox(Control::audioTrack, audio_, [this] { Q_EMIT audioTracksRequested(); });
-    addBox(Control::subtitles, subtitles_, [this] {
+    addBox(Control::audioTrack, audio_, spacing_.audioTrack, [this] { Q_EMIT audioTracksRequested(); });
+    addBox(Control::subtitles, subtitles_, spacing_.subtitles, [this] {
         if (!binding_.hasSubtitleTracks || !binding_.hasSubtitleTracks()) {
             Q_EMIT subtitleFilesRequested();
         } else {
             Q_EMIT subtitleTracksRequested();
         }
     });
-    addBox(Control::quality, quality_, [this] { openMenu(PlayerKitState::qualityMenu); });
-    addBox(Control::speed, speed_, [this] { openMenu(PlayerKitState::speedMenu); });
+    addBox(Control::quality, quality_, spacing_.quality, [this] { openMenu(PlayerKitState::qualityMenu); });
+    addBox(Control::speed, speed_, spacing_.speed, [this] { openMenu(PlayerKitState::speedMenu); });
     if (quality_ != nullptr) {
         quality_->setObjectName(QStringLiteral("playerQuality"));
     }
@@ -214,7 +219,7 @@ MediaControlFooterFullView::MediaControlFooterFullView(
         });
         row->addWidget(fullScreen_);
     }
-    row->addSpacing(16);
+    row->addSpacing(spacing_.end);
     column->addLayout(row);
 
     for (Observable* value : std::initializer_list<Observable*> {binding_.isPlaying, binding_.startTimeDuration,
@@ -274,6 +279,7 @@ void MediaControlFooterFullView::refresh()
     if (speed_ != nullptr) {
         speed_->setText(speedText(*binding_.rate));
     }
+    applySpacing();
 }
 
 void MediaControlFooterFullView::retranslate()
@@ -292,10 +298,37 @@ void MediaControlFooterFullView::retranslate()
     if (subtitles_ != nullptr) {
         subtitles_->setText(mine.subtitles());
     }
-    // Labelled controls keep 5 on each side in English, 20 in other languages.
-    const int side = englishInterface() ? 5 : 20;
-    row_->setSpacing(2 * side);
     refresh();
+}
+
+void MediaControlFooterFullView::applySpacing()
+{
+    // Controls spaced by language keep 5 on each side in English, 20 in other languages; a
+    // hidden control takes no room.
+    const int languageDependent = englishInterface() ? 5 : 20;
+    bool changed = false;
+    for (const SpacedControl& control : spaced_) {
+        const int configured = control.side == PlayerRowSpacing::languageSide ? languageDependent : control.side;
+        const int side = control.widget->isHidden() ? 0 : configured;
+        if (control.before->sizeHint().width() != side) {
+            control.before->changeSize(side, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+            control.after->changeSize(side, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+            changed = true;
+        }
+    }
+    if (changed) {
+        row_->invalidate();
+    }
+}
+
+void MediaControlFooterFullView::addSpaced(QHBoxLayout* row, QWidget* widget, int side)
+{
+    auto* before = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    auto* after = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(before);
+    row->addWidget(widget);
+    row->addSpacerItem(after);
+    spaced_.append(SpacedControl {widget, before, after, side});
 }
 
 void MediaControlFooterFullView::changeEvent(QEvent* event)

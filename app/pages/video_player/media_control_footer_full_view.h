@@ -5,6 +5,7 @@
 #include "nas_core/dialog/dialog_host.h"
 
 #include <QFlags>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -13,9 +14,27 @@ class PlayerKitState;
 class PlayerProgressBar;
 class PlayerSdk;
 class QHBoxLayout;
+class QSpacerItem;
 class QLabel;
 class QPushButton;
 class QToolButton;
+
+// Space around the controls of a player bar's row, on each side of a control;
+// `languageSide`: 5 in English, 20 in other languages.
+struct PlayerRowSpacing {
+    static constexpr int languageSide = -1;
+    int afterNext = 0;
+    int volume = languageSide;
+    int externalPlayer = languageSide;
+    int episodes = languageSide;
+    int audioTrack = languageSide;
+    int subtitles = languageSide;
+    int quality = languageSide;
+    int speed = languageSide;
+    int end = 16;
+    int beforePosition = 0;
+    int afterDuration = 7;
+};
 
 // The player windows' bottom bar: the position, the seekable bar and the duration, then one
 // row of controls. Which controls it has is its capability set, and what it reads and calls is
@@ -46,10 +65,12 @@ public:
 
     static inline const QString menuTagPrefix = QStringLiteral("playerMenu.");
 
+
     // The libmpv window's bar.
     MediaControlFooterFullView(PlayerSdk& list, PlayerKitState& state, DialogHost& host, Controls controls = allControls,
         QWidget* parent = nullptr);
-    MediaControlFooterFullView(PlayerBarBinding binding, DialogHost& host, Controls controls, QWidget* parent = nullptr);
+    MediaControlFooterFullView(PlayerBarBinding binding, DialogHost& host, Controls controls, QWidget* parent = nullptr,
+        PlayerRowSpacing spacing = {});
     // What the bar reads and calls on the libmpv controller.
     static PlayerBarBinding bindingOf(PlayerSdk& list, PlayerKitState& state, DialogHost& host);
     ~MediaControlFooterFullView() override;
@@ -94,9 +115,24 @@ private:
     void refresh();
     void allowHiding(bool allowed);
 
+    // Puts `widget` into the row between two spacers of `side` (see PlayerRowSpacing).
+    void addSpaced(QHBoxLayout* row, QWidget* widget, int side);
+
+    // Sizes the spacers by language and by whether their control shows.
+    void applySpacing();
+
+    struct SpacedControl {
+        QWidget* widget;
+        QSpacerItem* before;
+        QSpacerItem* after;
+        int side;
+    };
+
     PlayerBarBinding binding_;
     QPointer<DialogHost> host_;
     Controls controls_;
+    PlayerRowSpacing spacing_;
+    QList<SpacedControl> spaced_;
     PlayerProgressBar* progress_ = nullptr;
     QLabel* position_ = nullptr;
     QLabel* duration_ = nullptr;

@@ -9,12 +9,17 @@
 #include "app/pages/video_player/videoPlayer/video_player_page.h"
 #include "app/pages/video_player/videoPlayer/video_player_volume_widget.h"
 #include "app/pages/video_player/widget/episodes_panel.h"
+#include "app/pages/video_player/widget/player_progress_bar.h"
 #include "app/pages/video_player/widget/stream_link_dialog.h"
 
+#include "app/util/app_language.h"
+
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/i18n/strings.g.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -153,6 +158,39 @@ TEST_F(SystemPlayerBarTest, CopyingTheLinkPausesAndCopiesTheRewrittenAddress)
     EXPECT_EQ(lastPlayer().calls.last(), QStringLiteral("pause"));
 }
 
+TEST_F(SystemPlayerBarTest, DraggingTheProgressPausesAndPlaybackGoesOnAfterTheSeek)
+{
+    MediaControlFooterFullView& bar = open({file(QStringLiteral("/a.mov"))});
+    ASSERT_TRUE(waitUntil([this] { return !players.empty() && window->state().isPlaying.value(); }));
+    auto* progress = bar.findChild<PlayerProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    const int y = progress->height() / 2;
+    const int w = progress->width();
+    const auto drag = [&](int from, int to) {
+        QTest::mousePress(progress, Qt::LeftButton, {}, QPoint(from, y));
+        QTest::mouseMove(progress, QPoint(to, y));
+        const QString during = lastPlayer().calls.last();
+        QTest::mouseRelease(progress, Qt::LeftButton, {}, QPoint(to, y));
+        drainEvents();
+        return during;
+    };
+
+    lastPlayer().calls.clear();
+    EXPECT_EQ(drag(w / 4, w / 2), QStringLiteral("pause")) << "paused while dragged";
+    ASSERT_EQ(lastPlayer().calls.size(), 4);
+    EXPECT_TRUE(lastPlayer().calls[0].startsWith(QStringLiteral("seek "))) << "the press seeks";
+    EXPECT_TRUE(lastPlayer().calls[2].startsWith(QStringLiteral("seek "))) << "the release seeks";
+    EXPECT_EQ(lastPlayer().calls[3], QStringLiteral("play")) << "goes on after the seek";
+
+    // Paused before the drag: it stays paused.
+    lastPlayer().report([](SystemVideoValue& value) { value.isPlaying = false; });
+    drainEvents();
+    lastPlayer().calls.clear();
+    drag(w / 2, w / 4);
+    EXPECT_FALSE(lastPlayer().calls.contains(QStringLiteral("play")));
+    EXPECT_FALSE(lastPlayer().calls.contains(QStringLiteral("pause")));
+}
+
 TEST_F(SystemPlayerBarTest, AnEpisodePlaysAtOnceWithoutTheReleaseWait)
 {
     open({file(QStringLiteral("/a.mov")), file(QStringLiteral("/b&c.mov"))});
@@ -187,14 +225,49 @@ TEST_F(SystemPlayerBarTest, EpisodeRowsShowTheDevicesPictures)
     actions.play = [](const PlayerEntry&, int) {};
     actions.allowHiding = [] {};
     actions.images = images;
+    actions.typeIcons = true;
     EpisodesPanel sheet(*list, actions, QImage());
     sheet.resize(960, 600);
     sheet.show();
-    EXPECT_FALSE(sheet.showsPicture(0)) << "the type icon while the picture loads";
+    EXPECT_FALSE(sheet.showsPicture(0));
+    EXPECT_EQ(sheet.placeholderOf(0), QStringLiteral("filelogo/icon_t_mov")) << "the type icon while it loads";
     EXPECT_TRUE(waitUntil([&sheet] { return sheet.showsPicture(0); })) << "the device's thumbnail of the file";
     EXPECT_TRUE(waitUntil([&images] { return images->isIdle(); }));
-    EXPECT_FALSE(sheet.showsPicture(1)) << "no picture: the type icon stays";
+    EXPECT_FALSE(sheet.showsPicture(1));
+    EXPECT_EQ(sheet.placeholderOf(1), QStringLiteral("file/icon_file_unknown")) << "no picture to be had";
+}
+
+// The bar, its volume pop-up and the episodes sheet in both languages, when NAS_SHOT_DIR names
+// a folder (offscreen is enough: the scripted player draws no picture).
+TEST_F(SystemPlayerBarTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("NAS_SHOT_DIR");
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "NAS_SHOT_DIR names no folder";
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
+    nas_core::TranslationProvider kitTexts(new QWidget);
+    const auto shoot = [&](const QString& name) {
+        drainEvents();
+        EXPECT_TRUE(root.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+    };
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_CN")}) {
+        await(restoreAppLanguage(language));
+        drainEvents();
+        MediaControlFooterFullView& bar = open({file(QStringLiteral("/Holiday.mov")), file(QStringLiteral("/Notes.txt"))});
+        window->show(); // the root showed already in the first language
+        ASSERT_TRUE(waitUntil([this] { return !players.empty() && window->state().isPlaying.value(); }));
+        shoot(QStringLiteral("system_%1_bar").arg(language));
+        bar.volumeButton()->click();
+        shoot(QStringLiteral("system_%1_volume").arg(language));
+        bar.closeMenu(PlayerState::volumeMenu);
+        bar.findChild<QPushButton*>(QStringLiteral("playerEpisodes"))->click();
+        shoot(QStringLiteral("system_%1_episodes").arg(language));
+        host->close(EpisodesPanel::tag);
+        window.reset();
+        drainEvents();
+    }
+    await(restoreAppLanguage(QStringLiteral("en")));
 }
 
 } // namespace
-

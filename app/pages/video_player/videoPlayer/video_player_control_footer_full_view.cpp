@@ -9,6 +9,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
+#include <utility>
+
 namespace VideoPlayerControlFooterFullView {
 
 namespace {
@@ -43,6 +46,19 @@ PlayerBarBinding binding(PlayerSdk& list, PlayerState& state)
     binding.progress.pointer = &state.pointerPosition;
     binding.progress.buffered = [&state] { return state.bufferedRanges.value(); };
     binding.progress.seek = [&state](qint64 seconds) { state.seekTo(seconds); };
+    // Playback pauses while the bar is dragged and goes on after the seek if it was playing.
+    auto wasPlaying = std::make_shared<bool>(false);
+    binding.progress.dragStarted = [&state, wasPlaying] {
+        *wasPlaying = state.isPlaying.value();
+        if (*wasPlaying) {
+            state.pause();
+        }
+    };
+    binding.progress.dragEnded = [&state, wasPlaying] {
+        if (std::exchange(*wasPlaying, false)) {
+            state.resume();
+        }
+    };
     binding.isPlaying = &state.isPlaying;
     binding.startTimeDuration = &state.startTimeDuration;
     binding.totalTimeDuration = &state.totalTimeDuration;
@@ -77,7 +93,14 @@ PlayerBarBinding binding(PlayerSdk& list, PlayerState& state)
 
 MediaControlFooterFullView* create(PlayerSdk& list, PlayerState& state, DialogHost& host, QWidget* parent)
 {
-    auto* bar = new MediaControlFooterFullView(binding(list, state), host, controls, parent);
+    PlayerRowSpacing spacing;
+    spacing.afterNext = 10;
+    spacing.volume = 20;
+    spacing.episodes = 10;
+    spacing.speed = 20;
+    spacing.end = 36;
+    spacing.beforePosition = 7;
+    auto* bar = new MediaControlFooterFullView(binding(list, state), host, controls, parent, spacing);
     bar->setObjectName(QStringLiteral("systemPlayerBar"));
     return bar;
 }

@@ -160,6 +160,7 @@ void VideoPlayerPage::openEpisodes()
         actions.allowHiding = [&state] { state.canHideControls = true; };
         actions.images = ImageLoader::current();
         actions.filmOwner = StreamSession::current().uname;
+        actions.typeIcons = true;
         auto* panel = new EpisodesPanel(list_, std::move(actions), frame);
         QObject::connect(panel, &EpisodesPanel::closeRequested, panel, [host] {
             if (host != nullptr) {

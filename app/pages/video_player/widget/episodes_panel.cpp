@@ -6,6 +6,7 @@
 #include "app/image_loader/image_loader.h"
 
 #include "nas_core/assets/asset_loader.h"
+#include "nas_core/file_type/file_type_utils.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -96,19 +97,10 @@ void EpisodesPanel::rebuild()
     rowButtons_.clear();
     rowEntries_.clear();
     rowPictures_.clear();
+    rowPlaceholders_.clear();
     currentRow_ = -1;
     const QList<PlayerEntry> videos = list_.videoItems();
     const PlayerEntry current = list_.currentItem();
-    // The type icon (36) in the picture's square until the picture is there.
-    const qreal dpr = devicePixelRatioF();
-    QPixmap icon(QSize(pictureSize, pictureSize) * dpr);
-    icon.fill(Qt::transparent);
-    {
-        QPainter painter(&icon);
-        painter.drawPixmap(QPointF(12 * dpr, 12 * dpr),
-            AssetLoader::pixmap(QStringLiteral("filelogo/icon_default_video"), QSize(36, 36), dpr));
-    }
-    icon.setDevicePixelRatio(dpr);
     for (int index = 0; index < videos.size(); ++index) {
         const PlayerEntry entry = videos[index];
         const bool playing = entry == current;
@@ -119,7 +111,6 @@ void EpisodesPanel::rebuild()
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(NasTextStyles::font(14));
-        button->setIcon(QIcon(icon));
         button->setIconSize(QSize(pictureSize, pictureSize));
         button->setMinimumHeight(60);
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px;"
@@ -138,6 +129,8 @@ void EpisodesPanel::rebuild()
         rowButtons_.append(button);
         rowEntries_.append(entry);
         rowPictures_.append(false);
+        rowPlaceholders_.append(QString());
+        setPlaceholder(index, false);
     }
     rows_->addStretch(1);
     refreshPictures();
@@ -157,6 +150,44 @@ std::optional<ImageRequest> EpisodesPanel::pictureOf(const PlayerEntry& entry) c
         return std::nullopt;
     }
     return ImageRequest {source, QSize(pictureSize, pictureSize), devicePixelRatioF()};
+}
+
+QString EpisodesPanel::placeholderName(const PlayerEntry& entry, bool failed) const
+{
+    const QString video = QStringLiteral("filelogo/icon_default_video");
+    if (!actions_.typeIcons) {
+        return video;
+    }
+    const QString unknown = QStringLiteral("file/icon_file_unknown");
+    const std::optional<ImageRequest> request = pictureOf(entry);
+    if (failed || !request.has_value()) {
+        return unknown;
+    }
+    return FileTypeUtils::getFileType(FileTypeUtils::getExt(request->source.path).toLower());
+}
+
+void EpisodesPanel::setPlaceholder(int index, bool failed)
+{
+    const QString name = placeholderName(rowEntries_[index], failed);
+    if (name == rowPlaceholders_[index]) {
+        return;
+    }
+    rowPlaceholders_[index] = name;
+    // The icon, 36, in the middle of the picture's square.
+    const qreal dpr = devicePixelRatioF();
+    QPixmap icon(QSize(pictureSize, pictureSize) * dpr);
+    icon.fill(Qt::transparent);
+    {
+        QPainter painter(&icon);
+        painter.drawPixmap(QPointF(12 * dpr, 12 * dpr), AssetLoader::pixmap(name, QSize(36, 36), dpr));
+    }
+    icon.setDevicePixelRatio(dpr);
+    rowButtons_[index]->setIcon(QIcon(icon));
+}
+
+QString EpisodesPanel::placeholderOf(int index) const
+{
+    return index >= 0 && index < rowPlaceholders_.size() ? rowPlaceholders_[index] : QString();
 }
 
 void EpisodesPanel::refreshPictures()
@@ -189,7 +220,9 @@ void EpisodesPanel::refreshPictures()
             rounded.setDevicePixelRatio(request->dpr);
             rowButtons_[index]->setIcon(QIcon(rounded));
             rowPictures_[index] = true;
-        } else if (!actions_.images->hasFailed(*request)) {
+        } else if (actions_.images->hasFailed(*request)) {
+            setPlaceholder(index, true);
+        } else {
             wanted.push_back(*request);
         }
     }

@@ -37,6 +37,9 @@ public:
         std::shared_ptr<ImageLoader> images;
         // Whose picture a film of the media library shows: the signed-in user.
         QString filmOwner;
+        // The system player's icons: the entry's file-type icon while its picture loads, the
+        // unknown-file icon when it fails or the entry has none. Else the video icon throughout.
+        bool typeIcons = false;
     };
 
     static constexpr int pictureSize = 60;
@@ -51,6 +54,8 @@ public:
     QPushButton* row(int index) const;
     // Whether row `index` shows its device picture (not the type icon).
     bool showsPicture(int index) const;
+    // The asset name of the icon row `index` shows while it has no picture.
+    QString placeholderOf(int index) const;
 
     // One frame blurred (scaled down and up smoothly) and darkened.
     static QImage blurred(const QImage& frame, QSize size);
@@ -71,6 +76,9 @@ private:
     // Asks the loader for the rows' pictures and sets those it has.
     void refreshPictures();
     std::optional<ImageRequest> pictureOf(const PlayerEntry& entry) const;
+    // The icon of an entry without its picture; `failed`: its picture cannot be had.
+    QString placeholderName(const PlayerEntry& entry, bool failed) const;
+    void setPlaceholder(int index, bool failed);
 
     PlayerSdk& list_;
     Actions actions_;
@@ -81,6 +89,7 @@ private:
     QList<QPushButton*> rowButtons_;
     QList<PlayerEntry> rowEntries_;
     QList<bool> rowPictures_;
+    QStringList rowPlaceholders_;
     int currentRow_ = -1;
     QLabel* title_;
 };

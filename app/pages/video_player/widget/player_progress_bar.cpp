@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -112,6 +113,10 @@ void PlayerProgressBar::mouseMoveEvent(QMouseEvent* event)
             return;
         }
         binding_.dragging->set(true);
+        dragAnnounced_ = gateOpen();
+        if (dragAnnounced_ && binding_.dragStarted) {
+            binding_.dragStarted();
+        }
     }
     if (gateOpen()) {
         binding_.pointer->set(mapTo(window(), event->position().toPoint()));
@@ -130,5 +135,8 @@ void PlayerProgressBar::mouseReleaseEvent(QMouseEvent* event)
     binding_.dragging->set(false);
     if (gateOpen()) {
         seekToPointer();
+    }
+    if (std::exchange(dragAnnounced_, false) && binding_.dragEnded) {
+        binding_.dragEnded();
     }
 }

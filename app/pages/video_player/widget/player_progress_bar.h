@@ -36,6 +36,9 @@ public:
         std::function<QList<QPair<qint64, qint64>>()> buffered;
         // Seeks to whole seconds (the controller keeps the target inside the media).
         std::function<void(qint64 seconds)> seek;
+        // A drag began while seekable; it ended and its seek was asked. Empty: nothing.
+        std::function<void()> dragStarted;
+        std::function<void()> dragEnded;
     };
 
     static constexpr int boxHeight = 25;
@@ -66,5 +69,7 @@ private:
     Binding binding_;
     Colors colors_;
     bool pressed_ = false;
+    // The drag under way was announced through dragStarted.
+    bool dragAnnounced_ = false;
     QPointF pressPoint_;
 };
