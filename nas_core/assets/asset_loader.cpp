@@ -174,6 +174,9 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("play/icon_volume_up"), QStringLiteral("volume_up")},
         {QStringLiteral("play/icon_volume_off"), QStringLiteral("volume_off")},
         {QStringLiteral("mine/icon_web_play_error"), QStringLiteral("video")},
+        // The music player's minimise button and the mini player's disc.
+        {QStringLiteral("music/ic_to_small"), QStringLiteral("minimize")},
+        {QStringLiteral("music/ic_bar_cd"), QStringLiteral("disc")},
         // The offline downloads' "open the download folder": a folder, not a file.
         {QStringLiteral("download/icon_bt_open_file"), QStringLiteral("folder")},
         // The sync page's icons whose "sync" word would draw the same arrows for all of them.

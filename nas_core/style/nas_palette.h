@@ -90,6 +90,8 @@ struct NasPalette {
     QColor posterHelpPanel;  // the help page's panel
     QColor posterIcon;       // the wall header's icons
 
+    QColor musicMiniBar;     // the mini player's bar behind the playing title
+
     // The storage chart's members, one colour each in turn
     std::array<QColor, 20> chartSeries;
 

@@ -96,7 +96,7 @@ void MusicMiniView::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::Antialiasing);
     const NasPalette& palette = NasPalette::current();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(palette.chip);
+    painter.setBrush(palette.musicMiniBar);
     painter.drawRoundedRect(barBox, 22, 22);
     painter.drawPixmap(0, 0, AssetLoader::pixmap(QStringLiteral("music/ic_bar_cd"), QSize(discSize, discSize), devicePixelRatioF()));
 }

@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Names, AssetGlyphTest,
         GlyphCase {"PdfLogo", QStringLiteral("filelogo/icon_t_pdf"), QStringLiteral("file")},
         GlyphCase {"Photo", QStringLiteral("home/icon_home_photo"), QStringLiteral("image")},
         GlyphCase {"ZoomIn", QStringLiteral("play/icon_zoom_in"), QStringLiteral("zoom_in")},
+        GlyphCase {"MusicMinimise", QStringLiteral("music/ic_to_small"), QStringLiteral("minimize")},
+        GlyphCase {"MusicDisc", QStringLiteral("music/ic_bar_cd"), QStringLiteral("disc")},
         GlyphCase {"Unknown", QStringLiteral("x/qqq"), QStringLiteral("unknown")}),
     [](const ::testing::TestParamInfo<GlyphCase>& param) { return std::string(param.param.name); });
 
