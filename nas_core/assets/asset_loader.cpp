@@ -99,7 +99,13 @@ bool isColourWord(const QString& word)
 
 QStringList wordsOf(const QString& name)
 {
-    const QString file = name.section(QLatin1Char('/'), -1).toLower();
+    QString file = name.section(QLatin1Char('/'), -1).toLower();
+    // A name given as a file ("assets/images/music/ic_pause.png") goes by its words too.
+    for (const QLatin1String extension : {QLatin1String(".png"), QLatin1String(".svg"), QLatin1String(".jpg")}) {
+        if (file.endsWith(extension)) {
+            file.chop(extension.size());
+        }
+    }
     return file.split(QLatin1Char('_'), Qt::SkipEmptyParts);
 }
 

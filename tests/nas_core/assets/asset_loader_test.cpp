@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Names, AssetGlyphTest,
         GlyphCase {"ZoomIn", QStringLiteral("play/icon_zoom_in"), QStringLiteral("zoom_in")},
         GlyphCase {"MusicMinimise", QStringLiteral("music/ic_to_small"), QStringLiteral("minimize")},
         GlyphCase {"MusicDisc", QStringLiteral("music/ic_bar_cd"), QStringLiteral("disc")},
+        GlyphCase {"NamedAsAFile", QStringLiteral("assets/images/music/ic_pause.png"), QStringLiteral("pause")},
         GlyphCase {"Unknown", QStringLiteral("x/qqq"), QStringLiteral("unknown")}),
     [](const ::testing::TestParamInfo<GlyphCase>& param) { return std::string(param.param.name); });
 
