@@ -564,6 +564,10 @@ void UserControlPage::goBack()
 void UserControlPage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        // The status menu holds one entry in the old language: it closes rather than lie.
+        if (context_.dialogs != nullptr) {
+            context_.dialogs->close(statusMenuTag);
+        }
         retranslate();
     }
     QWidget::changeEvent(event);

@@ -236,6 +236,18 @@ TEST_F(UserControlPageTest, TheRemarkAndRemovalDialogsFollowTheLanguage)
     EXPECT_FALSE(texts(remark).contains(QStringLiteral("Set remark name")));
     changeLanguage(nas_file_manager::AppLocale::en);
     EXPECT_EQ(texts(remark), remarkEnglish);
+    remark->closeRequested();
+    drainEvents();
+
+    // The status menu's one entry would stay in the old language: a change closes it.
+    click(page->rowOf(QStringLiteral("U1005"))->statusControl());
+    ASSERT_TRUE(waitUntil([] { return DialogHost::instance()->isOpen(UserControlPage::statusMenuTag); }));
+    nas_file_manager::LocaleSettings::setLocaleSync(nas_file_manager::AppLocale::zhCn);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page, &change);
+    drainEvents();
+    EXPECT_FALSE(DialogHost::instance()->isOpen(UserControlPage::statusMenuTag));
+    changeLanguage(nas_file_manager::AppLocale::en);
 }
 
 TEST_F(UserControlPageTest, HostileRecordsShowSafelyAndChangeNothing)
