@@ -107,8 +107,9 @@ QCoro::Task<> TagListController::choose(int tagType, QString tagName, int focusI
             co_return;
         }
     }
+    choiceError_ = page.ok ? QString() : ErrorExtension::getErrorCode(page.error);
     if (!page.ok) {
-        Log::i(QStringLiteral("TagListController: choice failed: %1").arg(ErrorExtension::getErrorCode(page.error)));
+        Log::i(QStringLiteral("TagListController: choice failed: %1").arg(choiceError_));
     }
     tagType_ = tagType;
     tagName_ = tagName;

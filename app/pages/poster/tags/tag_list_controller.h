@@ -47,6 +47,9 @@ public:
     // selection index it stands at. Loads its first page and shows it.
     QCoro::Task<> choose(int tagType, QString tagName, int focusIndex);
 
+    // The error of the last choice that failed, as the user reads it; "" after a good one.
+    const QString& choiceError() const { return choiceError_; }
+
     FilmPageLoader& films() { return films_; }
     TileHoverCounter& counter() { return counter_; }
     PosterWallSdk& library() const { return *library_; }
@@ -65,4 +68,5 @@ private:
     int pageType_ = 0;
     int headingIndex_ = 0;
     quint64 choice_ = 0;
+    QString choiceError_;
 };
