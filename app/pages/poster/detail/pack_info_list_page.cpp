@@ -70,12 +70,14 @@ void PackInfoItemWidget::paintEvent(QPaintEvent*)
     painter.setPen(palette.posterBackground);
     painter.setFont(NasTextStyles::font(18));
     const QString number = QString::number(episode_.episode());
-    painter.drawText(rect(), Qt::AlignCenter, painter.fontMetrics().elidedText(number, Qt::ElideRight, width() - 2));
+    const QRect badge(0, 0, width(), 20);
+    // Below the badge when there is one, so that the number stays readable.
+    const QRect numberBox = episode_.hasRecentPlay() ? rect().adjusted(0, badge.height(), 0, 0) : rect();
+    painter.drawText(numberBox, Qt::AlignCenter, painter.fontMetrics().elidedText(number, Qt::ElideRight, width() - 2));
     if (episode_.hasRecentPlay()) {
-        const QRect badge(0, 0, width(), 20);
         painter.fillRect(badge, palette.posterHover);
         painter.setPen(palette.onPlayer);
-        painter.setFont(NasTextStyles::font(11));
+        painter.setFont(NasTextStyles::font(9));
         painter.drawText(badge, Qt::AlignCenter, painter.fontMetrics().elidedText(recent_, Qt::ElideRight, width()));
     }
     if (hovered_) {

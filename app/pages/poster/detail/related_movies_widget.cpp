@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr QSize kTile {270, 395};
 } // namespace
@@ -32,11 +34,25 @@ RelatedMoviesItemWidget::RelatedMoviesItemWidget(int index, SdkFilmsDetailList f
     setCursor(Qt::PointingHandCursor);
     setToolTip(AllFilmItemWidget::captionOf(film_).left(200));
     if (images_ != nullptr) {
-        if (const auto request = FilmGridView::posterRequestOf(film_, kTile, devicePixelRatioF())) {
-            images_->want(this, {*request});
-        }
         connect(images_.get(), &ImageLoader::ready, this, [this] { update(); });
     }
+    wantPoster();
+}
+
+void RelatedMoviesItemWidget::wantPoster()
+{
+    if (images_ == nullptr) {
+        return;
+    }
+    if (const auto request = FilmGridView::posterRequestOf(film_, size(), devicePixelRatioF())) {
+        images_->want(this, {*request});
+    }
+}
+
+void RelatedMoviesItemWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    wantPoster();
 }
 
 RelatedMoviesItemWidget::~RelatedMoviesItemWidget()
@@ -122,6 +138,24 @@ void RelatedMoviesWidget::rebuild()
         tiles_.append(tile);
     }
     all_->setVisible(showsAll());
+    sizeTiles();
+}
+
+void RelatedMoviesWidget::sizeTiles()
+{
+    // Six a row in the width there is, at most 270 wide, 270 to 395 in shape.
+    const int available = width() - 36 - 5 * 5;
+    const int tileWidth = std::clamp(available / 6, 60, kTile.width());
+    const QSize size(tileWidth, tileWidth * kTile.height() / kTile.width());
+    for (RelatedMoviesItemWidget* tile : tiles_) {
+        tile->setFixedSize(size);
+    }
+}
+
+void RelatedMoviesWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    sizeTiles();
 }
 
 void RelatedMoviesWidget::retranslate()

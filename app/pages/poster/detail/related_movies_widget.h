@@ -32,8 +32,11 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void wantPoster();
+
     int index_;
     SdkFilmsDetailList film_;
     std::shared_ptr<ImageLoader> images_;
@@ -57,9 +60,11 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    void sizeTiles();
     void retranslate();
 
     std::shared_ptr<PosterWallSdk> library_;

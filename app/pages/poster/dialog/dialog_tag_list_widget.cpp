@@ -34,6 +34,8 @@ DialogTagListWidget::DialogTagListWidget(QList<Entry> entries, int focusIndex, i
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Scrolled by the wheel, the arrow keys and the selection; no bar inside the narrow panel.
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* list = new QWidget(scroll_);
     auto* column = new QVBoxLayout(list);

@@ -14,8 +14,9 @@ TagItemWidget::TagItemWidget(int index, const QString& label, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     // Long or hostile names stay in their box.
-    const QString shown = fontMetrics().elidedText(label.left(200), Qt::ElideRight, 180);
-    setText(shown);
+    QString shown = fontMetrics().elidedText(label.left(200), Qt::ElideRight, 180);
+    // A name's "&" is text, not a shortcut mark.
+    setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
     setToolTip(label.left(200));
     setHighlighted(false);
     connect(this, &QPushButton::clicked, this, [this] { Q_EMIT picked(index_); });
