@@ -184,6 +184,23 @@ TEST_F(FilmPagesTest, EpisodesLayOutByFourteenAndKeepTheHoveredOverview)
     EXPECT_TRUE(page.description().startsWith(QStringLiteral("Episode 3 ")));
 }
 
+TEST_F(FilmPagesTest, RelatedFilmsShowTwelveAndTheLinkFromThirteen)
+{
+    FilmDetailPage& page = show(new FilmDetailPage(contextWith(DetailArguments::of(record(1002), 0, FilmStatus::recent)), sdk));
+    ASSERT_NE(page.related(), nullptr);
+    ASSERT_TRUE(waitUntil([this] { return !sdk->videoClips.isEmpty(); }));
+    QList<SdkFilmsDetailList> clips;
+    for (int i = 0; i < 13; ++i) {
+        clips.append(record(1004 + i));
+    }
+    sdk->videoClips.assign(clips.mid(0, 12));
+    EXPECT_EQ(page.related()->tileCount(), 12);
+    EXPECT_FALSE(page.related()->showsAll());
+    sdk->videoClips.assign(clips);
+    EXPECT_EQ(page.related()->tileCount(), 12) << "the 13th is not shown";
+    EXPECT_TRUE(page.related()->showsAll());
+}
+
 TEST_F(FilmPagesTest, TheOverviewPageShowsTheWholeText)
 {
     SdkFilmsDetailList film(Json {{"file_id", 1}, {"title", ""}, {"name", "file.mkv"}, {"overview", "All of it."}});
