@@ -22,7 +22,7 @@ Json stream(const char* type, const char* codec)
 Json videoStream()
 {
     Json video = stream("video", "h264");
-    video["codec_long_name"] = "H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10";
+    video["codec_long_name"] = "H.264 / AVC / MPEG-4 AVC";
     video["level"] = 41;
     video["width"] = 1920;
     video["height"] = 1080;

@@ -28,7 +28,7 @@ void TagItemWidget::setHighlighted(bool highlighted)
     const NasPalette& palette = NasPalette::current();
     setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 18px; border-radius: 5px; border: 2px solid %2; "
                                  "background: %3; }")
-                      .arg(cssColor(palette.onPlayer), cssColor(highlighted ? palette.posterTagHover : Qt::transparent),
+                      .arg(cssColor(palette.onPlayer), highlighted ? cssColor(palette.posterTagHover) : QStringLiteral("transparent"),
                           highlighted ? cssColor(palette.playerScrim) : QStringLiteral("transparent")));
 }
 

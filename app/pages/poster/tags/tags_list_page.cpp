@@ -134,7 +134,8 @@ void TagsListPage::openFilterDialog()
     DialogOptions options;
     options.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     options.clearBackdrop = true;
-    auto shown = host->show(tag, [&library, quality, focus, height, page, host, tag]() -> QWidget* {
+    QPointer<DialogHost> guardedHost(host);
+    auto shown = host->show(tag, [&library, quality, focus, height, page, host = guardedHost, tag]() -> QWidget* {
         QStringList names;
         for (const SdkContentTagListData& entry : quality ? library.qualityTagList : library.contentTagList) {
             names.append(entry.name());
@@ -143,12 +144,12 @@ void TagsListPage::openFilterDialog()
                                              : new DialogTagListWidget(DialogTagListWidget::contentEntries(names), focus, 260);
         panel->setFixedHeight(height);
         QObject::connect(panel, &DialogTagListWidget::picked, panel, [page, host, tag](int tagType, QString name, int index) {
-            if (host != nullptr) {
-                host->close(tag);
-            }
             if (page != nullptr) {
                 auto choosing = page->controller_.choose(tagType, std::move(name), index);
                 Q_UNUSED(choosing)
+            }
+            if (host != nullptr) {
+                host->close(tag);
             }
         });
         QTimer::singleShot(0, panel, [panel, height] { panel->scrollForSelection(height); });
