@@ -16,7 +16,12 @@
 #include "app/pages/nas_list/nas_list_page.h"
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/poster/all/all_list_page.h"
+#include "app/pages/poster/detail/film_detail_page.h"
+#include "app/pages/poster/detail/film_meta_data_page.h"
+#include "app/pages/poster/detail/pack_info_list_page.h"
 #include "app/pages/poster/help_page.h"
+#include "app/pages/poster/tags/tags_list_page.h"
 #include "app/pages/poster/poster_page.h"
 #include "app/pages/setting/share/samba_route_page.h"
 #include "app/pages/setting/share/share_tab_page.h"
@@ -27,6 +32,8 @@
 #include "app/pages/wx_robot/wx_robot_page.h"
 #include "app/routes/home_binding.h"
 #include "app/routes/route_auth_middleware.h"
+
+#include <map>
 
 namespace {
 using Middlewares = std::vector<std::shared_ptr<RouteMiddleware>>;
@@ -120,9 +127,16 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         page(QStringLiteral("/packListPage"), QStringLiteral("PackInfoListPage"), RouteTransition::fromRight, guard()),
         page(QStringLiteral("/tagListPage"), QStringLiteral("TagsListPage"), RouteTransition::fromRight, guard()),
     };
+    const std::map<QString, PageFactory> libraryPages {{QStringLiteral("/posterAll"), AllListPage::factory()},
+        {QStringLiteral("/tagListPage"), TagsListPage::factory()}, {QStringLiteral("/filmDetail"), FilmDetailPage::factory()},
+        {QStringLiteral("/metaPage"), FilmMetaDataPage::factory()}, {QStringLiteral("/packListPage"), PackInfoListPage::factory()},
+        {QStringLiteral("/contentPage"), DetailContentPage::factory()}};
     for (RouteEntry& child : posterChildren) {
         if (child.path == QLatin1String("/scrapeHelp")) {
             child.page = HelpPage::factory();
+        }
+        if (const auto found = libraryPages.find(child.path); found != libraryPages.end()) {
+            child.page = found->second;
         }
     }
     RouteEntry mineAccount = page(QStringLiteral("/mineAccount"), QStringLiteral("MineAccountPage"));

@@ -120,6 +120,7 @@ public:
     SDK_STRING(format_name, "format_name")
     SDK_STRING(duration, "duration")
     SDK_STRING(bit_rate, "bit_rate")
+    SDK_INT(size, "size") // bytes
 };
 
 // One stream of a video file.

@@ -436,3 +436,31 @@ void MediaLibraryCatalog::clear()
     library_.clear();
     byId_.clear();
 }
+
+bool MediaLibraryCatalog::setFavourite(std::int64_t id, bool favourite)
+{
+    const std::lock_guard lock(mutex_);
+    const auto found = byId_.find(id);
+    if (found == byId_.end()) {
+        return false;
+    }
+    Entry& entry = library_[found->second];
+    entry.favourite = favourite;
+    if (entry.record.is_object()) {
+        entry.record["favorite"] = favourite ? 1 : 0;
+    }
+    return true;
+}
+
+void MediaLibraryCatalog::addRecord(Json record, int status, bool episode, std::string playTime)
+{
+    const std::lock_guard lock(mutex_);
+    Entry entry;
+    entry.status = status;
+    entry.episode = episode;
+    entry.favourite = integerField(record, "favorite") > 0;
+    entry.playTime = std::move(playTime);
+    entry.record = std::move(record);
+    byId_[integerField(entry.record, "file_id")] = library_.size();
+    library_.push_back(std::move(entry));
+}

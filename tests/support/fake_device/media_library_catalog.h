@@ -61,6 +61,10 @@ public:
     void replaceRecord(std::int64_t id, Json record);
     // Drops every entry: an empty library.
     void clear();
+    // Marks or unmarks a favourite (record and listing filter); false for an unknown id.
+    bool setFavourite(std::int64_t id, bool favourite);
+    // Adds a record to the library: an episode stays out of the plain listings.
+    void addRecord(Json record, int status, bool episode, std::string playTime);
 
     static constexpr const char* pictureFolder = "/.moviewall";
 
