@@ -14,13 +14,18 @@
 #include "app/pages/setting/share/dlna_page.h"
 #include "app/pages/setting/share/dlna_view_model.h"
 #include "app/pages/setting/share/flag_switch.h"
+#include "app/pages/setting/share/samba_route_page.h"
 #include "app/pages/setting/share/samba_sdk.h"
 #include "app/pages/setting/share/samba_tab_page.h"
 #include "app/pages/setting/share/share_tab_page.h"
 #include "app/pages/setting/share/time_machine_section.h"
 #include "app/util/app_language.h"
+#include "nas_core/i18n/strings.g.h"
+#include "nas_file_manager/i18n/strings.g.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -82,6 +87,17 @@ protected:
         if (page != nullptr) {
             EXPECT_TRUE(waitUntil([&] { return !page->sambaPage()->isLoading() && page->sambaPage()->sdk()->isIdle(); }));
             EXPECT_TRUE(waitUntil([&] { return page->dlnaPage()->model()->isIdle(); }));
+            drainEvents();
+        }
+        return page;
+    }
+
+    samba_route::SambaPage* openSambaRoute()
+    {
+        openWindow(QStringLiteral("/home/sambaPage"));
+        auto* page = qobject_cast<samba_route::SambaPage*>(router->currentPage());
+        if (page != nullptr) {
+            EXPECT_TRUE(waitUntil([&] { return page->sdk()->isIdle(); }));
             drainEvents();
         }
         return page;
@@ -156,6 +172,32 @@ TEST_F(SharingPagesTest, CopyingAnUnknownAddressDoesNothing)
     EXPECT_EQ(toasts.count(), 1);
 }
 
+TEST_F(SharingPagesTest, TheRoutePageCopiesTheUserNameInBothLanguages)
+{
+    signIn(member());
+    samba_route::SambaPage* page = openSambaRoute();
+    ASSERT_NE(page, nullptr);
+    QGuiApplication::clipboard()->clear();
+    auto* link = page->findChild<QPushButton*>(QStringLiteral("copyUserName"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_EQ(link->text(), QStringLiteral("Copy"));
+    link->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("U1001"));
+    QLabel* toast = DialogHost::instance()->toasts()->current();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text(), QStringLiteral("Copy successfully U1001"));
+
+    await(restoreAppLanguage(QStringLiteral("zh_CN")));
+    drainEvents();
+    for (const QString& name : {QStringLiteral("copyUserName"), QStringLiteral("copyWindows"), QStringLiteral("copyMac"), QStringLiteral("copyCommand")}) {
+        const auto* copy = page->findChild<QPushButton*>(name);
+        ASSERT_NE(copy, nullptr) << name.toStdString();
+        EXPECT_EQ(copy->text(), nas_file_manager::t().common().copy()) << name.toStdString();
+        EXPECT_NE(copy->text(), QStringLiteral("Copy")) << name.toStdString();
+    }
+}
+
 TEST_F(SharingPagesTest, TheDlnaSummaryAndTheFoldersDialogFollowTheService)
 {
     signIn(member());
@@ -224,6 +266,8 @@ TEST_F(SharingPagesTest, Screenshots)
     ports->state().setWifi(true);
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_CN")}) {
         await(restoreAppLanguage(language));
+        // The kit's dialogs read their own table, which the language page switches too.
+        nas_core::LocaleSettings::setLocaleSync(language == QStringLiteral("en") ? nas_core::AppLocale::en : nas_core::AppLocale::zhCn);
         drainEvents();
         ShareTabPage* page = openSharing();
         ASSERT_NE(page, nullptr);
@@ -241,6 +285,27 @@ TEST_F(SharingPagesTest, Screenshots)
         EXPECT_TRUE(window->grab().save(QStringLiteral("%1/share_tm_size_%2.png").arg(folder, language)));
         DialogHost::instance()->closeTop();
         drainEvents();
+        page->sambaPage()->pressPassword();
+        drainEvents();
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/share_smb_password_%2.png").arg(folder, language)));
+        DialogHost::instance()->closeTop();
+        drainEvents();
+        waitIdle();
+        samba_route::SambaPage* route = openSambaRoute();
+        ASSERT_NE(route, nullptr);
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/samba_route_%2.png").arg(folder, language)));
+        route->pressPassword();
+        drainEvents();
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/samba_route_password_%2.png").arg(folder, language)));
+        DialogHost::instance()->closeTop();
+        drainEvents();
+        ports->state().setModel("Dravik 1");
+        {
+            auto single = networkPage();
+            drainEvents();
+            EXPECT_TRUE(single->grab().save(QStringLiteral("%1/network_single_%2.png").arg(folder, language)));
+        }
+        ports->state().setModel("Dravik 1 PRO");
         for (const bool bonded : {false, true}) {
             ports->state().setBonded(bonded);
             auto networkShown = networkPage();
@@ -253,6 +318,7 @@ TEST_F(SharingPagesTest, Screenshots)
         drainEvents();
         controllers.clear();
     }
+    nas_core::LocaleSettings::setLocaleSync(nas_core::AppLocale::en);
 }
 
 } // namespace
