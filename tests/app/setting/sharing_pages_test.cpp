@@ -11,6 +11,8 @@
 #include "app/pages/setting/network/network_setting_page.h"
 #include "app/pages/setting/network/switch_network_mode_widget.h"
 #include "app/pages/setting/network/wired_network_list_widget.h"
+#include "app/pages/setting/share/dlna_folder_rows.h"
+#include "app/pages/setting/share/dlna_folders_dialog.h"
 #include "app/pages/setting/share/dlna_page.h"
 #include "app/pages/setting/share/dlna_view_model.h"
 #include "app/pages/setting/share/flag_switch.h"
@@ -27,7 +29,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QTest>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QToolButton>
@@ -217,6 +221,34 @@ TEST_F(SharingPagesTest, TheDlnaSummaryAndTheFoldersDialogFollowTheService)
     dlna->openFolders();
     drainEvents();
     EXPECT_EQ(DialogHost::instance()->openCount(), 1);
+}
+
+TEST(DlnaFoldersDialogRows, ARemoveClickTakesOneOwnRowAndRefusesAnotherUsers)
+{
+    DlnaViewModel model;
+    model.dlnaItems = QList<DlnaItem> {{QStringLiteral("U1001"), QStringLiteral("/Movies")}, {QStringLiteral("U1002"), QStringLiteral("/Music")},
+        {QStringLiteral("U1001"), QStringLiteral("/Movies")}, {QStringLiteral("U1001"), QStringLiteral("/Photos")}};
+    DlnaFoldersDialog dialog(&model, QStringLiteral("U1001"));
+    dialog.resize(560, 520);
+    dialog.show();
+    QSignalSpy toasts(&dialog, &DlnaFoldersDialog::toastRequested);
+    EXPECT_EQ(dialog.rowCount(), 3) << "a folder listed twice shows once";
+    auto* list = dialog.findChild<QListView*>(QStringLiteral("dlnaFolderRows"));
+    ASSERT_NE(list, nullptr);
+    const auto clickRemove = [list](int row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, DlnaFolderRowDelegate::removeRect(rect).center());
+    };
+    clickRemove(1);
+    EXPECT_EQ(dialog.rowCount(), 3);
+    ASSERT_EQ(toasts.count(), 1);
+    // A click beside the icon removes nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_EQ(dialog.rowCount(), 3);
+    clickRemove(2);
+    EXPECT_EQ(dialog.rowCount(), 2);
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("U1002/Music"));
+    EXPECT_EQ(toasts.count(), 1);
 }
 
 TEST_F(SharingPagesTest, TheNetworkPageShowsTheModelsPortsAndUpdatesOnlyChangedLabels)
