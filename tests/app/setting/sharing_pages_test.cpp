@@ -310,6 +310,11 @@ TEST_F(SharingPagesTest, Screenshots)
         page->dlnaPage()->openFolders();
         drainEvents();
         EXPECT_TRUE(window->grab().save(QStringLiteral("%1/share_dlna_folders_%2.png").arg(folder, language)));
+        page->dlnaPage()->openChooser();
+        drainEvents();
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/share_dlna_chooser_%2.png").arg(folder, language)));
+        DialogHost::instance()->closeTop();
+        drainEvents();
         DialogHost::instance()->closeTop();
         page->selectTab(0);
         page->sambaPage()->timeMachine()->openSizeDialog();
