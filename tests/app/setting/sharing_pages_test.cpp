@@ -24,6 +24,7 @@
 #include "app/util/app_language.h"
 #include "nas_core/i18n/strings.g.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_sdk/server/server_manager.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -107,7 +108,7 @@ protected:
         return page;
     }
 
-    std::unique_ptr<NetworkSettingPage> networkPage()
+    std::unique_ptr<NetworkSettingPage> networkPage(ServerManager* status = nullptr)
     {
         auto deviceSdk = std::make_shared<DeviceSdk>();
         await(deviceSdk->getSystemStatus());
@@ -115,6 +116,7 @@ protected:
         services.users = repository;
         services.deviceSdk = deviceSdk;
         services.clock = &clock;
+        services.status = status;
         deviceSdks.push_back(deviceSdk);
         auto page = std::make_unique<NetworkSettingPage>(PageContext {}, std::make_shared<NetworkSdk>(services));
         page->resize(1000, 880);
@@ -273,6 +275,43 @@ TEST_F(SharingPagesTest, TheNetworkPageShowsTheModelsPortsAndUpdatesOnlyChangedL
     EXPECT_EQ(wired->cards().front()->findChild<QLabel*>(QStringLiteral("portTitle"))->text(), QStringLiteral("Bond6"));
     EXPECT_TRUE(page->helpIcon()->isVisible());
     EXPECT_EQ(NetworkPortCard::titleOf(NetworkPort {.index = -1}), QStringLiteral("Network port  "));
+}
+
+// The server manager's status messages, pushed by hand.
+class StatusStream final : public ServerManager {
+public:
+    void reachable() { takeStatus(CheckServerResultMessage {std::nullopt, ServerConnectivity::wan, ServerDisconnectType::none}); }
+    QCoro::Task<QUrl> directUri() override { co_return QUrl(); }
+    QCoro::Task<> start() override { co_return; }
+    QCoro::Task<std::optional<QUrl>> currentAddress() override { co_return std::nullopt; }
+    QCoro::Task<> reprobe() override { co_return; }
+};
+
+TEST_F(SharingPagesTest, TheNetworkPageHearsTheStatusStreamOnlyWhileShown)
+{
+    signIn(administrator());
+    StatusStream stream;
+    auto page = networkPage(&stream);
+    NetworkSdk* sdk = page->sdk();
+    const int shownReads = sdk->readsStarted();
+    stream.reachable();
+    ASSERT_TRUE(waitUntil([&] { return sdk->isIdle(); }));
+    EXPECT_EQ(sdk->readsStarted(), shownReads + 1) << "a reachable device is read at once";
+
+    page->hide();
+    const int hiddenReads = sdk->readsStarted();
+    stream.reachable();
+    clock.advance(30s);
+    ASSERT_TRUE(waitUntil([&] { return sdk->isIdle(); }));
+    EXPECT_EQ(sdk->readsStarted(), hiddenReads);
+    EXPECT_FALSE(sdk->isPolling());
+
+    page->show();
+    stream.reachable();
+    ASSERT_TRUE(waitUntil([&] { return sdk->isIdle(); }));
+    EXPECT_GT(sdk->readsStarted(), hiddenReads);
+    EXPECT_TRUE(sdk->isPolling());
+    page.reset();
 }
 
 TEST_F(SharingPagesTest, AMemberOfADualPortModelGetsNoSelector)
