@@ -154,7 +154,16 @@ QCoro::Task<> AudioKitSdk::tap(int index, QString absolutePath)
         changeIndex(index);
         playSeconds = 0;
         loaded_ = false;
-        player_->stop();
+        // Not playing from now on, not from when the player reports it: the clicked message
+        // replaces the other one (a stop beside the replacing open races with it in the player).
+        paused_ = true;
+        updatePlaying();
+        if (!open(absolutePath)) {
+            player_->stop();
+            co_return;
+        }
+        playOrPause();
+        co_return;
     }
     if (!isPlaying.value() && !loaded_) {
         if (!open(absolutePath)) {

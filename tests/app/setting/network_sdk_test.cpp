@@ -7,6 +7,7 @@
 #include "app/pages/mine/device/device_sdk.h"
 #include "app/pages/setting/network/network_sdk.h"
 #include "app/pages/setting/network/speed_converter.h"
+#include "nas_sdk/server/server_manager.h"
 
 #include <QSignalSpy>
 
@@ -51,7 +52,7 @@ protected:
         AppFixture::TearDown();
     }
 
-    void make(const std::string& model)
+    void make(const std::string& model, ServerManager* status = nullptr)
     {
         ports.emplace(device, model);
         network.emplace(device, *ports);
@@ -62,6 +63,7 @@ protected:
         services.deviceSdk = deviceSdk;
         services.clock = &clock;
         services.switchBound = 30s;
+        services.status = status;
         sdk = std::make_shared<NetworkSdk>(services);
     }
 
@@ -300,6 +302,85 @@ TEST_F(NetworkSdkTest, AMemberCannotSwitch)
     EXPECT_FALSE(sdk->canSwitchMode());
     EXPECT_FALSE(await(sdk->switchNetworkMode(false)));
     EXPECT_EQ(requestsTo("/network/enableBondMode6"), 0U);
+}
+
+// The server manager's status messages, pushed by hand.
+class StatusStream final : public ServerManager {
+public:
+    void push(ServerDisconnectType type)
+    {
+        takeStatus(CheckServerResultMessage {std::nullopt, ServerConnectivity::wan, type});
+    }
+    QCoro::Task<QUrl> directUri() override { co_return QUrl(); }
+    QCoro::Task<> start() override { co_return; }
+    QCoro::Task<std::optional<QUrl>> currentAddress() override { co_return std::nullopt; }
+    QCoro::Task<> reprobe() override { co_return; }
+};
+
+TEST_F(NetworkSdkTest, AReachableStatusEndsTheSwitchAndAnUnreachableOneWaits)
+{
+    StatusStream stream;
+    make("Dravik 1 PRO", &stream);
+    await(sdk->loadData());
+    gate = std::make_shared<AnswerGate>();
+    device.misbehave(PathPattern::exact(FakeDevice::apiPath("/network/enableBondMode6")), Misbehaviour::holdUntilOpened(gate));
+    QSignalSpy ends(sdk.get(), &NetworkSdk::switchEnded);
+    auto switching = sdk->switchNetworkMode(false);
+    ASSERT_TRUE(waitUntil([&] { return gate->held() == 1; }));
+    stream.push(ServerDisconnectType::localToNas);
+    stream.push(ServerDisconnectType::portalToNas);
+    EXPECT_EQ(ends.count(), 0);
+    EXPECT_TRUE(sdk->isSwitching.value());
+    stream.push(ServerDisconnectType::none);
+    ASSERT_EQ(ends.count(), 1);
+    EXPECT_EQ(ends.front().front().value<NetworkSdk::SwitchEnd>(), NetworkSdk::SwitchEnd::reached);
+    EXPECT_FALSE(sdk->isSwitching.value());
+    gate->open();
+    EXPECT_TRUE(await(std::move(switching)));
+    ASSERT_TRUE(waitUntil([&] { return sdk->isIdle(); }));
+    EXPECT_EQ(ends.count(), 1);
+    EXPECT_FALSE(sdk->wiredList.value().isEmpty());
+    EXPECT_TRUE(sdk->isPolling());
+}
+
+TEST_F(NetworkSdkTest, AReachableStatusReadsOnceAndPollsOnlyWhileShown)
+{
+    StatusStream stream;
+    make("Dravik 1", &stream);
+    sdk->stopTimer();
+    // A stopped poll (a failed switch, say) starts again: one read now, the next 2 s later.
+    stream.push(ServerDisconnectType::none);
+    ASSERT_TRUE(waitUntil([&] { return sdk->isIdle(); }));
+    EXPECT_EQ(sdk->readsStarted(), 1);
+    EXPECT_TRUE(sdk->isPolling());
+    clock.advance(2s);
+    EXPECT_EQ(sdk->readsStarted(), 2);
+    ASSERT_TRUE(waitUntil([&] { return sdk->isIdle(); }));
+
+    // A status message while a read is in flight starts none beside it.
+    gate = std::make_shared<AnswerGate>();
+    device.misbehave(PathPattern::exact(FakeDevice::apiPath("/network/getNetworkConfig2")), Misbehaviour::holdUntilOpened(gate));
+    clock.advance(4s);
+    ASSERT_TRUE(waitUntil([&] { return gate->held() == 1; }));
+    stream.push(ServerDisconnectType::none);
+    stream.push(ServerDisconnectType::none);
+    EXPECT_EQ(sdk->readsStarted(), 3);
+    gate->open();
+    ASSERT_TRUE(waitUntil([&] { return sdk->isIdle(); }));
+    device.behave();
+
+    // Hidden: the stream reads nothing and arms no poll.
+    sdk->setShown(false);
+    sdk->stopTimer();
+    stream.push(ServerDisconnectType::none);
+    clock.advance(60s);
+    ASSERT_TRUE(waitUntil([&] { return sdk->isIdle(); }));
+    EXPECT_EQ(sdk->readsStarted(), 3);
+    EXPECT_FALSE(sdk->isPolling());
+    sdk->setShown(true);
+    stream.push(ServerDisconnectType::none);
+    ASSERT_TRUE(waitUntil([&] { return sdk->isIdle(); }));
+    EXPECT_EQ(sdk->readsStarted(), 4);
 }
 
 struct RateCase {

@@ -11,18 +11,28 @@
 #include "app/pages/setting/network/network_setting_page.h"
 #include "app/pages/setting/network/switch_network_mode_widget.h"
 #include "app/pages/setting/network/wired_network_list_widget.h"
+#include "app/pages/setting/share/dlna_folder_rows.h"
+#include "app/pages/setting/share/dlna_folders_dialog.h"
 #include "app/pages/setting/share/dlna_page.h"
 #include "app/pages/setting/share/dlna_view_model.h"
 #include "app/pages/setting/share/flag_switch.h"
+#include "app/pages/setting/share/samba_route_page.h"
 #include "app/pages/setting/share/samba_sdk.h"
 #include "app/pages/setting/share/samba_tab_page.h"
 #include "app/pages/setting/share/share_tab_page.h"
 #include "app/pages/setting/share/time_machine_section.h"
 #include "app/util/app_language.h"
+#include "nas_core/i18n/strings.g.h"
+#include "nas_file_manager/i18n/strings.g.h"
+#include "nas_sdk/server/server_manager.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QTest>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QToolButton>
@@ -87,7 +97,18 @@ protected:
         return page;
     }
 
-    std::unique_ptr<NetworkSettingPage> networkPage()
+    samba_route::SambaPage* openSambaRoute()
+    {
+        openWindow(QStringLiteral("/home/sambaPage"));
+        auto* page = qobject_cast<samba_route::SambaPage*>(router->currentPage());
+        if (page != nullptr) {
+            EXPECT_TRUE(waitUntil([&] { return page->sdk()->isIdle(); }));
+            drainEvents();
+        }
+        return page;
+    }
+
+    std::unique_ptr<NetworkSettingPage> networkPage(ServerManager* status = nullptr)
     {
         auto deviceSdk = std::make_shared<DeviceSdk>();
         await(deviceSdk->getSystemStatus());
@@ -95,6 +116,7 @@ protected:
         services.users = repository;
         services.deviceSdk = deviceSdk;
         services.clock = &clock;
+        services.status = status;
         deviceSdks.push_back(deviceSdk);
         auto page = std::make_unique<NetworkSettingPage>(PageContext {}, std::make_shared<NetworkSdk>(services));
         page->resize(1000, 880);
@@ -156,6 +178,32 @@ TEST_F(SharingPagesTest, CopyingAnUnknownAddressDoesNothing)
     EXPECT_EQ(toasts.count(), 1);
 }
 
+TEST_F(SharingPagesTest, TheRoutePageCopiesTheUserNameInBothLanguages)
+{
+    signIn(member());
+    samba_route::SambaPage* page = openSambaRoute();
+    ASSERT_NE(page, nullptr);
+    QGuiApplication::clipboard()->clear();
+    auto* link = page->findChild<QPushButton*>(QStringLiteral("copyUserName"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_EQ(link->text(), QStringLiteral("Copy"));
+    link->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("U1001"));
+    QLabel* toast = DialogHost::instance()->toasts()->current();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text(), QStringLiteral("Copy successfully U1001"));
+
+    await(restoreAppLanguage(QStringLiteral("zh_CN")));
+    drainEvents();
+    for (const QString& name : {QStringLiteral("copyUserName"), QStringLiteral("copyWindows"), QStringLiteral("copyMac"), QStringLiteral("copyCommand")}) {
+        const auto* copy = page->findChild<QPushButton*>(name);
+        ASSERT_NE(copy, nullptr) << name.toStdString();
+        EXPECT_EQ(copy->text(), nas_file_manager::t().common().copy()) << name.toStdString();
+        EXPECT_NE(copy->text(), QStringLiteral("Copy")) << name.toStdString();
+    }
+}
+
 TEST_F(SharingPagesTest, TheDlnaSummaryAndTheFoldersDialogFollowTheService)
 {
     signIn(member());
@@ -175,6 +223,34 @@ TEST_F(SharingPagesTest, TheDlnaSummaryAndTheFoldersDialogFollowTheService)
     dlna->openFolders();
     drainEvents();
     EXPECT_EQ(DialogHost::instance()->openCount(), 1);
+}
+
+TEST(DlnaFoldersDialogRows, ARemoveClickTakesOneOwnRowAndRefusesAnotherUsers)
+{
+    DlnaViewModel model;
+    model.dlnaItems = QList<DlnaItem> {{QStringLiteral("U1001"), QStringLiteral("/Movies")}, {QStringLiteral("U1002"), QStringLiteral("/Music")},
+        {QStringLiteral("U1001"), QStringLiteral("/Movies")}, {QStringLiteral("U1001"), QStringLiteral("/Photos")}};
+    DlnaFoldersDialog dialog(&model, QStringLiteral("U1001"));
+    dialog.resize(560, 520);
+    dialog.show();
+    QSignalSpy toasts(&dialog, &DlnaFoldersDialog::toastRequested);
+    EXPECT_EQ(dialog.rowCount(), 3) << "a folder listed twice shows once";
+    auto* list = dialog.findChild<QListView*>(QStringLiteral("dlnaFolderRows"));
+    ASSERT_NE(list, nullptr);
+    const auto clickRemove = [list](int row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, DlnaFolderRowDelegate::removeRect(rect).center());
+    };
+    clickRemove(1);
+    EXPECT_EQ(dialog.rowCount(), 3);
+    ASSERT_EQ(toasts.count(), 1);
+    // A click beside the icon removes nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_EQ(dialog.rowCount(), 3);
+    clickRemove(2);
+    EXPECT_EQ(dialog.rowCount(), 2);
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("U1002/Music"));
+    EXPECT_EQ(toasts.count(), 1);
 }
 
 TEST_F(SharingPagesTest, TheNetworkPageShowsTheModelsPortsAndUpdatesOnlyChangedLabels)
@@ -201,6 +277,43 @@ TEST_F(SharingPagesTest, TheNetworkPageShowsTheModelsPortsAndUpdatesOnlyChangedL
     EXPECT_EQ(NetworkPortCard::titleOf(NetworkPort {.index = -1}), QStringLiteral("Network port  "));
 }
 
+// The server manager's status messages, pushed by hand.
+class StatusStream final : public ServerManager {
+public:
+    void reachable() { takeStatus(CheckServerResultMessage {std::nullopt, ServerConnectivity::wan, ServerDisconnectType::none}); }
+    QCoro::Task<QUrl> directUri() override { co_return QUrl(); }
+    QCoro::Task<> start() override { co_return; }
+    QCoro::Task<std::optional<QUrl>> currentAddress() override { co_return std::nullopt; }
+    QCoro::Task<> reprobe() override { co_return; }
+};
+
+TEST_F(SharingPagesTest, TheNetworkPageHearsTheStatusStreamOnlyWhileShown)
+{
+    signIn(administrator());
+    StatusStream stream;
+    auto page = networkPage(&stream);
+    NetworkSdk* sdk = page->sdk();
+    const int shownReads = sdk->readsStarted();
+    stream.reachable();
+    ASSERT_TRUE(waitUntil([&] { return sdk->isIdle(); }));
+    EXPECT_EQ(sdk->readsStarted(), shownReads + 1) << "a reachable device is read at once";
+
+    page->hide();
+    const int hiddenReads = sdk->readsStarted();
+    stream.reachable();
+    clock.advance(30s);
+    ASSERT_TRUE(waitUntil([&] { return sdk->isIdle(); }));
+    EXPECT_EQ(sdk->readsStarted(), hiddenReads);
+    EXPECT_FALSE(sdk->isPolling());
+
+    page->show();
+    stream.reachable();
+    ASSERT_TRUE(waitUntil([&] { return sdk->isIdle(); }));
+    EXPECT_GT(sdk->readsStarted(), hiddenReads);
+    EXPECT_TRUE(sdk->isPolling());
+    page.reset();
+}
+
 TEST_F(SharingPagesTest, AMemberOfADualPortModelGetsNoSelector)
 {
     signIn(member());
@@ -224,6 +337,8 @@ TEST_F(SharingPagesTest, Screenshots)
     ports->state().setWifi(true);
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_CN")}) {
         await(restoreAppLanguage(language));
+        // The kit's dialogs read their own table, which the language page switches too.
+        nas_core::LocaleSettings::setLocaleSync(language == QStringLiteral("en") ? nas_core::AppLocale::en : nas_core::AppLocale::zhCn);
         drainEvents();
         ShareTabPage* page = openSharing();
         ASSERT_NE(page, nullptr);
@@ -234,6 +349,11 @@ TEST_F(SharingPagesTest, Screenshots)
         page->dlnaPage()->openFolders();
         drainEvents();
         EXPECT_TRUE(window->grab().save(QStringLiteral("%1/share_dlna_folders_%2.png").arg(folder, language)));
+        page->dlnaPage()->openChooser();
+        drainEvents();
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/share_dlna_chooser_%2.png").arg(folder, language)));
+        DialogHost::instance()->closeTop();
+        drainEvents();
         DialogHost::instance()->closeTop();
         page->selectTab(0);
         page->sambaPage()->timeMachine()->openSizeDialog();
@@ -241,6 +361,27 @@ TEST_F(SharingPagesTest, Screenshots)
         EXPECT_TRUE(window->grab().save(QStringLiteral("%1/share_tm_size_%2.png").arg(folder, language)));
         DialogHost::instance()->closeTop();
         drainEvents();
+        page->sambaPage()->pressPassword();
+        drainEvents();
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/share_smb_password_%2.png").arg(folder, language)));
+        DialogHost::instance()->closeTop();
+        drainEvents();
+        waitIdle();
+        samba_route::SambaPage* route = openSambaRoute();
+        ASSERT_NE(route, nullptr);
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/samba_route_%2.png").arg(folder, language)));
+        route->pressPassword();
+        drainEvents();
+        EXPECT_TRUE(window->grab().save(QStringLiteral("%1/samba_route_password_%2.png").arg(folder, language)));
+        DialogHost::instance()->closeTop();
+        drainEvents();
+        ports->state().setModel("Dravik 1");
+        {
+            auto single = networkPage();
+            drainEvents();
+            EXPECT_TRUE(single->grab().save(QStringLiteral("%1/network_single_%2.png").arg(folder, language)));
+        }
+        ports->state().setModel("Dravik 1 PRO");
         for (const bool bonded : {false, true}) {
             ports->state().setBonded(bonded);
             auto networkShown = networkPage();
@@ -253,6 +394,7 @@ TEST_F(SharingPagesTest, Screenshots)
         drainEvents();
         controllers.clear();
     }
+    nas_core::LocaleSettings::setLocaleSync(nas_core::AppLocale::en);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "nas_sdk/event_bus/nas_event_bus.h"
 #include "tests/support/fake_device/chat_endpoints.h"
 
+#include <QFile>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -208,6 +209,26 @@ TEST_F(WxRobotTest, PagesByThirtyOverEveryKind)
     await(model->loadMore());
     EXPECT_EQ(model->getCount(), 40);
     EXPECT_FALSE(model->hasMore());
+}
+
+TEST_F(WxRobotTest, VideoMessagesPointAtAClipTheDeviceHolds)
+{
+    const auto model = makeModel();
+    await(model->refresh());
+    await(model->loadMore());
+    int videos = 0;
+    for (const SdkWxMsgListItem& message : model->data()) {
+        if (message.msgtype() != QStringLiteral("video")) {
+            continue;
+        }
+        ++videos;
+        QFile clip(device.rootPath() + message.absolutePath());
+        ASSERT_TRUE(clip.open(QIODevice::ReadOnly)) << message.absolutePath().toStdString();
+        const QByteArray head = clip.read(12);
+        EXPECT_EQ(head.mid(4, 4), QByteArrayLiteral("ftyp")) << "an MP4 file";
+        EXPECT_GT(clip.size(), 1'000);
+    }
+    EXPECT_GE(videos, 2);
 }
 
 TEST_F(WxRobotTest, AFailedListSaysSo)

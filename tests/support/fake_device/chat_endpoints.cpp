@@ -1,5 +1,6 @@
 #include "tests/support/fake_device/chat_endpoints.h"
 
+#include "tests/support/fake_device/chat_clip.h"
 #include "tests/support/fake_device/device_codes.h"
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/request_fields.h"
@@ -116,6 +117,9 @@ public:
         writeOnce(local + QStringLiteral("/report.pdf"), [] { return QByteArrayLiteral("%PDF-1.4\n%%EOF\n"); });
         writeOnce(local + QStringLiteral("/song.mp3"), [] { return wavOf(2); });
         writeOnce(local + QStringLiteral("/archive.bin"), [] { return QByteArrayLiteral("\x01\x02\x03"); });
+        if (const QByteArray clip = ChatClip::bytes(); !clip.isEmpty()) {
+            writeOnce(local + QStringLiteral("/clip.mp4"), [&clip] { return clip; });
+        }
     }
 
     void seed(int count)

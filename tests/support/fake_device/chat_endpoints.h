@@ -12,7 +12,8 @@ class ChatBook;
 // list}, newest first) and POST "/zuvevo/removeMsg" {msg_idL}. It is seeded with messages of every
 // kind the client knows and one it does not, and with hostile ones (links with other schemes,
 // coordinates out of range or no numbers, a huge duration, bidi controls in a name). Their files
-// lie in "/ZUVevo" of the served folder: small PNG pictures and WAV voice clips made at start.
+// lie in "/ZUVevo" of the served folder: small PNG pictures, WAV voice clips and a video clip
+// (ChatClip) made at start.
 // Link pictures and the static map are served on the device's own address without a session
 // ("/chat-link/picture.png", "/v3/staticmap").
 class ChatEndpoints {

@@ -115,7 +115,7 @@ std::optional<std::string> missing()
 
 // A copy or move of device paths into a device folder, as a task.
 DeviceAnswer startTransfer(DeviceStorage& storage, Transfer kind, const QString& targetFolder, const QStringList& paths,
-    const std::optional<QString>& operation)
+    const std::optional<QString>& operation, const FileOperationEndpoints::SourceLookup& sourceOf = {})
 {
     if (storage.writesRefused()) {
         return DeviceEnvelope::failure(DeviceCodes::diskWriteDisable);
@@ -135,7 +135,12 @@ DeviceAnswer startTransfer(DeviceStorage& storage, Transfer kind, const QString&
     std::vector<ResolvedPath> sources;
     int clashes = 0;
     for (const QString& path : paths) {
-        auto source = lookUp(storage, path, true);
+        Lookup source = sourceOf ? Lookup {sourceOf(path), std::nullopt} : lookUp(storage, path, true);
+        if (sourceOf && !source.path.has_value()) {
+            source.refusal = DeviceEnvelope::failure(DeviceCodes::permissionError);
+        } else if (sourceOf && !QFileInfo::exists(source.path->localPath)) {
+            source.refusal = DeviceEnvelope::failure(DeviceCodes::notFound);
+        }
         if (source.refusal) {
             return std::move(*source.refusal);
         }
@@ -222,7 +227,8 @@ DeviceAnswer startRemoval(DeviceStorage& storage, const QStringList& paths)
     return DeviceEnvelope::success(Json {{"task_id", id}, {"duplication_num", 0}});
 }
 
-DeviceAnswer transfer(FakeDevice& device, const DeviceRequest& request, Transfer kind)
+DeviceAnswer transfer(FakeDevice& device, const DeviceRequest& request, Transfer kind,
+    const FileOperationEndpoints::SourceLookup& sourceOf = {})
 {
     const auto body = objectBody(request.request);
     const auto target = body ? text(*body, "dst_dir") : std::nullopt;
@@ -233,7 +239,7 @@ DeviceAnswer transfer(FakeDevice& device, const DeviceRequest& request, Transfer
     DeviceStorage& storage = device.storage();
     const auto held = storage.lock();
     storage.advance();
-    return startTransfer(storage, kind, *target, *paths, text(*body, "duplication_op"));
+    return startTransfer(storage, kind, *target, *paths, text(*body, "duplication_op"), sourceOf);
 }
 
 DeviceAnswer removeEntries(FakeDevice& device, const DeviceRequest& request)
@@ -409,6 +415,11 @@ namespace FileOperationEndpoints {
 DeviceAnswer remove(FakeDevice& device, const DeviceRequest& request)
 {
     return removeEntries(device, request);
+}
+
+DeviceAnswer copy(FakeDevice& device, const DeviceRequest& request, const SourceLookup& sourceOf)
+{
+    return transfer(device, request, Transfer::copy, sourceOf);
 }
 
 void addTo(FakeDevice& device)

@@ -2,6 +2,10 @@
 
 #include "tests/support/fake_device/device_answer.h"
 #include "tests/support/fake_device/route_table.h"
+#include "tests/support/fake_device/served_folder.h"
+
+#include <functional>
+#include <optional>
 
 class FakeDevice;
 
@@ -23,4 +27,8 @@ namespace FileOperationEndpoints {
 void addTo(FakeDevice& device);
 // The "/fs/rm" answer above, for endpoints that take over that path for some entries only.
 DeviceAnswer remove(FakeDevice& device, const DeviceRequest& request);
+// Finds a copy's source in a space other than the signed-in user's; none refuses it.
+using SourceLookup = std::function<std::optional<ResolvedPath>(const QString& devicePath)>;
+// The "/fs/cp" answer above, its sources found by `sourceOf` (empty: the signed-in user's).
+DeviceAnswer copy(FakeDevice& device, const DeviceRequest& request, const SourceLookup& sourceOf = {});
 } // namespace FileOperationEndpoints

@@ -4,6 +4,7 @@
 #include "tests/support/fake_device/device_storage.h"
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/file_entry_json.h"
+#include "tests/support/fake_device/file_operation_endpoints.h"
 #include "tests/support/fake_device/request_fields.h"
 #include "tests/support/fake_device/served_folder.h"
 
@@ -126,6 +127,21 @@ public:
         return DeviceEnvelope::success(std::move(list));
     }
 
+    // A path at or below a shared folder, for a copy out of this space; none for any other.
+    std::optional<ResolvedPath> sharedSource(const QString& devicePath) const
+    {
+        auto resolved = folder_.resolve(devicePath.toStdString());
+        if (!resolved.has_value()) {
+            return std::nullopt;
+        }
+        for (const QString& path : shares()) {
+            if (atOrBelow(resolved->devicePath, path)) {
+                return resolved;
+            }
+        }
+        return std::nullopt;
+    }
+
     QString root() const { return directory_.path(); }
 
 private:
@@ -178,6 +194,20 @@ ShareEndpoints::ShareEndpoints(FakeDevice& device)
                 return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
             }
             return other->listing(request.pathRest, *page, *size);
+        });
+    // A copy whose source user is the second one reads that user's space, at or below a share.
+    device.addRoute(HttpMethod::post, PathPattern::exact(FakeDevice::apiPath("/fs/cp")),
+        [other, &device](const DeviceRequest& request) {
+            const auto body = objectBody(request.request);
+            const auto source = body ? text(*body, "src_uname") : std::nullopt;
+            if (!source.has_value() || source->isEmpty() || *source == device.storage().uname()) {
+                return FileOperationEndpoints::copy(device, request);
+            }
+            if (*source != QLatin1String(otherUname)) {
+                return DeviceEnvelope::failure(DeviceCodes::permissionError);
+            }
+            return FileOperationEndpoints::copy(device, request,
+                [other](const QString& path) { return other->sharedSource(path); });
         });
 }
 

@@ -12,7 +12,8 @@ class OtherUserSpace;
 // shared folders (those "/share/addToShare" marked; removal unmarks them) and then those of a
 // second user of the device, whose space lies in a folder of its own. That user's folders are
 // listed ("/fs/file/<their uname>/<path>") only at or below one of their shared folders; any
-// other path of theirs is refused.
+// other path of theirs is refused. POST "/fs/cp" with that user as `src_uname` copies from their
+// space into the signed-in user's, only at or below a share; another user's name is refused.
 class ShareEndpoints {
 public:
     static constexpr const char* otherUname = "U1001";

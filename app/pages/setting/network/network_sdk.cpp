@@ -6,6 +6,7 @@
 #include "nas_sdk/api/setting/nas_network.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/repository/user_repository.h"
+#include "nas_sdk/server/server_manager.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
 
@@ -15,6 +16,18 @@ NetworkSdk::NetworkSdk(Services services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
 {
+    if (services_.status != nullptr) {
+        connect(services_.status, &ServerManager::serverStatus, this, &NetworkSdk::takeServerStatus);
+    }
+}
+
+void NetworkSdk::takeServerStatus()
+{
+    const bool connected = services_.status->disconnectType() == ServerDisconnectType::none;
+    Log::i(QStringLiteral("NetworkSdk: isConnect : ") + (connected ? QStringLiteral("true") : QStringLiteral("false")));
+    if (connected) {
+        serverReachable();
+    }
 }
 
 NetworkSdk::~NetworkSdk() = default;
@@ -144,17 +157,45 @@ QCoro::Task<> NetworkSdk::pollOnce()
         co_return;
     }
     reading_ = false;
-    if (!isStopped_) {
+    if (!isStopped_ && !hidden_) {
         armRead(readGap);
     }
 }
 
+QCoro::Task<> NetworkSdk::readNow()
+{
+    const ActivityCounter::Ticket busy = activity_.enter();
+    const PageGuard alive {this};
+    if (reading_ || hidden_) {
+        co_return;
+    }
+    if (pollTimer_ != nullptr) {
+        pollTimer_->stop();
+    }
+    reading_ = true;
+    auto reading = loadData();
+    co_await std::move(reading);
+    if (!alive) {
+        co_return;
+    }
+    reading_ = false;
+    startPolling();
+}
+
 void NetworkSdk::startPolling()
 {
-    if (isStopped_ || reading_ || isPolling()) {
+    if (isStopped_ || hidden_ || reading_ || isPolling()) {
         return;
     }
     armRead(firstReadDelay);
+}
+
+void NetworkSdk::setShown(bool shown)
+{
+    hidden_ = !shown;
+    if (hidden_ && pollTimer_ != nullptr) {
+        pollTimer_->stop();
+    }
 }
 
 bool NetworkSdk::isPolling() const
@@ -228,10 +269,9 @@ void NetworkSdk::serverReachable()
         endSwitch(SwitchEnd::reached);
         return;
     }
-    auto reading = loadData();
-    Q_UNUSED(reading);
     reset();
-    startPolling();
+    auto reading = readNow();
+    Q_UNUSED(reading);
 }
 
 void NetworkSdk::endSwitch(SwitchEnd end)

@@ -15,6 +15,7 @@
 class Clock;
 class ClockTimer;
 class DeviceSdk;
+class ServerManager;
 class UserRepository;
 
 // The network page's controller: the wired ports and the Wi-Fi as last read, a poll while the
@@ -22,7 +23,8 @@ class UserRepository;
 // at a time), and the administrator's switch between single ports and bond mode 6. The switch
 // is sent once; while it runs `isSwitching` is true, and it always ends: when the server is
 // reachable again, on a refusal (which reads again and restarts the poll), or after a bounded
-// wait. An unanswered switch call waits like an accepted one. UI thread only.
+// wait. An unanswered switch call waits like an accepted one. Each status message of the server
+// manager that finds the device reachable counts as serverReachable(). UI thread only.
 class NetworkSdk final : public QObject {
     Q_OBJECT
 
@@ -32,6 +34,7 @@ public:
         std::shared_ptr<DeviceSdk> deviceSdk;    // null: a single-port model
         Clock* clock = nullptr;                  // null: the worker's
         std::chrono::milliseconds switchBound {std::chrono::seconds(90)};
+        ServerManager* status = nullptr;          // its status stream; null: none is heard
     };
 
     enum class SwitchEnd {
@@ -57,13 +60,16 @@ public:
     // Leaves the stopped state (then startPolling() arms the poll again).
     void reset();
     bool isPolling() const;
+    // The page shown or hidden: while hidden nothing is read and the poll stays off.
+    void setShown(bool shown);
 
     // Whether the switch can be offered: the administrator on the dual-port model.
     bool canSwitchMode() const;
     // Switches to normal mode (true) or bond mode 6 (false); false when nothing was sent (the
     // mode is the current one, a switch runs, or the user may not switch).
     QCoro::Task<bool> switchNetworkMode(bool normal);
-    // The server manager reports the device reachable (again).
+    // The server manager reports the device reachable (again): ends a running switch, or reads
+    // at once (unless a read is in flight) and polls again.
     void serverReachable();
 
     ObservableValue<QList<NetworkPort>> wiredList {{}, this};
@@ -86,6 +92,8 @@ private:
     bool isDualPort() const;
     void armRead(std::chrono::milliseconds delay);
     QCoro::Task<> pollOnce();
+    QCoro::Task<> readNow();
+    void takeServerStatus();
     void endSwitch(SwitchEnd end);
     void noteFailure(const QString& text);
 
@@ -93,6 +101,7 @@ private:
     std::unique_ptr<ClockTimer> pollTimer_;
     std::unique_ptr<ClockTimer> switchTimer_;
     bool isStopped_ = false;
+    bool hidden_ = false;
     bool reading_ = false;
     bool failing_ = false;
     int readsStarted_ = 0;

@@ -15,6 +15,7 @@
 #include "nas_core/util/sp_util.h"
 #include "nas_core/widgets/circular_spinner.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_sdk/server/server_manager.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -93,6 +94,8 @@ NetworkSettingPage::NetworkSettingPage(const PageContext& context, std::shared_p
                 toast(mine.switchDeviceNotFound());
             }
         });
+        // Hidden until first shown: status messages read nothing before that.
+        sdk_->setShown(false);
         auto reading = sdk_->loadData();
         Q_UNUSED(reading);
     }
@@ -114,6 +117,7 @@ std::shared_ptr<NetworkSdk> NetworkSettingPage::defaultController(const PageCont
 {
     NetworkSdk::Services services;
     services.users = std::move(users);
+    services.status = ServerManager::instance().get();
     if (context.controllers != nullptr) {
         services.deviceSdk = DeviceSdk::registerIn(*context.controllers);
     }
@@ -212,6 +216,7 @@ void NetworkSettingPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (sdk_ != nullptr) {
+        sdk_->setShown(true);
         sdk_->stopTimer();
         sdk_->reset();
         sdk_->startPolling();
@@ -221,6 +226,7 @@ void NetworkSettingPage::showEvent(QShowEvent* event)
 void NetworkSettingPage::hideEvent(QHideEvent* event)
 {
     if (sdk_ != nullptr) {
+        sdk_->setShown(false);
         sdk_->stopTimer();
     }
     QWidget::hideEvent(event);

@@ -1,22 +1,23 @@
 #include "app/pages/setting/share/dlna_folders_dialog.h"
 
+#include "app/pages/setting/share/dlna_folder_rows.h"
 #include "app/pages/setting/share/dlna_view_model.h"
-#include "nas_core/assets/asset_loader.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 DlnaFoldersDialog::DlnaFoldersDialog(DlnaViewModel* model, QString uname, QWidget* parent)
     : QFrame(parent)
     , model_(model)
     , uname_(std::move(uname))
-    , rows_(nullptr)
+    , rows_(new DlnaFolderRows(this))
+    , list_(new QListView(this))
     , error_(new QLabel(this))
 {
     setObjectName(QStringLiteral("dlnaFoldersDialog"));
@@ -35,16 +36,17 @@ DlnaFoldersDialog::DlnaFoldersDialog(DlnaViewModel* model, QString uname, QWidge
     desc->setWordWrap(true);
     desc->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(palette.secondaryText)));
     column->addWidget(desc);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    rows_ = new QVBoxLayout(list);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(4);
-    rows_->setAlignment(Qt::AlignTop);
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
+    auto* delegate = new DlnaFolderRowDelegate(list_);
+    list_->setObjectName(QStringLiteral("dlnaFolderRows"));
+    list_->setModel(rows_);
+    list_->setItemDelegate(delegate);
+    list_->setUniformItemSizes(true);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setMouseTracking(true);
+    list_->setStyleSheet(QStringLiteral("QListView { background: %1; }").arg(cssColor(palette.surfaceMuted)));
+    connect(delegate, &DlnaFolderRowDelegate::removeClicked, this, &DlnaFoldersDialog::removeRow);
+    column->addWidget(list_, 1);
     auto* add = new QPushButton(QLatin1Char(' ') + texts.dlnaAddFolder(), this);
     add->setObjectName(QStringLiteral("dlnaAddFolder"));
     connect(add, &QPushButton::clicked, this, &DlnaFoldersDialog::addRequested);
@@ -67,52 +69,31 @@ DlnaFoldersDialog::DlnaFoldersDialog(DlnaViewModel* model, QString uname, QWidge
     buttons->addWidget(cancel, 1);
     buttons->addWidget(ok, 1);
     column->addLayout(buttons);
-    connect(&model_->dlnaItems, &Observable::changed, this, &DlnaFoldersDialog::rebuildRows);
-    rebuildRows();
+    connect(&model_->dlnaItems, &Observable::changed, this, [this] { rows_->follow(model_->dlnaItems.value()); });
+    rows_->follow(model_->dlnaItems.value());
 }
 
 int DlnaFoldersDialog::rowCount() const
 {
-    return rows_->count();
+    return rows_->rowCount();
+}
+
+void DlnaFoldersDialog::removeRow(int row)
+{
+    if (row < 0 || row >= rows_->rowCount()) {
+        return;
+    }
+    // A copy: the removal changes the rows.
+    const DlnaItem entry = rows_->at(row);
+    if (!model_->removeDlnaPath(entry, uname_)) {
+        emit toastRequested(nas_file_manager::t().sharedProtocol().dlnaDeleteTip());
+    }
 }
 
 void DlnaFoldersDialog::showError(const QString& text)
 {
     error_->setText(text);
     error_->setVisible(!text.isEmpty());
-}
-
-void DlnaFoldersDialog::rebuildRows()
-{
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const NasPalette& palette = NasPalette::current();
-    for (const DlnaItem& entry : model_->dlnaItems.value()) {
-        auto* row = new QWidget;
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(4, 2, 4, 2);
-        auto* icon = new QLabel(row);
-        icon->setPixmap(AssetLoader::pixmap(QStringLiteral("file/ic_expand_folder"), QSize(18, 18), devicePixelRatioF()));
-        line->addWidget(icon);
-        auto* label = new QLabel(row);
-        const QString text = entry.uname + entry.paths;
-        label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, 380));
-        label->setToolTip(text);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(palette.heading)));
-        line->addWidget(label, 1);
-        auto* remove = new QPushButton(row);
-        remove->setFlat(true);
-        remove->setIcon(QIcon(AssetLoader::pixmap(QStringLiteral("share/ic_close"), QSize(14, 14), devicePixelRatioF())));
-        connect(remove, &QPushButton::clicked, this, [this, entry] {
-            if (!model_->removeDlnaPath(entry, uname_)) {
-                emit toastRequested(nas_file_manager::t().sharedProtocol().dlnaDeleteTip());
-            }
-        });
-        line->addWidget(remove);
-        rows_->addWidget(row);
-    }
 }
 
 void DlnaFoldersDialog::keyPressEvent(QKeyEvent* event)

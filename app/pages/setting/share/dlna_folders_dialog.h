@@ -2,10 +2,11 @@
 
 #include <QFrame>
 
+class DlnaFolderRows;
 class DlnaViewModel;
-class QVBoxLayout;
+class QListView;
 
-// The visible folders dialog: the working list with a remove icon per row, the add button, the
+// The visible folders dialog: the working list (a list view) with a remove icon per row, the add button, the
 // note, Cancel and OK. It only reports; the page runs the controller.
 class DlnaFoldersDialog final : public QFrame {
     Q_OBJECT
@@ -16,6 +17,8 @@ public:
     // Shows an error line (a failed save keeps the dialog open).
     void showError(const QString& text);
     int rowCount() const;
+    // Removes the row's folder from the working list (another user's is refused with a toast).
+    void removeRow(int row);
 
 Q_SIGNALS:
     void addRequested();
@@ -27,10 +30,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void rebuildRows();
-
     DlnaViewModel* model_;
     QString uname_;
-    QVBoxLayout* rows_;
+    DlnaFolderRows* rows_;
+    QListView* list_;
     class QLabel* error_;
 };

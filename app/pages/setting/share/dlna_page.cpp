@@ -7,6 +7,7 @@
 #include "app/util/system_open.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/dialog_parts.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
@@ -241,8 +242,13 @@ void DlnaPage::openChooser()
                 model->addDlnaPaths(me, node->path);
             }
         }, {}, services);
-        tab->setMinimumSize(720, 560);
-        return tab;
+        // On a card of its own: the tree alone leaves its header see-through over the list dialog.
+        auto* card = new DialogCard(760, 600);
+        auto* column = new QVBoxLayout(card);
+        column->setContentsMargins(20, 16, 20, 16);
+        tab->setParent(card);
+        column->addWidget(tab);
+        return card;
     });
 }
 

@@ -45,6 +45,8 @@ SambaPage::SambaPage(const PageContext& context, std::shared_ptr<SambaSdk> sdk, 
     , password_(new QPushButton(this))
     , switch_(new FlagSwitch(this))
     , lines_(new QLabel(this))
+    , port_(new QLabel(this))
+    , user_(new QLabel(this))
     , windows_(new QLabel(this))
     , mac_(new QLabel(this))
     , note_(new QLabel(this))
@@ -83,16 +85,19 @@ SambaPage::SambaPage(const PageContext& context, std::shared_ptr<SambaSdk> sdk, 
     column->addLayout(switchRow);
     lines_->setWordWrap(true);
     column->addWidget(lines_);
+    column->addWidget(port_);
     auto* grid = new QGridLayout;
     int row = 0;
-    for (auto [label, copy] : {std::pair {windows_, QStringLiteral("copyWindows")}, std::pair {mac_, QStringLiteral("copyMac")},
-             std::pair {command_, QStringLiteral("copyCommand")}}) {
+    for (auto [label, copy] : {std::pair {user_, QStringLiteral("copyUserName")}, std::pair {windows_, QStringLiteral("copyWindows")},
+             std::pair {mac_, QStringLiteral("copyMac")}, std::pair {command_, QStringLiteral("copyCommand")}}) {
         grid->addWidget(label, row, 0);
         QPushButton* link = copyLink(this, copy);
-        link->setText(nas_file_manager::t().common().copy());
+        copyLinks_.append(link);
         grid->addWidget(link, row, 1);
         connect(link, &QPushButton::clicked, this, [this, copy] {
-            if (copy == QStringLiteral("copyWindows")) {
+            if (copy == QStringLiteral("copyUserName")) {
+                this->copy(sdk_->userName());
+            } else if (copy == QStringLiteral("copyWindows")) {
                 this->copy(sdk_->windowsSambaUrl.value());
             } else if (copy == QStringLiteral("copyMac")) {
                 this->copy(sdk_->macSambaUrl.value());
@@ -240,8 +245,12 @@ void SambaPage::retranslate()
 {
     const auto& mine = nas_file_manager::t().mine();
     title_->setText(mine.sambaSetting());
-    lines_->setText(mine.afterEnablingSambaService() + QLatin1Char('\n') + mine.defaultPort() + QStringLiteral("445\n")
-        + mine.localSambaUsername() + sdk_->userName());
+    lines_->setText(mine.afterEnablingSambaService());
+    port_->setText(mine.defaultPort() + QStringLiteral("445"));
+    user_->setText(mine.localSambaUsername() + sdk_->userName());
+    for (QPushButton* link : copyLinks_) {
+        link->setText(nas_file_manager::t().common().copy());
+    }
     note_->setText(mine.sambaNote());
     command_->setText(mine.sambaCommandCache() + QString::fromLatin1(SambaSdk::cacheCommand));
     follow();

@@ -4,6 +4,7 @@
 #include "nas_router/page_context.h"
 #include "nas_router/route_entry.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <memory>
@@ -46,10 +47,13 @@ private:
     QPushButton* password_;
     FlagSwitch* switch_;
     QLabel* lines_;
+    QLabel* port_;
+    QLabel* user_;
     QLabel* windows_;
     QLabel* mac_;
     QLabel* note_;
     QLabel* command_;
+    QList<QPushButton*> copyLinks_;
 };
 
 } // namespace samba_route
