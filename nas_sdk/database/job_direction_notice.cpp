@@ -4,6 +4,8 @@
 #include "nas_sdk/database/sqlite_connection.h"
 #include "nas_sdk/database/sqlite_statement.h"
 
+#include <algorithm>
+
 
 namespace JobDirectionNotice {
 
@@ -36,13 +38,20 @@ bool wakes(const QString& watched, const QString& changed)
 
 QSet<QString> announced(SqliteConnection& connection, QSet<QString> tables, const std::vector<qint64>& jobRows)
 {
-    if (!tables.contains(jobTable) || jobRows.empty() || jobRows.size() > rowLimit) {
+    if (!tables.contains(jobTable) || jobRows.empty()) {
+        return tables;
+    }
+    // Each row once: the lookup counts rows, and rows of several commits may repeat.
+    std::vector<qint64> rows = jobRows;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.size() > rowLimit) {
         return tables;
     }
     // One text for any number of rows (the ids as a JSON array), so the statement is prepared
     // once and kept: this runs after every commit that changed jobs.
     QString list = QStringLiteral("[");
-    for (const qint64 id : jobRows) {
+    for (const qint64 id : rows) {
         if (list.size() > 1) {
             list += QLatin1Char(',');
         }
@@ -72,7 +81,7 @@ QSet<QString> announced(SqliteConnection& connection, QSet<QString> tables, cons
         directions.insert(jobTableOf(static_cast<JobAction>(action)));
         found += statement.value()->columnInt64(1);
     }
-    if (found != static_cast<qint64>(jobRows.size())) {
+    if (found != static_cast<qint64>(rows.size())) {
         // A row without its task: its direction is unknown.
         return tables;
     }

@@ -117,21 +117,23 @@ DbResult<Record> map(const SqliteStatement& statement, std::string_view prefix =
 {
     Record record;
     std::optional<DatabaseError> failure;
+    // Where the next column is looked for first: just after the last one found.
+    int hint = 0;
     forEach(record, [&](const ColumnDefinition& column, auto& field) {
         if (failure) {
             return;
         }
-        const std::string prefixed = prefix.empty() ? std::string() : std::string(prefix) + '.' + std::string(column.name);
-        const std::string_view key = prefix.empty() ? column.name : std::string_view(prefixed);
         const auto fail = [&](const QString& reason) {
+            const std::string key = prefix.empty() ? std::string(column.name) : std::string(prefix) + '.' + std::string(column.name);
             failure = DatabaseError(DatabaseError::Kind::unreadableRow, reason + QStringLiteral(" in column ")
                                         + nameText(key) + QStringLiteral(" of ") + nameText(Record::typeName));
         };
-        const std::optional<int> index = statement.columnIndex(key);
+        const std::optional<int> index = statement.columnIndex(prefix, column.name, hint);
         if (!index) {
             fail(QStringLiteral("Missing value"));
             return;
         }
+        hint = *index + 1;
         const SqlValue stored = statement.columnValue(*index);
         if (stored.isNull()) {
             fail(QStringLiteral("NULL"));

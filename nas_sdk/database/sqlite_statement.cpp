@@ -143,6 +143,32 @@ std::optional<int> SqliteStatement::columnIndex(std::string_view name) const
     return std::nullopt;
 }
 
+std::optional<int> SqliteStatement::columnIndex(std::string_view prefix, std::string_view name, int hint) const
+{
+    const auto named = [this, prefix, name](int column) {
+        const char* columnName = sqlite3_column_name(statement_.get(), column);
+        if (columnName == nullptr) {
+            return false;
+        }
+        const std::string_view text(columnName);
+        if (prefix.empty()) {
+            return text == name;
+        }
+        return text.size() == prefix.size() + 1 + name.size() && text.starts_with(prefix) && text[prefix.size()] == '.'
+               && text.ends_with(name);
+    };
+    const int count = columnCount();
+    if (hint >= 0 && hint < count && named(hint)) {
+        return hint;
+    }
+    for (int column = 0; column < count; ++column) {
+        if (named(column)) {
+            return column;
+        }
+    }
+    return std::nullopt;
+}
+
 SqlValue::Type SqliteStatement::columnType(int column) const
 {
     if (!readable(column)) {

@@ -41,6 +41,9 @@ public:
     QString columnName(int column) const;
     // The first column with exactly this name, or nothing.
     std::optional<int> columnIndex(std::string_view name) const;
+    // The column named "<prefix>.<name>" (just `name` without a prefix), looked at first at
+    // `hint`: a row read in its columns' order finds each one at the first look.
+    std::optional<int> columnIndex(std::string_view prefix, std::string_view name, int hint) const;
 
     SqlValue::Type columnType(int column) const;
     bool isNull(int column) const { return columnType(column) == SqlValue::Type::null; }

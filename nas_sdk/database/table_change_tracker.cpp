@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 void TableChangeTracker::install(sqlite3* connection)
 {
     sqlite3_update_hook(connection, &TableChangeTracker::onUpdate, this);
@@ -39,7 +41,10 @@ void TableChangeTracker::onUpdate(void* tracker, int operation, const char* /*da
         self->pendingRows_.reset();
         return;
     }
-    self->pendingRows_->push_back(rowId);
+    // A row changed twice in one transaction (a folder above several finished files) counts once.
+    if (std::find(self->pendingRows_->begin(), self->pendingRows_->end(), rowId) == self->pendingRows_->end()) {
+        self->pendingRows_->push_back(rowId);
+    }
 }
 
 int TableChangeTracker::onCommit(void* tracker)

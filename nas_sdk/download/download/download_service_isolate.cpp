@@ -38,19 +38,20 @@ DownloadServiceIsolate::~DownloadServiceIsolate()
 
 void DownloadServiceIsolate::onReady()
 {
+    // Both passes follow the same commits (the download jobs, the tasks, the user): one watch
+    // wakes both, so that each commit costs one read, not two. It reads whether any download
+    // file is paused or cancelled.
     TaskDao& tasks = database().dao<TaskDao>();
     watches_.push_back(tasks.watchJob(downloadFiles({TaskletStatus::pause, TaskletStatus::cancel}),
         [this](const DbResult<std::vector<JobDetail>>& stopped) {
             // With no paused or cancelled download file at all, no running download needs
             // stopping: the pass (a read per running download) is left out.
-            if (stopped.ok() && stopped.value().empty()) {
-                return;
+            if (!stopped.ok() || !stopped.value().empty()) {
+                ++pauseNotices_;
+                pauseExecutor_->run();
             }
-            ++pauseNotices_;
-            pauseExecutor_->run();
+            checkTaskExecutor_->run();
         }));
-    watches_.push_back(tasks.watchJob(downloadFiles({TaskletStatus::waiting, TaskletStatus::running}),
-        [this](const DbResult<std::vector<JobDetail>>&) { checkTaskExecutor_->run(); }));
 }
 
 void DownloadServiceIsolate::onUserChanged(bool)

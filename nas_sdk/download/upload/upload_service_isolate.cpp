@@ -63,13 +63,16 @@ UploadServiceIsolate::~UploadServiceIsolate()
 
 void UploadServiceIsolate::onReady()
 {
+    // The three passes follow the same commits (the upload jobs, the tasks, the user), whatever
+    // a read finds: one watch wakes all of them, so that each commit costs one read, not three.
     TaskDao& tasks = database().dao<TaskDao>();
-    watches_.push_back(tasks.watchJob(uploadFiles({TaskletStatus::pause, TaskletStatus::cancel}),
-        [this](const DbResult<std::vector<JobDetail>>&) { pauseExecutor_->run(); }));
-    watches_.push_back(tasks.watchJob(uploadFiles({TaskletStatus::waiting}),
-        [this](const DbResult<std::vector<JobDetail>>&) { checkTaskExecutor_->run(); }));
-    watches_.push_back(tasks.watchJob(uploadFiles({TaskletStatus::prepared}),
-        [this](const DbResult<std::vector<JobDetail>>&) { uploadExecutor_->run(); }));
+    watches_.push_back(tasks.watchJob(
+        uploadFiles({TaskletStatus::pause, TaskletStatus::cancel, TaskletStatus::waiting, TaskletStatus::prepared}),
+        [this](const DbResult<std::vector<JobDetail>>&) {
+            pauseExecutor_->run();
+            checkTaskExecutor_->run();
+            uploadExecutor_->run();
+        }));
 }
 
 void UploadServiceIsolate::onUserChanged(bool signedIn)

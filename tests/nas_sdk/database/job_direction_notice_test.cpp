@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Transactions, JobDirectionNoticeTable,
     ::testing::Values(NoticeCase {"oneUpload", {"UPDATE job SET done = 1 WHERE id = 1"}, {upload}},
         NoticeCase {"twoUploads", {"UPDATE job SET done = 1 WHERE task_id = 1"}, {upload}},
         NoticeCase {"oneDownload", {"UPDATE job SET done = 1 WHERE id = 3"}, {download}},
+        NoticeCase {"oneRowTwice", {"UPDATE job SET done = 1 WHERE id = 3", "UPDATE job SET done = 2 WHERE id = 3"}, {download}},
         NoticeCase {"both", {"UPDATE job SET done = 1"}, {upload, download}},
         NoticeCase {"anInsert",
             {"INSERT INTO job (id, task_id, name, is_file, duplication, update_ts, i_status, m_status, size)"
