@@ -1,5 +1,7 @@
 #include "app/pages/poster/help_page.h"
 
+#include "app/pages/poster/widget/background_view.h"
+
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -46,6 +48,7 @@ HelpPage::HelpPage(const RouteContext& context, QWidget* parent)
     QPalette background = palette();
     background.setColor(QPalette::Window, NasPalette::current().posterBackground);
     setPalette(background);
+    new BackgroundView(this);
     auto* back = backWidget(context_, this);
     back->move(50, 40);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pages/poster/poster_sdk.h"
+#include "app/pages/poster/widget/poster_images.h"
 #include "nas_router/route_entry.h"
 
 #include <QCoro/QCoroTask>
@@ -24,7 +25,9 @@ class PosterPage : public QWidget {
     Q_OBJECT
 
 public:
-    PosterPage(const RouteContext& context, std::shared_ptr<PosterWallSdk> controller, QWidget* parent = nullptr);
+    // `images`: what the tiles load their pictures through; empty: the worker's loader.
+    PosterPage(const RouteContext& context, std::shared_ptr<PosterWallSdk> controller, PosterImages images = {},
+        QWidget* parent = nullptr);
 
     static PageFactory factory();
 
@@ -58,6 +61,7 @@ private:
     RouteContext context_;
     std::shared_ptr<PosterWallSdk> controller_;
     std::shared_ptr<PlayerSdk> playerSdk_;
+    PosterImages images_;
     QStackedWidget* body_ = nullptr;
     QWidget* wall_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
