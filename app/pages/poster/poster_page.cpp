@@ -2,6 +2,7 @@
 
 #include "app/pages/poster/poster_tiles.h"
 #include "app/pages/poster/widget/background_view.h"
+#include "app/pages/poster/widget/poster_empty_picture.h"
 #include "app/pages/poster/widget/poster_tile_picture.h"
 #include "app/pages/poster/widget/tile_grid.h"
 #include "app/pages/video_player/player_sdk.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -111,7 +113,7 @@ PosterPage::PosterPage(const RouteContext& context, std::shared_ptr<PosterWallSd
     for (Observable* list : std::initializer_list<Observable*> {&controller_->watchingRecordList,
              &controller_->recentAddFilmList, &controller_->favoriteList, &controller_->recommendFilmList,
              &controller_->contentTagList, &controller_->qualityTagList}) {
-        connect(list, &Observable::changed, this, &PosterPage::rebuildRows);
+        connect(list, &Observable::changed, this, &PosterPage::scheduleRows);
     }
     KitEventBus::on<EventPosterWallRefresh>(this, [this](const EventPosterWallRefresh&) {
         auto loading = controller_->getWatchingRecordList();
@@ -224,7 +226,9 @@ QWidget* PosterPage::makeEmpty()
     empty->setObjectName(QStringLiteral("empty"));
     auto* column = new QVBoxLayout(empty);
     column->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    column->addSpacing(180);
+    column->addSpacing(90);
+    column->addWidget(new PosterEmptyPicture(empty), 0, Qt::AlignHCenter);
+    column->addSpacing(24);
     emptyTitle_ = new QLabel(empty);
     emptyTitle_->setStyleSheet(whiteLabelCss(18));
     emptyTitle_->setAlignment(Qt::AlignCenter);
@@ -283,8 +287,23 @@ void PosterPage::showBody()
     body_->setCurrentIndex(index);
 }
 
+void PosterPage::scheduleRows()
+{
+    // Lists change one after another while a load runs: the rows are built once after them.
+    if (rowsPending_) {
+        return;
+    }
+    rowsPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (rowsPending_) {
+            rebuildRows();
+        }
+    });
+}
+
 void PosterPage::rebuildRows()
 {
+    rowsPending_ = false;
     while (QLayoutItem* item = rows_->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->deleteLater();

@@ -46,6 +46,7 @@ private:
     void build();
     void retranslate();
     void showBody();
+    void scheduleRows();
     void rebuildRows();
     QWidget* makeHeader();
     QWidget* makeEmpty();
@@ -74,4 +75,5 @@ private:
     QLabel* refreshOverlay_ = nullptr;
     bool firstLoadFailed_ = false;
     bool refreshing_ = false;
+    bool rowsPending_ = false;
 };

@@ -5,9 +5,12 @@
 #include "app/pages/poster/poster_tiles.h"
 #include "app/image_loader/image_loader.h"
 #include "app/pages/poster/widget/web_picture_memo.h"
+#include "app/pages/poster/widget/poster_empty_picture.h"
 #include "app/pages/poster/widget/poster_picture_view.h"
 #include "app/pages/poster/widget/tile_grid.h"
 #include "nas_core/widgets/marquee_text.h"
+#include "nas_core/dialog/dialog_host.h"
+#include "nas_core/dialog/toast_layer.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_file_manager/i18n/strings.g.h"
 
@@ -35,12 +38,23 @@ protected:
         loading.diskRoot = cache.path();
         images.images = std::make_shared<ImageLoader>(loading);
         images.uname = [this] { return repository->uname(); };
+        window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        dialogs = DialogHost::install(window.get());
+        window->show();
+    }
+
+    QString toastText() const
+    {
+        const QLabel* shown = dialogs->toasts()->current();
+        return shown != nullptr ? shown->text() : QString();
     }
     void TearDown() override
     {
         page.reset();
         registry.clear();
         images = {};
+        window.reset();
         PosterTest::TearDown();
     }
 
@@ -48,6 +62,7 @@ protected:
     {
         RouteContext context;
         context.controllers = &registry;
+        context.dialogs = dialogs;
         auto controller = registry.put(std::make_shared<PosterWallSdk>(services()));
         page = std::make_unique<PosterPage>(context, controller, images);
         page->resize(1400, 900);
@@ -68,6 +83,8 @@ protected:
 
     QTemporaryDir cache;
     PosterImages images;
+    std::unique_ptr<QWidget> window;
+    DialogHost* dialogs = nullptr;
     ControllerRegistry registry;
     std::unique_ptr<PosterPage> page;
 };
@@ -99,6 +116,9 @@ TEST_F(PosterPageTest, AnEmptyLibraryInvitesAndAFailedLoadOffersARetry)
     library->catalog().clear();
     PosterPage& shown = open();
     ASSERT_TRUE(waitUntil([&shown] { return shown.bodyName() == QStringLiteral("empty"); }));
+    const auto* picture = shown.findChild<PosterEmptyPicture*>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isVisible()) << "the empty library's picture over its invitation";
     page.reset();
     registry.clear();
 
@@ -166,6 +186,43 @@ TEST_F(PosterPageTest, LongCaptionsRunWhileHovered)
     }
     EXPECT_GT(running, 0);
     EXPECT_GT(still, 0) << "short titles and watching films without an episode stay still";
+}
+
+TEST_F(PosterPageTest, ASeriesThatCannotPlayToasts)
+{
+    PosterPage& shown = open();
+    ASSERT_TRUE(waitUntil([&shown] { return shown.bodyName() == QStringLiteral("wall"); }));
+    settleFor();
+    device.misbehave(PathPattern::exact("/orvanas/moviewall/getPackInfo"),
+        Misbehaviour::statusAnswer(200, R"({"status":true,"msg":"","data":[]})"));
+    const auto& records = shown.controller().watchingRecordList.values();
+    const auto series = std::find_if(records.begin(), records.end(),
+        [](const SdkFilmsDetailList& film) { return film.ftype() == 10; });
+    ASSERT_NE(series, records.end());
+    const auto position = static_cast<qsizetype>(series - records.begin());
+    const auto tiles = shown.findChild<QWidget*>(QStringLiteral("row0"))->findChildren<FilmTile*>();
+    ASSERT_GT(tiles.size(), position);
+    Q_EMIT tiles.at(position)->clicked();
+    ASSERT_TRUE(waitUntil([this] { return !toastText().isEmpty(); }));
+    EXPECT_EQ(toastText(), nas_file_manager::t().common().playError());
+}
+
+TEST_F(PosterPageTest, RefreshWhileScrapingToastsAndClosesTheOverlay)
+{
+    library->catalog().setSourceStatus("/Movies", 1);
+    PosterPage& shown = open();
+    ASSERT_TRUE(waitUntil([&shown] { return shown.bodyName() == QStringLiteral("wall"); }));
+    await(shown.controller().getScrapeList());
+    clock.advance(5000ms);
+    ASSERT_TRUE(waitUntil([&shown] { return !shown.controller().scrapingList.isEmpty(); }));
+    auto* refresh = shown.findChild<QToolButton*>(QStringLiteral("refresh"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->click();
+    ASSERT_TRUE(waitUntil([this] { return !toastText().isEmpty(); }));
+    EXPECT_EQ(toastText(), nas_file_manager::t().poster().scrapingInProgress());
+    EXPECT_FALSE(shown.findChild<QLabel*>(QStringLiteral("refreshMovie"))->isVisible()) << "the overlay closed";
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_EQ(library->checkScrapeCount(), 0);
 }
 
 TEST_F(PosterPageTest, TheHelpPageShowsTheTips)
