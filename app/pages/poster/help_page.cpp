@@ -1,6 +1,7 @@
 #include "app/pages/poster/help_page.h"
 
 #include "app/pages/poster/widget/background_view.h"
+#include "app/pages/poster/widget/poster_scroll_style.h"
 
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/style/nas_palette.h"
@@ -65,7 +66,7 @@ HelpPage::HelpPage(const RouteContext& context, QWidget* parent)
     auto* scroll = new QScrollArea(panel);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(PosterScrollStyle::css());
     auto* text = new QWidget(scroll);
     auto* column = new QVBoxLayout(text);
     column->setContentsMargins(0, 0, 0, 0);

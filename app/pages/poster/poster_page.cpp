@@ -3,6 +3,7 @@
 #include "app/pages/poster/poster_tiles.h"
 #include "app/pages/poster/widget/background_view.h"
 #include "app/pages/poster/widget/poster_empty_picture.h"
+#include "app/pages/poster/widget/poster_scroll_style.h"
 #include "app/pages/poster/widget/poster_tile_picture.h"
 #include "app/pages/poster/widget/tile_grid.h"
 #include "app/pages/video_player/player_sdk.h"
@@ -160,7 +161,7 @@ void PosterPage::build()
     scroll->setObjectName(QStringLiteral("wall"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(PosterScrollStyle::css());
     wall_ = new QWidget(scroll);
     wall_->setAttribute(Qt::WA_TranslucentBackground);
     auto* wallColumn = new QVBoxLayout(wall_);

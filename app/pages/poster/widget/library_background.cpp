@@ -34,14 +34,14 @@ QImage at(QSize pixels)
     second.setColorAt(0, violet);
     second.setColorAt(1, Qt::transparent);
     painter.fillRect(image.rect(), second);
-    // A film strip: a faint band with its perforations.
+    // A film strip: a faint band with its perforations, barely there behind the rows.
     QColor strip = base.lighter(150);
-    strip.setAlpha(40);
+    strip.setAlpha(18);
     const qreal band = std::max<qreal>(24, h * 0.06);
     const QRectF stripBox(0, h * 0.82, w, band);
     painter.fillRect(stripBox, strip);
     QColor hole = base.darker(130);
-    hole.setAlpha(90);
+    hole.setAlpha(30);
     const qreal holeEdge = band * 0.22;
     for (qreal x = holeEdge; x < w; x += holeEdge * 3) {
         painter.fillRect(QRectF(x, stripBox.top() + holeEdge * 0.5, holeEdge * 1.4, holeEdge), hole);
