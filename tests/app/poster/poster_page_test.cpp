@@ -94,11 +94,21 @@ TEST_F(PosterPageTest, TheWallShowsAfterOneLoadAndAResizeSendsNothing)
     PosterPage& shown = open();
     EXPECT_EQ(shown.bodyName(), QStringLiteral("loading"));
     ASSERT_TRUE(waitUntil([&shown] { return shown.bodyName() == QStringLiteral("wall"); }));
-    ASSERT_TRUE(waitUntil([this] { return requestsTo("getTagList") == 1 && requestsTo("getFilmList") == 5; }));
+    ASSERT_TRUE(waitUntil([this] {
+        return requestsTo("getTagList") == 1 && requestsTo("getFilmList") == 5 && requestsTo("getFilmsDetail") == 5;
+    }));
+    settleFor();
     // Every tile drawn once (pictures load as tiles come on screen), then back to the first size.
     shown.resize(1400, 6000);
-    shown.repaint();
-    ASSERT_TRUE(waitUntil([&shown] { return picturesSettled(shown); }));
+    ASSERT_TRUE(waitUntil([&shown] {
+        shown.repaint();
+        for (const PosterPictureView* view : shown.findChildren<PosterPictureView*>()) {
+            if (view->state() != PosterPictureView::State::shown && view->state() != PosterPictureView::State::failed) {
+                return false;
+            }
+        }
+        return true;
+    }));
     shown.resize(1400, 900);
     settleFor();
     const auto sent = device.requestCount();

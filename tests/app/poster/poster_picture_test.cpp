@@ -97,6 +97,27 @@ TEST_F(PosterPictureTest, ATileShowsTheDevicesPictureAtItsOwnSize)
     EXPECT_TRUE(requestsTo("/web/poster/1000.jpg").empty());
 }
 
+TEST_F(PosterPictureTest, AHiddenViewLetsItsPictureGoAndGetsItBackWithoutAsking)
+{
+    auto* own = place(new PosterPictureView(images, {PictureStep::library(QString::fromLatin1(posterPath))}, 12));
+    auto* web = place(new FilmOriUrlWidget(webAddress("/web/poster/1001.jpg")));
+    ASSERT_TRUE(waitUntil([own, web] { return settled(*own) && settled(*web); }));
+    ASSERT_EQ(own->state(), PosterPictureView::State::shown);
+    ASSERT_EQ(web->state(), PosterPictureView::State::shown);
+    const auto sent = device.requestCount();
+    window->hide();
+    EXPECT_EQ(own->state(), PosterPictureView::State::waiting);
+    EXPECT_TRUE(own->picture().isNull());
+    EXPECT_TRUE(web->picture().isNull());
+    window->show();
+    own->repaint();
+    web->repaint();
+    ASSERT_TRUE(waitUntil([own, web] { return settled(*own) && settled(*web); }));
+    EXPECT_EQ(own->state(), PosterPictureView::State::shown);
+    EXPECT_EQ(web->state(), PosterPictureView::State::shown);
+    EXPECT_EQ(device.requestCount(), sent) << "both from memory";
+}
+
 TEST_F(PosterPictureTest, AViewNotYetDrawnAsksNothing)
 {
     const auto sent = device.requestCount();

@@ -133,15 +133,17 @@ void PosterPictureView::paintFailure(QPainter& painter)
 void PosterPictureView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (state_ == State::loading) {
-        // Nobody sees it now: what is queued for it goes; it loads again when drawn again.
+    if (state_ == State::loading || state_ == State::shown) {
+        // Nobody sees it now: what is queued for it goes, and its picture leaves with it (the
+        // caches keep it); it loads again when drawn again.
         if (images_.images != nullptr) {
             images_.images->forget(this);
         }
         ++attempt_;
         waitingKey_.clear();
+        picture_ = QPixmap();
         step_ = -1;
-        state_ = State::waiting;
+        setState(State::waiting);
     }
 }
 

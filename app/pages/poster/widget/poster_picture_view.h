@@ -29,9 +29,10 @@ struct PictureStep {
 
 // Draws the first of its steps that gives a picture, scaled to cover the view with rounded
 // corners, fading in; nothing while loading; the film placeholder panel when no step gives one.
-// Loading starts when the view is first drawn, so the tiles on screen load first; pictures are
-// decoded at the view's size off the UI thread. A view gone before its picture arrives is left
-// alone.
+// Loading starts when the view is drawn, so the tiles on screen load first; pictures are decoded
+// at the view's size off the UI thread. A hidden view lets its picture go (the loader's memory
+// and the web memo keep it for the next time it is drawn). A view gone before its picture
+// arrives is left alone.
 class PosterPictureView : public QWidget {
     Q_OBJECT
 
