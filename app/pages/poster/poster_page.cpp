@@ -111,10 +111,12 @@ PosterPage::PosterPage(const RouteContext& context, std::shared_ptr<PosterWallSd
         }
         showBody();
     });
-    for (Observable* list : std::initializer_list<Observable*> {&controller_->watchingRecordList,
-             &controller_->recentAddFilmList, &controller_->favoriteList, &controller_->recommendFilmList,
-             &controller_->contentTagList, &controller_->qualityTagList}) {
-        connect(list, &Observable::changed, this, &PosterPage::scheduleRows);
+    const std::pair<Observable*, RowSlot> rowLists[] = {{&controller_->watchingRecordList, RowSlot::watching},
+        {&controller_->contentTagList, RowSlot::tags}, {&controller_->qualityTagList, RowSlot::tags},
+        {&controller_->recentAddFilmList, RowSlot::recent}, {&controller_->favoriteList, RowSlot::favorite},
+        {&controller_->recommendFilmList, RowSlot::recommend}};
+    for (const auto& [list, slot] : rowLists) {
+        connect(list, &Observable::changed, this, [this, slot = slot] { scheduleRow(slot); });
     }
     KitEventBus::on<EventPosterWallRefresh>(this, [this](const EventPosterWallRefresh&) {
         auto loading = controller_->getWatchingRecordList();
@@ -288,9 +290,11 @@ void PosterPage::showBody()
     body_->setCurrentIndex(index);
 }
 
-void PosterPage::scheduleRows()
+void PosterPage::scheduleRow(RowSlot slot)
 {
-    // Lists change one after another while a load runs: the rows are built once after them.
+    // Lists change one after another while a load runs: each changed row is built once after
+    // them, the others keep their tiles (and pictures).
+    dirtyRows_[static_cast<std::size_t>(slot)] = true;
     if (rowsPending_) {
         return;
     }
@@ -302,25 +306,45 @@ void PosterPage::scheduleRows()
     });
 }
 
-void PosterPage::rebuildRows()
+QWidget* PosterPage::makeRowAt(RowSlot slot)
+{
+    const auto& t = texts();
+    switch (slot) {
+    case RowSlot::watching:
+        return makeRow(t.poster().currentlyWatching(), controller_->watchingRecordList, 8, 4, QSize(330, 200), 0,
+            FilmStatus::watching, false);
+    case RowSlot::tags:
+        return makeTagRows();
+    case RowSlot::recent:
+        return makeRow(t.poster().recentlyAdded(), controller_->recentAddFilmList, 12, 6, QSize(270, 395), 1,
+            FilmStatus::recent, false);
+    case RowSlot::favorite:
+        return makeRow(t.poster().collect(), controller_->favoriteList, 12, 6, QSize(270, 360), 2, FilmStatus::favorite, true);
+    case RowSlot::recommend:
+        return makeRow(t.main().recommended(), controller_->recommendFilmList, 12, 6, QSize(270, 360), 3,
+            FilmStatus::recommend, false);
+    }
+    return nullptr;
+}
+
+void PosterPage::rebuildRows(bool all)
 {
     rowsPending_ = false;
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->deleteLater();
+    for (std::size_t index = 0; index < rowWidgets_.size(); ++index) {
+        if (!all && !dirtyRows_[index] && rowWidgets_[index] != nullptr) {
+            continue;
         }
-        delete item;
+        dirtyRows_[index] = false;
+        QWidget* made = makeRowAt(static_cast<RowSlot>(index));
+        if (QWidget* old = rowWidgets_[index]) {
+            delete rows_->replaceWidget(old, made);
+            old->hide();
+            old->deleteLater();
+        } else {
+            rows_->insertWidget(static_cast<int>(index), made);
+        }
+        rowWidgets_[index] = made;
     }
-    const auto& t = texts();
-    rows_->addWidget(makeRow(t.poster().currentlyWatching(), controller_->watchingRecordList, 8, 4, QSize(330, 200), 0,
-        FilmStatus::watching, false));
-    rows_->addWidget(makeTagRows());
-    rows_->addWidget(makeRow(t.poster().recentlyAdded(), controller_->recentAddFilmList, 12, 6, QSize(270, 395), 1,
-        FilmStatus::recent, false));
-    rows_->addWidget(
-        makeRow(t.poster().collect(), controller_->favoriteList, 12, 6, QSize(270, 360), 2, FilmStatus::favorite, true));
-    rows_->addWidget(makeRow(t.main().recommended(), controller_->recommendFilmList, 12, 6, QSize(270, 360), 3,
-        FilmStatus::recommend, false));
 }
 
 QWidget* PosterPage::makeRow(const QString& title, const ObservableList<SdkFilmsDetailList>& list, int limit,
@@ -608,6 +632,6 @@ void PosterPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
-        rebuildRows();
+        rebuildRows(true);
     }
 }

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class QLabel;
@@ -46,8 +47,12 @@ private:
     void build();
     void retranslate();
     void showBody();
-    void scheduleRows();
-    void rebuildRows();
+    // The wall's rows in their order; each is built again only when its list changed.
+    enum class RowSlot { watching, tags, recent, favorite, recommend };
+    void scheduleRow(RowSlot slot);
+    // The rows whose lists changed, or all of them.
+    void rebuildRows(bool all = false);
+    QWidget* makeRowAt(RowSlot slot);
     QWidget* makeHeader();
     QWidget* makeEmpty();
     QWidget* makeError();
@@ -76,4 +81,6 @@ private:
     bool firstLoadFailed_ = false;
     bool refreshing_ = false;
     bool rowsPending_ = false;
+    std::array<QWidget*, 5> rowWidgets_ {};
+    std::array<bool, 5> dirtyRows_ {};
 };
