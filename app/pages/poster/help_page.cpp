@@ -1,5 +1,8 @@
 #include "app/pages/poster/help_page.h"
 
+#include "app/pages/poster/widget/background_view.h"
+#include "app/pages/poster/widget/poster_scroll_style.h"
+
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -46,6 +49,7 @@ HelpPage::HelpPage(const RouteContext& context, QWidget* parent)
     QPalette background = palette();
     background.setColor(QPalette::Window, NasPalette::current().posterBackground);
     setPalette(background);
+    new BackgroundView(this);
     auto* back = backWidget(context_, this);
     back->move(50, 40);
 
@@ -62,7 +66,7 @@ HelpPage::HelpPage(const RouteContext& context, QWidget* parent)
     auto* scroll = new QScrollArea(panel);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(PosterScrollStyle::css());
     auto* text = new QWidget(scroll);
     auto* column = new QVBoxLayout(text);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,11 @@
 #include "app/pages/poster/poster_page.h"
 
 #include "app/pages/poster/poster_tiles.h"
+#include "app/pages/poster/widget/background_view.h"
+#include "app/pages/poster/widget/poster_empty_picture.h"
+#include "app/pages/poster/widget/poster_scroll_style.h"
+#include "app/pages/poster/widget/poster_tile_picture.h"
+#include "app/pages/poster/widget/tile_grid.h"
 #include "app/pages/video_player/player_sdk.h"
 #include "app/pages/video_player/player_window.h"
 #include "nas_core/assets/asset_loader.h"
@@ -17,12 +22,12 @@
 #include "nas_sdk/repository/user_repository.h"
 
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -80,10 +85,12 @@ PageFactory PosterPage::factory()
     };
 }
 
-PosterPage::PosterPage(const RouteContext& context, std::shared_ptr<PosterWallSdk> controller, QWidget* parent)
+PosterPage::PosterPage(const RouteContext& context, std::shared_ptr<PosterWallSdk> controller, PosterImages images,
+    QWidget* parent)
     : QWidget(parent)
     , context_(context)
     , controller_(std::move(controller))
+    , images_(images.images != nullptr ? std::move(images) : PosterImages::current())
 {
     setObjectName(QStringLiteral("PosterPage"));
     setMinimumWidth(680);
@@ -104,10 +111,12 @@ PosterPage::PosterPage(const RouteContext& context, std::shared_ptr<PosterWallSd
         }
         showBody();
     });
-    for (Observable* list : std::initializer_list<Observable*> {&controller_->watchingRecordList,
-             &controller_->recentAddFilmList, &controller_->favoriteList, &controller_->recommendFilmList,
-             &controller_->contentTagList, &controller_->qualityTagList}) {
-        connect(list, &Observable::changed, this, &PosterPage::rebuildRows);
+    const std::pair<Observable*, RowSlot> rowLists[] = {{&controller_->watchingRecordList, RowSlot::watching},
+        {&controller_->contentTagList, RowSlot::tags}, {&controller_->qualityTagList, RowSlot::tags},
+        {&controller_->recentAddFilmList, RowSlot::recent}, {&controller_->favoriteList, RowSlot::favorite},
+        {&controller_->recommendFilmList, RowSlot::recommend}};
+    for (const auto& [list, slot] : rowLists) {
+        connect(list, &Observable::changed, this, [this, slot = slot] { scheduleRow(slot); });
     }
     KitEventBus::on<EventPosterWallRefresh>(this, [this](const EventPosterWallRefresh&) {
         auto loading = controller_->getWatchingRecordList();
@@ -123,6 +132,7 @@ void PosterPage::build()
     QPalette background = palette();
     background.setColor(QPalette::Window, NasPalette::current().posterBackground);
     setPalette(background);
+    new BackgroundView(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(46, 35, 46, 0);
@@ -153,7 +163,7 @@ void PosterPage::build()
     scroll->setObjectName(QStringLiteral("wall"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(PosterScrollStyle::css());
     wall_ = new QWidget(scroll);
     wall_->setAttribute(Qt::WA_TranslucentBackground);
     auto* wallColumn = new QVBoxLayout(wall_);
@@ -219,7 +229,9 @@ QWidget* PosterPage::makeEmpty()
     empty->setObjectName(QStringLiteral("empty"));
     auto* column = new QVBoxLayout(empty);
     column->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    column->addSpacing(180);
+    column->addSpacing(90);
+    column->addWidget(new PosterEmptyPicture(empty), 0, Qt::AlignHCenter);
+    column->addSpacing(24);
     emptyTitle_ = new QLabel(empty);
     emptyTitle_->setStyleSheet(whiteLabelCss(18));
     emptyTitle_->setAlignment(Qt::AlignCenter);
@@ -278,24 +290,61 @@ void PosterPage::showBody()
     body_->setCurrentIndex(index);
 }
 
-void PosterPage::rebuildRows()
+void PosterPage::scheduleRow(RowSlot slot)
 {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->deleteLater();
-        }
-        delete item;
+    // Lists change one after another while a load runs: each changed row is built once after
+    // them, the others keep their tiles (and pictures).
+    dirtyRows_[static_cast<std::size_t>(slot)] = true;
+    if (rowsPending_) {
+        return;
     }
+    rowsPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (rowsPending_) {
+            rebuildRows();
+        }
+    });
+}
+
+QWidget* PosterPage::makeRowAt(RowSlot slot)
+{
     const auto& t = texts();
-    rows_->addWidget(makeRow(t.poster().currentlyWatching(), controller_->watchingRecordList, 8, 4, QSize(330, 200), 0,
-        FilmStatus::watching, false));
-    rows_->addWidget(makeTagRows());
-    rows_->addWidget(makeRow(t.poster().recentlyAdded(), controller_->recentAddFilmList, 12, 6, QSize(270, 395), 1,
-        FilmStatus::recent, false));
-    rows_->addWidget(
-        makeRow(t.poster().collect(), controller_->favoriteList, 12, 6, QSize(270, 360), 2, FilmStatus::favorite, true));
-    rows_->addWidget(makeRow(t.main().recommended(), controller_->recommendFilmList, 12, 6, QSize(270, 360), 3,
-        FilmStatus::recommend, false));
+    switch (slot) {
+    case RowSlot::watching:
+        return makeRow(t.poster().currentlyWatching(), controller_->watchingRecordList, 8, 4, QSize(330, 200), 0,
+            FilmStatus::watching, false);
+    case RowSlot::tags:
+        return makeTagRows();
+    case RowSlot::recent:
+        return makeRow(t.poster().recentlyAdded(), controller_->recentAddFilmList, 12, 6, QSize(270, 395), 1,
+            FilmStatus::recent, false);
+    case RowSlot::favorite:
+        return makeRow(t.poster().collect(), controller_->favoriteList, 12, 6, QSize(270, 360), 2, FilmStatus::favorite, true);
+    case RowSlot::recommend:
+        return makeRow(t.main().recommended(), controller_->recommendFilmList, 12, 6, QSize(270, 360), 3,
+            FilmStatus::recommend, false);
+    }
+    return nullptr;
+}
+
+void PosterPage::rebuildRows(bool all)
+{
+    rowsPending_ = false;
+    for (std::size_t index = 0; index < rowWidgets_.size(); ++index) {
+        if (!all && !dirtyRows_[index] && rowWidgets_[index] != nullptr) {
+            continue;
+        }
+        dirtyRows_[index] = false;
+        QWidget* made = makeRowAt(static_cast<RowSlot>(index));
+        if (QWidget* old = rowWidgets_[index]) {
+            delete rows_->replaceWidget(old, made);
+            old->hide();
+            old->deleteLater();
+        } else {
+            rows_->insertWidget(static_cast<int>(index), made);
+        }
+        rowWidgets_[index] = made;
+    }
 }
 
 QWidget* PosterPage::makeRow(const QString& title, const ObservableList<SdkFilmsDetailList>& list, int limit,
@@ -333,20 +382,34 @@ QWidget* PosterPage::makeRow(const QString& title, const ObservableList<SdkFilms
         header->addWidget(all);
     }
     column->addLayout(header);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(kind == 0 ? 20 : 5);
-    grid->setVerticalSpacing(15);
+    auto* grid = new TileGrid(tile, columns, kind == 0 ? 20 : 5, 15, row);
     const int shown = static_cast<int>(std::min<qsizetype>(list.size(), limit));
+    const auto pictureRow = kind == 0 ? PosterTilePicture::Row::watching
+                                      : (kind == 1 ? PosterTilePicture::Row::recent : PosterTilePicture::Row::poster);
     for (int i = 0; i < shown; ++i) {
         const SdkFilmsDetailList film = list.at(i);
-        QString caption = captionOf(film);
-        if (kind == 0 && !film.title().isEmpty()) {
-            const int episode = controller_->watchingEpisodeOf(film);
+        QString caption = kind == 1 ? film.title() : captionOf(film);
+        // Long captions run sideways while hovered: watching from 12 characters (a titled
+        // entry only with its episode), the others from 10.
+        QString running;
+        int leadIn = 0;
+        int topSpace = 9;
+        if (kind == 0) {
+            topSpace = 10;
+            const int episode = film.title().isEmpty() ? 0 : controller_->watchingEpisodeOf(film);
             if (episode >= 1) {
                 caption += QLatin1Char(' ') + texts().poster().episode({episode});
             }
+            if (film.title().isEmpty() ? film.name().size() >= 12 : (film.title().size() >= 12 && episode >= 1)) {
+                running = caption;
+            }
+        } else if (caption.size() > 9) {
+            running = caption;
+            leadIn = kind == 1 ? 0 : 20;
         }
-        auto* item = new FilmTile(caption, kind == 0 ? QString() : film.ultraTag(), tile, row);
+        auto* item = new FilmTile(caption, kind == 0 ? QString() : film.ultraTag(), tile, grid);
+        item->setMarquee(running, leadIn, topSpace);
+        item->setPicture(PosterTilePicture::make(pictureRow, film, images_, tile - QSize(4, 4)));
         connect(item, &FilmTile::clicked, this, [this, kind, i, film, status] {
             if (kind == 0) {
                 auto playing = playWatching(i);
@@ -357,9 +420,9 @@ QWidget* PosterPage::makeRow(const QString& title, const ObservableList<SdkFilms
                 QVariantMap {{QStringLiteral("data"), QString::fromStdString(film.json().dump())},
                     {QStringLiteral("index"), i}, {QStringLiteral("status"), static_cast<int>(status)}});
         });
-        grid->addWidget(item, i / columns, i % columns);
+        grid->addTile(item);
     }
-    column->addLayout(grid);
+    column->addWidget(grid);
     return row;
 }
 
@@ -387,8 +450,7 @@ QWidget* PosterPage::makeTagRows()
         header->addWidget(all);
     }
     column->addLayout(header);
-    auto* tiles = new QHBoxLayout;
-    tiles->setSpacing(15);
+    auto* tiles = new TileGrid(QSize(104, 84), 10, 15, 15, box);
     const struct {
         QString label;
         const char* picture;
@@ -397,44 +459,42 @@ QWidget* PosterPage::makeTagRows()
         {t.poster().tvShows(), "poster/icon_tag_tv_bg", 2},
         {t.poster().notMatched(), "poster/icon_tag_content_type_unknown", 3}};
     for (const auto& entry : fixed) {
-        auto* tile = new TagTile(entry.label, QString::fromLatin1(entry.picture), false, box);
+        auto* tile = new TagTile(entry.label, QString::fromLatin1(entry.picture), false, tiles);
         const int tagType = entry.tagType;
         connect(tile, &TagTile::clicked, this, [this, tagType] {
             push(QStringLiteral("/tagListPage"),
                 QVariantMap {{QStringLiteral("tagType"), tagType}, {QStringLiteral("focusIndex"), -1 - tagType}});
         });
-        tiles->addWidget(tile);
+        tiles->addTile(tile);
     }
     const int shown = static_cast<int>(std::min<qsizetype>(content.size(), 6));
     for (int i = 0; i < shown; ++i) {
         const QString name = content.at(i).name();
-        auto* tile = new TagTile(name, QStringLiteral("poster/tag/") + name, false, box);
+        auto* tile = new TagTile(name, QStringLiteral("poster/tag/") + name, false, tiles);
         connect(tile, &TagTile::clicked, this, [this, name, i] {
             push(QStringLiteral("/tagListPage"), QVariantMap {{QStringLiteral("tagName"), name}, {QStringLiteral("focusIndex"), i}});
         });
-        tiles->addWidget(tile);
+        tiles->addTile(tile);
     }
-    tiles->addStretch();
-    column->addLayout(tiles);
+    column->addWidget(tiles);
     const auto& quality = controller_->qualityTagList;
     if (!quality.isEmpty()) {
         auto* qualityTitle = new QLabel(t.poster().pictureQuality(), box);
         qualityTitle->setStyleSheet(whiteLabelCss(16));
         column->addSpacing(20);
         column->addWidget(qualityTitle);
-        auto* qualityTiles = new QHBoxLayout;
+        auto* qualityTiles = new TileGrid(QSize(120, 120), 10, 6, 10, box);
         for (qsizetype i = 0; i < quality.size(); ++i) {
             const QString name = quality.at(i).name();
-            auto* tile = new TagTile(name, QStringLiteral("poster/quality/") + name, true, box);
+            auto* tile = new TagTile(name, QStringLiteral("poster/quality/") + name, true, qualityTiles);
             const int index = static_cast<int>(i);
             connect(tile, &TagTile::clicked, this, [this, name, index] {
                 push(QStringLiteral("/tagListPage"), QVariantMap {{QStringLiteral("pageType"), 1},
                                                         {QStringLiteral("focusIndex"), index}, {QStringLiteral("tagName"), name}});
             });
-            qualityTiles->addWidget(tile);
+            qualityTiles->addTile(tile);
         }
-        qualityTiles->addStretch();
-        column->addLayout(qualityTiles);
+        column->addWidget(qualityTiles);
     }
     return box;
 }
@@ -572,6 +632,6 @@ void PosterPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
-        rebuildRows();
+        rebuildRows(true);
     }
 }

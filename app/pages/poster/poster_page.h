@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/pages/poster/poster_sdk.h"
+#include "app/pages/poster/widget/poster_images.h"
 #include "nas_router/route_entry.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class QLabel;
@@ -24,7 +26,9 @@ class PosterPage : public QWidget {
     Q_OBJECT
 
 public:
-    PosterPage(const RouteContext& context, std::shared_ptr<PosterWallSdk> controller, QWidget* parent = nullptr);
+    // `images`: what the tiles load their pictures through; empty: the worker's loader.
+    PosterPage(const RouteContext& context, std::shared_ptr<PosterWallSdk> controller, PosterImages images = {},
+        QWidget* parent = nullptr);
 
     static PageFactory factory();
 
@@ -43,7 +47,12 @@ private:
     void build();
     void retranslate();
     void showBody();
-    void rebuildRows();
+    // The wall's rows in their order; each is built again only when its list changed.
+    enum class RowSlot { watching, tags, recent, favorite, recommend };
+    void scheduleRow(RowSlot slot);
+    // The rows whose lists changed, or all of them.
+    void rebuildRows(bool all = false);
+    QWidget* makeRowAt(RowSlot slot);
     QWidget* makeHeader();
     QWidget* makeEmpty();
     QWidget* makeError();
@@ -58,6 +67,7 @@ private:
     RouteContext context_;
     std::shared_ptr<PosterWallSdk> controller_;
     std::shared_ptr<PlayerSdk> playerSdk_;
+    PosterImages images_;
     QStackedWidget* body_ = nullptr;
     QWidget* wall_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
@@ -70,4 +80,7 @@ private:
     QLabel* refreshOverlay_ = nullptr;
     bool firstLoadFailed_ = false;
     bool refreshing_ = false;
+    bool rowsPending_ = false;
+    std::array<QWidget*, 5> rowWidgets_ {};
+    std::array<bool, 5> dirtyRows_ {};
 };

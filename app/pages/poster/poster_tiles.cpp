@@ -1,6 +1,7 @@
 #include "app/pages/poster/poster_tiles.h"
 
-#include "nas_core/assets/asset_loader.h"
+#include "app/pages/poster/widget/film_placeholder_panel.h"
+#include "nas_core/widgets/marquee_text.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 
@@ -13,6 +14,27 @@ constexpr int kCaptionBand = 35;
 constexpr int kMarkSize = 50;
 } // namespace
 
+// Draws the tile's mark, caption band and border over its picture; takes no clicks.
+class FilmTile::Overlay : public QWidget {
+public:
+    explicit Overlay(FilmTile& tile)
+        : QWidget(&tile)
+        , tile_(tile)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        tile_.paintOverlay(painter);
+    }
+
+private:
+    FilmTile& tile_;
+};
+
 FilmTile::FilmTile(QString caption, QString ultraTag, QSize size, QWidget* parent)
     : QWidget(parent)
     , caption_(std::move(caption))
@@ -22,22 +44,61 @@ FilmTile::FilmTile(QString caption, QString ultraTag, QSize size, QWidget* paren
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setToolTip(caption_.left(200));
+    overlay_ = new Overlay(*this);
+    overlay_->setGeometry(rect());
+}
+
+void FilmTile::setPicture(QWidget* picture)
+{
+    delete picture_;
+    picture_ = picture;
+    if (picture_ != nullptr) {
+        picture_->setParent(this);
+        picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        picture_->setMinimumSize(0, 0);
+        picture_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        picture_->setGeometry(rect().adjusted(2, 2, -2, -2));
+        picture_->show();
+        overlay_->raise();
+        if (marquee_ != nullptr) {
+            marquee_->raise();
+        }
+    }
+    update();
+}
+
+void FilmTile::setMarquee(QString text, int leadIn, int topSpace)
+{
+    marqueeText_ = std::move(text);
+    marqueeLeadIn_ = leadIn;
+    marqueeTopSpace_ = topSpace;
+}
+
+void FilmTile::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    overlay_->setGeometry(rect());
+    if (picture_ != nullptr) {
+        picture_->setGeometry(rect().adjusted(2, 2, -2, -2));
+    }
 }
 
 void FilmTile::paintEvent(QPaintEvent*)
 {
-    const NasPalette& palette = NasPalette::current();
+    if (picture_ != nullptr) {
+        return;
+    }
     QPainter painter(this);
+    FilmPlaceholderPanel::paint(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 12, devicePixelRatioF());
+}
+
+void FilmTile::paintOverlay(QPainter& painter) const
+{
+    const NasPalette& palette = NasPalette::current();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
     QPainterPath rounded;
     rounded.addRoundedRect(box, 12, 12);
-    painter.fillPath(rounded, palette.posterPanel);
-    // The film placeholder picture, centred.
-    const QPixmap film = AssetLoader::pixmap(QStringLiteral("poster/icon_film_unknown"), QSize(75, 90), devicePixelRatioF(),
-        palette.posterIcon);
-    const QSizeF filmSize = QSizeF(film.size()) / film.devicePixelRatio();
-    painter.drawPixmap(QPointF(box.center().x() - filmSize.width() / 2, box.center().y() - filmSize.height() / 2), film);
     if (!ultraTag_.isEmpty()) {
         const QRectF mark(box.topLeft() + QPointF(6, 6), QSizeF(kMarkSize, kMarkSize / 2.0));
         QPainterPath badge;
@@ -52,28 +113,47 @@ void FilmTile::paintEvent(QPaintEvent*)
     const QRectF band(box.left(), box.bottom() - kCaptionBand, box.width(), kCaptionBand);
     painter.fillRect(band, palette.playerScrim);
     painter.restore();
-    painter.setPen(palette.onPlayer);
-    painter.setFont(NasTextStyles::font(12));
-    const QRectF text = band.adjusted(10, 0, -10, 0);
-    // Control and bidi characters are shown as they are; the caption never leaves its band.
-    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-        painter.fontMetrics().elidedText(caption_.left(2000), Qt::ElideRight, static_cast<int>(text.width())));
+    if (marquee_ == nullptr) {
+        painter.setPen(palette.onPlayer);
+        painter.setFont(NasTextStyles::font(12));
+        const QRectF text = band.adjusted(10, 0, -10, 0);
+        // Control and bidi characters are shown as they are; the caption never leaves its band.
+        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+            painter.fontMetrics().elidedText(caption_.left(2000), Qt::ElideRight, static_cast<int>(text.width())));
+    }
     if (hovered_) {
         painter.setPen(QPen(palette.posterHover, 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
     }
 }
 
+void FilmTile::setHovered(bool hovered)
+{
+    hovered_ = hovered;
+    if (hovered_ && !marqueeText_.isEmpty() && marquee_ == nullptr) {
+        MarqueeText::Options options {NasTextStyles::style(NasPalette::current().onPlayer, 12)};
+        options.leadIn = marqueeLeadIn_;
+        options.topSpace = marqueeTopSpace_;
+        marquee_ = new MarqueeText(marqueeText_.left(2000), options, this);
+        marquee_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        marquee_->setGeometry(2, height() - 2 - kCaptionBand, width() - 4, kCaptionBand);
+        marquee_->show();
+        marquee_->raise();
+    } else if (!hovered_ && marquee_ != nullptr) {
+        delete marquee_;
+        marquee_ = nullptr;
+    }
+    overlay_->update();
+}
+
 void FilmTile::enterEvent(QEnterEvent*)
 {
-    hovered_ = true;
-    update();
+    setHovered(true);
 }
 
 void FilmTile::leaveEvent(QEvent*)
 {
-    hovered_ = false;
-    update();
+    setHovered(false);
 }
 
 void FilmTile::mouseReleaseEvent(QMouseEvent* event)

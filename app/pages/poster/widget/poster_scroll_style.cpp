@@ -1,0 +1,19 @@
+#include "app/pages/poster/widget/poster_scroll_style.h"
+
+#include "nas_core/style/nas_palette.h"
+
+namespace PosterScrollStyle {
+
+QString css()
+{
+    QColor handle = NasPalette::current().onPlayer;
+    handle.setAlpha(70);
+    return QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                          "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                          "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 40px; }"
+                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        .arg(cssColor(handle));
+}
+
+} // namespace PosterScrollStyle
