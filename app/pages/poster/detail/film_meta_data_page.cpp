@@ -1,5 +1,7 @@
 #include "app/pages/poster/detail/film_meta_data_page.h"
 
+#include "app/pages/poster/detail/library_picture_seams.h"
+
 #include "app/pages/poster/detail/detail_arguments.h"
 #include "app/pages/poster/help_page.h"
 #include "nas_core/error/error_extension.h"
@@ -64,6 +66,9 @@ FilmMetaDataPage::FilmMetaDataPage(const RouteContext& context, QWidget* parent)
         return;
     }
     record_ = DetailArguments::recordOf(context_.arguments).value_or(SdkFilmsDetailList());
+    if (QWidget* backdrop = LibraryPictureSeams::backdropView(record_, this)) {
+        backdrop->lower();
+    }
     outer->addSpacing(30);
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("panel"));

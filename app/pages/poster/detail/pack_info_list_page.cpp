@@ -1,5 +1,7 @@
 #include "app/pages/poster/detail/pack_info_list_page.h"
 
+#include "app/pages/poster/detail/library_picture_seams.h"
+
 #include "app/pages/poster/all/all_list_page.h"
 #include "app/pages/poster/detail/detail_arguments.h"
 #include "app/pages/poster/detail/episode_rules.h"
@@ -140,6 +142,9 @@ PackInfoListPage::PackInfoListPage(const RouteContext& context, std::shared_ptr<
         Log::i(QStringLiteral("PackInfoListPage: no series record"));
         column->addStretch(1);
         return;
+    }
+    if (QWidget* backdrop = LibraryPictureSeams::backdropView(*series_, this)) {
+        backdrop->lower();
     }
     const QString light = cssColor(NasPalette::current().onPlayer);
     column->addSpacing(61);
@@ -295,6 +300,9 @@ DetailContentPage::DetailContentPage(const RouteContext& context, QWidget* paren
     if (!record.has_value()) {
         Log::i(QStringLiteral("DetailContentPage: no film record"));
         return;
+    }
+    if (QWidget* backdrop = LibraryPictureSeams::backdropView(*record, this)) {
+        backdrop->lower();
     }
     const QString light = cssColor(NasPalette::current().onPlayer);
     auto* column = new QVBoxLayout(panel);
