@@ -11,6 +11,7 @@
 
 class CloudSdk;
 class MyButton;
+class QFrame;
 class QLabel;
 class QListView;
 class Router;
@@ -63,14 +64,20 @@ public:
     QCoro::Task<> startAll();
     QCoro::Task<> clearAll();
     QCoro::Task<> rowCommand(int action);
+    // Pull-to-refresh: the first page again (on showing and F5).
+    QCoro::Task<> refreshList();
+    // The next page, near the end of the list, until a page says none follows.
+    QCoro::Task<> loadMore();
 
 Q_SIGNALS:
     void backRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* columnHeader();
     void follow();
     void renderTabs();
     void renderRowActions();
@@ -83,11 +90,15 @@ private:
     Services services_;
     CloudTaskModel model_;
     bool busy_ = false;
+    bool loadingMore_ = false;
+    bool morePages_ = true;
     QLabel* title_ = nullptr;
     QList<MyButton*> tabs_;
     QList<QLabel*> badges_;
     QList<MyButton*> bulk_;
     QList<MyButton*> rowActions_;
+    QList<QLabel*> headings_;
+    QFrame* queueBand_ = nullptr;
     QLabel* queue_ = nullptr;
     QLabel* empty_ = nullptr;
     QListView* list_ = nullptr;

@@ -23,10 +23,16 @@ MyButton* linkButton(QWidget* parent, QColor colour, std::function<void()> onPre
     return new MyButton(std::move(options), parent);
 }
 
+QString driveIcon(bool baidu)
+{
+    return baidu ? QStringLiteral("cloud/icon_baidu_cloud") : QStringLiteral("cloud/icon_mobile_cloud");
+}
+
 } // namespace
 
-NotBoundAccountWidget::NotBoundAccountWidget(QWidget* parent)
+NotBoundAccountWidget::NotBoundAccountWidget(EnumCloudPlatform drive, QWidget* parent)
     : QWidget(parent)
+    , baidu_(drive == EnumCloudPlatform::baiduCloud)
 {
     setObjectName(QStringLiteral("cloudNotBound"));
     auto* column = new QVBoxLayout(this);
@@ -35,7 +41,7 @@ NotBoundAccountWidget::NotBoundAccountWidget(QWidget* parent)
     auto* icons = new QHBoxLayout();
     icons->setSpacing(16);
     icons->addStretch(1);
-    icons->addWidget(new LoadAssetImage(QStringLiteral("cloud/icon_baidu_cloud"), 64, 64, this));
+    icons->addWidget(new LoadAssetImage(driveIcon(baidu_), 64, 64, this));
     icons->addWidget(new LoadAssetImage(QStringLiteral("cloud/icon_each"), 32, 32, this), 0, Qt::AlignVCenter);
     icons->addWidget(new LoadAssetImage(QStringLiteral("menu/icon_mor_vek"), 64, 64, this));
     icons->addStretch(1);
@@ -59,12 +65,13 @@ void NotBoundAccountWidget::changeEvent(QEvent* event)
 
 void NotBoundAccountWidget::retranslate()
 {
-    login_->setLabel(cloudText(this, QStringLiteral("cloud.pleaseLoginBaiduCloud")));
-    after_->setText(cloudText(this, QStringLiteral("cloud.afterLoggingIn")));
+    login_->setLabel(cloudText(this, baidu_ ? QStringLiteral("cloud.pleaseLoginBaiduCloud") : QStringLiteral("cloud.pleaseLoginMobileCloud")));
+    after_->setText(cloudText(this, baidu_ ? QStringLiteral("cloud.afterLoggingIn") : QStringLiteral("cloud.afterLoggingInMobile")));
 }
 
-DialogBaiduLoginWidget::DialogBaiduLoginWidget(QWidget* parent)
+DialogBaiduLoginWidget::DialogBaiduLoginWidget(EnumCloudPlatform drive, QWidget* parent)
     : DialogCard(375, 536, 8, parent)
+    , baidu_(drive == EnumCloudPlatform::baiduCloud)
 {
     setObjectName(QStringLiteral("cloudLoginDialog"));
     auto* column = new QVBoxLayout(this);
@@ -85,7 +92,7 @@ DialogBaiduLoginWidget::DialogBaiduLoginWidget(QWidget* parent)
     bandRow->addWidget(close);
     column->addWidget(band);
     column->addSpacing(20);
-    column->addWidget(new LoadAssetImage(QStringLiteral("cloud/icon_baidu_cloud"), 80, 80, this), 0, Qt::AlignCenter);
+    column->addWidget(new LoadAssetImage(driveIcon(baidu_), 80, 80, this), 0, Qt::AlignCenter);
     bind_ = dialog_parts::title(QString(), this, 16);
     bind_->setAlignment(Qt::AlignCenter);
     enjoy_ = dialog_parts::body(QString(), this, Qt::AlignCenter);
@@ -109,7 +116,8 @@ DialogBaiduLoginWidget::DialogBaiduLoginWidget(QWidget* parent)
 void DialogBaiduLoginWidget::setBusy(bool busy)
 {
     busy_ = busy;
-    login_->setLabel(cloudText(this, busy ? QStringLiteral("cloud.loggingIn") : QStringLiteral("cloud.loginBaiduCloudAccount")));
+    const QString idle = baidu_ ? QStringLiteral("cloud.loginBaiduCloudAccount") : QStringLiteral("cloud.loginMobileCloudAccount");
+    login_->setLabel(cloudText(this, busy ? QStringLiteral("cloud.loggingIn") : idle));
 }
 
 void DialogBaiduLoginWidget::changeEvent(QEvent* event)
@@ -122,8 +130,8 @@ void DialogBaiduLoginWidget::changeEvent(QEvent* event)
 
 void DialogBaiduLoginWidget::retranslate()
 {
-    header_->setText(cloudText(this, QStringLiteral("cloud.baiduLogin")));
-    bind_->setText(cloudText(this, QStringLiteral("cloud.bindBaiduCloudAccount")));
+    header_->setText(cloudText(this, baidu_ ? QStringLiteral("cloud.baiduLogin") : QStringLiteral("cloud.mobileLogin")));
+    bind_->setText(cloudText(this, baidu_ ? QStringLiteral("cloud.bindBaiduCloudAccount") : QStringLiteral("cloud.bindMobileCloudAccount")));
     enjoy_->setText(cloudText(this, QStringLiteral("cloud.enjoyOfflineDownloadService")));
     notBound_->setText(cloudText(this, QStringLiteral("cloud.accountNotBoundDevice")));
     setBusy(busy_);
