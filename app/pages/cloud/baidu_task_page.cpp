@@ -109,8 +109,9 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk& controller, Services services, QWidget* p
                                  .arg(cssColor(palette.surface), cssColor(palette.danger)));
         tabs_.append(tab);
         badges_.append(badge);
+        badge->setFixedHeight(16);
         tabRow->addWidget(tab);
-        tabRow->addWidget(badge);
+        tabRow->addWidget(badge, 0, Qt::AlignTop);
     }
     tabRow->addStretch(1);
     const auto bulkButton = [this, tabRow](const QString& name, std::function<QCoro::Task<>()> command) {
@@ -202,7 +203,7 @@ QWidget* BaiduTaskPage::columnHeader()
     row->setContentsMargins(16, 0, 0, 0);
     row->setSpacing(0);
     const auto heading = [this, header, row](int width) {
-        QLabel* label = dialog_parts::body(QString(), header);
+        QLabel* label = dialog_parts::body(QString(), header, Qt::AlignLeft | Qt::AlignVCenter);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(NasPalette::current().mutedText)));
         if (width > 0) {
             label->setFixedWidth(width);

@@ -119,7 +119,7 @@ CloudBrowsePage::CloudBrowsePage(const RouteContext& context, Services services,
     });
     connect(user_, &CloudUserWidget::tasksRequested, this, [this] { showTasks(true); });
     column->addWidget(user_);
-    breadcrumb_ = new CloudBreadcrumb(browse);
+    breadcrumb_ = new CloudBreadcrumb(driveNameKey(), browse);
     connect(breadcrumb_, &CloudBreadcrumb::targetClicked, this, &CloudBrowsePage::goTo);
     connect(breadcrumb_, &CloudBreadcrumb::viewToggled, this, [this] { sdk_->isTable.set(!sdk_->isTable.value()); });
     column->addWidget(breadcrumb_);
@@ -262,6 +262,11 @@ void CloudBrowsePage::start()
 EnumCloudPlatform CloudBrowsePage::drive() const
 {
     return sdk_->isBaidu() ? EnumCloudPlatform::baiduCloud : EnumCloudPlatform::mobile139;
+}
+
+QString CloudBrowsePage::driveNameKey() const
+{
+    return sdk_->isBaidu() ? QStringLiteral("cloud.baiduCloud") : QStringLiteral("cloud.mobileCloud");
 }
 
 QString CloudBrowsePage::prefixed(const char* name) const
@@ -656,7 +661,7 @@ void CloudBrowsePage::hideEvent(QHideEvent* event)
 
 void CloudBrowsePage::retranslate()
 {
-    title_->setText(cloudText(this, sdk_->isBaidu() ? QStringLiteral("cloud.baiduCloud") : QStringLiteral("cloud.mobileCloud")));
+    title_->setText(cloudText(this, driveNameKey()));
     if (model_) {
         model_->retranslate();
     }

@@ -96,6 +96,7 @@ protected:
 private:
     void showFolder(const QString& key, const QString& name);
     QString prefixed(const char* name) const;
+    QString driveNameKey() const;
     void render();
     void retranslate();
     void toast(const QString& text);

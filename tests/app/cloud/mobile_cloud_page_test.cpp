@@ -2,6 +2,7 @@
 #include "tests/app/cloud/cloud_page_fixture.h"
 
 #include "app/pages/cloud/cloud_binding_widgets.h"
+#include "app/pages/cloud/cloud_breadcrumb.h"
 #include "app/pages/cloud/cloud_folder_model.h"
 #include "app/pages/cloud/mobile_cloud_page.h"
 #include "nas_core/dialog/dialog_util.h"
@@ -83,6 +84,8 @@ TEST_F(MobileCloudPageTest, TwoFoldersOfOneNameAreTwoPartsAndTheRootEmptiesTheCh
     EXPECT_EQ(chainNames(shown), (QStringList {QStringLiteral("Shows=m-shows-1"), QStringLiteral("Shows=m-shows-2")}));
     ASSERT_EQ(shown.breadcrumb()->parts().size(), 2);
     EXPECT_EQ(shown.breadcrumb()->parts().at(1).key, QStringLiteral("m-shows-2"));
+    EXPECT_TRUE(shown.breadcrumb()->label()->text().startsWith(QStringLiteral("<a href=\"root\"")));
+    EXPECT_TRUE(shown.breadcrumb()->label()->text().contains(QStringLiteral(">Mobile cloud</a>")));
 
     Q_EMIT shown.breadcrumb()->targetClicked(QStringLiteral("m-shows-1"));
     EXPECT_EQ(chainNames(shown), QStringList {QStringLiteral("Shows=m-shows-1")});
