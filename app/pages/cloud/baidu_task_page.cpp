@@ -167,8 +167,10 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk& controller, Services services, QWidget* p
         (void)again;
     });
     column->addWidget(list_, 1);
-    empty_ = dialog_parts::body(QString(), this, Qt::AlignCenter);
-    column->addWidget(empty_);
+    // The empty text stands in the list's place, 200 pixels below the column header.
+    empty_ = dialog_parts::body(QString(), this, Qt::AlignHCenter | Qt::AlignTop);
+    empty_->setContentsMargins(0, 200 - 48, 0, 0);
+    column->addWidget(empty_, 1);
 
     auto* actions = new QHBoxLayout();
     actions->addStretch(1);
@@ -277,7 +279,9 @@ void BaiduTaskPage::renderTabs()
     bulk_[1]->setVisible(current == 1 || current == 2);
     bulk_[1]->setLabel(cloudText(this, current == 2 ? QStringLiteral("cloud.allRetry") : QStringLiteral("task.allStarted")));
     queueBand_->setVisible(controller_.isQueued.value());
-    empty_->setVisible(!controller_.isLoading.value() && controller_.taskList.isEmpty());
+    const bool nothing = !controller_.isLoading.value() && controller_.taskList.isEmpty();
+    empty_->setVisible(nothing);
+    list_->setVisible(!nothing);
     renderRowActions();
 }
 
