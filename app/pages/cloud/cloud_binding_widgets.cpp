@@ -3,6 +3,7 @@
 #include "app/pages/cloud/cloud_texts.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/style/nas_palette.h"
+#include "nas_core/widgets/circular_spinner.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -159,6 +160,13 @@ CloudUserWidget::CloudUserWidget(QWidget* parent)
     dot_->setFixedSize(8, 8);
     dot_->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(cssColor(NasPalette::current().danger)));
     dot_->hide();
+    // Beside the task button: the exchange icon while nothing runs, a small spinner otherwise.
+    idle_ = new LoadAssetImage(QStringLiteral("cloud/icon_each"), 16, 16, this);
+    running_ = new CircularSpinner(CircularSpinner::Options {16, 2, {}, {}}, this);
+    running_->setObjectName(QStringLiteral("cloudTasksRunning"));
+    running_->hide();
+    row->addWidget(idle_, 0, Qt::AlignVCenter);
+    row->addWidget(running_, 0, Qt::AlignVCenter);
     row->addWidget(tasks_);
     row->addWidget(dot_, 0, Qt::AlignTop);
     retranslate();
@@ -173,6 +181,8 @@ void CloudUserWidget::setAccountName(const QString& name)
 void CloudUserWidget::setActiveTasks(qint64 count)
 {
     dot_->setVisible(count > 0);
+    idle_->setVisible(count < 1);
+    running_->setVisible(count >= 1);
 }
 
 void CloudUserWidget::changeEvent(QEvent* event)

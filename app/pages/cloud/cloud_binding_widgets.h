@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class CircularSpinner;
 class LoadAssetImage;
 
 // What the folder area shows while the drive is not bound: the drive and the device side by
@@ -73,6 +74,8 @@ public:
     void setActiveTasks(qint64 count);
     MyButton* unbindLink() const { return unbind_; }
     MyButton* taskButton() const { return tasks_; }
+    // Shown while tasks of the drive run.
+    CircularSpinner* runningMark() const { return running_; }
 
 Q_SIGNALS:
     void unbindRequested();
@@ -86,5 +89,7 @@ private:
     QLabel* name_ = nullptr;
     MyButton* unbind_ = nullptr;
     MyButton* tasks_ = nullptr;
+    LoadAssetImage* idle_ = nullptr;
+    CircularSpinner* running_ = nullptr;
     QLabel* dot_ = nullptr;
 };

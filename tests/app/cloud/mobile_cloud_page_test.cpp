@@ -6,6 +6,7 @@
 #include "app/pages/cloud/cloud_folder_model.h"
 #include "app/pages/cloud/mobile_cloud_page.h"
 #include "nas_core/dialog/dialog_util.h"
+#include "nas_core/widgets/circular_spinner.h"
 #include "nas_core/widgets/my_button.h"
 
 #include <QFileInfo>
@@ -105,6 +106,8 @@ TEST_F(MobileCloudPageTest, ImportsFoldersAndFilesIntoTheChosenDeviceFolder)
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
     EXPECT_EQ(toasts.front(), QStringLiteral("The task is created successfully"));
     EXPECT_TRUE(shown.shownState()->selected.value().isEmpty());
+    // The account card spins while the device runs the tasks.
+    ASSERT_TRUE(waitUntil([&] { return !shown.userCard()->runningMark()->isHidden(); }));
 
     device.storage().clock().advance(30s);
     shown.controller().selectTab(3);
