@@ -175,7 +175,7 @@ CloudBrowsePage::CloudBrowsePage(const RouteContext& context, Services services,
         connect(view, &QAbstractItemView::activated, this, &CloudBrowsePage::entryActivated);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) { contextMenuAt(at, view, true); });
         // A long press opens the same menu and leaves the selection as it is.
-        auto* hold = new LongPress(view->viewport());
+        auto* hold = new LongPress(view->viewport(), services_.sdk.clock);
         connect(hold, &LongPress::held, this, [this, view](const QPoint& at) { contextMenuAt(at, view, false); });
         connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, view](int value) {
             BaiduState* state = shownState();

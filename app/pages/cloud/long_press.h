@@ -4,19 +4,25 @@
 #include <QObject>
 
 #include <QPoint>
-#include <QTimer>
 
+#include <chrono>
+#include <memory>
+
+class Clock;
+class ClockTimer;
 class QWidget;
 
-// Reports a left button held still on `target` for `holdMs` (a touch screen's long press, as the
+// Reports a left button held still on `target` for `hold` (a touch screen's long press, as the
 // mouse gives it). Moving more than a few pixels or releasing first cancels it.
 class LongPress final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int defaultHoldMs = 600;
+    static constexpr std::chrono::milliseconds defaultHold {600};
 
-    explicit LongPress(QWidget* target, int holdMs = defaultHoldMs);
+    // `clock` null: the worker's.
+    explicit LongPress(QWidget* target, Clock* clock = nullptr, std::chrono::milliseconds hold = defaultHold);
+    ~LongPress() override;
 
 Q_SIGNALS:
     // Where the press was, in `target`'s coordinates.
@@ -26,6 +32,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QTimer timer_;
+    std::unique_ptr<ClockTimer> timer_;
+    std::chrono::milliseconds hold_;
     QPoint pressedAt_;
 };

@@ -6,6 +6,8 @@
 #include "app/pages/cloud/baidu_task_page.h"
 #include "app/pages/cloud/cloud_binding_widgets.h"
 #include "app/pages/cloud/cloud_breadcrumb.h"
+#include "app/pages/cloud/cloud_folder_model.h"
+#include "app/pages/cloud/long_press.h"
 #include "app/pages/cloud/cloud_task_item.h"
 #include "nas_cloud_drive/cloud_sign_in_hub.h"
 #include "nas_core/widgets/my_button.h"
@@ -18,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTableView>
@@ -193,6 +196,27 @@ TEST_F(BaiduCloudPageTest, TheTaskListPagesOnNearItsEndAndRowIconsSendTheirComma
     QTest::mouseClick(tasks->list()->viewport(), Qt::LeftButton, {}, icons.front().center());
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
     EXPECT_EQ(toasts.back(), QStringLiteral("Paused successfully"));
+}
+
+TEST_F(BaiduCloudPageTest, ALongPressOpensTheEntryMenuAndKeepsTheSelection)
+{
+    pan->setAccount("Baidu", PanAccount::bound);
+    BaiduCloudPage& shown = open();
+    ASSERT_TRUE(waitUntil([&] { return settled() && shown.table()->model()->rowCount() == 6; }));
+    shown.shownState()->toggle(shown.shownState()->items().at(3));
+    const QRect films = shown.table()->visualRect(shown.table()->model()->index(0, CloudFolderModel::nameColumn));
+
+    QTest::mousePress(shown.table()->viewport(), Qt::LeftButton, {}, films.center());
+    EXPECT_EQ(shown.findChild<QMenu*>(), nullptr);
+    clock.advance(LongPress::defaultHold);
+    auto* menu = shown.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Download to TarveloObrix"));
+    EXPECT_EQ(shown.shownState()->selected.value(), QSet<QString> {QStringLiteral("b-readme")});
+    menu->close();
+    QTest::mouseRelease(shown.table()->viewport(), Qt::LeftButton, {}, films.center());
 }
 
 struct RowActionCase {
