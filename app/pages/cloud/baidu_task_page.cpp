@@ -2,8 +2,8 @@
 
 #include "app/pages/cloud/cloud_task_item.h"
 #include "app/pages/cloud/cloud_texts.h"
-#include "nas_core/assets/load_asset_image.h"
 #include "nas_cloud_drive/cloud_sdk.h"
+#include "nas_core/assets/load_asset_image.h"
 #include "nas_core/dialog/dialog_parts.h"
 #include "nas_core/error/error_extension.h"
 #include "nas_core/format/file_size.h"

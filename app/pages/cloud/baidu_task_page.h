@@ -38,7 +38,8 @@ protected:
 };
 
 // The drive's import tasks: four tabs with counters (hidden at 0, "999+" from 1000), the bulk
-// buttons of the tab, the queue banner, the list and the commands of the chosen row. The
+// buttons of the tab, the column header, the queue banner, the rows (painted by CloudTaskItem,
+// whose icons send their row's command) and, for the keyboard, the commands of the chosen row. The
 // controller owns the list and its polls; the page only sends commands and shows their outcome.
 class BaiduTaskPage final : public QWidget {
     Q_OBJECT
