@@ -2,6 +2,7 @@
 
 #include "app/pages/cloud/baidu_cloud_page.h"
 #include "app/pages/cloud/cloud_page.h"
+#include "app/pages/cloud/mobile_cloud_page.h"
 #include "app/pages/extent/browser_extension_page.h"
 #include "app/pages/home/home.h"
 #include "app/pages/login/login.h"
@@ -116,6 +117,7 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         page(QStringLiteral("/mobileCloud"), QStringLiteral("MobileCloudPage"), RouteTransition::fromRight, guard()),
     };
     cloudChildren.front().page = BaiduCloudPage::factory();
+    cloudChildren.back().page = MobileCloudPage::factory();
     std::vector<RouteEntry> posterChildren {
         page(QStringLiteral("/addScrape"), QStringLiteral("PosterAddScrapePage"), RouteTransition::fromRight, guard()),
         page(QStringLiteral("/scrapeHelp"), QStringLiteral("HelpPage"), RouteTransition::fromRight, guard()),

@@ -138,6 +138,29 @@ TEST_F(CloudSdkTest, AnImportBringsTheEmptyActivePollBackToFiveSeconds)
     EXPECT_EQ(controller.interval(), 5s);
 }
 
+TEST_F(CloudSdkTest, AnEmptyActiveListCostsThirteenReadsAMinute)
+{
+    BaiduSdk& controller = boundSdk();
+    ASSERT_TRUE(waitUntil([&] { return !controller.isLoading.value(); }));
+    const auto everyFiveSeconds = [&] {
+        const std::size_t seen = requestsTo("getGlobalInfo");
+        tick(5s);
+        return waitUntil([&] { return requestsTo("getGlobalInfo") == seen + 1 && !controller.isLoading.value(); });
+    };
+    // Past the first task step, which still re-armed at 5 s.
+    ASSERT_TRUE(everyFiveSeconds());
+    ASSERT_TRUE(everyFiveSeconds());
+    ASSERT_EQ(controller.interval(), 60s);
+
+    const std::size_t tasksBefore = requestsTo("getTaskList");
+    const std::size_t countersBefore = requestsTo("getGlobalInfo");
+    for (int step = 0; step < 12; ++step) {
+        ASSERT_TRUE(everyFiveSeconds()) << step;
+    }
+    EXPECT_EQ(requestsTo("getTaskList") - tasksBefore, 1U);
+    EXPECT_EQ(requestsTo("getGlobalInfo") - countersBefore, 12U);
+}
+
 TEST_F(CloudSdkTest, LoadMoreEndsOnAShortPageAndPollsKeepEveryRowOnce)
 {
     BaiduSdk& controller = boundSdk();

@@ -1,7 +1,9 @@
 #include "app/pages/cloud/baidu_task_page.h"
 
+#include "app/pages/cloud/cloud_task_item.h"
 #include "app/pages/cloud/cloud_texts.h"
 #include "nas_cloud_drive/cloud_sdk.h"
+#include "nas_core/assets/load_asset_image.h"
 #include "nas_core/dialog/dialog_parts.h"
 #include "nas_core/error/error_extension.h"
 #include "nas_core/format/file_size.h"
@@ -17,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -90,9 +94,9 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk& controller, Services services, QWidget* p
         QCoreApplication::translate("QPlatformTheme", "Back"), [this] { Q_EMIT backRequested(); }, this);
     back->setObjectName(QStringLiteral("baiduTaskBack"));
     title_ = dialog_parts::title(QString(), this, 18);
+    title_->setWordWrap(false);
     header->addWidget(back);
-    header->addWidget(title_);
-    header->addStretch(1);
+    header->addWidget(title_, 1);
     column->addLayout(header);
 
     auto* tabRow = new QHBoxLayout();
@@ -105,8 +109,9 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk& controller, Services services, QWidget* p
                                  .arg(cssColor(palette.surface), cssColor(palette.danger)));
         tabs_.append(tab);
         badges_.append(badge);
+        badge->setFixedHeight(16);
         tabRow->addWidget(tab);
-        tabRow->addWidget(badge);
+        tabRow->addWidget(badge, 0, Qt::AlignTop);
     }
     tabRow->addStretch(1);
     const auto bulkButton = [this, tabRow](const QString& name, std::function<QCoro::Task<>()> command) {
@@ -123,19 +128,49 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk& controller, Services services, QWidget* p
     bulkButton(QStringLiteral("baiduTaskClearAll"), [this] { return clearAll(); });
     column->addLayout(tabRow);
 
-    queue_ = new QLabel(this);
+    column->addWidget(columnHeader());
+    queueBand_ = new QFrame(this);
+    queueBand_->setObjectName(QStringLiteral("baiduTaskQueueBand"));
+    queueBand_->setFixedHeight(30);
+    queueBand_->setStyleSheet(QStringLiteral("#baiduTaskQueueBand { background: %1; }").arg(cssColor(palette.danger)));
+    auto* queueRow = new QHBoxLayout(queueBand_);
+    queueRow->setContentsMargins(12, 0, 12, 0);
+    queueRow->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 16, 16, queueBand_, palette.onAccent));
+    queue_ = new QLabel(queueBand_);
     queue_->setObjectName(QStringLiteral("baiduTaskQueue"));
-    queue_->setStyleSheet(QStringLiteral("color: %1; background: %2; padding: 6px;").arg(cssColor(palette.surface), cssColor(palette.danger)));
-    column->addWidget(queue_);
+    queue_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(palette.onAccent)));
+    queueRow->addWidget(queue_, 1);
+    column->addWidget(queueBand_);
     list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("baiduTaskList"));
     list_->setModel(&model_);
     list_->setUniformItemSizes(true);
-    list_->setSpacing(4);
-    list_->setTextElideMode(Qt::ElideMiddle);
+    list_->setMouseTracking(true);
+    list_->setFrameShape(QFrame::NoFrame);
+    auto* rows = new CloudTaskItem(controller_, model_, list_);
+    list_->setItemDelegate(rows);
+    connect(rows, &CloudTaskItem::actionPressed, this, [this](int row, CloudTaskItem::Action action) {
+        list_->setCurrentIndex(model_.index(row));
+        auto running = rowCommand(action);
+        (void)running;
+    });
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= list_->verticalScrollBar()->maximum() - CloudTaskItem::rowHeight) {
+            auto more = loadMore();
+            (void)more;
+        }
+    });
+    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
+    refresh->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refresh, &QShortcut::activated, this, [this] {
+        auto again = refreshList();
+        (void)again;
+    });
     column->addWidget(list_, 1);
-    empty_ = dialog_parts::body(QString(), this, Qt::AlignCenter);
-    column->addWidget(empty_);
+    // The empty text stands in the list's place, 200 pixels below the column header.
+    empty_ = dialog_parts::body(QString(), this, Qt::AlignHCenter | Qt::AlignTop);
+    empty_->setContentsMargins(0, 200 - 48, 0, 0);
+    column->addWidget(empty_, 1);
 
     auto* actions = new QHBoxLayout();
     actions->addStretch(1);
@@ -156,8 +191,65 @@ BaiduTaskPage::BaiduTaskPage(CloudSdk& controller, Services services, QWidget* p
         connect(counter, &Observable::changed, this, &BaiduTaskPage::renderTabs);
     }
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, &BaiduTaskPage::renderRowActions);
+    // Another tab lists from its first page again.
+    connect(&controller_.tabIndex, &Observable::changed, this, [this] { morePages_ = true; });
     retranslate();
     follow();
+}
+
+QWidget* BaiduTaskPage::columnHeader()
+{
+    auto* header = new QWidget(this);
+    header->setFixedHeight(48);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 0, 0, 0);
+    row->setSpacing(0);
+    const auto heading = [this, header, row](int width) {
+        QLabel* label = dialog_parts::body(QString(), header, Qt::AlignLeft | Qt::AlignVCenter);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(NasPalette::current().mutedText)));
+        if (width > 0) {
+            label->setFixedWidth(width);
+            row->addWidget(label);
+        } else {
+            row->addWidget(label, 1);
+        }
+        headings_.append(label);
+    };
+    heading(0);
+    heading(CloudTaskItem::sizeWidth);
+    heading(CloudTaskItem::statusWidth);
+    heading(CloudTaskItem::operationWidth);
+    return header;
+}
+
+QCoro::Task<> BaiduTaskPage::refreshList()
+{
+    morePages_ = true;
+    auto loading = controller_.loadData(0);
+    co_await std::move(loading);
+}
+
+QCoro::Task<> BaiduTaskPage::loadMore()
+{
+    if (loadingMore_ || !morePages_ || controller_.taskList.isEmpty()) {
+        co_return;
+    }
+    const PageGuard alive {this};
+    loadingMore_ = true;
+    auto loading = controller_.loadMore();
+    const bool more = co_await std::move(loading);
+    if (!alive) {
+        co_return;
+    }
+    loadingMore_ = false;
+    morePages_ = more;
+}
+
+void BaiduTaskPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    auto again = refreshList();
+    (void)again;
 }
 
 void BaiduTaskPage::follow()
@@ -186,8 +278,10 @@ void BaiduTaskPage::renderTabs()
     bulk_[0]->setVisible(current == 0);
     bulk_[1]->setVisible(current == 1 || current == 2);
     bulk_[1]->setLabel(cloudText(this, current == 2 ? QStringLiteral("cloud.allRetry") : QStringLiteral("task.allStarted")));
-    queue_->setVisible(controller_.isQueued.value());
-    empty_->setVisible(!controller_.isLoading.value() && controller_.taskList.isEmpty());
+    queueBand_->setVisible(controller_.isQueued.value());
+    const bool nothing = !controller_.isLoading.value() && controller_.taskList.isEmpty();
+    empty_->setVisible(nothing);
+    list_->setVisible(!nothing);
     renderRowActions();
 }
 
@@ -363,6 +457,11 @@ void BaiduTaskPage::retranslate()
     rowActions_[2]->setLabel(cloudText(this, QStringLiteral("common.delete")));
     rowActions_[3]->setLabel(cloudText(this, QStringLiteral("onlineDownload.skipDownloadDir")));
     queue_->setText(cloudText(this, QStringLiteral("cloud.taskQueueDue")));
+    const QStringList headingKeys {QStringLiteral("common.name"), QStringLiteral("common.size"), QStringLiteral("mine.status"),
+        QStringLiteral("onlineDownload.operation")};
+    for (qsizetype index = 0; index < headings_.size(); ++index) {
+        headings_[index]->setText(cloudText(this, headingKeys.at(index)));
+    }
     empty_->setText(cloudText(this, QStringLiteral("lately.noDataAvailable")) + QStringLiteral("~"));
     renderTabs();
 }

@@ -11,6 +11,7 @@
 
 class CloudSdk;
 class MyButton;
+class QFrame;
 class QLabel;
 class QListView;
 class Router;
@@ -37,7 +38,8 @@ protected:
 };
 
 // The drive's import tasks: four tabs with counters (hidden at 0, "999+" from 1000), the bulk
-// buttons of the tab, the queue banner, the list and the commands of the chosen row. The
+// buttons of the tab, the column header, the queue banner, the rows (painted by CloudTaskItem,
+// whose icons send their row's command) and, for the keyboard, the commands of the chosen row. The
 // controller owns the list and its polls; the page only sends commands and shows their outcome.
 class BaiduTaskPage final : public QWidget {
     Q_OBJECT
@@ -63,14 +65,20 @@ public:
     QCoro::Task<> startAll();
     QCoro::Task<> clearAll();
     QCoro::Task<> rowCommand(int action);
+    // Pull-to-refresh: the first page again (on showing and F5).
+    QCoro::Task<> refreshList();
+    // The next page, near the end of the list, until a page says none follows.
+    QCoro::Task<> loadMore();
 
 Q_SIGNALS:
     void backRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* columnHeader();
     void follow();
     void renderTabs();
     void renderRowActions();
@@ -83,11 +91,15 @@ private:
     Services services_;
     CloudTaskModel model_;
     bool busy_ = false;
+    bool loadingMore_ = false;
+    bool morePages_ = true;
     QLabel* title_ = nullptr;
     QList<MyButton*> tabs_;
     QList<QLabel*> badges_;
     QList<MyButton*> bulk_;
     QList<MyButton*> rowActions_;
+    QList<QLabel*> headings_;
+    QFrame* queueBand_ = nullptr;
     QLabel* queue_ = nullptr;
     QLabel* empty_ = nullptr;
     QListView* list_ = nullptr;

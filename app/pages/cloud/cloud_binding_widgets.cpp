@@ -3,6 +3,7 @@
 #include "app/pages/cloud/cloud_texts.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/style/nas_palette.h"
+#include "nas_core/widgets/circular_spinner.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,10 +24,16 @@ MyButton* linkButton(QWidget* parent, QColor colour, std::function<void()> onPre
     return new MyButton(std::move(options), parent);
 }
 
+QString driveIcon(bool baidu)
+{
+    return baidu ? QStringLiteral("cloud/icon_baidu_cloud") : QStringLiteral("cloud/icon_mobile_cloud");
+}
+
 } // namespace
 
-NotBoundAccountWidget::NotBoundAccountWidget(QWidget* parent)
+NotBoundAccountWidget::NotBoundAccountWidget(EnumCloudPlatform drive, QWidget* parent)
     : QWidget(parent)
+    , baidu_(drive == EnumCloudPlatform::baiduCloud)
 {
     setObjectName(QStringLiteral("cloudNotBound"));
     auto* column = new QVBoxLayout(this);
@@ -35,7 +42,7 @@ NotBoundAccountWidget::NotBoundAccountWidget(QWidget* parent)
     auto* icons = new QHBoxLayout();
     icons->setSpacing(16);
     icons->addStretch(1);
-    icons->addWidget(new LoadAssetImage(QStringLiteral("cloud/icon_baidu_cloud"), 64, 64, this));
+    icons->addWidget(new LoadAssetImage(driveIcon(baidu_), 64, 64, this));
     icons->addWidget(new LoadAssetImage(QStringLiteral("cloud/icon_each"), 32, 32, this), 0, Qt::AlignVCenter);
     icons->addWidget(new LoadAssetImage(QStringLiteral("menu/icon_mor_vek"), 64, 64, this));
     icons->addStretch(1);
@@ -59,12 +66,13 @@ void NotBoundAccountWidget::changeEvent(QEvent* event)
 
 void NotBoundAccountWidget::retranslate()
 {
-    login_->setLabel(cloudText(this, QStringLiteral("cloud.pleaseLoginBaiduCloud")));
-    after_->setText(cloudText(this, QStringLiteral("cloud.afterLoggingIn")));
+    login_->setLabel(cloudText(this, baidu_ ? QStringLiteral("cloud.pleaseLoginBaiduCloud") : QStringLiteral("cloud.pleaseLoginMobileCloud")));
+    after_->setText(cloudText(this, baidu_ ? QStringLiteral("cloud.afterLoggingIn") : QStringLiteral("cloud.afterLoggingInMobile")));
 }
 
-DialogBaiduLoginWidget::DialogBaiduLoginWidget(QWidget* parent)
+DialogBaiduLoginWidget::DialogBaiduLoginWidget(EnumCloudPlatform drive, QWidget* parent)
     : DialogCard(375, 536, 8, parent)
+    , baidu_(drive == EnumCloudPlatform::baiduCloud)
 {
     setObjectName(QStringLiteral("cloudLoginDialog"));
     auto* column = new QVBoxLayout(this);
@@ -85,7 +93,7 @@ DialogBaiduLoginWidget::DialogBaiduLoginWidget(QWidget* parent)
     bandRow->addWidget(close);
     column->addWidget(band);
     column->addSpacing(20);
-    column->addWidget(new LoadAssetImage(QStringLiteral("cloud/icon_baidu_cloud"), 80, 80, this), 0, Qt::AlignCenter);
+    column->addWidget(new LoadAssetImage(driveIcon(baidu_), 80, 80, this), 0, Qt::AlignCenter);
     bind_ = dialog_parts::title(QString(), this, 16);
     bind_->setAlignment(Qt::AlignCenter);
     enjoy_ = dialog_parts::body(QString(), this, Qt::AlignCenter);
@@ -109,7 +117,8 @@ DialogBaiduLoginWidget::DialogBaiduLoginWidget(QWidget* parent)
 void DialogBaiduLoginWidget::setBusy(bool busy)
 {
     busy_ = busy;
-    login_->setLabel(cloudText(this, busy ? QStringLiteral("cloud.loggingIn") : QStringLiteral("cloud.loginBaiduCloudAccount")));
+    const QString idle = baidu_ ? QStringLiteral("cloud.loginBaiduCloudAccount") : QStringLiteral("cloud.loginMobileCloudAccount");
+    login_->setLabel(cloudText(this, busy ? QStringLiteral("cloud.loggingIn") : idle));
 }
 
 void DialogBaiduLoginWidget::changeEvent(QEvent* event)
@@ -122,8 +131,8 @@ void DialogBaiduLoginWidget::changeEvent(QEvent* event)
 
 void DialogBaiduLoginWidget::retranslate()
 {
-    header_->setText(cloudText(this, QStringLiteral("cloud.baiduLogin")));
-    bind_->setText(cloudText(this, QStringLiteral("cloud.bindBaiduCloudAccount")));
+    header_->setText(cloudText(this, baidu_ ? QStringLiteral("cloud.baiduLogin") : QStringLiteral("cloud.mobileLogin")));
+    bind_->setText(cloudText(this, baidu_ ? QStringLiteral("cloud.bindBaiduCloudAccount") : QStringLiteral("cloud.bindMobileCloudAccount")));
     enjoy_->setText(cloudText(this, QStringLiteral("cloud.enjoyOfflineDownloadService")));
     notBound_->setText(cloudText(this, QStringLiteral("cloud.accountNotBoundDevice")));
     setBusy(busy_);
@@ -151,6 +160,13 @@ CloudUserWidget::CloudUserWidget(QWidget* parent)
     dot_->setFixedSize(8, 8);
     dot_->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(cssColor(NasPalette::current().danger)));
     dot_->hide();
+    // Beside the task button: the exchange icon while nothing runs, a small spinner otherwise.
+    idle_ = new LoadAssetImage(QStringLiteral("cloud/icon_each"), 16, 16, this);
+    running_ = new CircularSpinner(CircularSpinner::Options {16, 2, {}, {}}, this);
+    running_->setObjectName(QStringLiteral("cloudTasksRunning"));
+    running_->hide();
+    row->addWidget(idle_, 0, Qt::AlignVCenter);
+    row->addWidget(running_, 0, Qt::AlignVCenter);
     row->addWidget(tasks_);
     row->addWidget(dot_, 0, Qt::AlignTop);
     retranslate();
@@ -165,6 +181,8 @@ void CloudUserWidget::setAccountName(const QString& name)
 void CloudUserWidget::setActiveTasks(qint64 count)
 {
     dot_->setVisible(count > 0);
+    idle_->setVisible(count < 1);
+    running_->setVisible(count >= 1);
 }
 
 void CloudUserWidget::changeEvent(QEvent* event)

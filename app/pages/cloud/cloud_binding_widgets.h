@@ -1,10 +1,12 @@
 #pragma once
 
+#include "nas_cloud_drive/cloud_platform.h"
 #include "nas_core/dialog/dialog_parts.h"
 
 #include <QWidget>
 
 class QLabel;
+class CircularSpinner;
 class LoadAssetImage;
 
 // What the folder area shows while the drive is not bound: the drive and the device side by
@@ -13,7 +15,7 @@ class NotBoundAccountWidget final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit NotBoundAccountWidget(QWidget* parent = nullptr);
+    explicit NotBoundAccountWidget(EnumCloudPlatform drive, QWidget* parent = nullptr);
     MyButton* loginButton() const { return login_; }
 
 Q_SIGNALS:
@@ -24,18 +26,19 @@ protected:
 
 private:
     void retranslate();
+    bool baidu_;
     MyButton* login_ = nullptr;
     QLabel* after_ = nullptr;
 };
 
-// The sign-in dialog (tag "baiduDialog"): its button asks the device for the drive's sign-in
+// The sign-in dialog of either drive (tag "baiduDialog"): its button asks the device for the drive's sign-in
 // page; while that runs the button ignores taps.
 class DialogBaiduLoginWidget final : public DialogCard {
     Q_OBJECT
 
 public:
     static inline const QString tag = QStringLiteral("baiduDialog");
-    explicit DialogBaiduLoginWidget(QWidget* parent = nullptr);
+    explicit DialogBaiduLoginWidget(EnumCloudPlatform drive, QWidget* parent = nullptr);
 
     MyButton* loginButton() const { return login_; }
     void setBusy(bool busy);
@@ -49,6 +52,7 @@ protected:
 
 private:
     void retranslate();
+    bool baidu_;
     QLabel* header_ = nullptr;
     QLabel* bind_ = nullptr;
     QLabel* enjoy_ = nullptr;
@@ -65,9 +69,13 @@ class CloudUserWidget final : public QWidget {
 public:
     explicit CloudUserWidget(QWidget* parent = nullptr);
     void setAccountName(const QString& name);
+    // The name as shown (elided); its tooltip holds all of it.
+    QLabel* accountName() const { return name_; }
     void setActiveTasks(qint64 count);
     MyButton* unbindLink() const { return unbind_; }
     MyButton* taskButton() const { return tasks_; }
+    // Shown while tasks of the drive run.
+    CircularSpinner* runningMark() const { return running_; }
 
 Q_SIGNALS:
     void unbindRequested();
@@ -81,5 +89,7 @@ private:
     QLabel* name_ = nullptr;
     MyButton* unbind_ = nullptr;
     MyButton* tasks_ = nullptr;
+    LoadAssetImage* idle_ = nullptr;
+    CircularSpinner* running_ = nullptr;
     QLabel* dot_ = nullptr;
 };

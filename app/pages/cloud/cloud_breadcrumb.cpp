@@ -47,8 +47,9 @@ QList<CloudBreadcrumb::Part> CloudBreadcrumb::partsOfPath(const QString& path)
     return parts;
 }
 
-CloudBreadcrumb::CloudBreadcrumb(QWidget* parent)
+CloudBreadcrumb::CloudBreadcrumb(QString rootKey, QWidget* parent)
     : QWidget(parent)
+    , rootKey_(std::move(rootKey))
 {
     setObjectName(QStringLiteral("cloudBreadcrumb"));
     auto* row = new QHBoxLayout(this);
@@ -98,7 +99,7 @@ void CloudBreadcrumb::render()
     const QString colour = cssColor(NasPalette::current().text);
     const QString style = QStringLiteral("style=\"color:%1; text-decoration:none; font-weight:bold\"").arg(colour);
     QString html = QStringLiteral("<a href=\"root\" %1>%2</a>")
-                       .arg(style, cloudText(this, QStringLiteral("cloud.baiduCloud")).toHtmlEscaped());
+                       .arg(style, cloudText(this, rootKey_).toHtmlEscaped());
     for (qsizetype i = 0; i < parts_.size(); ++i) {
         html += QStringLiteral(" / <a href=\"part:%1\" %2>%3</a>").arg(QString::number(i), style, shownName(parts_.at(i).name));
     }

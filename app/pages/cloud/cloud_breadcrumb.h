@@ -21,7 +21,8 @@ public:
     // Baidu's parts of a folder path: "/a/b" gives (a, /a) and (b, /a/b).
     static QList<Part> partsOfPath(const QString& path);
 
-    explicit CloudBreadcrumb(QWidget* parent = nullptr);
+    // `rootKey`: the text key of the drive's name ("cloud.baiduCloud").
+    explicit CloudBreadcrumb(QString rootKey, QWidget* parent = nullptr);
     void setParts(QList<Part> parts);
     void setTable(bool isTable);
     const QList<Part>& parts() const { return parts_; }
@@ -38,6 +39,7 @@ protected:
 private:
     void render();
 
+    QString rootKey_;
     QList<Part> parts_;
     QLabel* label_ = nullptr;
     MyButton* toggle_ = nullptr;

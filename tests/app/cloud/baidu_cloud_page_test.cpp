@@ -1,11 +1,14 @@
 // The Baidu browse page and its task panel, real widgets offscreen against the fake device.
-#include "tests/app/app_fixture.h"
+#include "tests/app/cloud/cloud_page_fixture.h"
 
 #include "app/pages/cloud/baidu_cloud_page.h"
 #include "app/pages/cloud/baidu_state.h"
 #include "app/pages/cloud/baidu_task_page.h"
 #include "app/pages/cloud/cloud_binding_widgets.h"
 #include "app/pages/cloud/cloud_breadcrumb.h"
+#include "app/pages/cloud/cloud_folder_model.h"
+#include "app/pages/cloud/long_press.h"
+#include "app/pages/cloud/cloud_task_item.h"
 #include "nas_cloud_drive/cloud_sign_in_hub.h"
 #include "nas_core/widgets/my_button.h"
 #include "tests/support/fake_device/pan_endpoints.h"
@@ -17,6 +20,9 @@
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
 #include <QTableView>
 
 #include <chrono>
@@ -26,68 +32,7 @@ namespace {
 using namespace app_test;
 using namespace std::chrono_literals;
 
-class BaiduCloudPageTest : public AppFixture {
-protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        signInAsDeviceUser();
-        device.storage().clock().takeOver();
-        pan.emplace(device);
-        hub = std::make_unique<CloudSignInHub>(&clock);
-    }
-    void TearDown() override
-    {
-        page.release(); // the window owns it
-        window.reset();
-        hub.reset();
-        drainEvents();
-        AppFixture::TearDown();
-    }
-
-    BaiduCloudPage& open(QMap<QString, QString> query = {})
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(1100, 720);
-        host = DialogHost::install(window.get());
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        RouteContext context;
-        context.dialogs = host;
-        context.query = std::move(query);
-        BaiduCloudPage::Services services;
-        services.sdk = CloudSdk::Services {repository, &clock, {}};
-        services.hub = hub.get();
-        services.openUrl = [this](const QUrl& url) {
-            opened.append(url);
-            return true;
-        };
-        services.toast = [this](const QString& text) { toasts.append(text); };
-        services.chooseFolder = [this]() -> QCoro::Task<std::optional<QString>> { co_return chosenFolder; };
-        page.reset(new BaiduCloudPage(context, std::move(services), window.get()));
-        layout->addWidget(page.get());
-        window->show();
-        return *page;
-    }
-
-    bool settled() const
-    {
-        BaiduState* state = page->shownState();
-        return state != nullptr && !page->controller().isLoading.value() && state->pageCount() > 0 && !state->page(0).loading;
-    }
-
-    std::optional<PanEndpoints> pan;
-    std::unique_ptr<QWidget> window;
-    DialogHost* host = nullptr;
-    std::unique_ptr<CloudSignInHub> hub;
-    std::unique_ptr<BaiduCloudPage> page;
-    QList<QUrl> opened;
-    QStringList toasts;
-    std::optional<QString> chosenFolder = QStringLiteral("/Imported");
-};
+using BaiduCloudPageTest = CloudPageFixture<BaiduCloudPage>;
 
 TEST_F(BaiduCloudPageTest, BindsThroughTheSignInPageAndListsTheRoot)
 {
@@ -200,6 +145,101 @@ TEST_F(BaiduCloudPageTest, RefusedDeletesAndClearsKeepTheRows)
     EXPECT_TRUE(shown.controller().taskList.isEmpty());
     EXPECT_EQ(toasts.back(), QStringLiteral("Task deleted successfully"));
 }
+
+TEST_F(BaiduCloudPageTest, AFullTransferQueueShowsTheLimitAndOtherRefusalsAFailure)
+{
+    pan->setAccount("Baidu", PanAccount::bound);
+    BaiduCloudPage& shown = open({{QStringLiteral("path"), QStringLiteral("/Films")}});
+    ASSERT_TRUE(waitUntil([&] { return settled() && shown.table()->model()->rowCount() == 2; }));
+
+    pan->setRefusal("createDownloadTask", "MSG_PAN_ERR");
+    shown.shownState()->selectAll(true);
+    auto importing = shown.importEntries(shown.shownState()->selectedEntries());
+    await(std::move(importing));
+    EXPECT_EQ(confirmations, QStringList {QStringLiteral("Baidu NetDisk Tips | Transfer limit reached. Complete current task first.")});
+    EXPECT_TRUE(shown.shownState()->selected.value().isEmpty());
+
+    // Only the 139 cloud reports a full queue this way.
+    pan->setRefusal("createDownloadTask", "CLOUD_STORAGE_REQUEST_ERROR");
+    shown.shownState()->selectAll(true);
+    auto again = shown.importEntries(shown.shownState()->selectedEntries());
+    await(std::move(again));
+    EXPECT_EQ(confirmations.size(), 1);
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_TRUE(toasts.front().startsWith(QStringLiteral("Failed to create task")));
+}
+
+TEST_F(BaiduCloudPageTest, TheTaskListPagesOnNearItsEndAndRowIconsSendTheirCommand)
+{
+    pan->setAccount("Baidu", PanAccount::bound);
+    BaiduCloudPage& shown = open();
+    ASSERT_TRUE(waitUntil([&] { return settled() && shown.table()->model()->rowCount() == 6; }));
+    PathInfoL big;
+    big.fsId = QStringLiteral("b-big");
+    big.isdir = 1;
+    ASSERT_TRUE(await(NasCloud::createDownloadTask(QStringLiteral("/In"), QStringLiteral("Baidu"), {big})).status);
+    shown.showTasks(true);
+    BaiduTaskPage* tasks = shown.taskPage();
+    ASSERT_TRUE(waitUntil([&] { return tasks->model().rowCount() == 100 && !shown.controller().isLoading.value(); }));
+
+    QScrollBar* bar = tasks->list()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([&] { return tasks->model().rowCount() == 200; }));
+    EXPECT_EQ(shown.controller().page(), 1);
+
+    // The first row's pause icon (the "Active" tab offers pause and open-folder).
+    const QRect row = tasks->list()->visualRect(tasks->model().index(0));
+    bar->setValue(0);
+    const QList<QRect> icons = CloudTaskItem::actionRects(tasks->list()->visualRect(tasks->model().index(0)), 2);
+    ASSERT_FALSE(row.isEmpty());
+    QTest::mouseClick(tasks->list()->viewport(), Qt::LeftButton, {}, icons.front().center());
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts.back(), QStringLiteral("Paused successfully"));
+}
+
+TEST_F(BaiduCloudPageTest, ALongPressOpensTheEntryMenuAndKeepsTheSelection)
+{
+    pan->setAccount("Baidu", PanAccount::bound);
+    BaiduCloudPage& shown = open();
+    ASSERT_TRUE(waitUntil([&] { return settled() && shown.table()->model()->rowCount() == 6; }));
+    shown.shownState()->toggle(shown.shownState()->items().at(3));
+    const QRect films = shown.table()->visualRect(shown.table()->model()->index(0, CloudFolderModel::nameColumn));
+
+    QTest::mousePress(shown.table()->viewport(), Qt::LeftButton, {}, films.center());
+    EXPECT_EQ(shown.findChild<QMenu*>(), nullptr);
+    clock.advance(LongPress::defaultHold);
+    auto* menu = shown.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Download to TarveloObrix"));
+    EXPECT_EQ(shown.shownState()->selected.value(), QSet<QString> {QStringLiteral("b-readme")});
+    menu->close();
+    QTest::mouseRelease(shown.table()->viewport(), Qt::LeftButton, {}, films.center());
+}
+
+struct RowActionCase {
+    const char* name;
+    int statusCode;
+    bool activeTab;
+    QList<CloudTaskItem::Action> actions;
+};
+
+class TaskRowActions : public ::testing::TestWithParam<RowActionCase> {};
+
+TEST_P(TaskRowActions, FollowTheTabAndTheStatusCode)
+{
+    EXPECT_EQ(CloudTaskItem::actionsOf(GetParam().statusCode, GetParam().activeTab), GetParam().actions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, TaskRowActions,
+    ::testing::Values(RowActionCase {"RunningOnActive", 1, true, {CloudTaskItem::pause, CloudTaskItem::openFolder}},
+        RowActionCase {"StartableOnActive", 10, true, {CloudTaskItem::pause, CloudTaskItem::start}},
+        RowActionCase {"StoppedStartable", 10, false, {CloudTaskItem::start, CloudTaskItem::remove}},
+        RowActionCase {"FailedRetry", 13, false, {CloudTaskItem::start, CloudTaskItem::remove}},
+        RowActionCase {"Finished", 2, false, {CloudTaskItem::remove, CloudTaskItem::openFolder}}),
+    [](const ::testing::TestParamInfo<RowActionCase>& param) { return std::string(param.param.name); });
 
 struct BadgeCase {
     qint64 count;

@@ -9,6 +9,7 @@
 #include "app/pages/cloud/baidu_task_page.h"
 #include "app/pages/cloud/cloud_binding_widgets.h"
 #include "app/pages/cloud/cloud_page.h"
+#include "app/pages/cloud/mobile_cloud_page.h"
 #include "app/util/app_language.h"
 #include "nas_cloud_drive/cloud_sign_in_hub.h"
 #include "nas_core/dialog/dialog_host.h"
@@ -81,7 +82,18 @@ protected:
         place(page);
         return page;
     }
-    static bool idle(BaiduCloudPage* page)
+    MobileCloudPage* mobilePage(CloudSignInHub& hub)
+    {
+        MobileCloudPage::Services services;
+        services.sdk = CloudSdk::Services {repository, &clock, {}};
+        services.hub = &hub;
+        services.openUrl = [](const QUrl&) { return true; };
+        services.toast = [](const QString&) {};
+        auto* page = new MobileCloudPage(context(), std::move(services), window.get());
+        place(page);
+        return page;
+    }
+    static bool idle(CloudBrowsePage* page)
     {
         BaiduState* state = page->shownState();
         return state != nullptr && state->pageCount() > 0 && !state->page(0).loading;
@@ -169,6 +181,40 @@ TEST_F(CloudScreenshots, ScreenshotsOfTheCloudDrives)
         shoot(QStringLiteral("baidu_read_failed_%1").arg(language));
         pan.setRefusal("getDirList", std::nullopt);
         await(NasCloud::clearTakes(QStringLiteral("Baidu")));
+        closeWindow();
+
+        pan.setAccount("Mobile139", PanAccount::unbound);
+        makeWindow();
+        MobileCloudPage* mobile = mobilePage(hub);
+        ASSERT_TRUE(waitUntil([&] { return idle(mobile) && mobile->notBound()->isVisible(); }));
+        shoot(QStringLiteral("mobile_not_bound_%1").arg(language));
+        mobile->notBound()->loginButton()->click();
+        shoot(QStringLiteral("mobile_login_dialog_%1").arg(language));
+        host->close(DialogBaiduLoginWidget::tag);
+        closeWindow();
+
+        pan.setAccount("Mobile139", PanAccount::bound);
+        makeWindow();
+        mobile = mobilePage(hub);
+        ASSERT_TRUE(waitUntil([&] { return idle(mobile) && mobile->table()->isVisible(); }));
+        mobile->openFolder(QStringLiteral("m-shows-1"), QStringLiteral("Shows"));
+        ASSERT_TRUE(waitUntil([&] { return idle(mobile) && mobile->table()->model()->rowCount() == 2; }));
+        mobile->openFolder(QStringLiteral("m-shows-2"), QStringLiteral("Shows"));
+        ASSERT_TRUE(waitUntil([&] { return idle(mobile) && mobile->table()->model()->rowCount() == 1; }));
+        mobile->shownState()->selectAll(true);
+        shoot(QStringLiteral("mobile_shows_in_shows_%1").arg(language));
+        mobile->goTo(QStringLiteral("/"));
+        ASSERT_TRUE(waitUntil([&] { return idle(mobile) && mobile->table()->model()->rowCount() == 3; }));
+        shoot(QStringLiteral("mobile_root_%1").arg(language));
+        ASSERT_TRUE(await(NasCloud::createDownloadTask(QStringLiteral("/Imported"), QStringLiteral("Mobile139"),
+            {PathInfoL {QStringLiteral("m-shows-1"), 1, QStringLiteral("/Shows"), QStringLiteral("Shows"), 0}})).status);
+        pan.setSlotsLent(true);
+        mobile->controller().startTask();
+        mobile->showTasks(true);
+        ASSERT_TRUE(waitUntil([&] { return mobile->taskPage()->model().rowCount() == 2 && mobile->controller().isQueued.value(); }));
+        shoot(QStringLiteral("mobile_tasks_queued_%1").arg(language));
+        pan.setSlotsLent(false);
+        await(NasCloud::clearTakes(QStringLiteral("Mobile139")));
         closeWindow();
     }
     await(restoreAppLanguage(QStringLiteral("en")));

@@ -175,8 +175,8 @@ TEST_F(HomeShellTest, TheHeaderSettingsOpensTheSettingsWindowWhoseCloseLeadsBack
 TEST_F(HomeShellTest, APlaceholderThatIsTheOnlyRouteLeadsToTheHomeWindow)
 {
     signInAsDeviceUser(administrator());
-    openWindow(QStringLiteral("/home/cloud/mobileCloud"));
-    router->replaceAll(QStringLiteral("/home/cloud/mobileCloud"));
+    openWindow(QStringLiteral("/home/posterPage/packListPage"));
+    router->replaceAll(QStringLiteral("/home/posterPage/packListPage"));
     drainEvents();
     ASSERT_EQ(router->depth(), 1);
     auto* page = qobject_cast<PlaceholderPage*>(router->currentPage());

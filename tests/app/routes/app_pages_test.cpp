@@ -140,13 +140,13 @@ TEST_F(AppPagesTest, FileAndDownloadRoutesOpenHomeOnTheirEntry)
 TEST_F(AppPagesTest, APlaceholderIsNamedAfterItsPage)
 {
     signIn(QStringLiteral("U1001"));
-    router_->push(QStringLiteral("/home/cloud/mobileCloud"));
+    router_->push(QStringLiteral("/home/posterPage/packListPage"));
     auto* page = qobject_cast<PlaceholderPage*>(router_->currentPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->pageName(), QStringLiteral("MobileCloudPage"));
+    EXPECT_EQ(page->pageName(), QStringLiteral("PackInfoListPage"));
     auto* title = page->findChild<QLabel*>(QStringLiteral("placeholderTitle"));
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), QStringLiteral("MobileCloudPage"));
+    EXPECT_EQ(title->text(), QStringLiteral("PackInfoListPage"));
 }
 
 TEST_F(AppPagesTest, TheUnknownRouteSaysSoAndOffersTheWayHome)
