@@ -20,6 +20,7 @@
 #include "tests/support/fake_device/history_endpoints.h"
 #include "tests/support/fake_device/media_endpoints.h"
 #include "tests/support/fake_device/media_library_endpoints.h"
+#include "tests/support/fake_device/media_sources_endpoints.h"
 #include "tests/support/fake_device/network_endpoints.h"
 #include "tests/support/fake_device/sharing_endpoints.h"
 #include "tests/support/fake_device/member_endpoints.h"
@@ -293,6 +294,7 @@ int main(int argc, char** argv)
     }
     // The media library: generated films and series, their pictures and sources.
     MediaLibraryEndpoints library(device, arguments->mediaEntries);
+    MediaSourcesEndpoints librarySources(device, library.sharedCatalog());
     // The device's clock: a second a second.
     QTimer deviceClock;
     QObject::connect(&deviceClock, &QTimer::timeout, &application, [&downloads, &merges, &library] {
