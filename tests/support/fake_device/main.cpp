@@ -326,6 +326,7 @@ int main(int argc, char** argv)
     SharingEndpoints sharing(device);
     NetworkEndpoints network(device, deviceState);
     PanEndpoints pan(device);
+    MediaSourcesEndpoints::addBoundDrives(device, pan);
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {

@@ -3,6 +3,7 @@
 #include "tests/support/fake_device/device_codes.h"
 #include "tests/support/fake_device/fake_device.h"
 #include "tests/support/fake_device/media_library_catalog.h"
+#include "tests/support/fake_device/pan_endpoints.h"
 #include "tests/support/fake_device/request_fields.h"
 
 #include <QDirIterator>
@@ -143,6 +144,12 @@ Json MediaSourcesEndpoints::strategy() const
     return switches_->strategy;
 }
 
+void MediaSourcesEndpoints::setStrategy(Json strategy)
+{
+    const std::lock_guard lock(switches_->mutex);
+    switches_->strategy = std::move(strategy);
+}
+
 Json MediaSourcesEndpoints::lastStrategyWrite() const
 {
     const std::lock_guard lock(switches_->mutex);
@@ -165,4 +172,19 @@ Json MediaSourcesEndpoints::initialStrategy()
     module["pan"] = {{"enabled", true}, {"baiduCloud", true}};
     module["moviewall"] = {{"enabled", true}, {"language", "EN"}, {"country", "EN"}};
     return Json {{"strategyObj_svr", {{"nasModuleStrategy", std::move(module)}}}, {"strategy_compose", Json::object()}};
+}
+
+void MediaSourcesEndpoints::addBoundDrives(FakeDevice& device, const PanEndpoints& pan)
+{
+    const PanEndpoints* const drives = &pan;
+    device.addRoute(HttpMethod::get, PathPattern::exact(FakeDevice::apiPath("/pan/panList")), [drives](const DeviceRequest&) {
+        Json list = Json::array();
+        if (drives->account(PanEndpoints::baidu) != PanAccount::unbound) {
+            list.push_back(Json {{"panType", "Baidu"}});
+        }
+        if (drives->account(PanEndpoints::mobile139) != PanAccount::unbound) {
+            list.push_back(Json {{"panType", "mobile139"}});
+        }
+        return DeviceEnvelope::success(std::move(list));
+    });
 }

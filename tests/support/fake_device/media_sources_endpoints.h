@@ -7,6 +7,7 @@
 
 class FakeDevice;
 class MediaLibraryCatalog;
+class PanEndpoints;
 
 // Adding and removing media-library sources on a fake device, and the feature switches it keeps:
 // "/moviewall/startScrape" of a folder of the served storage (or a 139 cloud folder id) queues a
@@ -24,12 +25,18 @@ public:
 
     // The switches as getStrategy answers them ({strategyObj_svr: {nasModuleStrategy}, ...}).
     Json strategy() const;
+    // Another client's change of the switches.
+    void setStrategy(Json strategy);
     // The last body setNasStrategy took; null before.
     Json lastStrategyWrite() const;
     // While set, setNasStrategy answers this msg and keeps nothing.
     void refuseStrategyWrites(bool refuse);
 
     static Json initialStrategy();
+
+    // "/pan/panList": the drives `pan` holds bound (or expired), as {panType} records ("mobile139"
+    // in lower case, "Baidu" as the device spells it).
+    static void addBoundDrives(FakeDevice& device, const PanEndpoints& pan);
 
 private:
     struct Switches {
