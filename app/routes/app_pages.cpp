@@ -17,6 +17,8 @@
 #include "app/pages/not_found/not_found_page.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/poster/help_page.h"
+#include "app/pages/poster/language/poster_language_page.h"
+#include "app/pages/poster/scrape/poster_add_scrape_page.h"
 #include "app/pages/poster/poster_page.h"
 #include "app/pages/setting/share/samba_route_page.h"
 #include "app/pages/setting/share/share_tab_page.h"
@@ -123,6 +125,12 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
     for (RouteEntry& child : posterChildren) {
         if (child.path == QLatin1String("/scrapeHelp")) {
             child.page = HelpPage::factory();
+        }
+        if (child.path == QLatin1String("/addScrape")) {
+            child.page = PosterAddScrapePage::factory();
+        }
+        if (child.path == QLatin1String("/posterLanguage")) {
+            child.page = PosterLanguagePage::factory();
         }
     }
     RouteEntry mineAccount = page(QStringLiteral("/mineAccount"), QStringLiteral("MineAccountPage"));
