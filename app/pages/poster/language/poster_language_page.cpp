@@ -33,9 +33,22 @@ QString currentCode(const PosterLanguageSdk& sdk)
     return sdk.strategy() != nullptr ? sdk.strategy()->movieWallLanguage() : QStringLiteral("CN");
 }
 
+// The notes mark their stressed words with "**" pairs.
+QString stressed(const QString& text)
+{
+    const QStringList parts = text.split(QStringLiteral("**"));
+    QString html;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString escaped = parts.at(i).toHtmlEscaped();
+        html += i % 2 == 1 && i + 1 < parts.size() ? QStringLiteral("<b>") + escaped + QStringLiteral("</b>") : escaped;
+    }
+    return html;
+}
+
 QLabel* noteLabel(QWidget* parent, const QColor& colour)
 {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setMaximumWidth(720);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(cssColor(colour)));
@@ -89,7 +102,7 @@ PosterLanguagePage::PosterLanguagePage(const RouteContext& context, std::shared_
     box_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 16px; color: %1; font-size: 15px; "
                                        "background: %2; border: 1px solid %3; border-radius: 8px; }")
                             .arg(cssColor(colours.onPlayer), cssColor(colours.posterPanel), cssColor(colours.posterHover)));
-    column->addWidget(box_);
+    column->addWidget(box_, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     column->addSpacing(18);
     defaultInfo_ = noteLabel(this, colours.mutedText);
     stepOne_ = noteLabel(this, colours.mutedText);
@@ -119,7 +132,7 @@ void PosterLanguagePage::renderBox()
 {
     const QString code = currentCode(*sdk_);
     box_->setText(code == QLatin1String("CN") ? texts().poster().chinese() : texts().poster().english());
-    QPixmap arrow = AssetLoader::pixmap(QStringLiteral("poster/icon_language_arrow"), QSize(16, 16), 2.0, NasPalette::current().onPlayer);
+    QPixmap arrow = AssetLoader::pixmap(QStringLiteral("poster/icon_language_arrow_down"), QSize(16, 16), 2.0, NasPalette::current().onPlayer);
     if (menuOpen_) {
         arrow = arrow.transformed(QTransform().rotate(180));
     }
@@ -226,10 +239,10 @@ void PosterLanguagePage::retranslate()
 {
     const auto& poster = texts().poster();
     title_->setText(poster.languagePreference());
-    defaultInfo_->setText(poster.defaultFileInfo());
-    stepOne_->setText(poster.stepOne());
-    note_->setText(poster.note());
-    stepTwo_->setText(poster.stepTwo());
-    stepThree_->setText(poster.stepThree());
+    defaultInfo_->setText(stressed(poster.defaultFileInfo()));
+    stepOne_->setText(stressed(poster.stepOne()));
+    note_->setText(stressed(poster.note()));
+    stepTwo_->setText(stressed(poster.stepTwo()));
+    stepThree_->setText(stressed(poster.stepThree()));
     renderBox();
 }

@@ -78,10 +78,7 @@ void PosterAddScrapeItemWidget::render()
     if (second_->toolTip() != row.secondLine) {
         second_->setToolTip(row.secondLine);
     }
-    const QString elided = second_->fontMetrics().elidedText(row.secondLine, Qt::ElideRight, std::max(60, second_->width()));
-    if (second_->text() != elided) {
-        second_->setText(elided);
-    }
+    elideSecondLine();
     if (status_->text() != row.statusText) {
         status_->setText(row.statusText);
     }
@@ -90,6 +87,21 @@ void PosterAddScrapeItemWidget::render()
         progress_ = row.progress;
         update();
     }
+}
+
+void PosterAddScrapeItemWidget::elideSecondLine()
+{
+    const QString whole = second_->toolTip();
+    const QString elided = second_->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(60, second_->width()));
+    if (second_->text() != elided) {
+        second_->setText(elided);
+    }
+}
+
+void PosterAddScrapeItemWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    elideSecondLine();
 }
 
 void PosterAddScrapeItemWidget::changeEvent(QEvent* event)
