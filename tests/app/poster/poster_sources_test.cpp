@@ -6,6 +6,7 @@
 #include "app/pages/poster/scrape/poster_library_sources.h"
 #include "app/pages/poster/scrape/poster_source_rules.h"
 #include "nas_sdk/event_bus/nas_event_bus.h"
+#include "nas_sdk/model/strategy_model.h"
 
 #include <QSignalSpy>
 
@@ -230,6 +231,24 @@ TEST_F(PosterAddAndRemoveSourceTest, TheChooserWalksDownAndUpAndAddsTheCurrentFo
     await(chooser.openFolder(QStringLiteral("Films")));
     chooser.chooserClosed();
     EXPECT_EQ(sdk->currentPath, QStringLiteral("/")) << "a closed chooser opens again at the root";
+}
+
+TEST_F(PosterAddAndRemoveSourceTest, TheDevicesLanguageGoesWithTheFolderEvenBeforeTheSwitchesWereRead)
+{
+    makeFolders({QStringLiteral("Films")});
+    PosterWallSdk::Services withSwitches = services();
+    withSwitches.strategy = std::make_shared<StrategyModel>();
+    sdk = std::make_shared<PosterWallSdk>(withSwitches);
+    PosterAddAndRemoveSource& chooser = makeFlow();
+    await(chooser.openFolder(QStringLiteral("Films")));
+    ASSERT_EQ(await(chooser.addScrape()).outcome, AddOutcome::added);
+    std::string language;
+    for (const RecordedRequest& request : device.requests()) {
+        if (request.path == "/orvanas/moviewall/startScrape") {
+            language = Json::parse(request.body).value("language", std::string());
+        }
+    }
+    EXPECT_EQ(language, "EN") << "the device's switches say EN; unread switches would have said CN";
 }
 
 TEST_F(PosterAddAndRemoveSourceTest, TheChooserPagesOnInStepsOfTwoHundred)

@@ -117,6 +117,11 @@ PosterLanguagePage::PosterLanguagePage(const RouteContext& context, std::shared_
     connect(box_, &QPushButton::clicked, this, &PosterLanguagePage::openMenu);
     if (sdk_->strategy() != nullptr) {
         languageNotifier_ = sdk_->strategy()->bindableMovieWallLanguage().addNotifier([this] { renderBox(); });
+        // Switches never read (a sign-in that did not load them) would show the default as the device's.
+        if (!sdk_->strategy()->mergedMap()) {
+            auto loading = sdk_->strategy()->loadData();
+            (void)loading;
+        }
     }
     retranslate();
 }

@@ -263,6 +263,13 @@ QCoro::Task<PosterMobileCloudSdk::Confirm> PosterMobileCloudSdk::confirm()
         confirming_ = false;
         co_return Confirm {ConfirmOutcome::expiredLogin, {}};
     }
+    if (const auto strategy = services_.wall->strategyModel(); strategy != nullptr && !strategy->mergedMap()) {
+        auto loading = strategy->loadData();
+        co_await std::move(loading);
+        if (!alive) {
+            co_return Confirm {ConfirmOutcome::refused, {}};
+        }
+    }
     const QString language = services_.wall->strategyModel() != nullptr
         ? services_.wall->strategyModel()->movieWallLanguage()
         : QStringLiteral("CN");

@@ -129,6 +129,14 @@ QCoro::Task<PosterAddAndRemoveSource::AddResult> PosterAddAndRemoveSource::addSc
     }
     const PageGuard alive {this, services_.wall.get()};
     adding_ = true;
+    if (const auto strategy = services_.wall->strategyModel(); strategy != nullptr && !strategy->mergedMap()) {
+        // Switches never read would send the default language as the device's.
+        auto loading = strategy->loadData();
+        co_await std::move(loading);
+        if (!alive) {
+            co_return AddResult {AddOutcome::refused, {}};
+        }
+    }
     const QString path = currentPath();
     Log::i(QStringLiteral("folder chooser: add %1").arg(VisibleName::of(path)));
     auto sending = NasPoster::startScrape(path, QStringLiteral("local"), languageOf(*services_.wall));
