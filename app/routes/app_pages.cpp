@@ -22,6 +22,8 @@
 #include "app/pages/poster/detail/film_meta_data_page.h"
 #include "app/pages/poster/detail/pack_info_list_page.h"
 #include "app/pages/poster/help_page.h"
+#include "app/pages/poster/language/poster_language_page.h"
+#include "app/pages/poster/scrape/poster_add_scrape_page.h"
 #include "app/pages/poster/tags/tags_list_page.h"
 #include "app/pages/poster/poster_page.h"
 #include "app/pages/setting/share/samba_route_page.h"
@@ -139,6 +141,12 @@ std::vector<RouteEntry> AppPages::pages(const std::shared_ptr<UserRepository>& u
         }
         if (const auto found = libraryPages.find(child.path); found != libraryPages.end()) {
             child.page = found->second;
+        }
+        if (child.path == QLatin1String("/addScrape")) {
+            child.page = PosterAddScrapePage::factory();
+        }
+        if (child.path == QLatin1String("/posterLanguage")) {
+            child.page = PosterLanguagePage::factory();
         }
     }
     RouteEntry mineAccount = page(QStringLiteral("/mineAccount"), QStringLiteral("MineAccountPage"));

@@ -150,6 +150,7 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("mine/icon_download_app_arrow"), QStringLiteral("arrow_down")},
         // The folder kinds of the file lists.
         {QStringLiteral("file/icon_file_normal"), QStringLiteral("folder")},
+        {QStringLiteral("poster/icon_file_org"), QStringLiteral("folder")},
         {QStringLiteral("file/icon_file_system"), QStringLiteral("folder_system")},
         {QStringLiteral("file/icon_file_dual"), QStringLiteral("folder_dual")},
         {QStringLiteral("file/icon_dual_and_shared"), QStringLiteral("folder_dual_shared")},

@@ -25,6 +25,8 @@ constexpr std::array secretKeys {
     "sign", "secret", "key", "readOnlySecret", "readWriteSecret",
     // The contact details of an account.
     "phone_no", "phoneNo", "phone", "email",
+    // A cloud drive's sign-in and bound account.
+    "uuid", "LoginUrl", "msisdn", "storage_user",
 };
 
 QString keyAlternation()

@@ -29,7 +29,8 @@ TEST(RedactionTest, SecretKeysWhateverTheirCase)
     for (const char* key : {"sid", "SID", "sessionid", "session_id", "login_sid", "from_sid", "mobile_session",
              "token", "access_token", "pwd", "passwd", "password", "pwd_md5", "old_pwd_md5", "new_pwd_md5",
              "code", "verify_code", "captcha", "svrmode_captcha", "sign", "secret", "key",
-             "readOnlySecret", "readwritesecret", "phone_no", "phoneNo", "phone", "email"}) {
+             "readOnlySecret", "readwritesecret", "phone_no", "phoneNo", "phone", "email", "uuid", "loginurl", "msisdn",
+             "storage_user"}) {
         EXPECT_TRUE(Redaction::isSecretKey(QString::fromUtf8(key))) << key;
     }
     for (const char* key : {"nas", "nas_sn", "name", "uname", "term_uniq_id", "msg", "sid_count", "keys", "emails", ""}) {
@@ -49,6 +50,8 @@ TEST(RedactionTest, QueryAndJsonTexts)
         {"a=1&SID=abcdefghijkl#top", "a=1&SID=***#top"},
         {"phone_no=138&timestamp=1&key=ABCDEFGHIJKLMNOP", "phone_no=***&timestamp=1&key=***"},
         {R"({"email":"a@b.com","language":"EN"})", R"({"email":"***","language":"EN"})"},
+        {R"({"panType":"Mobile139","uuid":"u-1","LoginUrl":"https://x/s?uuid=u-1","msisdn":"138","storage_user":"138"})",
+            R"({"panType":"Mobile139","uuid":"***","LoginUrl":"***","msisdn":"***","storage_user":"***"})"},
         {"sessionid=abcdefghijkl; Path=/; HttpOnly", "sessionid=***; Path=/; HttpOnly"},
         {"sid=&nas=1", "sid=&nas=1"},
         {"design=x&consign=y&nas_sid=z", "design=x&consign=y&nas_sid=z"},

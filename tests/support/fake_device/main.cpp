@@ -21,6 +21,7 @@
 #include "tests/support/fake_device/media_endpoints.h"
 #include "tests/support/fake_device/media_detail_endpoints.h"
 #include "tests/support/fake_device/media_library_endpoints.h"
+#include "tests/support/fake_device/media_sources_endpoints.h"
 #include "tests/support/fake_device/network_endpoints.h"
 #include "tests/support/fake_device/sharing_endpoints.h"
 #include "tests/support/fake_device/member_endpoints.h"
@@ -295,6 +296,7 @@ int main(int argc, char** argv)
     // The media library: generated films and series, their pictures and sources.
     MediaLibraryEndpoints library(device, arguments->mediaEntries);
     MediaDetailEndpoints libraryDetail(device, library.catalog());
+    MediaSourcesEndpoints librarySources(device, library.sharedCatalog());
     // The device's clock: a second a second.
     QTimer deviceClock;
     QObject::connect(&deviceClock, &QTimer::timeout, &application, [&downloads, &merges, &library] {
@@ -326,6 +328,7 @@ int main(int argc, char** argv)
     SharingEndpoints sharing(device);
     NetworkEndpoints network(device, deviceState);
     PanEndpoints pan(device);
+    MediaSourcesEndpoints::addBoundDrives(device, pan);
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {

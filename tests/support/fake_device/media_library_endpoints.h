@@ -31,6 +31,7 @@ public:
     MediaLibraryEndpoints& operator=(const MediaLibraryEndpoints&) = delete;
 
     MediaLibraryCatalog& catalog() { return *catalog_; }
+    std::shared_ptr<MediaLibraryCatalog> sharedCatalog() const { return catalog_; }
     // Advances the sources' scans on the device's clock.
     void advance(std::chrono::seconds step) { catalog_->advance(step); }
     // The `data` of the membership answer; none: a failed envelope.

@@ -53,6 +53,15 @@ PanCloudTree PanCloudTree::mobile139()
     tree.add("m-shows-1", {"m-ep1", "ep1.mp4", "/Shows/ep1.mp4", false, 2 * 1024 * 1024});
     tree.add("m-shows-2", {"m-ep2", "ep2.mp4", "/Shows/Shows/ep2.mp4", false, 1024 * 1024});
     tree.add("m-music", {"m-tune", "tune.mp3", "/Music/tune.mp3", false, 512 * 1024});
+    // "Library": 250 folders among files, more than two pages of 100.
+    tree.add("/", {"m-library", "Library", "/Library", true});
+    for (int i = 1; i <= 250; ++i) {
+        const std::string number = std::to_string(1000 + i).substr(1);
+        tree.add("m-library", {"m-lib-" + number, "Season " + number, "/Library/Season " + number, true});
+        if (i % 25 == 0) {
+            tree.add("m-library", {"m-lib-file-" + number, "notes-" + number + ".txt", "/Library/notes-" + number + ".txt", false, 100});
+        }
+    }
     return tree;
 }
 

@@ -26,7 +26,8 @@ public:
     // Baidu: "/Films" (with a folder inside), "/Big folder" of 250 files, "/Docs", and at the top
     // a text file, a picture with a thumbnail and a file whose import fails.
     static PanCloudTree baidu();
-    // 139 cloud: "Shows" holding another "Shows" (two folders of one name), "Music" and a song.
+    // 139 cloud: "Shows" holding another "Shows" (two folders of one name), "Music", a song and
+    // "Library" of 250 folders among 10 files.
     static PanCloudTree mobile139();
 
     // The entries of a folder; none when the key names no folder.

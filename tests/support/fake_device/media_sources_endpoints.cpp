@@ -1,0 +1,190 @@
+#include "tests/support/fake_device/media_sources_endpoints.h"
+
+#include "tests/support/fake_device/device_codes.h"
+#include "tests/support/fake_device/fake_device.h"
+#include "tests/support/fake_device/media_library_catalog.h"
+#include "tests/support/fake_device/pan_endpoints.h"
+#include "tests/support/fake_device/request_fields.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <string>
+
+using Json = nlohmann::ordered_json;
+using namespace RequestFields;
+
+namespace {
+
+constexpr int maxCountedFiles = 100'000;
+
+// The video files below a local folder (bounded).
+int videosBelow(const QString& localFolder)
+{
+    static const QStringList suffixes {QStringLiteral("mp4"), QStringLiteral("mkv"), QStringLiteral("avi"),
+        QStringLiteral("mov"), QStringLiteral("ts"), QStringLiteral("rmvb"), QStringLiteral("wmv")};
+    int videos = 0;
+    int seen = 0;
+    QDirIterator it(localFolder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext() && seen++ < maxCountedFiles) {
+        const QFileInfo file(it.next());
+        videos += suffixes.contains(file.suffix().toLower()) ? 1 : 0;
+    }
+    return videos;
+}
+
+std::int64_t nextTaskId(const Json& sources)
+{
+    std::int64_t highest = 0;
+    for (const Json& source : sources) {
+        if (source.contains("task_id") && source["task_id"].is_number_integer()) {
+            highest = std::max(highest, source["task_id"].get<std::int64_t>());
+        }
+    }
+    return highest + 1;
+}
+
+bool listed(const Json& sources, const std::string& path, const std::string& storage)
+{
+    return std::any_of(sources.begin(), sources.end(), [&](const Json& source) {
+        return source.value("absolute_path", std::string()) == path && source.value("storage_type", std::string()) == storage;
+    });
+}
+
+Json waitingSource(std::int64_t taskId, const std::string& path, const std::string& name, const std::string& storage,
+    const std::string& user, int videos)
+{
+    return Json {{"task_id", taskId}, {"name", name}, {"absolute_path", path}, {"status", 0}, {"storage_type", storage},
+        {"storage_user", user}, {"video_count", videos}, {"scrape_count", 0},
+        {"detail", {{"progress", 0}, {"currentFile", ""}, {"index", 0}, {"total", videos}}}};
+}
+
+} // namespace
+
+MediaSourcesEndpoints::MediaSourcesEndpoints(FakeDevice& device, std::shared_ptr<MediaLibraryCatalog> catalog)
+{
+    switches_->strategy = initialStrategy();
+    const auto api = [](const char* path) { return PathPattern::exact(FakeDevice::apiPath(path)); };
+    FakeDevice* const served = &device;
+    device.addRoute(HttpMethod::post, api("/moviewall/startScrape"), [catalog, served](const DeviceRequest& request) {
+        const auto body = objectBody(request.request);
+        const auto path = body ? text(*body, "absolute_path") : std::nullopt;
+        const auto storage = body ? text(*body, "storage_type") : std::nullopt;
+        const auto language = body ? text(*body, "language") : std::nullopt;
+        if (!path || path->isEmpty() || !storage || !language
+            || (*language != QLatin1String("CN") && *language != QLatin1String("EN"))) {
+            return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
+        }
+        Json sources = catalog->scrapeList();
+        const std::string key = path->toStdString();
+        if (listed(sources, key, storage->toStdString())) {
+            return DeviceEnvelope::failure(DeviceCodes::alreadyExist);
+        }
+        const std::int64_t taskId = nextTaskId(sources);
+        if (*storage == QLatin1String("local")) {
+            const auto resolved = served->folder().resolve(key);
+            if (!resolved || resolved->devicePath == QLatin1String("/") || !QFileInfo(resolved->localPath).isDir()) {
+                return DeviceEnvelope::failure(DeviceCodes::notFound);
+            }
+            sources.push_back(waitingSource(taskId, resolved->devicePath.toStdString(),
+                nameOf(resolved->devicePath).toStdString(), "local", "", videosBelow(resolved->localPath)));
+        } else if (*storage == QLatin1String("Mobile139")) {
+            const auto user = text(*body, "storage_user");
+            const auto name = text(*body, "name");
+            if (!user || user->isEmpty()) {
+                return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
+            }
+            sources.push_back(waitingSource(taskId, key, name.value_or(QString()).toStdString(), "Mobile139",
+                user->toStdString(), 12));
+        } else {
+            return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
+        }
+        catalog->setSources(std::move(sources));
+        return DeviceEnvelope::success(Json {{"task_id", taskId}});
+    });
+    device.addRoute(HttpMethod::post, api("/moviewall/removeScrape"), [catalog](const DeviceRequest& request) {
+        const auto body = objectBody(request.request);
+        const auto ids = body ? integers(*body, "task_idL") : std::nullopt;
+        if (!ids || ids->empty()) {
+            return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
+        }
+        Json kept = Json::array();
+        for (Json& source : catalog->scrapeList()) {
+            const auto id = source.value("task_id", std::int64_t {-1});
+            if (std::find(ids->begin(), ids->end(), id) == ids->end()) {
+                kept.push_back(std::move(source));
+            }
+        }
+        catalog->setSources(std::move(kept));
+        return DeviceEnvelope::success(nullptr);
+    });
+    device.addRoute(HttpMethod::get, api("/strategy/getStrategy"), [switches = switches_](const DeviceRequest&) {
+        const std::lock_guard lock(switches->mutex);
+        return DeviceEnvelope::success(switches->strategy);
+    });
+    device.addRoute(HttpMethod::post, api("/strategy/setNasStrategy"), [switches = switches_](const DeviceRequest& request) {
+        const auto body = objectBody(request.request);
+        const std::lock_guard lock(switches->mutex);
+        if (switches->refuse) {
+            return DeviceEnvelope::failure(DeviceCodes::permissionError);
+        }
+        if (!body || !body->contains("nasModuleStrategy") || !(*body)["nasModuleStrategy"].is_object()) {
+            return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
+        }
+        switches->lastWrite = *body;
+        switches->strategy["strategyObj_svr"]["nasModuleStrategy"] = (*body)["nasModuleStrategy"];
+        return DeviceEnvelope::success(nullptr);
+    });
+}
+
+Json MediaSourcesEndpoints::strategy() const
+{
+    const std::lock_guard lock(switches_->mutex);
+    return switches_->strategy;
+}
+
+void MediaSourcesEndpoints::setStrategy(Json strategy)
+{
+    const std::lock_guard lock(switches_->mutex);
+    switches_->strategy = std::move(strategy);
+}
+
+Json MediaSourcesEndpoints::lastStrategyWrite() const
+{
+    const std::lock_guard lock(switches_->mutex);
+    return switches_->lastWrite;
+}
+
+void MediaSourcesEndpoints::refuseStrategyWrites(bool refuse)
+{
+    const std::lock_guard lock(switches_->mutex);
+    switches_->refuse = refuse;
+}
+
+Json MediaSourcesEndpoints::initialStrategy()
+{
+    Json module = Json::object();
+    for (const char* key : {"vrux", "videoPlayback", "aria2", "verysync", "aiPhotoAlbum", "ipc", "hs", "zuvevo",
+             "sniffDown"}) {
+        module[key] = {{"enabled", true}};
+    }
+    module["pan"] = {{"enabled", true}, {"baiduCloud", true}};
+    module["moviewall"] = {{"enabled", true}, {"language", "EN"}, {"country", "EN"}};
+    return Json {{"strategyObj_svr", {{"nasModuleStrategy", std::move(module)}}}, {"strategy_compose", Json::object()}};
+}
+
+void MediaSourcesEndpoints::addBoundDrives(FakeDevice& device, const PanEndpoints& pan)
+{
+    const PanEndpoints* const drives = &pan;
+    device.addRoute(HttpMethod::get, PathPattern::exact(FakeDevice::apiPath("/pan/panList")), [drives](const DeviceRequest&) {
+        Json list = Json::array();
+        if (drives->account(PanEndpoints::baidu) != PanAccount::unbound) {
+            list.push_back(Json {{"panType", "Baidu"}});
+        }
+        if (drives->account(PanEndpoints::mobile139) != PanAccount::unbound) {
+            list.push_back(Json {{"panType", "mobile139"}});
+        }
+        return DeviceEnvelope::success(std::move(list));
+    });
+}
