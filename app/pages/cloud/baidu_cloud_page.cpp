@@ -8,7 +8,7 @@ BaiduCloudPage::BaiduCloudPage(const RouteContext& context, Services services, Q
 
 PageFactory BaiduCloudPage::factory()
 {
-    return [](const RouteContext& context) -> QWidget* { return new BaiduCloudPage(context, Services {}); };
+    return [](const RouteContext& context) -> QWidget* { return new BaiduCloudPage(context, routeServices(context)); };
 }
 
 QString BaiduCloudPage::folderKeyOf(const SdkPanListData& entry) const

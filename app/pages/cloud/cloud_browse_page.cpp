@@ -1,5 +1,10 @@
 #include "app/pages/cloud/cloud_browse_page.h"
 
+#include "app/pages/cloud/cloud_scheme_links.h"
+#include "app/pages/poster/poster_sdk.h"
+#include "app/pages/poster/scrape/poster_library_sources.h"
+#include "nas_core/state/controller_registry.h"
+
 #include "app/pages/cloud/baidu_state.h"
 #include "app/pages/cloud/baidu_task_page.h"
 #include "app/pages/cloud/cloud_binding_widgets.h"
@@ -8,7 +13,6 @@
 #include "app/pages/cloud/cloud_texts.h"
 #include "app/pages/cloud/long_press.h"
 #include "app/pages/widgets/file_dialogs/file_dialogs.h"
-#include "app/platform/url_scheme.h"
 #include "app/util/system_open.h"
 #include "nas_cloud_drive/cloud_binding_success_event.h"
 #include "nas_cloud_drive/cloud_platform.h"
@@ -49,18 +53,16 @@ public:
 
 enum BodyPage { notBoundPage, folderPage, messagePage };
 
-// Links of the application's scheme reach the application's hub once, whatever pages listen.
-void wireApplicationHub()
-{
-    static const bool wired = [] {
-        QObject::connect(&UrlScheme::instance(), &UrlScheme::linkReceived, &CloudSignInHub::instance(),
-            [](const QUrl& link) { CloudSignInHub::instance().deliver(link); });
-        return true;
-    }();
-    (void)wired;
-}
-
 } // namespace
+
+CloudBrowsePage::Services CloudBrowsePage::routeServices(const RouteContext& context)
+{
+    Services services;
+    ControllerRegistry* registry = context.controllers != nullptr ? context.controllers : &ControllerRegistry::global();
+    services.sdk.removeLibrarySources =
+        PosterLibrarySources::remover([registry] { return registry->find<PosterWallSdk>(); });
+    return services;
+}
 
 CloudBrowsePage::CloudBrowsePage(const RouteContext& context, Services services, std::unique_ptr<CloudSdk> sdk, QWidget* parent)
     : QWidget(parent)
@@ -71,7 +73,7 @@ CloudBrowsePage::CloudBrowsePage(const RouteContext& context, Services services,
     setObjectName(prefixed("Page"));
     CloudPlatform::setPlatform(drive());
     if (services_.hub == nullptr) {
-        wireApplicationHub();
+        CloudSchemeLinks::wireApplicationHub();
     }
     setAutoFillBackground(true);
     QPalette surface = palette();

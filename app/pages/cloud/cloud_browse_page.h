@@ -47,6 +47,10 @@ public:
         std::function<QCoro::Task<std::optional<bool>>(QString title, QString content)> confirm; // empty: the kit's
     };
 
+    // The services of a page opened by its route: an unbinding also takes the drive's sources
+    // out of the media library.
+    static Services routeServices(const RouteContext& context);
+
     ~CloudBrowsePage() override;
 
     CloudSdk& sdk() const { return *sdk_; }

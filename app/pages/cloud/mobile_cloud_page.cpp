@@ -14,7 +14,7 @@ MobileCloudPage::MobileCloudPage(const RouteContext& context, Services services,
 
 PageFactory MobileCloudPage::factory()
 {
-    return [](const RouteContext& context) -> QWidget* { return new MobileCloudPage(context, Services {}); };
+    return [](const RouteContext& context) -> QWidget* { return new MobileCloudPage(context, routeServices(context)); };
 }
 
 QString MobileCloudPage::folderKeyOf(const SdkPanListData& entry) const

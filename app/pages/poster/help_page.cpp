@@ -27,12 +27,15 @@ QToolButton* backWidget(const RouteContext& context, QWidget* parent)
                                        "background: %1; border-radius: 12px; }")
                             .arg(cssColor(NasPalette::current().accent)));
     Router* router = context.router;
-    QObject::connect(back, &QToolButton::clicked, back, [router] {
-        if (router != nullptr) {
-            router->back();
-        }
-    });
+    QObject::connect(back, &QToolButton::clicked, back, [router] { posterGoBack(router); });
     return back;
+}
+
+void posterGoBack(Router* router)
+{
+    if (router != nullptr && !router->back()) {
+        router->replaceAll(QStringLiteral("/home"));
+    }
 }
 
 PageFactory HelpPage::factory()

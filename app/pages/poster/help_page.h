@@ -6,6 +6,7 @@
 
 class QLabel;
 class QToolButton;
+class Router;
 
 // The media library's tips: over the library's background, a back arrow and a dark panel with
 // the title and the text on naming films and series so that the device matches them.
@@ -29,3 +30,5 @@ private:
 
 // The white back arrow of the media library's pages; a click closes the route.
 QToolButton* backWidget(const RouteContext& context, QWidget* parent);
+// Back to the screen before, or to the home window when the library's screen is the only one.
+void posterGoBack(Router* router);

@@ -8,6 +8,7 @@
 #include "app/pages/poster/widget/tile_grid.h"
 #include "app/pages/video_player/player_sdk.h"
 #include "app/pages/video_player/player_window.h"
+#include "app/pages/poster/help_page.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/toast_layer.h"
@@ -78,10 +79,7 @@ PageFactory PosterPage::factory()
 {
     return [](const RouteContext& context) -> QWidget* {
         ControllerRegistry& registry = context.controllers != nullptr ? *context.controllers : ControllerRegistry::global();
-        auto services = PosterWallSdk::defaultServices();
-        services.playerSdk = registry.find<PlayerSdk>();
-        auto controller = registry.put(std::make_shared<PosterWallSdk>(std::move(services)));
-        return new PosterPage(context, std::move(controller));
+        return new PosterPage(context, PosterWallSdk::findOrRegister(registry));
     };
 }
 
@@ -140,9 +138,7 @@ void PosterPage::build()
     auto* back = iconButton(QStringLiteral("common/icon_white_arrow_left"), 24, this);
     back->setObjectName(QStringLiteral("posterBack"));
     connect(back, &QToolButton::clicked, this, [this] {
-        if (context_.router != nullptr) {
-            context_.router->back();
-        }
+        posterGoBack(context_.router);
     });
     top->addWidget(back);
     top->addStretch();

@@ -2,6 +2,7 @@
 
 #include "app/pages/video_player/player_sdk.h"
 #include "nas_core/error/error_extension.h"
+#include "nas_core/state/controller_registry.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_poster/rules/poster_rules.h"
 #include "nas_sdk/log/log.h"
@@ -47,6 +48,16 @@ QCoro::Task<SdkResponse<T>> safely(QCoro::Task<SdkResponse<T>> task)
 }
 
 } // namespace
+
+std::shared_ptr<PosterWallSdk> PosterWallSdk::findOrRegister(ControllerRegistry& registry)
+{
+    if (auto found = registry.find<PosterWallSdk>()) {
+        return found;
+    }
+    auto services = defaultServices();
+    services.playerSdk = registry.find<PlayerSdk>();
+    return registry.put(std::make_shared<PosterWallSdk>(std::move(services)));
+}
 
 PosterWallSdk::Services PosterWallSdk::defaultServices()
 {

@@ -36,6 +36,8 @@ enum class FilmStatus { watching, recent, favorite, recommend, related, allFilm 
 // data, and the addresses of the library's pictures. Every film list is a listing by id and then
 // the details of those ids. Each list takes only the answer of its newest request; a failed
 // answer is logged and leaves the list as it was. UI thread only.
+class ControllerRegistry;
+
 class PosterWallSdk final : public QObject {
     Q_OBJECT
 
@@ -50,6 +52,9 @@ public:
         std::function<QString()> origin;         // empty: the current device origin
     };
     static Services defaultServices();
+    // The registry's controller of the library, made (with the default services and the
+    // registry's shared media list) when there is none yet.
+    static std::shared_ptr<PosterWallSdk> findOrRegister(ControllerRegistry& registry);
 
     // The loads whose answers are told apart (one sequence each).
     enum class PosterList {

@@ -204,7 +204,7 @@ TEST_F(CloudScreenshots, ScreenshotsOfTheCloudDrives)
         mobile->shownState()->selectAll(true);
         shoot(QStringLiteral("mobile_shows_in_shows_%1").arg(language));
         mobile->goTo(QStringLiteral("/"));
-        ASSERT_TRUE(waitUntil([&] { return idle(mobile) && mobile->table()->model()->rowCount() == 3; }));
+        ASSERT_TRUE(waitUntil([&] { return idle(mobile) && mobile->table()->model()->rowCount() == 4; }));
         shoot(QStringLiteral("mobile_root_%1").arg(language));
         ASSERT_TRUE(await(NasCloud::createDownloadTask(QStringLiteral("/Imported"), QStringLiteral("Mobile139"),
             {PathInfoL {QStringLiteral("m-shows-1"), 1, QStringLiteral("/Shows"), QStringLiteral("Shows"), 0}})).status);

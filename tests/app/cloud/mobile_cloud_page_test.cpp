@@ -67,7 +67,7 @@ TEST_F(MobileCloudPageTest, BindsWithTheUuidOfItsSignInAndListsTheRoot)
     EXPECT_EQ(hub->deliver(QUrl(QString::fromStdString(pan->latestCallbackLink()))), CloudSignInHub::Verdict::accepted);
 
     ASSERT_TRUE(waitUntil([&] { return shown.controller().isBound.value() && shown.table()->isVisible()
-                                    && shown.table()->model()->rowCount() == 3; }));
+                                    && shown.table()->model()->rowCount() == 4; }));
     ASSERT_EQ(pan->acceptedSecrets().size(), 1U);
     EXPECT_NE(pan->latestCallbackLink().find(pan->acceptedSecrets().front()), std::string::npos);
     EXPECT_EQ(shown.userCard()->accountName()->toolTip(), QString::fromLatin1(PanEndpoints::mobileAccountNumber));
@@ -94,14 +94,21 @@ TEST_F(MobileCloudPageTest, TwoFoldersOfOneNameAreTwoPartsAndTheRootEmptiesTheCh
     Q_EMIT shown.breadcrumb()->targetClicked(QStringLiteral("/"));
     EXPECT_TRUE(shown.controller().folderIds.isEmpty());
     EXPECT_EQ(shown.folderStack(), QList<QString> {QStringLiteral("/")});
-    ASSERT_TRUE(waitUntil([&] { return settled() && shown.table()->model()->rowCount() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return settled() && shown.table()->model()->rowCount() == 4; }));
 }
 
 TEST_F(MobileCloudPageTest, ImportsFoldersAndFilesIntoTheChosenDeviceFolder)
 {
     MobileCloudPage& shown = openBound();
-    ASSERT_EQ(shown.table()->model()->rowCount(), 3);
+    ASSERT_EQ(shown.table()->model()->rowCount(), 4);
+    // Everything but the big "Library" folder.
     shown.shownState()->selectAll(true);
+    for (const SdkPanListData& entry : shown.shownState()->selectedEntries()) {
+        if (entry.getString("file_name") == QLatin1String("Library")) {
+            shown.shownState()->toggle(entry);
+        }
+    }
+    ASSERT_EQ(shown.shownState()->selectedEntries().size(), 3);
     shown.importButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
     EXPECT_EQ(toasts.front(), QStringLiteral("The task is created successfully"));
@@ -124,7 +131,7 @@ TEST_F(MobileCloudPageTest, ClosingTheFolderChooserSendsNothingAndKeepsTheSelect
     shown.shownState()->selectAll(true);
     auto importing = shown.importEntries(shown.shownState()->selectedEntries());
     await(std::move(importing));
-    EXPECT_EQ(shown.shownState()->selected.value().size(), 3);
+    EXPECT_EQ(shown.shownState()->selected.value().size(), 4);
     EXPECT_TRUE(toasts.isEmpty());
 }
 

@@ -172,19 +172,15 @@ TEST_F(HomeShellTest, TheHeaderSettingsOpensTheSettingsWindowWhoseCloseLeadsBack
     waitIdle();
 }
 
-TEST_F(HomeShellTest, APlaceholderThatIsTheOnlyRouteLeadsToTheHomeWindow)
+TEST_F(HomeShellTest, ALibraryScreenThatIsTheOnlyRouteLeadsToTheHomeWindow)
 {
+    // Opened alone and without its series, the episode list leaves at once: to the home window,
+    // not to nothing.
     signInAsDeviceUser(administrator());
     openWindow(QStringLiteral("/home/posterPage/packListPage"));
     router->replaceAll(QStringLiteral("/home/posterPage/packListPage"));
-    drainEvents();
-    ASSERT_EQ(router->depth(), 1);
-    auto* page = qobject_cast<PlaceholderPage*>(router->currentPage());
-    ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->backButton(), nullptr);
-    page->backButton()->click();
-    drainEvents();
-    EXPECT_EQ(router->stackNames(), QStringList {QStringLiteral("/home")});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return router->stackNames() == QStringList {QStringLiteral("/home")}; }))
+        << router->stackNames().join(QLatin1Char(' ')).toStdString();
     EXPECT_NE(home(), nullptr);
     waitIdle();
 }

@@ -323,14 +323,22 @@ TEST_F(PosterAddAndRemoveSourceTest, RemovalKeepsThePartnersFolderAndFailuresKee
 TEST_F(PosterAddAndRemoveSourceTest, ACloudDrivesRemoverTakesOnlyItsKind)
 {
     makeSdk();
-    const auto remove = PosterLibrarySources::remover(sdk);
+    const auto remove = PosterLibrarySources::remover([this] { return sdk; });
     EXPECT_TRUE(await(remove(QStringLiteral("Mobile139"))));
     const auto left = deviceSources();
     EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const SdkScrapeListData& s) { return s.storageType() == QLatin1String("Mobile139"); }));
     EXPECT_EQ(left.size(), 5);
     EXPECT_TRUE(await(remove(QStringLiteral("Mobile139")))) << "none left: nothing to do";
-    std::weak_ptr<PosterWallSdk> gone;
-    EXPECT_FALSE(await(PosterLibrarySources::remover(gone)(QStringLiteral("Mobile139"))));
+}
+
+TEST_F(PosterAddAndRemoveSourceTest, ACloudDrivesSourcesGoEvenWithoutTheLibraryOpen)
+{
+    makeSdk();
+    const auto remove = PosterLibrarySources::remover([] { return std::shared_ptr<PosterWallSdk>(); });
+    EXPECT_TRUE(await(remove(QStringLiteral("Mobile139"))));
+    const auto left = deviceSources();
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const SdkScrapeListData& s) { return s.storageType() == QLatin1String("Mobile139"); }));
+    EXPECT_EQ(left.size(), 5) << "the others stay";
 }
 
 } // namespace

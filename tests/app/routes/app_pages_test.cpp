@@ -1,6 +1,7 @@
 #include "app/routes/app_pages.h"
 
 #include "app/pages/placeholder/placeholder_page.h"
+#include "nas_router/route_entry.h"
 #include "nas_router/router.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -139,9 +140,9 @@ TEST_F(AppPagesTest, FileAndDownloadRoutesOpenHomeOnTheirEntry)
 
 TEST_F(AppPagesTest, APlaceholderIsNamedAfterItsPage)
 {
-    signIn(QStringLiteral("U1001"));
-    router_->push(QStringLiteral("/home/posterPage/packListPage"));
-    auto* page = qobject_cast<PlaceholderPage*>(router_->currentPage());
+    // Every route has its page now; the placeholder stays the default of a route without one.
+    const std::unique_ptr<QWidget> made(PlaceholderPage::factory(QStringLiteral("PackInfoListPage"))(RouteContext {}));
+    auto* page = qobject_cast<PlaceholderPage*>(made.get());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->pageName(), QStringLiteral("PackInfoListPage"));
     auto* title = page->findChild<QLabel*>(QStringLiteral("placeholderTitle"));

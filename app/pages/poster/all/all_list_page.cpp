@@ -3,7 +3,6 @@
 #include "app/pages/poster/all/film_grid_view.h"
 #include "app/pages/poster/detail/detail_arguments.h"
 #include "app/pages/poster/help_page.h"
-#include "app/pages/video_player/player_sdk.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_router/router.h"
@@ -18,12 +17,7 @@
 std::shared_ptr<PosterWallSdk> posterLibraryOf(const RouteContext& context)
 {
     ControllerRegistry& registry = context.controllers != nullptr ? *context.controllers : ControllerRegistry::global();
-    if (auto found = registry.find<PosterWallSdk>()) {
-        return found;
-    }
-    auto services = PosterWallSdk::defaultServices();
-    services.playerSdk = registry.find<PlayerSdk>();
-    return registry.put(std::make_shared<PosterWallSdk>(std::move(services)));
+    return PosterWallSdk::findOrRegister(registry);
 }
 
 PageFactory AllListPage::factory()

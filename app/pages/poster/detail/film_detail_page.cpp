@@ -99,9 +99,7 @@ FilmDetailPage::FilmDetailPage(const RouteContext& context, std::shared_ptr<Post
     if (!arguments.has_value()) {
         Router* router = context_.router;
         QTimer::singleShot(0, this, [router] {
-            if (router != nullptr) {
-                router->back();
-            }
+            posterGoBack(router);
         });
         auto* column = new QVBoxLayout(this);
         column->addWidget(backWidget(context_, this), 0, Qt::AlignLeft | Qt::AlignTop);

@@ -58,9 +58,7 @@ FilmMetaDataPage::FilmMetaDataPage(const RouteContext& context, QWidget* parent)
     if (!context_.arguments.isValid()) {
         Router* router = context_.router;
         QTimer::singleShot(0, this, [router] {
-            if (router != nullptr) {
-                router->back();
-            }
+            posterGoBack(router);
         });
         outer->addStretch(1);
         return;

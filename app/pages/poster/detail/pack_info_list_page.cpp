@@ -33,9 +33,7 @@ constexpr int kLongestOverview = 100000;
 void goBackSoon(QWidget* page, Router* router)
 {
     QTimer::singleShot(0, page, [router] {
-        if (router != nullptr) {
-            router->back();
-        }
+        posterGoBack(router);
     });
 }
 

@@ -1,11 +1,10 @@
 #include "app/pages/poster/mobile_cloud/poster_mobile_cloud_dialogs.h"
 
+#include "app/pages/cloud/cloud_scheme_links.h"
 #include "app/pages/poster/mobile_cloud/dialog_add_storage_cloud_widget.h"
 #include "app/pages/poster/mobile_cloud/poster_add_storage_cloud.h"
 #include "app/pages/poster/mobile_cloud/poster_mobile_cloud_page.h"
 #include "app/pages/poster/mobile_cloud/poster_mobile_cloud_sdk.h"
-#include "app/platform/url_scheme.h"
-#include "nas_cloud_drive/cloud_sign_in_hub.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/dialog/toast_layer.h"
@@ -16,17 +15,6 @@
 namespace PosterMobileCloudDialogs {
 
 namespace {
-
-// Links of the application's scheme reach the application's hub.
-void wireApplicationHub()
-{
-    static const bool wired = [] {
-        QObject::connect(&UrlScheme::instance(), &UrlScheme::linkReceived, &CloudSignInHub::instance(),
-            [](const QUrl& link) { CloudSignInHub::instance().deliver(link); });
-        return true;
-    }();
-    (void)wired;
-}
 
 void toast(DialogHost* host, const QString& text)
 {
@@ -64,7 +52,7 @@ void openAddStorageCloud(const PageContext& context, std::shared_ptr<PosterMobil
     if (host == nullptr || sdk == nullptr) {
         return;
     }
-    wireApplicationHub();
+    CloudSchemeLinks::wireApplicationHub();
     DialogOptions options;
     options.keepSingle = true;
     host->show(DialogAddStorageCloudWidget::tag, [context, host, sdk] {

@@ -1,7 +1,6 @@
 #include "app/pages/poster/mobile_cloud/poster_mobile_cloud_sdk.h"
 
 #include "app/pages/poster/poster_sdk.h"
-#include "app/pages/video_player/player_sdk.h"
 #include "app/util/system_open.h"
 #include "nas_cloud_drive/cloud_sign_in_hub.h"
 #include "nas_core/error/error_extension.h"
@@ -31,13 +30,7 @@ std::shared_ptr<PosterMobileCloudSdk> PosterMobileCloudSdk::findOrRegister(Contr
     if (auto existing = registry.find<PosterMobileCloudSdk>()) {
         return existing;
     }
-    auto wall = registry.find<PosterWallSdk>();
-    if (wall == nullptr) {
-        auto wallServices = PosterWallSdk::defaultServices();
-        wallServices.playerSdk = registry.find<PlayerSdk>();
-        wall = registry.put(std::make_shared<PosterWallSdk>(std::move(wallServices)));
-    }
-    return registry.put(std::make_shared<PosterMobileCloudSdk>(Services {std::move(wall), nullptr, {}}));
+    return registry.put(std::make_shared<PosterMobileCloudSdk>(Services {PosterWallSdk::findOrRegister(registry), nullptr, {}}));
 }
 
 CloudSignInHub& PosterMobileCloudSdk::hub() const

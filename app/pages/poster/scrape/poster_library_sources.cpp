@@ -1,7 +1,6 @@
 #include "app/pages/poster/scrape/poster_library_sources.h"
 
 #include "app/pages/poster/poster_sdk.h"
-#include "nas_core/state/page_guard.h"
 #include "nas_sdk/api/media/nas_poster.h"
 #include "nas_sdk/log/log.h"
 
@@ -9,16 +8,11 @@ namespace PosterLibrarySources {
 
 namespace {
 
-QCoro::Task<bool> removeOf(std::weak_ptr<PosterWallSdk> weakWall, QString panType)
+QCoro::Task<bool> removeOf(std::function<std::shared_ptr<PosterWallSdk>()> wallNow, QString panType)
 {
-    const std::shared_ptr<PosterWallSdk> wall = weakWall.lock();
-    if (wall == nullptr) {
-        co_return false;
-    }
-    const PageGuard alive {wall.get()};
     auto listing = NasPoster::getScrapeList();
     const auto sources = co_await std::move(listing);
-    if (!alive || !sources.status) {
+    if (!sources.status) {
         co_return false;
     }
     QList<qint64> ids;
@@ -32,23 +26,22 @@ QCoro::Task<bool> removeOf(std::weak_ptr<PosterWallSdk> weakWall, QString panTyp
     }
     auto removing = NasPoster::removeScrape(ids);
     const auto removed = co_await std::move(removing);
-    if (!alive) {
-        co_return false;
-    }
     if (!removed.status) {
         Log::i(QStringLiteral("library sources of %1 not removed: %2").arg(panType, removed.msg));
         co_return false;
     }
-    auto reloading = wall->getScrapeList();
-    co_await std::move(reloading);
+    if (const std::shared_ptr<PosterWallSdk> wall = wallNow ? wallNow() : nullptr) {
+        auto reloading = wall->getScrapeList();
+        co_await std::move(reloading);
+    }
     co_return true;
 }
 
 } // namespace
 
-CloudSdk::RemoveLibrarySources remover(std::weak_ptr<PosterWallSdk> wall)
+CloudSdk::RemoveLibrarySources remover(std::function<std::shared_ptr<PosterWallSdk>()> wallNow)
 {
-    return [wall](QString panType) { return removeOf(wall, std::move(panType)); };
+    return [wallNow = std::move(wallNow)](QString panType) { return removeOf(wallNow, std::move(panType)); };
 }
 
 } // namespace PosterLibrarySources

@@ -90,9 +90,7 @@ TagsListPage::TagsListPage(const RouteContext& context, std::shared_ptr<PosterWa
     if (!opened_) {
         Router* router = context_.router;
         QTimer::singleShot(0, this, [router] {
-            if (router != nullptr) {
-                router->back();
-            }
+            posterGoBack(router);
         });
     }
 }
