@@ -65,18 +65,17 @@ public:
         this->setHasMore(reached == 0 ? true : more);
         this->setIsRefreshing(false);
         this->setData(std::move(entries));
+        // Whichever load lands, the list is loaded: a reload that overtook the first refresh
+        // (a change reported while it ran) must not leave the page waiting for it.
+        isLoaded.set(true);
         co_return true;
     }
 
     // The first showing, a pull-down, the refresh button, F5: page 0, then isLoaded.
     QCoro::Task<> refresh()
     {
-        const LifeGuard::Ticket alive = guard_.ticket();
         auto loading = loadData(0);
-        const bool applied = co_await std::move(loading);
-        if (alive && applied) {
-            isLoaded.set(true);
-        }
+        co_await std::move(loading);
     }
 
     // "The last page" again: pages 0..page.
@@ -126,7 +125,7 @@ public:
     // Replaces the loaded entries (a local filter); paging stays as it is.
     void replaceEntries(QList<T> entries) { this->setData(std::move(entries)); }
 
-    // True once the first refresh has ended (the empty state may show).
+    // True once a reload of the first pages has been applied (the empty state may show).
     ObservableValue<bool> isLoaded {false};
 
 private:

@@ -37,6 +37,20 @@ TEST_F(RecentSdkTest, AFirstPageShorterThan30StillAsksForPage1)
     EXPECT_EQ(sdk->list().data().at(1).pictureL().size(), 1);
 }
 
+TEST_F(RecentSdkTest, AReloadThatOvertakesTheFirstRefreshStillMarksTheListLoaded)
+{
+    // A change reported while the first refresh runs (a picture just viewed) reloads: the
+    // refresh's answer is dropped, and the reload's must mark the list loaded.
+    put(QStringLiteral("/Photos/a.jpg"));
+    const auto sdk = makeSdk();
+    auto refreshing = sdk->list().refresh();
+    auto reloading = sdk->list().reloadLoaded();
+    await(std::move(refreshing));
+    await(std::move(reloading));
+    EXPECT_EQ(sdk->list().getCount(), 1);
+    EXPECT_TRUE(sdk->list().isLoaded.value());
+}
+
 TEST_F(RecentSdkTest, TicksFollowTheEntriesWhenAReloadPutsNewOnesOnTop)
 {
     put(QStringLiteral("/Videos/one.mp4"));
