@@ -73,6 +73,7 @@ NasPalette NasPalette::light()
     p.posterTagHover = QColor(0xFFEB3B);
     p.posterHelpPanel = QColor(0x333333);
     p.posterIcon = QColor(0x8B8B8B);
+    p.posterDetailShade = QColor::fromRgba(0x99000000);
     p.musicMiniBar = QColor(0xF0D4C6);
     p.chartSeries = {QColor(0x1E88E5), QColor(0xEF5350), QColor(0x00C853), QColor(0xAA00FF), QColor(0xFDD835),
         QColor(0x3D5AFE), QColor(0xFF6F00), QColor(0x9575CD), QColor(0xF48FB1), QColor(0x00796B), QColor(0xC62828),

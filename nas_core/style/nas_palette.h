@@ -89,6 +89,7 @@ struct NasPalette {
     QColor posterTagHover;   // a hovered tag tile's border
     QColor posterHelpPanel;  // the help page's panel
     QColor posterIcon;       // the wall header's icons
+    QColor posterDetailShade; // over the lower part of a film's backdrop
 
     QColor musicMiniBar;     // the mini player's bar behind the playing title
 

@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -26,6 +27,35 @@
 namespace {
 
 constexpr int kLongestOverview = 4000;
+
+// The dark layer over the lower part of the backdrop (from 1/3.5 of the height down), so the
+// texts stay readable over any picture. Kept the size of its parent; it takes no clicks.
+class BackdropShade final : public QWidget {
+public:
+    explicit BackdropShade(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        parent->installEventFilter(this);
+        setGeometry(parent->rect());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const int top = qRound(height() / 3.5);
+        painter.fillRect(QRect(0, top, width(), height() - top), NasPalette::current().posterDetailShade);
+    }
+};
 constexpr int kMostNames = 50;
 
 const nas_file_manager::Translations& texts()
@@ -119,6 +149,8 @@ QPushButton* FilmDetailPage::button(const QString& name) const
 void FilmDetailPage::build()
 {
     const SdkFilmsDetailList record = controller_->record();
+    auto* shade = new BackdropShade(this);
+    shade->lower();
     if (QWidget* backdrop = LibraryPictureSeams::backdropView(record, this)) {
         backdrop->lower();
     }

@@ -84,6 +84,10 @@ TagsListPage::TagsListPage(const RouteContext& context, std::shared_ptr<PosterWa
     connect(&controller_, &TagListController::headingChanged, this, &TagsListPage::showHeader);
     connect(&controller_, &TagListController::chosen, this, [this](bool ok) {
         error_->setVisible(!ok);
+        // Another list: it starts at its top, not where the last one was scrolled to.
+        if (ok) {
+            grid_->scrollToTop();
+        }
         showHeader();
     });
     showHeader();
