@@ -4,6 +4,7 @@
 #include "app/pages/poster/detail/library_picture_seams.h"
 #include "app/pages/poster/detail/related_movies_widget.h"
 #include "app/pages/poster/help_page.h"
+#include "app/pages/poster/widget/fill_parent.h"
 #include "app/pages/video_player/player_sdk.h"
 #include "app/pages/video_player/player_window.h"
 #include "nas_core/state/controller_registry.h"
@@ -29,26 +30,17 @@ namespace {
 constexpr int kLongestOverview = 4000;
 
 // The dark layer over the lower part of the backdrop (from 1/3.5 of the height down), so the
-// texts stay readable over any picture. Kept the size of its parent; it takes no clicks.
+// texts stay readable over any picture. It takes no clicks.
 class BackdropShade final : public QWidget {
 public:
     explicit BackdropShade(QWidget* parent)
         : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        parent->installEventFilter(this);
-        setGeometry(parent->rect());
+        new FillParent(this, parent);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == parentWidget() && event->type() == QEvent::Resize) {
-            setGeometry(parentWidget()->rect());
-        }
-        return false;
-    }
-
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

@@ -4,9 +4,8 @@
 #include "app/pages/poster/all/all_film_item_widget.h"
 #include "app/pages/poster/all/film_grid_view.h"
 #include "app/pages/poster/widget/backdrop_image_widget.h"
+#include "app/pages/poster/widget/fill_parent.h"
 #include "app/pages/poster/widget/poster_images.h"
-
-#include <QEvent>
 
 #include <QPainter>
 #include <QWidget>
@@ -56,34 +55,6 @@ QWidget* LibraryPictureSeams::posterView(const SdkFilmsDetailList& film, QSize s
     return new PosterPicture(film, size, parent);
 }
 
-namespace {
-
-// Keeps a view the size of its parent.
-class FillParent final : public QObject {
-public:
-    explicit FillParent(QWidget* view)
-        : QObject(view)
-        , view_(view)
-    {
-        view->parentWidget()->installEventFilter(this);
-        view->setGeometry(view->parentWidget()->rect());
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == view_->parentWidget() && event->type() == QEvent::Resize) {
-            view_->setGeometry(view_->parentWidget()->rect());
-        }
-        return false;
-    }
-
-private:
-    QWidget* view_;
-};
-
-} // namespace
-
 QWidget* LibraryPictureSeams::backdropView(const SdkFilmsDetailList& film, QWidget* parent)
 {
     if (parent == nullptr) {
@@ -92,6 +63,6 @@ QWidget* LibraryPictureSeams::backdropView(const SdkFilmsDetailList& film, QWidg
     const QList<SdkFilmDetailImages> backdrops = film.backdrop();
     const QString path = backdrops.isEmpty() ? QString() : backdrops.first().file();
     auto* view = new BackdropImageWidget(PosterImages::current(), path, parent);
-    new FillParent(view);
+    new FillParent(view, parent);
     return view;
 }

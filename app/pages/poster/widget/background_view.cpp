@@ -1,8 +1,8 @@
 #include "app/pages/poster/widget/background_view.h"
 
+#include "app/pages/poster/widget/fill_parent.h"
 #include "app/pages/poster/widget/library_background.h"
 
-#include <QEvent>
 #include <QPainter>
 
 BackgroundView::BackgroundView(QWidget* parent)
@@ -10,19 +10,10 @@ BackgroundView::BackgroundView(QWidget* parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    new FillParent(this, parent);
     if (parent != nullptr) {
-        parent->installEventFilter(this);
-        setGeometry(parent->rect());
         lower();
     }
-}
-
-bool BackgroundView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void BackgroundView::paintEvent(QPaintEvent*)
