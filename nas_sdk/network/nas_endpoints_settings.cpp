@@ -27,6 +27,7 @@ NasEndpointsSettings NasEndpointsSettings::read(const SettingsStore& store)
 {
     NasEndpointsSettings settings;
     settings.portalHost = readOr(store, portalHostKey, defaultPortalHost);
+    settings.pushHost = readOr(store, pushHostKey, QString());
     settings.cloudServiceHost = readOr(store, cloudServiceHostKey, defaultCloudServiceHost);
     settings.signingKey = readOr(store, signingKeyKey, QString());
     settings.receiveTimeout = durationOr(store, receiveTimeoutKey, defaultReceiveTimeout);

@@ -13,6 +13,8 @@ class SettingsStore;
 struct NasEndpointsSettings {
     static inline const QString portalHostKey = QStringLiteral("network/portalHost");
     static inline const QString cloudServiceHostKey = QStringLiteral("network/cloudServiceHost");
+    // The push channel's host; blank: the portal host.
+    static inline const QString pushHostKey = QStringLiteral("network/pushHost");
     static inline const QString signingKeyKey = QStringLiteral("network/signingKey");
     // Milliseconds, a positive whole number.
     static inline const QString receiveTimeoutKey = QStringLiteral("network/receiveTimeoutMs");
@@ -32,6 +34,8 @@ struct NasEndpointsSettings {
 
     // The cloud portal host (`originServer`): default portal of every device.
     QString portalHost = defaultPortalHost;
+    // The host of the push channel; "" when it is the portal host.
+    QString pushHost;
     // The host of the maker's cloud service (base domain, same-network device list).
     QString cloudServiceHost = defaultCloudServiceHost;
     // The key of the signed tool calls; "" when not configured. Never logged.

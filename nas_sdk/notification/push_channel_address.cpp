@@ -7,9 +7,14 @@
 
 namespace PushChannelAddress {
 
-QUrl of(const QString& portalHost, const QString& sid, const QString& nas)
+QString hostOf(const NasEndpointsSettings& settings)
 {
-    QUrl address = NasEndpoints::httpsOn(portalHost);
+    return settings.pushHost.isEmpty() ? settings.portalHost : settings.pushHost;
+}
+
+QUrl of(const QString& host, const QString& sid, const QString& nas)
+{
+    QUrl address = NasEndpoints::httpsOn(host);
     if (address.isEmpty()) {
         return {};
     }

@@ -137,10 +137,10 @@ void WebSocketManager::open()
 {
     // The socket of an earlier connection is closed before a new one replaces it.
     closeSockets();
-    const QString portalHost = NasEndpoints::current()->originServer();
-    const QUrl address = PushChannelAddress::of(portalHost, sid_.value_or(QString()), nas_.value_or(QString()));
+    const QString host = PushChannelAddress::hostOf(NasEndpoints::current()->settings());
+    const QUrl address = PushChannelAddress::of(host, sid_.value_or(QString()), nas_.value_or(QString()));
     Log::i(QStringLiteral("WebSocket connecting to ")
-           + (address.isEmpty() ? QStringLiteral("portal host \"%1\", which makes no address").arg(portalHost)
+           + (address.isEmpty() ? QStringLiteral("host \"%1\", which makes no address").arg(host)
                                 : LogForm::address(address)));
 
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, &socketOwner_);

@@ -14,10 +14,10 @@
 class ClockTimer;
 class QWebSocket;
 
-// The push channel of the signed-in user: one WebSocket to the cloud portal through which the
-// device sends its notices (app download progress, USB changes, other codes), each turned into
-// an event on the worker's NasEventBus (push::DownloadProgressEvent, push::UsbChangedEvent,
-// push::OtherMessageEvent).
+// The push channel of the signed-in user: one WebSocket to the cloud portal (or to the push host
+// the settings name instead) through which the device sends its notices (app download progress,
+// USB changes, other codes), each turned into an event on the worker's NasEventBus
+// (push::DownloadProgressEvent, push::UsbChangedEvent, push::OtherMessageEvent).
 //
 // The channel checks itself with a heartbeat every 5 s, which the portal has to acknowledge in
 // 3 s, and reconnects after any failure (failed open, stream error, end of stream, failed

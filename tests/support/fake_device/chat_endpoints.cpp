@@ -352,7 +352,11 @@ std::string ChatEndpoints::command(const std::string& line)
     if (line.rfind(prefix, 0) != 0) {
         return {};
     }
-    const std::int64_t id = add(line.substr(prefix.size()));
+    const std::string kind = line.substr(prefix.size());
+    const std::int64_t id = add(kind);
+    if (id >= 0 && addedObserver_) {
+        addedObserver_(id, kind);
+    }
     return id < 0 ? "chat add: one of text image video file emotion link voice location card"
                   : "chat message " + std::to_string(id) + " added (shows at the next refresh)";
 }

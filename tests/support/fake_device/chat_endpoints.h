@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,11 @@ public:
 
     // "chat add KIND" from the fake device's input; empty for other lines.
     std::string command(const std::string& line);
+    // Told of every message that command() adds (the push notice of the fake cloud).
+    using AddedObserver = std::function<void(std::int64_t id, const std::string& kind)>;
+    void setAddedObserver(AddedObserver observer) { addedObserver_ = std::move(observer); }
 
 private:
     std::shared_ptr<ChatBook> book_;
+    AddedObserver addedObserver_;
 };

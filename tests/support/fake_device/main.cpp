@@ -12,6 +12,7 @@
 #include "tests/support/fake_device/account_endpoints.h"
 #include "tests/support/fake_device/aria2_endpoints.h"
 #include "tests/support/fake_device/chat_endpoints.h"
+#include "tests/support/fake_device/chat_push_server.h"
 #include "tests/support/fake_device/cloud_device_endpoints.h"
 #include "tests/support/fake_device/cloud_endpoints.h"
 #include "tests/support/fake_device/device_state_endpoints.h"
@@ -337,7 +338,15 @@ int main(int argc, char** argv)
         qrSockets.emplace(options.authority);
         cloud->setQrSocketBase(qrSockets->baseUrl().toStdString());
     }
-    if (!device.start() || (qrSockets && !qrSockets->isListening())) {
+    // The cloud's push channel, on a port of its own: the device's port cannot upgrade.
+    std::optional<ChatPushServer> pushChannel;
+    if (arguments->cloud) {
+        pushChannel.emplace(options.authority, options.sessionId, options.serial);
+        chat.setAddedObserver([&pushChannel](std::int64_t id, const std::string& kind) {
+            std::cout << "push notice sent to " << pushChannel->notifyChatAdded(id, kind) << " channel(s)" << std::endl;
+        });
+    }
+    if (!device.start() || (qrSockets && !qrSockets->isListening()) || (pushChannel && !pushChannel->isListening())) {
         errors << "fake_device: cannot serve on 127.0.0.1:" << arguments->options.port << '\n';
         return 1;
     }
@@ -363,7 +372,9 @@ int main(int argc, char** argv)
         out << "cloud: set network/portalHost and network/cloudServiceHost to " << device.hostAndPort()
             << " and network/signingKey to any text, and network/trustedAuthorityFile to the authority above;"
             << " SMS code " << CloudEndpoints::defaultSmsCode << ", codes to a phone or e-mail " << QString::fromStdString(codes->code())
-            << ", QR confirmations on " << qrSockets->baseUrl() << " (type accept or reject)\n";
+            << ", QR confirmations on " << qrSockets->baseUrl() << " (type accept or reject)\n"
+            << "push channel: set network/pushHost to " << pushChannel->hostAndPort()
+            << " (\"chat add KIND\" sends a notice)\n";
     }
     std::optional<DiscoveryResponder> responder;
     std::optional<CloudDeviceEndpoints> deviceFlows;
