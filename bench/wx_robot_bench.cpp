@@ -1,10 +1,12 @@
 // The chat assistant's page with 3,000 messages of every kind. Runs offscreen; prints its figures.
-//  - From the answer's text to the first screen of drawn cards (parse, records, a card per
-//    message in the four-column grid, layout, first screen painted), against the bare parse of the
-//    same text; then one scrolled frame, against a plain QListView of 3,000 strings.
+//  - From the answer's text to the first screen of drawn cards (parse, records, a slot per
+//    message in the four-column grid with its height measured and cards made near the view,
+//    layout, first screen painted), against the bare parse of the same text; then one scrolled
+//    frame (the cards near the new place made), against a plain QListView of 3,000 strings.
 //  - A picture card's blurred backdrop (made once per picture, off the UI thread, then cached),
 //    against decoding the card's thumbnail.
 #include "app/pages/wx_robot/wx_robot_blur.h"
+#include "app/pages/wx_robot/wx_robot_card_heights.h"
 #include "app/pages/wx_robot/wx_robot_item_widget.h"
 #include "app/pages/wx_robot/wx_robot_masonry.h"
 #include "bench/support/best_time.h"
@@ -103,6 +105,7 @@ void pageFigures()
     double layout = 0;
     double paint = 0;
     double scrolled = 0;
+    int madeCards = 0;
     const double whole = [&] {
         double least = 0;
         for (int round = 0; round < 3; ++round) {
@@ -120,13 +123,23 @@ void pageFigures()
             area.setWidget(grid);
             area.show();
             QApplication::processEvents();
+            // As the page does: heights measured, cards made near the view only.
             WxRobotItemWidget::Context context;
             context.uname = QStringLiteral("U1000");
             context.backdrops = std::make_shared<QHash<QString, QImage>>();
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                grid->append(new WxRobotItemWidget(list.at(i), static_cast<int>(i), context));
+            WxRobotCardHeights heights;
+            grid->setViewport(area.viewport());
+            grid->setSource([&list, &heights](int index, int width) { return heights.of(list.at(index), width); },
+                [&list, &context](int index) -> QWidget* { return new WxRobotItemWidget(list.at(index), index, context); });
+            QObject::connect(area.verticalScrollBar(), &QScrollBar::valueChanged, grid, &WxRobotMasonry::viewportMoved);
+            QList<qint64> keys;
+            keys.reserve(list.size());
+            for (const SdkWxMsgListItem& message : list) {
+                keys.append(message.itemid());
             }
+            grid->append(keys);
             const auto made = SteadyClock::now();
+            madeCards = static_cast<int>(grid->cards().size());
             QApplication::processEvents();
             const auto laidOut = SteadyClock::now();
             {
@@ -175,8 +188,9 @@ void pageFigures()
         static_cast<double>(text.size()) / 1e6);
     std::printf("  bare JSON parse (best of 5):               %8.1f ms\n", bare);
     std::printf("  answer to the first drawn cards (best of 3): %6.1f ms (%.1fx the bare parse)\n", whole, whole / bare);
-    std::printf("    parse %.1f, records %.1f, cards %.1f, layout %.1f, first screen painted %.1f ms (last run)\n", parse, records,
-        cards, layout, paint);
+    std::printf("    parse %.1f, records %.1f, cards %.1f (%d made, the rest measured), layout %.1f, first screen painted %.1f ms"
+                " (last run)\n",
+        parse, records, cards, madeCards, layout, paint);
     std::printf("  one scrolled frame of the cards:           %8.1f ms (last run)\n", scrolled);
     std::printf("  one scrolled frame of a plain QListView of %d strings (best of 5): %.2f ms\n", messages, listScroll);
 }

@@ -121,7 +121,6 @@ void WxRobotItemWidget::buildText()
     text_->setFont(NasTextStyles::font(14, 600));
     text_->setWordWrap(true);
     text_->setTextFormat(Qt::RichText);
-    text_->setText(linkedText(message_.data().getString("content")));
     text_->setMaximumHeight(text_->fontMetrics().lineSpacing() * 3);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The page opens links (only safe ones); the label never does by itself.
@@ -132,6 +131,7 @@ void WxRobotItemWidget::buildText()
         }
     });
     column->addWidget(text_);
+    fillTexts();
 }
 
 void WxRobotItemWidget::buildFile()
@@ -143,9 +143,7 @@ void WxRobotItemWidget::buildFile()
     icon->setPixmap(AssetLoader::pixmap(FileTypeUtils::getFileType(content.getString("file_ext_name")), QSize(36, 36), devicePixelRatioF()));
     text_ = new QLabel(this);
     text_->setFont(NasTextStyles::font(14, 600));
-    const QString name = VisibleName::of(content.getString("file_name"));
-    text_->setText(text_->fontMetrics().elidedText(name, Qt::ElideRight, 200));
-    text_->setToolTip(name);
+    fillTexts();
     row->addWidget(icon);
     row->addWidget(text_, 1);
     if (message_.downloadStatus() == 2) {
@@ -162,19 +160,18 @@ void WxRobotItemWidget::buildLink()
     text_ = new QLabel(this);
     text_->setFont(NasTextStyles::font(14, 600));
     text_->setWordWrap(true);
-    text_->setText(VisibleName::of(content.getString("title").left(kCardTextCharacters)));
     text_->setMaximumHeight(text_->fontMetrics().lineSpacing() * 2);
     column->addWidget(text_);
-    const QString description = content.getString("description");
-    if (!description.isEmpty()) {
-        auto* about = new QLabel(VisibleName::of(description.left(kCardTextCharacters)), this);
-        about->setWordWrap(true);
-        about->setFont(NasTextStyles::font(12));
-        about->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(NasPalette::current().mutedText)));
-        about->setMaximumHeight(about->fontMetrics().lineSpacing() * 3);
+    if (!content.getString("description").isEmpty()) {
+        about_ = new QLabel(this);
+        about_->setWordWrap(true);
+        about_->setFont(NasTextStyles::font(12));
+        about_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(NasPalette::current().mutedText)));
+        about_->setMaximumHeight(about_->fontMetrics().lineSpacing() * 3);
         column->addSpacing(3);
-        column->addWidget(about);
+        column->addWidget(about_);
     }
+    fillTexts();
     column->addStretch(1);
     row->addLayout(column, 1);
     side_ = new QLabel(this);
@@ -223,9 +220,41 @@ void WxRobotItemWidget::buildLocation()
     }
 }
 
+void WxRobotItemWidget::fillTexts()
+{
+    const SdkWxMsgData content = message_.data();
+    const QString kind = message_.msgtype();
+    if (kind == QLatin1String("text")) {
+        text_->setText(linkedText(content.getString("content")));
+    } else if (kind == QLatin1String("file")) {
+        const QString name = VisibleName::of(content.getString("file_name"));
+        text_->setText(text_->fontMetrics().elidedText(name, Qt::ElideRight, 200));
+        text_->setToolTip(name);
+    } else if (kind == QLatin1String("link")) {
+        text_->setText(VisibleName::of(content.getString("title").left(kCardTextCharacters)));
+        if (about_ != nullptr) {
+            about_->setText(VisibleName::of(content.getString("description").left(kCardTextCharacters)));
+        }
+    }
+}
+
+void WxRobotItemWidget::showTextsOf(const SdkWxMsgListItem& message)
+{
+    message_ = message;
+    fillTexts();
+    // The card is never shown: its labels do not tell the layouts that their hints changed.
+    for (QLayout* nested : findChildren<QLayout*>()) {
+        nested->invalidate();
+    }
+}
+
 int WxRobotItemWidget::fixedHeight() const
 {
-    const QString kind = message_.msgtype();
+    return fixedHeightOf(message_.msgtype(), hasMap_);
+}
+
+int WxRobotItemWidget::fixedHeightOf(const QString& kind, bool hasMap)
+{
     if (kind == QLatin1String("image")) {
         return 140;
     }
@@ -236,7 +265,7 @@ int WxRobotItemWidget::fixedHeight() const
         return 185;
     }
     if (kind == QLatin1String("location")) {
-        return hasMap_ ? 180 : 38;
+        return hasMap ? 180 : 38;
     }
     if (kind == QLatin1String("voice")) {
         return 55;

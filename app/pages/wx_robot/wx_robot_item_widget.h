@@ -49,6 +49,13 @@ public:
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
 
+    // The height of a card of this kind that does not depend on its texts or width; -1 when it
+    // does (texts, files, links).
+    static int fixedHeightOf(const QString& kind, bool hasMap);
+    // Shows the texts of another message of the same kind and shape, so that one card can
+    // measure many (WxRobotCardHeights); pictures, maps and voices stay as they were.
+    void showTextsOf(const SdkWxMsgListItem& message);
+
 Q_SIGNALS:
     void opened(qint64 id);
     void menuRequested(qint64 id, QPoint global);
@@ -65,6 +72,7 @@ private:
     void buildFile();
     void buildLink();
     void buildLocation();
+    void fillTexts();
     void wantPictures();
     void onPictureReady(const QString& key);
     void makeBackdrop(const QPixmap& picture);
@@ -75,6 +83,7 @@ private:
     Context context_;
     QPushButton* check_ = nullptr;
     QLabel* text_ = nullptr;
+    QLabel* about_ = nullptr;  // a link's description
     QLabel* side_ = nullptr;   // a link's picture
     QLabel* address_ = nullptr;
     QPixmap front_;

@@ -7,6 +7,7 @@
 #include "app/pages/music/audio_kit_sdk.h"
 #include "app/pages/widgets/context_menu/context_menu.h"
 #include "app/pages/widgets/file_dialogs/file_dialogs.h"
+#include "app/pages/wx_robot/wx_robot_card_heights.h"
 #include "app/pages/wx_robot/wx_robot_function_widget.h"
 #include "app/pages/wx_robot/wx_robot_masonry.h"
 #include "app/pages/wx_robot/wx_robot_text.h"
@@ -165,13 +166,23 @@ WxRobotPage::WxRobotPage(const RouteContext& context, QWidget* parent, Services 
     insideColumn->addStretch(1);
     scroll_->setWidget(inside);
     column->addWidget(scroll_, 1);
+    heights_ = std::make_unique<WxRobotCardHeights>(sdk_.get());
+    grid_->setSource(
+        [this](int index, int width) {
+            const QList<SdkWxMsgListItem> messages = model_->data();
+            return index < messages.size() ? heights_->of(messages.at(index), width) : 0;
+        },
+        [this](int index) { return makeCard(index); });
+    grid_->setViewport(scroll_->viewport());
 
     connect(back_, &QToolButton::clicked, this, &WxRobotPage::goBack);
     connect(selectAll_, &QCheckBox::clicked, this, [this] { model_->tapSelectAll(); });
     connect(&model_->selectedL, &Observable::changed, this, &WxRobotPage::followSelection);
     connect(&model_->isLoaded, &Observable::changed, this, &WxRobotPage::followList);
     changes_ = model_->bindableData().addNotifier([this] { followList(); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, grid_, &WxRobotMasonry::viewportMoved);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        grid_->viewportMoved();
         if (value >= scroll_->verticalScrollBar()->maximum() - 200 && model_->hasMore()) {
             QCoro::connect(model_->loadMore(), this, [] {});
         }
@@ -194,46 +205,50 @@ PageFactory WxRobotPage::factory()
 QList<WxRobotItemWidget*> WxRobotPage::cards() const
 {
     QList<WxRobotItemWidget*> all;
-    for (const QPointer<QWidget>& card : grid_->cards()) {
-        if (auto* item = qobject_cast<WxRobotItemWidget*>(card.data())) {
+    for (QWidget* card : grid_->cards()) {
+        if (auto* item = qobject_cast<WxRobotItemWidget*>(card)) {
             all.append(item);
         }
     }
     return all;
 }
 
+QWidget* WxRobotPage::makeCard(int index)
+{
+    const QList<SdkWxMsgListItem> messages = model_->data();
+    if (index < 0 || index >= messages.size()) {
+        return nullptr;
+    }
+    auto* card = new WxRobotItemWidget(messages.at(index), index, cardContext_);
+    connect(card, &WxRobotItemWidget::opened, this, &WxRobotPage::openMessage);
+    connect(card, &WxRobotItemWidget::menuRequested, this, &WxRobotPage::openMenu);
+    connect(card, &WxRobotItemWidget::checkToggled, this, [this](qint64 id) { model_->toggleSelected(id); });
+    const QList<qint64> selected = model_->selectedL.value();
+    card->setSelection(!selected.isEmpty(), selected.contains(card->id()));
+    return card;
+}
+
 void WxRobotPage::followList()
 {
     const QList<SdkWxMsgListItem> messages = model_->data();
-    const QList<WxRobotItemWidget*> existing = cards();
-    QHash<qint64, WxRobotItemWidget*> byId;
-    for (WxRobotItemWidget* card : existing) {
-        byId.insert(card->id(), card);
+    // An appended page: the slots there stay, the new ones go into the shortest columns.
+    bool prefix = shown_.size() <= messages.size();
+    for (qsizetype i = 0; prefix && i < shown_.size(); ++i) {
+        prefix = shown_.at(i).itemid() == messages.at(i).itemid() && shown_.at(i).json() == messages.at(i).json();
     }
-    // An appended page: the cards there stay, the new ones go into the shortest columns.
-    bool prefix = existing.size() <= messages.size();
-    for (qsizetype i = 0; prefix && i < existing.size(); ++i) {
-        prefix = existing.at(i)->id() == messages.at(i).itemid() && existing.at(i)->message().json() == messages.at(i).json();
+    QList<qint64> keys;
+    for (qsizetype i = prefix ? shown_.size() : 0; i < messages.size(); ++i) {
+        keys.append(messages.at(i).itemid());
     }
-    const auto makeCard = [this](const SdkWxMsgListItem& message, int position) {
-        auto* card = new WxRobotItemWidget(message, position, cardContext_);
-        connect(card, &WxRobotItemWidget::opened, this, &WxRobotPage::openMessage);
-        connect(card, &WxRobotItemWidget::menuRequested, this, &WxRobotPage::openMenu);
-        connect(card, &WxRobotItemWidget::checkToggled, this, [this](qint64 id) { model_->toggleSelected(id); });
-        return card;
-    };
+    shown_ = messages;
     if (prefix) {
-        for (qsizetype i = existing.size(); i < messages.size(); ++i) {
-            grid_->append(makeCard(messages.at(i), static_cast<int>(i)));
-        }
+        grid_->append(keys);
     } else {
-        QList<QWidget*> next;
-        for (qsizetype i = 0; i < messages.size(); ++i) {
-            WxRobotItemWidget* kept = byId.value(messages.at(i).itemid());
-            const bool reusable = kept != nullptr && kept->message().json() == messages.at(i).json() && !next.contains(kept);
-            next.append(reusable ? static_cast<QWidget*>(kept) : makeCard(messages.at(i), static_cast<int>(i)));
-        }
-        grid_->resetCards(next);
+        // A card shows a kept message only if the message is unchanged and it sat in no other slot.
+        grid_->reset(keys, [&messages](int index, const QWidget* card) {
+            const auto* item = qobject_cast<const WxRobotItemWidget*>(card);
+            return item != nullptr && index < messages.size() && item->message().json() == messages.at(index).json();
+        });
     }
     const bool empty = model_->isLoaded.value() && messages.isEmpty();
     empty_->setVisible(empty);

@@ -17,6 +17,7 @@
 
 class AudioKitSdk;
 class QCheckBox;
+class WxRobotCardHeights;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -31,8 +32,9 @@ struct WxRobotPageServices {
 };
 
 // The chat assistant's page ("/home/wxRobot"): its saved messages as cards in four columns,
-// the selection with its action bar, and the cards' own actions. A reload keeps the cards of
-// messages still there; new ones go into the shortest column.
+// the selection with its action bar, and the cards' own actions. A card is made only when its
+// message scrolls near the view. A reload keeps the cards of messages still there; new ones go
+// into the shortest column.
 class WxRobotPage final : public QWidget {
     Q_OBJECT
 
@@ -47,6 +49,7 @@ public:
     WxRobotMasonry* grid() const { return grid_; }
     QCheckBox* selectAllBox() const { return selectAll_; }
     WxRobotFunctionWidget* actionBar() const { return actions_; }
+    // The cards made now (those near the view), in the messages' order.
     QList<WxRobotItemWidget*> cards() const;
 
     void openMessage(qint64 id);
@@ -59,6 +62,7 @@ private:
     void retranslate();
     void followList();
     void followSelection();
+    QWidget* makeCard(int index);
     void showText(const SdkWxMsgListItem& message);
     void openFile(const SdkWxMsgListItem& message);
     void goBack();
@@ -76,6 +80,9 @@ private:
     QCheckBox* selectAll_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     WxRobotMasonry* grid_ = nullptr;
+    std::unique_ptr<WxRobotCardHeights> heights_;
+    // The messages the grid's slots show, in slot order.
+    QList<SdkWxMsgListItem> shown_;
     QLabel* empty_ = nullptr;
     std::function<void(QList<SdkFileItem> list, int index)> openPreview_;
     QPropertyNotifier changes_;
