@@ -105,6 +105,7 @@ void pageFigures()
     double layout = 0;
     double paint = 0;
     double scrolled = 0;
+    double stepped = 0;
     int madeCards = 0;
     const double whole = [&] {
         double least = 0;
@@ -154,6 +155,15 @@ void pageFigures()
                 area.viewport()->render(&painter);
             }
             const auto scrolledAt = SteadyClock::now();
+            // Wheel steps of 120 px on from there: a row of cards comes near now and then.
+            constexpr int steps = 20;
+            for (int step = 0; step < steps; ++step) {
+                area.verticalScrollBar()->setValue(area.verticalScrollBar()->value() + 120);
+                QApplication::processEvents();
+                QPainter painter(&frame);
+                area.viewport()->render(&painter);
+            }
+            stepped = Ms(SteadyClock::now() - scrolledAt).count() / steps;
             parse = Ms(parsed - start).count();
             records = Ms(read - parsed).count();
             cards = Ms(made - read).count();
@@ -191,7 +201,8 @@ void pageFigures()
     std::printf("    parse %.1f, records %.1f, cards %.1f (%d made, the rest measured), layout %.1f, first screen painted %.1f ms"
                 " (last run)\n",
         parse, records, cards, madeCards, layout, paint);
-    std::printf("  one scrolled frame of the cards:           %8.1f ms (last run)\n", scrolled);
+    std::printf("  one scrolled frame of the cards, half the list away: %.1f ms (last run)\n", scrolled);
+    std::printf("  one scrolled frame of the cards, a 120 px wheel step (mean of 20): %.2f ms (last run)\n", stepped);
     std::printf("  one scrolled frame of a plain QListView of %d strings (best of 5): %.2f ms\n", messages, listScroll);
 }
 

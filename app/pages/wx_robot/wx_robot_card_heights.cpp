@@ -34,6 +34,14 @@ int WxRobotCardHeights::of(const SdkWxMsgListItem& message, int width)
         return fixed;
     }
     const QString shape = shapeOf(message);
+    // A file's name is elided to one line: its height is the same for every file of its shape.
+    const bool sameForAll = kind == QLatin1String("file");
+    const QString known = shape + QLatin1Char('@') + QString::number(width);
+    if (sameForAll) {
+        if (const auto found = sameHeights_.constFind(known); found != sameHeights_.constEnd()) {
+            return *found;
+        }
+    }
     std::shared_ptr<WxRobotItemWidget>& card = measuring_[shape];
     if (card == nullptr) {
         // No services: the measuring card loads no picture and plays nothing.
@@ -42,5 +50,9 @@ int WxRobotCardHeights::of(const SdkWxMsgListItem& message, int width)
     } else {
         card->showTextsOf(message);
     }
-    return card->heightForWidth(width);
+    const int height = card->heightForWidth(width);
+    if (sameForAll) {
+        sameHeights_.insert(known, height);
+    }
+    return height;
 }

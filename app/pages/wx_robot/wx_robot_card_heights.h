@@ -25,4 +25,6 @@ private:
     QPointer<WxRobotSdk> sdk_;
     // By kind and shape ("link" with or without a description, "file" with or without its mark).
     QHash<QString, std::shared_ptr<WxRobotItemWidget>> measuring_;
+    // Heights that do not depend on the texts, by shape and width.
+    QHash<QString, int> sameHeights_;
 };
