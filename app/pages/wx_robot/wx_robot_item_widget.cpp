@@ -74,9 +74,8 @@ WxRobotItemWidget::WxRobotItemWidget(SdkWxMsgListItem message, int position, Con
     , context_(std::move(context))
 {
     setObjectName(QStringLiteral("wxRobotCard"));
-    setAttribute(Qt::WA_StyledBackground);
-    const NasPalette& palette = NasPalette::current();
-    setStyleSheet(QStringLiteral("#wxRobotCard { background: %1; border-radius: 8px; }").arg(cssColor(palette.surfaceMuted)));
+    // The rounded background is painted (paintEvent): a style sheet per card costs as much as the
+    // rest of the card.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -166,7 +165,9 @@ void WxRobotItemWidget::buildLink()
         about_ = new QLabel(this);
         about_->setWordWrap(true);
         about_->setFont(NasTextStyles::font(12));
-        about_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(NasPalette::current().mutedText)));
+        QPalette muted = about_->palette();
+        muted.setColor(QPalette::WindowText, NasPalette::current().mutedText);
+        about_->setPalette(muted);
         about_->setMaximumHeight(about_->fontMetrics().lineSpacing() * 3);
         column->addSpacing(3);
         column->addWidget(about_);
@@ -202,9 +203,12 @@ void WxRobotItemWidget::buildLocation()
     address_ = new QLabel(this);
     address_->setFixedHeight(38);
     address_->setContentsMargins(10, 0, 10, 0);
-    address_->setAttribute(Qt::WA_StyledBackground);
-    const QColor strip = NasPalette::current().surface;
-    address_->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 200);").arg(strip.red()).arg(strip.green()).arg(strip.blue()));
+    QColor strip = NasPalette::current().surface;
+    strip.setAlpha(200);
+    QPalette stripPalette = address_->palette();
+    stripPalette.setColor(QPalette::Window, strip);
+    address_->setPalette(stripPalette);
+    address_->setAutoFillBackground(true);
     const QString text = VisibleName::of(message_.data().getString("address"));
     address_->setText(address_->fontMetrics().elidedText(text, Qt::ElideRight, 220));
     column->addWidget(address_);
@@ -358,6 +362,13 @@ void WxRobotItemWidget::makeBackdrop(const QPixmap& picture)
 
 void WxRobotItemWidget::paintEvent(QPaintEvent* event)
 {
+    {
+        QPainter background(this);
+        background.setRenderHint(QPainter::Antialiasing);
+        background.setPen(Qt::NoPen);
+        background.setBrush(NasPalette::current().surfaceMuted);
+        background.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
     QFrame::paintEvent(event);
     const QString kind = message_.msgtype();
     QPainter painter(this);
