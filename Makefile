@@ -44,12 +44,14 @@ bench: deps
 # PHOTOS=N answers the photo timeline with N made-up photos (default: the pictures of FOLDER/Photos).
 # SAMPLES=1 serves the players' sample media instead (made with ffmpeg into $(RELEASE)/media_samples).
 # CHAT=N starts the chat assistant with N messages of every kind (their files go into FOLDER/ZUVevo).
+# PUSH=1 runs the cloud's push channel without CLOUD (it prints the settings the client needs).
 FOLDER ?= $(HOME)
 PORT   ?= 8080
 CLOUD  ?=
 USB    ?=
 SAMPLES ?=
 CHAT ?=
+PUSH ?=
 SEED_BIN ?=
 PHOTOS ?=
 # MEDIA=N: the media library's generated films and series (0 for none).
@@ -70,6 +72,7 @@ fake-device: deps
 	  $(if $(PHOTOS),--photo-index $(PHOTOS)) \
 	  $(if $(SAMPLES),--player-samples) \
 	  $(if $(CHAT),--chat $(CHAT)) \
+	  $(if $(PUSH),--push-channel $(RELEASE)/fake-push-ca.pem) \
 	  --media $(MEDIA)
 
 # The libFuzzer harnesses of fuzz/, built with clang, each run for FUZZ_SECONDS on a copy of its

@@ -58,6 +58,7 @@ namespace {
 struct Arguments {
     FakeDeviceOptions options;
     QString caFile; // with TLS: where the authority's certificate is written
+    QString pushCaFile; // the push channel without the cloud: where its authority's certificate goes
     bool cloud = false;
     quint16 discoveryPort = 0; // 0: no discovery answers
     QList<QPair<QString, QString>> usbDisks; // label, local folder
@@ -128,6 +129,10 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
                        "the folder's \"/ZUVevo\" (default 0: none, nothing written)."),
         QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(chatMessages);
+    const QCommandLineOption pushChannel(QStringLiteral("push-channel"),
+        QStringLiteral("Also run the cloud's push channel (on with --cloud); its authority's certificate is written to <file>."),
+        QStringLiteral("file"));
+    parser.addOption(pushChannel);
     parser.process(application);
 
     if (parser.positionalArguments().size() != 1) {
@@ -219,6 +224,7 @@ std::optional<Arguments> parseArguments(const QCoreApplication& application, QTe
         return std::nullopt;
     }
     arguments.caFile = parser.value(tls);
+    arguments.pushCaFile = parser.value(pushChannel);
     arguments.hlsFolder = parser.value(hls);
     arguments.cloud = parser.isSet(cloud);
     arguments.playerSamples = parser.isSet(playerSamples);
@@ -340,8 +346,12 @@ int main(int argc, char** argv)
     }
     // The cloud's push channel, on a port of its own: the device's port cannot upgrade.
     std::optional<ChatPushServer> pushChannel;
-    if (arguments->cloud) {
-        pushChannel.emplace(options.authority, options.sessionId, options.serial);
+    std::shared_ptr<const TestCertificateAuthority> pushAuthority = options.authority;
+    if (arguments->cloud || !arguments->pushCaFile.isEmpty()) {
+        if (!pushAuthority) {
+            pushAuthority = TestCertificateAuthority::create();
+        }
+        pushChannel.emplace(pushAuthority, options.sessionId, options.serial);
         chat.setAddedObserver([&pushChannel](std::int64_t id, const std::string& kind) {
             std::cout << "push notice sent to " << pushChannel->notifyChatAdded(id, kind) << " channel(s)" << std::endl;
         });
@@ -352,6 +362,10 @@ int main(int argc, char** argv)
     }
     if (arguments->options.tls && !writeFile(arguments->caFile, device.caCertificatePem())) {
         errors << "fake_device: cannot write " << arguments->caFile << '\n';
+        return 1;
+    }
+    if (pushAuthority && !arguments->pushCaFile.isEmpty() && !writeFile(arguments->pushCaFile, pushAuthority->certificatePem())) {
+        errors << "fake_device: cannot write " << arguments->pushCaFile << '\n';
         return 1;
     }
     out << "fake device serving " << device.rootPath() << '\n'
@@ -372,8 +386,11 @@ int main(int argc, char** argv)
         out << "cloud: set network/portalHost and network/cloudServiceHost to " << device.hostAndPort()
             << " and network/signingKey to any text, and network/trustedAuthorityFile to the authority above;"
             << " SMS code " << CloudEndpoints::defaultSmsCode << ", codes to a phone or e-mail " << QString::fromStdString(codes->code())
-            << ", QR confirmations on " << qrSockets->baseUrl() << " (type accept or reject)\n"
-            << "push channel: set network/pushHost to " << pushChannel->hostAndPort()
+            << ", QR confirmations on " << qrSockets->baseUrl() << " (type accept or reject)\n";
+    }
+    if (pushChannel) {
+        out << "push channel: set network/pushHost to " << pushChannel->hostAndPort()
+            << (arguments->pushCaFile.isEmpty() ? QString() : " and network/trustedAuthorityFile to " + arguments->pushCaFile)
             << " (\"chat add KIND\" sends a notice)\n";
     }
     std::optional<DiscoveryResponder> responder;
