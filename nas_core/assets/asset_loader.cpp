@@ -181,6 +181,10 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("play/icon_volume_up"), QStringLiteral("volume_up")},
         {QStringLiteral("play/icon_volume_off"), QStringLiteral("volume_off")},
         {QStringLiteral("mine/icon_web_play_error"), QStringLiteral("video")},
+        // The chat assistant's play mark on a video message.
+        {QStringLiteral("robot/icon_wx_player"), QStringLiteral("play")},
+        // The chat cards' selection badge: an empty ring until the card is chosen.
+        {QStringLiteral("file/icon_file_check_normal"), QStringLiteral("circle")},
         // The music player's minimise button and the mini player's disc.
         {QStringLiteral("music/ic_to_small"), QStringLiteral("minimize")},
         {QStringLiteral("music/ic_bar_cd"), QStringLiteral("disc")},

@@ -50,6 +50,24 @@ QString linkedText(const QString& text)
     return html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
+// How high a rich-text label of this font is with `lines` lines: a little more than the font's
+// line spacing each, so a cap of lines * lineSpacing cut the last line's lower part off.
+int richTextLinesHeight(const QFont& font, int lines)
+{
+    static QHash<QString, int> known; // the UI thread's only
+    const QString key = font.key() + QLatin1Char('/') + QString::number(lines);
+    if (const auto found = known.constFind(key); found != known.constEnd()) {
+        return *found;
+    }
+    QLabel probe;
+    probe.setFont(font);
+    probe.setTextFormat(Qt::RichText);
+    probe.setText(QStringList(lines, QStringLiteral("x")).join(QStringLiteral("<br>")));
+    const int height = probe.sizeHint().height();
+    known.insert(key, height);
+    return height;
+}
+
 ImageRequest requestOf(const SdkWxMsgListItem& message, const QString& uname, QSize size, qreal dpr)
 {
     ImageSource source;
@@ -120,7 +138,7 @@ void WxRobotItemWidget::buildText()
     text_->setFont(NasTextStyles::font(14, 600));
     text_->setWordWrap(true);
     text_->setTextFormat(Qt::RichText);
-    text_->setMaximumHeight(text_->fontMetrics().lineSpacing() * 3);
+    text_->setMaximumHeight(richTextLinesHeight(text_->font(), 3));
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The page opens links (only safe ones); the label never does by itself.
     text_->setOpenExternalLinks(false);
@@ -311,6 +329,12 @@ void WxRobotItemWidget::wantPictures()
         update();
         return;
     }
+    // A picture that failed before is not asked for again, and no answer comes: show the mark now.
+    if (context_.images->hasFailed(request)) {
+        pictureFailed_ = true;
+        update();
+        return;
+    }
     context_.images->want(this, {request});
 }
 
@@ -397,7 +421,8 @@ void WxRobotItemWidget::paintEvent(QPaintEvent* event)
         painter.drawPixmap(QRect(rect().center() - QPoint(18, 18), QSize(36, 36)), placeholder);
     }
     if (kind == QLatin1String("video")) {
-        const QPixmap play = AssetLoader::pixmap(QStringLiteral("robot/icon_wx_player"), QSize(43, 43), devicePixelRatioF());
+        const QPixmap play = AssetLoader::pixmap(QStringLiteral("robot/icon_wx_player"), QSize(43, 43), devicePixelRatioF(),
+            NasPalette::current().onAccent);
         painter.drawPixmap(QRect(rect().center() - QPoint(21, 21), QSize(43, 43)), play);
         const QString duration = WxRobotText::totalDuration(message_.data().getInt("duration"));
         painter.setFont(NasTextStyles::font(10));
@@ -416,9 +441,11 @@ void WxRobotItemWidget::paintEvent(QPaintEvent* event)
 void WxRobotItemWidget::setSelection(bool selecting, bool selected)
 {
     check_->setVisible(selecting);
+    // Chosen: a check in the accent colour; not chosen: an empty ring.
+    const std::optional<QColor> tint = selected ? std::optional<QColor>(NasPalette::current().accent) : std::nullopt;
     check_->setIcon(QIcon(AssetLoader::pixmap(
         selected ? QStringLiteral("file/icon_file_check_select") : QStringLiteral("file/icon_file_check_normal"), QSize(24, 24),
-        devicePixelRatioF())));
+        devicePixelRatioF(), tint)));
     check_->raise();
 }
 

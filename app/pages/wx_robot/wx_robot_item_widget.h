@@ -46,6 +46,8 @@ public:
     void setSelection(bool selecting, bool selected);
     QPushButton* checkButton() const { return check_; }
     QLabel* textLabel() const { return text_; }
+    // The picture could not be had: the card shows the unknown-file mark.
+    bool showsFailedPicture() const { return pictureFailed_; }
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
 

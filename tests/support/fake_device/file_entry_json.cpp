@@ -84,7 +84,8 @@ Json make(const QFileInfo& file, const QString& devicePath, const QString& uname
     entry["is_dual"] = false;
     entry["is_shortcut"] = false;
     entry["is_sandbox"] = false;
-    entry["is_zuvevo"] = false;
+    // The chat assistant's folder (ChatEndpoints::folder) opens its page.
+    entry["is_zuvevo"] = !isFile && devicePath == QLatin1String("/ZUVevo");
     entry["has_livp"] = isLivePicture(file);
     entry["uname"] = utf8(uname);
     entry["create_time"] = deviceTime(created);
