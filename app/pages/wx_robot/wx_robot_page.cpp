@@ -195,7 +195,11 @@ WxRobotPage::WxRobotPage(const RouteContext& context, QWidget* parent, Services 
     followList();
 }
 
-WxRobotPage::~WxRobotPage() = default;
+WxRobotPage::~WxRobotPage()
+{
+    // The grid outlives the members its source reads (it goes with the page's children).
+    grid_->setSource({}, {});
+}
 
 PageFactory WxRobotPage::factory()
 {
