@@ -6,6 +6,7 @@
 #include "tests/support/fake_device/pan_endpoints.h"
 #include "tests/support/fake_device/request_fields.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -47,7 +48,7 @@ Json scannedFilm(const std::string& path, const std::string& storage, const std:
     const QFileInfo file(QString::fromStdString(path));
     return Json {{"pack_id", 0}, {"ftype", 2}, {"episode", -1}, {"total_episode", 0},
         {"title", file.completeBaseName().toStdString()}, {"name", file.fileName().toStdString()}, {"absolute_path", path},
-        {"overview", ""}, {"release_year", ""}, {"vote_average", 0.0}, {"favorite", 0}, {"duration", 5400},
+        {"overview", ""}, {"release_year", std::to_string(QDate::currentDate().year())}, {"vote_average", 0.0}, {"favorite", 0}, {"duration", 5400},
         {"play_pos", 0}, {"play_time", ""}, {"storage_type", storage}, {"fs_id", fsId}, {"scrape_source", 1},
         {"cast", Json::array()}, {"director", Json::array()}, {"tags", Json::array()}, {"poster", Json::array()},
         {"backdrop", Json::array()}};
