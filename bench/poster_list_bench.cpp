@@ -186,7 +186,7 @@ Visit visit(FakeDevice& device, const QString& disk)
     return made;
 }
 
-// Part 4; false when a visit did not end in time.
+// The fourth measure; false when a visit did not end in time.
 bool secondVisitAfterSignIn(int rounds)
 {
     QTemporaryDir work;
