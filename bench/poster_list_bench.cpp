@@ -6,6 +6,10 @@
 // 2. Scrolling the whole wall a page at a time, one painted frame each, against a plain
 //    QListView in icon mode with the same pictures as its icons, cells as large.
 // 3. The bytes a tile keeps (its record's JSON text) beside the bytes of the picture it draws.
+// 4. With the fake device in this process (127.0.0.1; built with the tests): a visit of the
+//    "All" list of its 5,000-film library, scrolled five screens down with the posters the loader
+//    fetches, then a second visit after a new sign-in (a loader made afresh over the same disk
+//    cache): picture requests, the disk hit rate and the time to every shown poster, each visit.
 //
 //   bench_poster_list_bench [rounds]
 #include "app/pages/poster/all/film_grid_view.h"
@@ -13,6 +17,18 @@
 #include "bench/support/loopback_settings.h"
 #include "bench/support/ratio_spread.h"
 #include "bench/support/run_home.h"
+#ifdef NAS_BENCH_FAKE_DEVICE
+#include "app/image_loader/image_loader.h"
+#include "bench/support/quiet_console.h"
+#include "nas_sdk/network/network_connectivity.h"
+#include "nas_sdk/network/server_manager_client.h"
+#include "nas_sdk/network/session_source.h"
+#include "nas_sdk/util/worker_context.h"
+#include "tests/support/fake_device/fake_device.h"
+#include "tests/support/fake_device/media_library_endpoints.h"
+
+#include <QDir>
+#endif
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,6 +43,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +119,135 @@ FilmPage pageOf(const std::string& text, qint64 total)
     page.listed = page.films.size();
     return page;
 }
+
+#ifdef NAS_BENCH_FAKE_DEVICE
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 60'000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+struct Visit {
+    int pictureRequests = 0;
+    double hitRate = 0; // disk hits per picture the loader had to find, in percent
+    double postersMs = 0;
+    bool complete = true;
+};
+
+bool isPicture(const RecordedRequest& request)
+{
+    return request.path.rfind("/orvanas/fs/", 0) == 0;
+}
+
+// The "All" list from the device, five screens scrolled, each screen's posters waited for.
+Visit visit(FakeDevice& device, const QString& disk)
+{
+    constexpr int screens = 5;
+    Visit made;
+    ImageLoader::Services loading;
+    const QString serial = device.options().serial;
+    const QString uname = device.options().uname;
+    loading.account = [serial, uname] { return ImageAccount {serial, uname}; };
+    loading.diskRoot = disk;
+    const auto images = std::make_shared<ImageLoader>(std::move(loading));
+    device.clearRequests();
+    QElapsedTimer timer;
+    timer.start();
+    FilmPageLoader loader;
+    loader.setRequest(FilmListRequest::ofKind(1));
+    FilmGridView grid(loader, 0.75);
+    grid.usePosterLoader(images);
+    grid.resize(viewSize);
+    grid.show();
+    auto firstPageLoad = loader.refresh();
+    made.complete = waitFor([&loader] { return loader.pagesLoaded() > 0 && !loader.isLoading(); });
+    QScrollBar* bar = grid.verticalScrollBar();
+    for (int screen = 0; screen < screens && made.complete; ++screen) {
+        made.complete = waitFor([&images, &loader] { return images->isIdle() && !loader.isLoading(); });
+        grid.viewport()->repaint();
+        bar->setValue(bar->value() + bar->pageStep());
+        QCoreApplication::processEvents();
+    }
+    made.complete = waitFor([&images, &loader] { return images->isIdle() && !loader.isLoading(); }) && made.complete;
+    made.postersMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const auto requests = device.requests();
+    made.pictureRequests = static_cast<int>(std::count_if(requests.begin(), requests.end(), isPicture));
+    const ImageLoader::Figures& figures = images->figures();
+    const int asked = figures.diskHits + figures.fetchesStarted;
+    made.hitRate = asked == 0 ? 0.0 : 100.0 * figures.diskHits / asked;
+    return made;
+}
+
+// The fourth measure; false when a visit did not end in time.
+bool secondVisitAfterSignIn(int rounds)
+{
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        std::fprintf(stderr, "cannot make the work folder\n");
+        return false;
+    }
+    FakeDeviceOptions options;
+    options.rootPath = work.filePath(QStringLiteral("served"));
+    QDir().mkpath(options.rootPath);
+    FakeDevice device(options);
+    QElapsedTimer painting;
+    painting.start();
+    MediaLibraryEndpoints library(device, wallFilms);
+    const double paintedMs = static_cast<double>(painting.nsecsElapsed()) / 1e6;
+    if (!device.start()) {
+        std::fprintf(stderr, "the fake device did not start\n");
+        return false;
+    }
+    WorkerContext ui(QStringLiteral("bench"), true);
+    SdkUserInfo user;
+    user.sessionId = device.options().sessionId;
+    user.nasSN = device.options().serial;
+    user.uname = device.options().uname;
+    SessionSource::install(std::make_shared<FixedSessionSource>(user));
+    ServerManagerClient::install(std::make_shared<FixedServerManagerClient>(QUrl(device.baseUrl())));
+    NetworkConnectivitySource::install(std::make_shared<FixedNetworkConnectivity>(NetworkConnectivity::wifi));
+
+    std::vector<double> firstRequests, againRequests, firstHits, againHits, firstMs, againMs;
+    bool complete = true;
+    {
+        const bench::QuietConsole quiet;
+        for (int round = 0; round < rounds; ++round) {
+            const QString disk = work.filePath(QStringLiteral("cache%1").arg(round));
+            const Visit first = visit(device, disk);
+            const Visit again = visit(device, disk);
+            complete = complete && first.complete && again.complete;
+            firstRequests.push_back(first.pictureRequests);
+            againRequests.push_back(again.pictureRequests);
+            firstHits.push_back(first.hitRate);
+            againHits.push_back(again.hitRate);
+            firstMs.push_back(first.postersMs);
+            againMs.push_back(again.postersMs);
+        }
+    }
+    std::printf("Second visit after a new sign-in: the fake device's %d films (pictures painted in %.0f ms), five "
+                "screens of \"All\", %d rounds\n",
+        wallFilms, paintedMs, rounds);
+    bench::printSpread("picture requests, first visit", firstRequests, "");
+    bench::printSpread("picture requests, visit after a new sign-in", againRequests, "");
+    bench::printSpread("disk hit rate, first visit", firstHits, "%");
+    bench::printSpread("disk hit rate, visit after a new sign-in", againHits, "%");
+    bench::printSpread("to every shown poster, first visit", firstMs, "ms");
+    bench::printSpread("to every shown poster, after a new sign-in", againMs, "ms");
+    if (!complete) {
+        std::fprintf(stderr, "a visit did not end in time; its figures are partial\n");
+    }
+    return complete;
+}
+
+#endif
 
 } // namespace
 
@@ -190,9 +336,12 @@ int main(int argc, char** argv)
         plainMedian > 0 ? bench::spreadOf(ours).median / plainMedian : 0.0);
     std::printf("  %-58s %7lld B\n", "a tile's record (JSON text)", static_cast<long long>(recordBytes));
     std::printf("  %-58s %7lld B\n", "the decoded picture it draws", static_cast<long long>(pictureBytes));
-    const bool complete = grid.rowCount() == wallFilms && !ours.empty() && !anchor.empty();
+    bool complete = grid.rowCount() == wallFilms && !ours.empty() && !anchor.empty();
     if (!complete) {
         std::fprintf(stderr, "the wall did not load whole\n");
     }
+#ifdef NAS_BENCH_FAKE_DEVICE
+    complete = secondVisitAfterSignIn(rounds) && complete;
+#endif
     return complete ? 0 : 1;
 }

@@ -7,7 +7,7 @@
 #include "app/pages/poster/widget/poster_tile_picture.h"
 #include "app/pages/poster/widget/tile_grid.h"
 #include "app/pages/video_player/player_sdk.h"
-#include "app/pages/video_player/player_window.h"
+#include "app/pages/poster/film_player.h"
 #include "app/pages/poster/help_page.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_host.h"
@@ -580,7 +580,7 @@ void PosterPage::openFilmPlayer(QList<PlayerEntry> films, int index)
         Log::i(QStringLiteral("PosterPage: no player window here"));
         return;
     }
-    PlayerWindow::openFilm(*context_.dialogs, *playerSdk_, index, std::move(films));
+    FilmPlayer::open(context_, *playerSdk_, index, std::move(films));
 }
 
 void PosterPage::push(const QString& child, const QVariant& arguments)

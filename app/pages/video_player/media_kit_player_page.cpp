@@ -157,9 +157,11 @@ void MediaKitPlayerPage::buildLayers(const Services& services)
     osc_ = PlayerUi::text(this, 26);
     osc_->hide();
 
-    // Instead of the picture while it shows.
+    // Instead of the picture while it shows; the mouse goes through to the tap area, so that a
+    // move brings the controls back as over the picture.
     errorView_ = new QWidget(this);
     errorView_->setObjectName(QStringLiteral("playerError"));
+    errorView_->setAttribute(Qt::WA_TransparentForMouseEvents);
     errorView_->setAttribute(Qt::WA_StyledBackground);
     errorView_->setStyleSheet(QStringLiteral("#playerError { background: %1; }").arg(cssColor(NasPalette::current().playerBackground)));
     auto* errorColumn = new QVBoxLayout(errorView_);

@@ -293,7 +293,8 @@ void PlayerKitState::idleTick_()
     if ((clock().nowMs() - lastActiveMs_) / 1000 <= idleSeconds) {
         return;
     }
-    if (showControlBar) {
+    // Over the error view the controls stay: their back arrow is the way out.
+    if (showControlBar && !isShowErrorPlayerWidget) {
         setShowControlBar(false);
         if (openMenu.value() == otherPlayerMenu) {
             Q_EMIT menuHideRequested(otherPlayerMenu);
@@ -326,6 +327,7 @@ void PlayerKitState::showError(const QString& text)
         isErrorCodeText = text;
     }
     isShowErrorPlayerWidget = true;
+    setShowControlBar(true);
 }
 
 void PlayerKitState::takeOutcome(const VideoStreamOpener::Outcome& outcome)

@@ -26,6 +26,8 @@
 #include "nas_sdk/model/strategy_model.h"
 
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
@@ -244,11 +246,20 @@ TEST_F(PosterSourcesPageTest, TheBrowserPagesKeepsItsChoiceAndAddsIt)
     EXPECT_EQ(browser->currentPage()->getTitle(), QStringLiteral("Library"));
     cloud->choose(QStringLiteral("m-lib-003"), QStringLiteral("Season 003"));
     PosterMobileCloudListWidget* list = browser->currentPage()->listWidget();
+    const QListWidgetItem* firstRow = list->list()->item(0);
     list->loadMore();
     ASSERT_TRUE(waitUntil([&] { return !list->isLoading() && list->list()->count() > 97; }));
     list->loadMore();
     ASSERT_TRUE(waitUntil([&] { return !list->isLoading() && browser->currentPage()->state().noMore().value(); }));
     EXPECT_EQ(list->list()->count(), 250);
+    EXPECT_EQ(list->list()->item(0), firstRow) << "a further page only adds its rows";
+    // A click on a row's radio chooses it; a click beside it opens the folder instead.
+    QSignalSpy opens(list, &PosterMobileCloudListWidget::openRequested);
+    list->list()->scrollToItem(list->list()->item(1));
+    QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, list->radioRect(1).center());
+    EXPECT_EQ(cloud->selectedFolderId.value(), list->list()->item(1)->data(Qt::UserRole).toString());
+    EXPECT_EQ(opens.count(), 0);
+    cloud->choose(QStringLiteral("m-lib-003"), QStringLiteral("Season 003"));
     browser->push(QStringLiteral("m-shows-1"), QStringLiteral("Shows"));
     ASSERT_TRUE(waitUntil([&] { return browser->currentPage()->isShowingList(); }));
     EXPECT_TRUE(browser->pop());

@@ -16,6 +16,7 @@
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/widgets/hide_text.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_router/router.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -199,6 +200,40 @@ TEST_F(FilmPagesTest, RelatedFilmsShowTwelveAndTheLinkFromThirteen)
     sdk->videoClips.assign(clips);
     EXPECT_EQ(page.related()->tileCount(), 12) << "the 13th is not shown";
     EXPECT_TRUE(page.related()->showsAll());
+}
+
+TEST_F(FilmPagesTest, TheRelatedAllLinkOpensTheRecommendedList)
+{
+    Router router(registry, host, window.get());
+    router.setAnimationsEnabled(false);
+    window->layout()->addWidget(&router);
+    router.addRoutes({RouteEntry {QStringLiteral("/home/posterPage/filmDetail"), FilmDetailPage::factory()},
+        RouteEntry {QStringLiteral("/home/posterPage/posterAll"), AllListPage::factory()}});
+    window->show();
+    router.push(QStringLiteral("/home/posterPage/filmDetail"), DetailArguments::of(record(1002), 0, FilmStatus::recent));
+    auto* detailPage = qobject_cast<FilmDetailPage*>(router.currentPage());
+    ASSERT_NE(detailPage, nullptr);
+    ASSERT_TRUE(waitUntil([this] { return !sdk->videoClips.isEmpty(); }));
+    QList<SdkFilmsDetailList> clips;
+    for (int i = 0; i < 13; ++i) {
+        clips.append(record(1004 + i));
+    }
+    sdk->videoClips.assign(clips);
+    ASSERT_TRUE(detailPage->related()->showsAll());
+    const std::size_t listings = requestsTo("getFilmList");
+
+    auto* all = detailPage->related()->findChild<QPushButton*>(QStringLiteral("all"));
+    ASSERT_NE(all, nullptr);
+    QTest::mouseClick(all, Qt::LeftButton);
+    ASSERT_EQ(router.currentName(), QStringLiteral("/home/posterPage/posterAll"));
+    EXPECT_EQ(router.currentContext()->arguments, QVariant(3)) << "kind 3: the recommended films";
+    auto* list = qobject_cast<AllListPage*>(router.currentPage());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->kind(), 3);
+    ASSERT_TRUE(waitUntil([this, listings] { return requestsTo("getFilmList") > listings; }));
+    const Json asked = bodiesTo("getFilmList").back();
+    EXPECT_EQ(asked.value("status", -1), 2);
+    EXPECT_EQ(asked.value("orderby", -1), 1) << asked.dump();
 }
 
 TEST_F(FilmPagesTest, TheOverviewPageShowsTheWholeText)

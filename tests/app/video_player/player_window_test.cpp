@@ -174,6 +174,33 @@ TEST_F(PlayerWindowTest, TheErrorViewAlwaysHasATextAndHidesTheLoadingIndicator)
     EXPECT_EQ(opened.errorText()->text(), QStringLiteral("Unable"));
 }
 
+TEST_F(PlayerWindowTest, TheErrorViewKeepsItsControlsAndAMoveBringsThemBack)
+{
+    MediaKitPlayerPage& opened = openPage({file(QStringLiteral("/no-such-film.mp4"))});
+    PlayerKitState& kit = opened.state();
+    ASSERT_TRUE(waitUntil([&kit] { return kit.isShowErrorPlayerWidget.value(); }));
+    EXPECT_EQ(opened.errorText()->text(), nas_file_manager::t().mine().mediaResourceNotFound());
+    EXPECT_TRUE(kit.showControlBar);
+    // The pointer enters the window first, so that only the moves below count.
+    const QPoint centre = opened.mapTo(window.get(), opened.rect().center());
+    QTest::mouseMove(window->windowHandle(), centre);
+    drainEvents();
+
+    advance(milliseconds((PlayerKitState::idleSeconds + 5) * 1000));
+    EXPECT_TRUE(kit.showControlBar) << "the idle time hides nothing over the error view";
+    EXPECT_TRUE(opened.topOverlay()->backButton()->isVisibleTo(&opened));
+
+    // Hidden by a click on the picture's area, a move over the error view brings them back.
+    kit.setShowControlBar(false);
+    QTest::mouseMove(window->windowHandle(), centre + QPoint(40, 10));
+    drainEvents();
+    EXPECT_TRUE(kit.showControlBar);
+
+    QTest::keyClick(&opened, Qt::Key_Escape);
+    drainEvents();
+    EXPECT_FALSE(PlayerWindow::isOpen(*host)) << "Escape leaves";
+}
+
 TEST(PlayerStartArgument, OnlyAWholeNumberStarts)
 {
     EXPECT_EQ(MediaKitPlayerPage::startSecond(QVariant()), 0);

@@ -336,6 +336,9 @@ int main(int argc, char** argv)
     NetworkEndpoints network(device, deviceState);
     PanEndpoints pan(device);
     MediaSourcesEndpoints::addBoundDrives(device, pan);
+    if (!playerSamples) {
+        MediaSourcesEndpoints::addCloudFilmAddresses(device, pan);
+    }
     std::optional<CloudEndpoints> cloud;
     std::optional<QrSocketServer> qrSockets;
     if (arguments->cloud) {

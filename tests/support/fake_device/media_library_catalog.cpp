@@ -244,6 +244,9 @@ Json MediaLibraryCatalog::filmList(std::int64_t page, std::int64_t size, const F
         std::stable_sort(matches.begin(), matches.end(), [](const Entry* a, const Entry* b) {
             return realField(a->record, "vote_average") > realField(b->record, "vote_average");
         });
+    } else if (scans_ > 0) {
+        // The films a scan added come first, the newest first.
+        std::stable_sort(matches.begin(), matches.end(), [](const Entry* a, const Entry* b) { return a->scanned > b->scanned; });
     }
     Json files = Json::array();
     const auto first = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int64_t>(page, 0))
@@ -367,13 +370,16 @@ void MediaLibraryCatalog::advance(std::chrono::seconds step)
         }
         Json& detail = (*scanning)["detail"];
         const std::int64_t progress = std::min<std::int64_t>(detail.value("progress", std::int64_t {0}) + 10, 100);
+        // Counted against the source's own videos: an empty folder reads 0/0 all the way.
+        const std::int64_t videos = std::max<std::int64_t>(integerField(*scanning, "video_count"), 0);
         detail["progress"] = progress;
-        detail["index"] = progress * 40 / 100;
+        detail["index"] = progress * videos / 100;
         detail["currentFile"] = (*scanning)["absolute_path"].get<std::string>() + "/file" + std::to_string(progress) + ".mkv";
-        (*scanning)["scrape_count"] = progress * 40 / 100;
+        (*scanning)["scrape_count"] = progress * videos / 100;
         if (progress >= 100) {
             (*scanning)["status"] = 2;
             detail["currentFile"] = "";
+            completeScan(integerField(*scanning, "task_id"));
         }
     }
 }
@@ -413,6 +419,70 @@ void MediaLibraryCatalog::setSources(Json sources)
 {
     const std::lock_guard lock(mutex_);
     sources_ = std::move(sources);
+}
+
+void MediaLibraryCatalog::addSource(Json source, std::vector<Json> films)
+{
+    const std::lock_guard lock(mutex_);
+    const std::int64_t taskId = integerField(source, "task_id");
+    sources_.push_back(std::move(source));
+    pendingFilms_[taskId] = std::move(films);
+}
+
+void MediaLibraryCatalog::removeSources(const std::vector<std::int64_t>& taskIds)
+{
+    const std::lock_guard lock(mutex_);
+    const auto removed = [&taskIds](std::int64_t id) { return std::find(taskIds.begin(), taskIds.end(), id) != taskIds.end(); };
+    Json kept = Json::array();
+    for (Json& source : sources_) {
+        if (!removed(integerField(source, "task_id"))) {
+            kept.push_back(std::move(source));
+        }
+    }
+    sources_ = std::move(kept);
+    std::vector<std::int64_t> films;
+    for (const std::int64_t taskId : taskIds) {
+        pendingFilms_.erase(taskId);
+        if (const auto added = filmsOfSource_.find(taskId); added != filmsOfSource_.end()) {
+            films.insert(films.end(), added->second.begin(), added->second.end());
+            filmsOfSource_.erase(added);
+        }
+    }
+    if (films.empty()) {
+        return;
+    }
+    std::erase_if(library_, [&films](const Entry& entry) {
+        return std::find(films.begin(), films.end(), integerField(entry.record, "file_id")) != films.end();
+    });
+    byId_.clear();
+    for (std::size_t i = 0; i < library_.size(); ++i) {
+        byId_[integerField(library_[i].record, "file_id")] = i;
+    }
+}
+
+void MediaLibraryCatalog::completeScan(std::int64_t taskId)
+{
+    const auto pending = pendingFilms_.find(taskId);
+    if (pending == pendingFilms_.end()) {
+        return;
+    }
+    const std::string now = timeText(QDateTime::currentDateTime());
+    std::vector<std::int64_t>& added = filmsOfSource_[taskId];
+    for (Json& film : pending->second) {
+        const std::int64_t id = nextScannedId_++;
+        film["file_id"] = id;
+        if (!film.contains("update_time")) {
+            film["update_time"] = now;
+            film["create_time"] = now;
+        }
+        Entry entry;
+        entry.scanned = ++scans_;
+        entry.record = std::move(film);
+        byId_[id] = library_.size();
+        library_.push_back(std::move(entry));
+        added.push_back(id);
+    }
+    pendingFilms_.erase(pending);
 }
 
 void MediaLibraryCatalog::setDetailShape(DetailShape shape)

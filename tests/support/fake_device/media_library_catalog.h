@@ -56,6 +56,11 @@ public:
     // Puts every source in this status.
     void setAllSourcesStatus(int status);
     void setSources(Json sources);
+    // Queues a waiting source; when its scan completes, `films` (records without `file_id`) join
+    // the library as matched films, newest first in the plain listings.
+    void addSource(Json source, std::vector<Json> films);
+    // Drops the sources of these task ids and the films their scans added.
+    void removeSources(const std::vector<std::int64_t>& taskIds);
     void setDetailShape(DetailShape shape);
     // Replaces the records of the given ids (hostile data); the listing keeps its entries.
     void replaceRecord(std::int64_t id, Json record);
@@ -75,16 +80,22 @@ private:
         bool favourite = false;
         bool episode = false;
         std::string playTime; // of the watching history, "" when never played
+        std::int64_t scanned = 0; // the order a scan added it in (newest highest); 0 generated
     };
 
     const Entry* find(std::int64_t id) const;
     Json listingEntry(const Entry& entry, bool played) const;
     static bool hasTag(const Entry& entry, const std::string& tags);
+    void completeScan(std::int64_t taskId); // lock held
 
     int entries_;
     mutable std::mutex mutex_;
     std::vector<Entry> library_;
     std::map<std::int64_t, std::size_t> byId_;
     Json sources_;
+    std::map<std::int64_t, std::vector<Json>> pendingFilms_;           // task id -> films its scan adds
+    std::map<std::int64_t, std::vector<std::int64_t>> filmsOfSource_; // task id -> ids it added
+    std::int64_t scans_ = 0;
+    std::int64_t nextScannedId_ = 10'000'000;
     DetailShape shape_ = DetailShape::full;
 };

@@ -6,11 +6,15 @@
 #include "tests/support/fake_device/pan_endpoints.h"
 #include "tests/support/fake_device/request_fields.h"
 
+#include <QDate>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using Json = nlohmann::ordered_json;
 using namespace RequestFields;
@@ -19,20 +23,38 @@ namespace {
 
 constexpr int maxCountedFiles = 100'000;
 
-// The video files below a local folder (bounded).
-int videosBelow(const QString& localFolder)
+// The video files below a local folder (bounded), as device paths below `devicePath`.
+std::vector<std::string> videosBelow(const QString& localFolder, const QString& devicePath)
 {
     static const QStringList suffixes {QStringLiteral("mp4"), QStringLiteral("mkv"), QStringLiteral("avi"),
         QStringLiteral("mov"), QStringLiteral("ts"), QStringLiteral("rmvb"), QStringLiteral("wmv")};
-    int videos = 0;
+    const QDir folder(localFolder);
+    std::vector<std::string> videos;
     int seen = 0;
     QDirIterator it(localFolder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext() && seen++ < maxCountedFiles) {
         const QFileInfo file(it.next());
-        videos += suffixes.contains(file.suffix().toLower()) ? 1 : 0;
+        if (suffixes.contains(file.suffix().toLower())) {
+            videos.push_back((devicePath + QLatin1Char('/') + folder.relativeFilePath(file.filePath())).toStdString());
+        }
     }
+    std::sort(videos.begin(), videos.end());
     return videos;
 }
+
+// The record a completed scan adds for one video (the catalog gives its file_id).
+Json scannedFilm(const std::string& path, const std::string& storage, const std::string& fsId)
+{
+    const QFileInfo file(QString::fromStdString(path));
+    return Json {{"pack_id", 0}, {"ftype", 2}, {"episode", -1}, {"total_episode", 0},
+        {"title", file.completeBaseName().toStdString()}, {"name", file.fileName().toStdString()}, {"absolute_path", path},
+        {"overview", ""}, {"release_year", std::to_string(QDate::currentDate().year())}, {"vote_average", 0.0}, {"favorite", 0}, {"duration", 5400},
+        {"play_pos", 0}, {"play_time", ""}, {"storage_type", storage}, {"fs_id", fsId}, {"scrape_source", 1},
+        {"cast", Json::array()}, {"director", Json::array()}, {"tags", Json::array()}, {"poster", Json::array()},
+        {"backdrop", Json::array()}};
+}
+
+constexpr int cloudFolderVideos = 12;
 
 std::int64_t nextTaskId(const Json& sources)
 {
@@ -76,7 +98,7 @@ MediaSourcesEndpoints::MediaSourcesEndpoints(FakeDevice& device, std::shared_ptr
             || (*language != QLatin1String("CN") && *language != QLatin1String("EN"))) {
             return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
         }
-        Json sources = catalog->scrapeList();
+        const Json sources = catalog->scrapeList();
         const std::string key = path->toStdString();
         if (listed(sources, key, storage->toStdString())) {
             return DeviceEnvelope::failure(DeviceCodes::alreadyExist);
@@ -87,20 +109,32 @@ MediaSourcesEndpoints::MediaSourcesEndpoints(FakeDevice& device, std::shared_ptr
             if (!resolved || resolved->devicePath == QLatin1String("/") || !QFileInfo(resolved->localPath).isDir()) {
                 return DeviceEnvelope::failure(DeviceCodes::notFound);
             }
-            sources.push_back(waitingSource(taskId, resolved->devicePath.toStdString(),
-                nameOf(resolved->devicePath).toStdString(), "local", "", videosBelow(resolved->localPath)));
+            std::vector<Json> films;
+            for (const std::string& video : videosBelow(resolved->localPath, resolved->devicePath)) {
+                films.push_back(scannedFilm(video, "local", ""));
+            }
+            const int videos = static_cast<int>(films.size());
+            catalog->addSource(waitingSource(taskId, resolved->devicePath.toStdString(),
+                                   nameOf(resolved->devicePath).toStdString(), "local", "", videos),
+                std::move(films));
         } else if (*storage == QLatin1String("Mobile139")) {
             const auto user = text(*body, "storage_user");
             const auto name = text(*body, "name");
             if (!user || user->isEmpty()) {
                 return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
             }
-            sources.push_back(waitingSource(taskId, key, name.value_or(QString()).toStdString(), "Mobile139",
-                user->toStdString(), 12));
+            const std::string folderName = name.value_or(QString()).toStdString();
+            std::vector<Json> films;
+            for (int episode = 1; episode <= cloudFolderVideos; ++episode) {
+                const std::string number = (episode < 10 ? "0" : "") + std::to_string(episode);
+                films.push_back(scannedFilm(key + "/" + folderName + " E" + number + ".mp4", "Mobile139",
+                    key + "-video-" + number));
+            }
+            catalog->addSource(waitingSource(taskId, key, folderName, "Mobile139", user->toStdString(), cloudFolderVideos),
+                std::move(films));
         } else {
             return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
         }
-        catalog->setSources(std::move(sources));
         return DeviceEnvelope::success(Json {{"task_id", taskId}});
     });
     device.addRoute(HttpMethod::post, api("/moviewall/removeScrape"), [catalog](const DeviceRequest& request) {
@@ -109,14 +143,7 @@ MediaSourcesEndpoints::MediaSourcesEndpoints(FakeDevice& device, std::shared_ptr
         if (!ids || ids->empty()) {
             return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
         }
-        Json kept = Json::array();
-        for (Json& source : catalog->scrapeList()) {
-            const auto id = source.value("task_id", std::int64_t {-1});
-            if (std::find(ids->begin(), ids->end(), id) == ids->end()) {
-                kept.push_back(std::move(source));
-            }
-        }
-        catalog->setSources(std::move(kept));
+        catalog->removeSources(*ids);
         return DeviceEnvelope::success(nullptr);
     });
     device.addRoute(HttpMethod::get, api("/strategy/getStrategy"), [switches = switches_](const DeviceRequest&) {
@@ -187,4 +214,29 @@ void MediaSourcesEndpoints::addBoundDrives(FakeDevice& device, const PanEndpoint
         }
         return DeviceEnvelope::success(std::move(list));
     });
+}
+
+void MediaSourcesEndpoints::addCloudFilmAddresses(FakeDevice& device, const PanEndpoints& pan)
+{
+    const PanEndpoints* const drives = &pan;
+    FakeDevice* const served = &device;
+    device.addRoute(HttpMethod::post, PathPattern::exact(FakeDevice::apiPath("/pan/getFileInfo")),
+        [drives, served](const DeviceRequest& request) {
+            switch (drives->account(PanEndpoints::mobile139)) {
+            case PanAccount::unbound:
+                return DeviceEnvelope::failure("MSG_PAN_NEED_LOGIN");
+            case PanAccount::expired:
+                return DeviceEnvelope::failure("INVALID_THIRD_PARTY_ACCESS");
+            case PanAccount::bound:
+                break;
+            }
+            const auto body = objectBody(request.request);
+            const auto fsId = body ? text(*body, "fs_id") : std::nullopt;
+            if (!fsId || fsId->isEmpty()) {
+                return DeviceEnvelope::failure(DeviceCodes::parameterInvalid);
+            }
+            const QString address = served->baseUrl() + QLatin1String(cloudFilmPath)
+                + QString::fromLatin1(QUrl::toPercentEncoding(*fsId));
+            return DeviceEnvelope::success(Json {{"fs_id", fsId->toStdString()}, {"presentURL", address.toStdString()}});
+        });
 }

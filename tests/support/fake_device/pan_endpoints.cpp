@@ -155,6 +155,9 @@ DeviceAnswer PanEndpoints::serve(std::string_view endpoint, const DeviceRequest&
         if (account == PanAccount::unbound) {
             return DeviceEnvelope::failure(needLogin);
         }
+        if (account == PanAccount::expired && panType == mobile139) {
+            return DeviceEnvelope::failure(accessExpired);
+        }
         const std::string avatar = device_.baseUrl().toStdString() + std::string(thumbnailPath) + "avatar.png";
         return DeviceEnvelope::success(panType == baidu
                 ? Json {{"baidu_name", baiduAccountName}, {"msisdn", ""}, {"avatar_url", avatar}}

@@ -21,7 +21,7 @@ struct DeviceAnswer;
 enum class PanAccount {
     unbound, // getUserInfo answers MSG_PAN_NEED_LOGIN
     bound,
-    expired, // the account is known, its listings answer INVALID_THIRD_PARTY_ACCESS
+    expired, // the account is known, its listings (and the 139 drive's getUserInfo) answer INVALID_THIRD_PARTY_ACCESS
 };
 
 // The device's cloud-drive service ("/pan") on a fake device, for both drives ("Baidu" and

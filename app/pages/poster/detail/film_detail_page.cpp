@@ -6,7 +6,7 @@
 #include "app/pages/poster/help_page.h"
 #include "app/pages/poster/widget/fill_parent.h"
 #include "app/pages/video_player/player_sdk.h"
-#include "app/pages/video_player/player_window.h"
+#include "app/pages/poster/film_player.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
@@ -338,7 +338,7 @@ void FilmDetailPage::play()
     for (const SdkFilmsDetailList& film : chosen.films) {
         entries.append(PlayerEntry(std::make_shared<SdkFilmsDetailList>(film)));
     }
-    PlayerWindow::openFilm(*context_.dialogs, *players, chosen.index, std::move(entries));
+    FilmPlayer::open(context_, *players, chosen.index, std::move(entries));
 }
 
 QCoro::Task<> FilmDetailPage::toggleFavourite()

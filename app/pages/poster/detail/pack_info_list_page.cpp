@@ -7,7 +7,7 @@
 #include "app/pages/poster/detail/episode_rules.h"
 #include "app/pages/poster/help_page.h"
 #include "app/pages/video_player/player_sdk.h"
-#include "app/pages/video_player/player_window.h"
+#include "app/pages/poster/film_player.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
@@ -243,7 +243,7 @@ void PackInfoListPage::play(int index)
     for (const SdkFilmsDetailList& episode : episodes) {
         entries.append(PlayerEntry(std::make_shared<SdkFilmsDetailList>(episode)));
     }
-    PlayerWindow::openFilm(*context_.dialogs, *players, index, std::move(entries));
+    FilmPlayer::open(context_, *players, index, std::move(entries));
 }
 
 void PackInfoListPage::retranslate()

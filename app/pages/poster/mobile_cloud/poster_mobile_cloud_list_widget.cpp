@@ -8,12 +8,16 @@
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/util/visible_name.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QApplication>
 #include <QListWidget>
-#include <QRadioButton>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,71 @@ QString folderId(const SdkPanListData& entry)
 {
     return entry.getString("fs_id");
 }
+
+constexpr int idRole = Qt::UserRole;
+constexpr int nameRole = Qt::UserRole + 1;
+constexpr int createdRole = Qt::UserRole + 2;
+constexpr int rowHeight = 60;
+constexpr int radioSide = 18;
+
+QRect radioRectIn(const QRect& row)
+{
+    return QRect(row.right() - 8 - radioSide, row.center().y() - radioSide / 2, radioSide, radioSide);
+}
+
+// Paints a folder row (icon, name over the creation time, the radio of the choice), so that a
+// long folder holds no widget per row.
+class FolderRowDelegate final : public QStyledItemDelegate {
+public:
+    FolderRowDelegate(const PosterMobileCloudSdk& sdk, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , sdk_(sdk)
+        , icon_(AssetLoader::pixmap(QStringLiteral("poster/icon_file_org"), QSize(30, 30), 2.0))
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const NasPalette& colours = NasPalette::current();
+        const QRect row = option.rect;
+        painter->save();
+        painter->setPen(colours.posterPanel);
+        painter->drawLine(row.bottomLeft(), row.bottomRight());
+        painter->drawPixmap(QRect(row.left() + 8, row.center().y() - 15, 30, 30), icon_);
+        const QRect radio = radioRectIn(row);
+        const QRect texts(row.left() + 46, row.top() + 6, radio.left() - row.left() - 54, row.height() - 12);
+        QFont font = option.font;
+        font.setPixelSize(14);
+        painter->setFont(font);
+        painter->setPen(colours.onPlayer);
+        const QFontMetrics nameMetrics(font);
+        painter->drawText(QRect(texts.left(), texts.top(), texts.width(), texts.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+            nameMetrics.elidedText(VisibleName::of(index.data(nameRole).toString()), Qt::ElideRight, texts.width()));
+        font.setPixelSize(12);
+        painter->setFont(font);
+        painter->setPen(colours.mutedText);
+        painter->drawText(QRect(texts.left(), texts.center().y(), texts.width(), texts.height() / 2),
+            Qt::AlignLeft | Qt::AlignVCenter, VisibleName::of(index.data(createdRole).toString()));
+        const QString id = index.data(idRole).toString();
+        QStyleOptionButton indicator;
+        indicator.rect = radio;
+        indicator.state = (id.isEmpty() ? QStyle::State_None : QStyle::State_Enabled)
+            | (!id.isEmpty() && id == sdk_.selectedFolderId.value() ? QStyle::State_On : QStyle::State_Off);
+        const QWidget* view = option.widget;
+        QStyle* style = view != nullptr ? view->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_IndicatorRadioButton, &indicator, painter, view);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const override
+    {
+        return QSize(0, rowHeight);
+    }
+
+private:
+    const PosterMobileCloudSdk& sdk_;
+    QPixmap icon_;
+};
 
 } // namespace
 
@@ -40,6 +109,10 @@ PosterMobileCloudListWidget::PosterMobileCloudListWidget(BaiduState& state, Post
     list_->setObjectName(QStringLiteral("cloudFolders"));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
+    // Every row is as tall: a page of rows added to a long list lays out only the new ones.
+    list_->setUniformItemSizes(true);
+    list_->setItemDelegate(new FolderRowDelegate(sdk_, list_));
+    list_->viewport()->installEventFilter(this);
     list_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; } QListWidget::item { border-bottom: 1px solid %1; }")
                              .arg(cssColor(NasPalette::current().posterPanel)));
     column->addWidget(list_);
@@ -51,14 +124,35 @@ PosterMobileCloudListWidget::PosterMobileCloudListWidget(BaiduState& state, Post
         }
     });
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const QString id = item->data(Qt::UserRole).toString();
-        if (!id.isEmpty()) {
-            QMap<QString, QString> opened;
-            opened.insert(item->data(Qt::UserRole + 1).toString(), id);
-            sdk_.pathMaps.set(opened);
-            Q_EMIT openRequested(id, item->data(Qt::UserRole + 1).toString());
+        const QString id = item->data(idRole).toString();
+        if (id.isEmpty()) {
+            return;
         }
+        const QString name = item->data(nameRole).toString();
+        if (radioRectIn(list_->visualItemRect(item)).adjusted(-6, -6, 6, 6).contains(lastRelease_)) {
+            sdk_.choose(id, name);
+            Log::i(QStringLiteral("139 browser: chosen %1").arg(VisibleName::of(name)));
+            return;
+        }
+        QMap<QString, QString> opened;
+        opened.insert(name, id);
+        sdk_.pathMaps.set(opened);
+        Q_EMIT openRequested(id, name);
     });
+}
+
+bool PosterMobileCloudListWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Where the click that the list is about to report ended: on the radio it chooses.
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        lastRelease_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QRect PosterMobileCloudListWidget::radioRect(int row) const
+{
+    return radioRectIn(list_->visualItemRect(list_->item(row)));
 }
 
 void PosterMobileCloudListWidget::refresh()
@@ -95,61 +189,41 @@ void PosterMobileCloudListWidget::load(int page)
 
 void PosterMobileCloudListWidget::render()
 {
-    const int scrolled = list_->verticalScrollBar()->value();
-    list_->clear();
-    const QString selected = sdk_.selectedFolderId.value();
-    const QString text = cssColor(NasPalette::current().onPlayer);
-    const QString quiet = cssColor(NasPalette::current().mutedText);
+    std::vector<const SdkPanListData*> folders; // into the state's list, which stays while this runs
+    QStringList keys;
     for (const SdkPanListData& entry : state_.items()) {
-        if (!entry.isFolder()) {
-            continue;
+        if (entry.isFolder()) {
+            folders.push_back(&entry);
+            keys.append(folderId(entry) + QLatin1Char('/') + folderName(entry));
         }
-        const QString id = folderId(entry);
-        const QString name = folderName(entry);
-        auto* item = new QListWidgetItem(list_);
-        item->setData(Qt::UserRole, id);
-        item->setData(Qt::UserRole + 1, name);
-        item->setSizeHint(QSize(0, 60));
-        auto* row = new QWidget(list_);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(8, 4, 8, 4);
-        auto* icon = new QLabel(row);
-        icon->setPixmap(AssetLoader::pixmap(QStringLiteral("poster/icon_file_org"), QSize(30, 30), 2.0));
-        line->addWidget(icon);
-        auto* texts = new QVBoxLayout();
-        auto* title = new QLabel(row);
-        title->setTextFormat(Qt::PlainText);
-        title->setText(VisibleName::of(name));
-        title->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent;").arg(text));
-        auto* created = new QLabel(row);
-        created->setTextFormat(Qt::PlainText);
-        created->setText(VisibleName::of(entry.createTime()));
-        created->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(quiet));
-        texts->addWidget(title);
-        texts->addWidget(created);
-        line->addLayout(texts, 1);
-        auto* radio = new QRadioButton(row);
-        radio->setObjectName(QStringLiteral("choose"));
-        radio->setChecked(!id.isEmpty() && id == selected);
-        radio->setEnabled(!id.isEmpty());
-        connect(radio, &QRadioButton::clicked, this, [this, id, name] {
-            sdk_.choose(id, name);
-            Log::i(QStringLiteral("139 browser: chosen %1").arg(VisibleName::of(name)));
-        });
-        line->addWidget(radio);
-        list_->setItemWidget(item, row);
     }
-    list_->verticalScrollBar()->setValue(scrolled);
+    // A further page only adds rows; anything else (a reload, another folder) builds them anew.
+    const bool appended = keys.size() >= shownKeys_.size()
+        && std::equal(shownKeys_.cbegin(), shownKeys_.cend(), keys.cbegin());
+    const int scrolled = list_->verticalScrollBar()->value();
+    if (!appended) {
+        list_->clear();
+        shownKeys_.clear();
+    }
+    for (auto i = static_cast<std::size_t>(shownKeys_.size()); i < folders.size(); ++i) {
+        addRow(*folders[i]);
+    }
+    shownKeys_ = std::move(keys);
+    if (!appended) {
+        list_->verticalScrollBar()->setValue(scrolled);
+    }
+}
+
+void PosterMobileCloudListWidget::addRow(const SdkPanListData& entry)
+{
+    auto* item = new QListWidgetItem(list_);
+    item->setData(idRole, folderId(entry));
+    item->setData(nameRole, folderName(entry));
+    item->setData(createdRole, entry.createTime());
+    item->setSizeHint(QSize(0, rowHeight));
 }
 
 void PosterMobileCloudListWidget::renderSelection()
 {
-    const QString selected = sdk_.selectedFolderId.value();
-    for (int i = 0; i < list_->count(); ++i) {
-        QListWidgetItem* item = list_->item(i);
-        const QString id = item->data(Qt::UserRole).toString();
-        if (auto* radio = list_->itemWidget(item)->findChild<QRadioButton*>(QStringLiteral("choose"))) {
-            radio->setChecked(!id.isEmpty() && id == selected);
-        }
-    }
+    list_->viewport()->update();
 }
