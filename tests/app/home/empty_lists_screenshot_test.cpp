@@ -7,7 +7,10 @@
 #include "app/pages/home/side_menu_items.h"
 #include "app/pages/search/search_page.h"
 #include "app/util/app_language.h"
+#include "nas_core/widgets/keyboard_focus_mark.h"
+#include "nas_task/pages/task_tab_bar.h"
 
+#include <QApplication>
 #include <QDir>
 
 namespace {
@@ -50,6 +53,17 @@ TEST_F(EmptyListShots, ScreenshotsOfTheEmptyLists)
             home->onItemTap(index);
             shoot(folder, QStringLiteral("empty_%1_%2").arg(QString::fromLatin1(name), language));
         }
+        // The keyboard's focus ring on a tab of the task centre.
+        home->onItemTap(SideEntry::task);
+        // As the program's theme does.
+        KeyboardFocusMark::install(qobject_cast<QApplication*>(QCoreApplication::instance()));
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        auto* tab = window->findChild<TaskTabButton*>(QStringLiteral("tab1"));
+        ASSERT_NE(tab, nullptr);
+        tab->setFocus(Qt::TabFocusReason);
+        shoot(folder, QStringLiteral("focus_tasks_%1").arg(language));
         router->push(QStringLiteral("/home/search"));
         ASSERT_NE(qobject_cast<SearchPage*>(router->currentPage()), nullptr);
         shoot(folder, QStringLiteral("empty_search_%1").arg(language));
