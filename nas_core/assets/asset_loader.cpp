@@ -199,6 +199,10 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("sync/icon_sharing_out_arrow"), QStringLiteral("arrow_up")},
         {QStringLiteral("morvek/icon_sharing_step_one"), QStringLiteral("device")},
         {QStringLiteral("morvek/icon_sharing_step_two"), QStringLiteral("device")},
+        // The header's customer service: a headset, not the messages' envelope.
+        {QStringLiteral("mine/icon_customer_service"), QStringLiteral("headset")},
+        // The side menu's mark of the program.
+        {QStringLiteral("menu/icon_mor_vek"), QStringLiteral("brand")},
     };
     if (const auto found = exact.constFind(name); found != exact.constEnd()) {
         return *found;

@@ -340,8 +340,13 @@ void DialogLayer::placeContent()
             const QPoint local = mapFrom(window(), below);
             target = QRect(QPoint(local.x() - size.width() / 2, local.y() + 4), size);
         }
-        target.moveLeft(std::clamp(target.left(), 0, qMax(0, width() - size.width())));
-        target.moveTop(std::clamp(target.top(), 0, qMax(0, height() - size.height())));
+        // Kept clear of the window's edges (up to 8 px where there is room), never flush on them.
+        const auto keepClear = [](int position, int room) {
+            const int gap = qMin(8, qMax(0, room) / 2);
+            return std::clamp(position, gap, qMax(0, room) - gap);
+        };
+        target.moveLeft(keepClear(target.left(), width() - size.width()));
+        target.moveTop(keepClear(target.top(), height() - size.height()));
     } else {
         target = QStyle::alignedRect(Qt::LeftToRight, options_.alignment, size, rect());
     }

@@ -1,6 +1,9 @@
 #include "nas_core/style/nas_palette.h"
 
 #include "nas_core/style/text_styles.h"
+#include "nas_core/widgets/keyboard_focus_mark.h"
+
+#include <QApplication>
 
 #include <QWidget>
 
@@ -127,4 +130,6 @@ void applyNasTheme(QWidget* root, const NasPalette& palette)
     root->setPalette(palette.toQPalette());
     root->setAutoFillBackground(true);
     root->setFont(NasTextStyles::font());
+    // The keyboard's focus shows on every control of the program.
+    KeyboardFocusMark::install(qobject_cast<QApplication*>(QCoreApplication::instance()));
 }

@@ -2,6 +2,7 @@
 
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_core/widgets/keyboard_focus_mark.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ MyButton::MyButton(Options options, QWidget* parent)
     , options_(std::move(options))
 {
     setCursor(Qt::PointingHandCursor);
+    KeyboardFocusMark::markDrawnByItself(this);
     setFont(NasTextStyles::font(options_.fontSize));
     if (options_.child != nullptr) {
         auto* layout = new QHBoxLayout(this);

@@ -18,7 +18,8 @@ class TaskRowDelegate;
 // The frame shared by the transfer lists: the column header, the rows of a job model (a list
 // view that updates changed rows only), and the pager. The model loads itself; the list makes it
 // follow its rows while the list is on screen, and reports presses on a row and on its buttons.
-// While a task list has no rows and its first load has not finished it shows "Loading".
+// While a task list has no rows and its first load has not finished it shows "Loading"; once a
+// load found none it says so, with a line on what fills it.
 class JobListWidget : public QWidget {
     Q_OBJECT
 
@@ -33,6 +34,11 @@ public:
     QListView* view() const { return view_; }
     TaskListFooter* footer() const { return footer_; }
     QLabel* loadingLabel() const { return spinner_; }
+    QWidget* emptyState() const { return empty_; }
+    // The key (in the kit's table) of the line under "No tasks"; none by default.
+    void setEmptyHint(QString key);
+    // A load has finished and found nothing to show.
+    bool isKnownEmpty() const;
 
 Q_SIGNALS:
     void buttonPressed(const JobDetail& job, transfer_rules::RowButton button);
@@ -46,6 +52,7 @@ protected:
 
 private:
     void follow();
+    void retranslate();
 
     JobListModel* model_;
     task_rows::RowKind kind_;
@@ -53,4 +60,8 @@ private:
     QListView* view_;
     TaskListFooter* footer_;
     QLabel* spinner_;
+    QWidget* empty_;
+    QLabel* emptyTitle_;
+    QLabel* emptyHint_;
+    QString emptyHintKey_;
 };

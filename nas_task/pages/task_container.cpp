@@ -4,6 +4,15 @@
 #include "nas_task/pages/task_file_opt.h"
 #include "nas_task/pages/task_list.h"
 
+#include <algorithm>
+#include <array>
+
+namespace {
+// What fills each transfer tab.
+const std::array<QString, 3> emptyHintKeys {QStringLiteral("main.emptyUploadHint"),
+    QStringLiteral("main.emptyDownloadHint"), QStringLiteral("main.emptyFinishedHint")};
+} // namespace
+
 TaskContainer::TaskContainer(TaskSdk& controller, TaskFileOptSdk* fileOpt, QWidget* parent)
     : QStackedWidget(parent)
     , controller_(&controller)
@@ -17,10 +26,18 @@ TaskContainer::TaskContainer(TaskSdk& controller, TaskFileOptSdk* fileOpt, QWidg
             auto* list = new TaskList(tab.actions, tab.statuses, &controller, this);
             connect(list, &JobListWidget::buttonPressed, this, &TaskContainer::buttonPressed);
             connect(list, &TaskList::folderOpened, this, &TaskContainer::folderOpened);
+            connect(&list->model(), &JobListModel::stateChanged, this, &TaskContainer::listsChanged);
+            list->setEmptyHint(emptyHintKeys[std::min(index, emptyHintKeys.size() - 1)]);
             body = list;
         }
         body->setObjectName(QStringLiteral("body%1").arg(index));
         addWidget(body);
     }
     controller.currentIndex.bind(this, [this] { setCurrentIndex(controller_->currentIndex.value()); });
+}
+
+bool TaskContainer::isTabKnownEmpty(int index) const
+{
+    const auto* list = qobject_cast<const JobListWidget*>(widget(index));
+    return list != nullptr && list->isKnownEmpty();
 }

@@ -22,11 +22,16 @@ class TaskContainer final : public QStackedWidget {
 public:
     TaskContainer(TaskSdk& controller, TaskFileOptSdk* fileOpt, QWidget* parent = nullptr);
 
+    // A transfer tab whose list has loaded and holds nothing (never the device operations).
+    bool isTabKnownEmpty(int index) const;
+
 Q_SIGNALS:
     // A button of a task row was pressed.
     void buttonPressed(const JobDetail& job, transfer_rules::RowButton button);
     // A folder task's row was pressed.
     void folderOpened(qint64 jobId, const std::vector<TaskletStatus>& statuses);
+    // A list loaded: isTabKnownEmpty may differ.
+    void listsChanged();
 
 private:
     // Read only in its bindings, which end with it.

@@ -102,8 +102,11 @@ TransferControl::Services completed(TransferControl::Services services, const Pa
 QString bulkButtonStyle()
 {
     const NasPalette& colours = NasPalette::current();
-    return QStringLiteral("QPushButton{background:%1;border:none;border-radius:4px;padding:0 12px;font-size:16px;color:%2;}")
-        .arg(cssColor(colours.surfaceMuted), cssColor(colours.strongText));
+    return QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:4px;padding:0 12px;font-size:16px;color:%3;}"
+                          "QPushButton:hover{background:%4;}"
+                          "QPushButton:disabled{background:%1;border-color:%1;color:%5;}")
+        .arg(cssColor(colours.surfaceMuted), cssColor(colours.border), cssColor(colours.strongText),
+            cssColor(colours.accentPale), cssColor(colours.placeholder));
 }
 
 } // namespace
@@ -179,6 +182,8 @@ QWidget* TaskPage::buildPage(const QString& name, const QVariant& arguments)
     const std::optional<qint64> id = jobIdOf(name);
     if (!id) {
         auto* container = new TaskContainer(*controller_, fileOpt_.get());
+        container_ = container;
+        connect(container, &TaskContainer::listsChanged, this, &TaskPage::refreshBulkEnabled);
         connect(container, &TaskContainer::buttonPressed, this, [this](const JobDetail& job, transfer_rules::RowButton button) {
             auto pressing = control_->press(job, task_rows::RowKind::task, button);
             Q_UNUSED(pressing)
@@ -241,6 +246,7 @@ QCoro::Task<> TaskPage::lookUp(std::optional<qint64> id, quint64 sequence)
     openedJob_ = job;
     openedJobPath_ = job ? std::optional<QString>(job->src()) : std::nullopt;
     refreshLocation();
+    refreshBulkEnabled();
     auto recount = controller_->recountBadges();
     co_await std::move(recount);
     if (!alive) {
@@ -283,6 +289,16 @@ void TaskPage::refreshBulkButtons()
         });
         bulkRow_->addWidget(button);
         bulkButtons_.push_back(button);
+    }
+    refreshBulkEnabled();
+}
+
+void TaskPage::refreshBulkEnabled()
+{
+    // Nothing to start, pause or clear in a tab whose list is known to be empty.
+    const bool empty = !openedJobId_ && container_ != nullptr && container_->isTabKnownEmpty(controller_->currentIndex.value());
+    for (QPushButton* button : bulkButtons_) {
+        button->setEnabled(!empty);
     }
 }
 

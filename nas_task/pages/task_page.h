@@ -9,6 +9,7 @@
 #include "nas_task/controller/transfer_control.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +22,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class Router;
+class TaskContainer;
 class TaskFileOptSdk;
 class TaskSdk;
 class TaskTabBar;
@@ -76,6 +78,7 @@ private:
     QCoro::Task<> lookUp(std::optional<qint64> id, quint64 sequence);
     void refreshLocation();
     void refreshBulkButtons();
+    void refreshBulkEnabled();
     void retranslateBulkButtons();
     QWidget* buildPage(const QString& name, const QVariant& arguments);
 
@@ -87,6 +90,7 @@ private:
     LocationLine* location_;
     QHBoxLayout* bulkRow_;
     std::vector<QPushButton*> bulkButtons_;
+    QPointer<TaskContainer> container_;
     Router* navigator_;
     std::optional<qint64> openedJobId_;
     std::optional<QString> openedJobPath_;

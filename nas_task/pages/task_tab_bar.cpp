@@ -25,6 +25,7 @@ TaskTabButton::TaskTabButton(QString icon, QString titleKey, QWidget* parent)
     , titleKey_(std::move(titleKey))
 {
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     setFixedHeight(36);
     setText(title());
 }
@@ -62,7 +63,9 @@ void TaskTabButton::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const NasPalette& colours = NasPalette::current();
-    const QColor colour = selected_ ? colours.strongText : colours.placeholder;
+    // Unselected tabs in a readable grey (a paler one would look disabled); the selected one in
+    // the accent with a line under it. The font is the same, so no tab shifts its neighbours.
+    const QColor colour = selected_ ? colours.accent : (underMouse() ? colours.strongText : colours.mutedText);
     const QRect icon(8, (height() - tabIconSize) / 2, tabIconSize, tabIconSize);
     painter.drawPixmap(icon, AssetLoader::pixmap(icon_, icon.size(), devicePixelRatioF(), colour));
     painter.setFont(NasTextStyles::font(16));
@@ -70,6 +73,11 @@ void TaskTabButton::paintEvent(QPaintEvent* /*event*/)
     const QString text = title();
     const int textWidth = painter.fontMetrics().horizontalAdvance(text);
     painter.drawText(QRect(icon.right() + 7, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    if (selected_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colours.accent);
+        painter.drawRoundedRect(QRectF(icon.left(), height() - 3, icon.right() + 7 + textWidth - icon.left(), 2.5), 1.25, 1.25);
+    }
     if (badge_ > 0) {
         painter.setFont(NasTextStyles::font(10));
         const QString number = QString::number(badge_);

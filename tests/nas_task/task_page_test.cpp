@@ -187,6 +187,30 @@ TEST_F(TaskPageTest, EmptyListHidesThePager)
     EXPECT_EQ(list(0)->model().page(), 1);
 }
 
+TEST_F(TaskPageTest, AnEmptyTabSaysSoAndOffersNoBulkAction)
+{
+    openPage();
+    ASSERT_TRUE(until([&] { return !list(0)->model().isLoading(); }));
+    EXPECT_TRUE(list(0)->emptyState()->isVisible());
+    EXPECT_FALSE(list(0)->view()->isVisible());
+    for (const QPushButton* button : page->bulkButtons()) {
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    }
+
+    // A task fills the list and the buttons act again.
+    createTask(JobAction::upload, QStringLiteral("a.jpg"));
+    ASSERT_TRUE(until([&] { return list(0)->model().rowCount() == 1; }));
+    EXPECT_FALSE(list(0)->emptyState()->isVisible());
+    EXPECT_TRUE(list(0)->view()->isVisible());
+    for (const QPushButton* button : page->bulkButtons()) {
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    }
+    // Another tab's buttons follow that tab's list.
+    page->selectTab(TaskSdk::finishedTab);
+    ASSERT_TRUE(until([&] { return !list(TaskSdk::finishedTab)->model().isLoading(); }));
+    ASSERT_TRUE(until([&] { return !bulk(QStringLiteral("task.clearAll"))->isEnabled(); }));
+}
+
 TEST_F(TaskPageTest, RowButtonsPauseResumeAndStopWithConfirmation)
 {
     const qint64 job = createTask(JobAction::upload, QStringLiteral("a.jpg"));

@@ -12,12 +12,14 @@
 class ControllerRegistry;
 struct PageContext;
 
-// The empty state of the list pages: an optional 300 x 300 picture above a light grey text,
-// centred.
+// The empty state of the list pages: an optional 300 x 300 picture (the asset's glyph in the
+// accent on a pale disc) above a light grey text, centred.
 class ListEmptyState final : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int pictureSize = 300;
+
     explicit ListEmptyState(QString image, QWidget* parent = nullptr);
     void setText(const QString& text) { text_->setText(text); }
     QLabel* label() const { return text_; }

@@ -34,6 +34,7 @@
 #include "nas_task/pages/task_page.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/state/controller_registry.h"
+#include "nas_core/widgets/min_size.h"
 #include "app/util/app_texts.h"
 #include "nas_sdk/model/strategy_model.h"
 #include "nas_sdk/notification/notification_state.h"
@@ -279,7 +280,10 @@ void Home::showPage(int index)
             header->setObjectName(QStringLiteral("homePageHeader"));
             slots_[slot]->layout()->addWidget(header);
         }
-        slots_[slot]->layout()->addWidget(page);
+        // The sync table needs more than the smallest window leaves beside the menu: it
+        // scrolls sideways there instead of widening the window.
+        slots_[slot]->layout()->addWidget(
+            index == SideEntry::sync ? new MinSize(page, Sync::minimumPageWidth, std::nullopt, slots_[slot]) : page);
         built_[slot] = page;
     }
     currentIndex_ = index;

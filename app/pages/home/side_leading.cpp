@@ -19,12 +19,12 @@ SideLeading::SideLeading(bool collapsed, bool ready, QWidget* parent)
     setObjectName(QStringLiteral("sideLeading"));
     setFixedHeight(72);
     logo_->setObjectName(QStringLiteral("sideLogo"));
-    logo_->setAttribute(Qt::WA_StyledBackground);
-    logo_->setStyleSheet(QStringLiteral("#sideLogo { background: %1; border-radius: 8px; }").arg(cssColor(NasPalette::current().surface)));
+    // The program's mark drawn in the accent on the panel itself: no square behind it that
+    // would look like a button.
     logo_->setFixedSize(36, 36);
     auto* logoLayout = new QHBoxLayout(logo_);
-    logoLayout->setContentsMargins(4, 4, 4, 4);
-    logoLayout->addWidget(new LoadAssetImage(QStringLiteral("menu/icon_mor_vek"), 28, 28, logo_));
+    logoLayout->setContentsMargins(2, 2, 2, 2);
+    logoLayout->addWidget(new LoadAssetImage(QStringLiteral("menu/icon_mor_vek"), 32, 32, logo_, NasPalette::current().accent));
     QFont font = name_->font();
     font.setPixelSize(17);
     font.setWeight(QFont::DemiBold);

@@ -3,6 +3,7 @@
 #include "app/pages/home/home_sdk.h"
 #include "app/pages/home/side_item.h"
 #include "app/pages/home/side_leading.h"
+#include "app/pages/home/side_menu_handle.h"
 #include "app/pages/home/side_trailing.h"
 #include "app/pages/home/task_activity.h"
 #include "nas_core/style/nas_palette.h"
@@ -44,7 +45,7 @@ SideMenu::SideMenu(int selectedIndex, std::function<void(int)> onItemTap, Servic
     , rowsLayout_(new QVBoxLayout(rowsHost_))
     , trailing_(new SideTrailing(services_.users, PageContext {services_.router, services_.dialogs, services_.controllers},
           false, true, panel_))
-    , handle_(new QWidget(this))
+    , handle_(new SideMenuHandle(this))
     , animation_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("sideMenu"));
@@ -68,11 +69,6 @@ SideMenu::SideMenu(int selectedIndex, std::function<void(int)> onItemTap, Servic
 
     handle_->setObjectName(QStringLiteral("sideMenuHandle"));
     handle_->setFixedSize(handleWidth, 60);
-    handle_->setCursor(Qt::PointingHandCursor);
-    handle_->setAttribute(Qt::WA_StyledBackground);
-    handle_->setStyleSheet(QStringLiteral("#sideMenuHandle { background: %1; border-top-right-radius: 4px; "
-                                          "border-bottom-right-radius: 4px; }")
-            .arg(cssColor(NasPalette::current().border)));
     handle_->installEventFilter(this);
 
     animation_->setDuration(animationMs);
@@ -99,6 +95,8 @@ SideMenu::SideMenu(int selectedIndex, std::function<void(int)> onItemTap, Servic
 
 SideMenu::~SideMenu() = default;
 
+QWidget* SideMenu::handle() const { return handle_; }
+
 void SideMenu::setShownWidth(int width)
 {
     shownWidth_ = width;
@@ -124,6 +122,7 @@ void SideMenu::setSelectedIndex(int index)
 void SideMenu::toggle()
 {
     menuWidth_ = menuWidth_ >= expandedWidth ? collapsedWidth : expandedWidth;
+    handle_->setCollapsed(menuWidth_ < expandedWidth);
     contentReady_ = false;
     refreshRows();
     animation_->stop();

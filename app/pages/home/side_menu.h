@@ -19,6 +19,7 @@ class QVBoxLayout;
 class QVariantAnimation;
 class SideItem;
 class SideLeading;
+class SideMenuHandle;
 class SideTrailing;
 class StrategyModel;
 class TaskActivity;
@@ -70,7 +71,7 @@ public:
     std::vector<int> visibleEntries() const;
     SideLeading* leading() const { return leading_; }
     SideTrailing* trailing() const { return trailing_; }
-    QWidget* handle() const { return handle_; }
+    QWidget* handle() const;
 
 Q_SIGNALS:
     // The panel's width changed during the animation.
@@ -103,7 +104,7 @@ private:
     QWidget* rowsHost_;
     QVBoxLayout* rowsLayout_;
     SideTrailing* trailing_;
-    QWidget* handle_;
+    SideMenuHandle* handle_;
     QVariantAnimation* animation_;
     std::vector<SideRow> rows_;
     std::vector<QPointer<SideItem>> items_;

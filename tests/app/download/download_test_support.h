@@ -5,6 +5,7 @@
 // the feature switches, and a DownloadSdk whose toasts, notices, questions and loading box are
 // recorded (questions are answered from a queue).
 
+#include "tests/support/shot_window_size.h"
 #include "tests/nas_sdk/repository/repository_test_support.h"
 
 #include "app/pages/download/download_sdk.h"
@@ -123,7 +124,7 @@ protected:
     }
 
     // A window holding the dialog overlay, for the dialogs and pages.
-    QWidget& openWindow(QSize size = QSize(1500, 900))
+    QWidget& openWindow(QSize size = shotWindowSize(QSize(1500, 900)))
     {
         window = std::make_unique<QWidget>();
         window->resize(size);

@@ -2,6 +2,7 @@
 // languages: a folder as a list, as a grid, with an entry's menu open, and an empty folder, when
 // NAS_SHOT_DIR names a folder (run under Xvfb).
 #include "tests/app/home/home_test_support.h"
+#include "tests/support/shot_window_size.h"
 
 #include "app/pages/file/file_explorer.h"
 #include "app/pages/file/file_page.h"
@@ -39,7 +40,7 @@ protected:
     void openWindowAt(const QString& route)
     {
         window = std::make_unique<QWidget>();
-        window->resize(1250, 720);
+        window->resize(shotWindowSize());
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         DialogHost* dialogs = DialogHost::install(window.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/shot_window_size.h"
 #include "nas_sdk/network/nas_endpoints.h"
 
 // The fixture of the home window's tests: the application's fixture (fake device, database, manual
@@ -21,6 +22,7 @@
 #include "app/util/system_open.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/state/controller_registry.h"
+#include "nas_core/i18n/strings.g.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/model/strategy_model.h"
 #include "nas_sdk/notification/download_progress_event.h"
@@ -203,14 +205,15 @@ protected:
     Router& openWindow(const QString& route = QStringLiteral("/home"))
     {
         window = std::make_unique<QWidget>();
-        window->resize(1250, 720);
+        window->resize(shotWindowSize());
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         // As the root view does: the overlay first, handed to every page the router builds.
         DialogHost* dialogs = DialogHost::install(window.get());
         router = new Router(controllers, dialogs);
         router->setAnimationsEnabled(false);
-        layout->addWidget(new nas_file_manager::TranslationProvider(router, window.get()));
+        // As the root view: the kit's texts follow the language as the main table's do.
+        layout->addWidget(new nas_core::TranslationProvider(new nas_file_manager::TranslationProvider(router), window.get()));
         dialogs->raise();
         router->addRoutes(AppPages::pages(repository));
         router->setUnknownRoute(AppPages::unknownRoute());

@@ -2,6 +2,7 @@
 // and with them, that its rows emit what they are pressed for, its dialogs, and its poll
 // stopping while it is hidden. With NAS_SHOT_DIR set it also writes screenshots of the page and
 // its dialogs in both languages (run under Xvfb).
+#include "tests/support/shot_window_size.h"
 #include "tests/app/sync/sync_test_support.h"
 
 #include "app/pages/sync/dialog_sync_devices_widget.h"
@@ -36,7 +37,7 @@ protected:
             return;
         }
         window = std::make_unique<QWidget>();
-        window->resize(1250, 720);
+        window->resize(shotWindowSize());
         host = DialogHost::install(window.get());
     }
     void TearDown() override

@@ -83,6 +83,7 @@ TopHeaderWidget::TopHeaderWidget(const PageContext& context, std::shared_ptr<Use
         message_ = new TapIcon(QStringLiteral("mine/icon_message"), 24, 21, [this] { open(QStringLiteral("/home/mineMsg")); },
             this, NasPalette::current().text);
         message_->setObjectName(QStringLiteral("topHeaderMessages"));
+        ownMessageIcon_ = true;
     }
     row_->addWidget(message_);
 
@@ -94,7 +95,7 @@ TopHeaderWidget::TopHeaderWidget(const PageContext& context, std::shared_ptr<Use
     auto* chipRow = new QHBoxLayout(chip_);
     chipRow->setContentsMargins(10, 0, 10, 0);
     chipRow->setSpacing(6);
-    chipIcon_ = new LoadAssetImage(QStringLiteral("mine/icon_sort"), 14, 14, chip_);
+    chipIcon_ = new LoadAssetImage(QStringLiteral("mine/icon_device"), 14, 14, chip_);
     chipText_ = new QLabel(chip_);
     chipRow->addWidget(chipIcon_);
     chipRow->addWidget(chipText_);
@@ -108,6 +109,7 @@ TopHeaderWidget::TopHeaderWidget(const PageContext& context, std::shared_ptr<Use
         userNotifier_ = users_->bindableUserInfo().addNotifier([this] { refreshChip(); });
     }
     refreshChip();
+    retitle();
 }
 
 QWidget* TopHeaderWidget::settingIcon()
@@ -123,11 +125,24 @@ QString TopHeaderWidget::deviceChipText() const
     return model + QLatin1Char(' ') + appTexts(this).mine().hardwareModel();
 }
 
+void TopHeaderWidget::retitle()
+{
+    // The icons say what they open when pointed at.
+    const auto& mine = appTexts(this).mine();
+    setting_->setToolTip(mine.settings());
+    setting_->setAccessibleName(mine.settings());
+    if (ownMessageIcon_) {
+        message_->setToolTip(mine.messageCenter());
+        message_->setAccessibleName(mine.messageCenter());
+    }
+}
+
 void TopHeaderWidget::refreshChip()
 {
     chipText_->setText(deviceChipText());
     const NasPalette& palette = NasPalette::current();
-    const QColor foreground = hovered_ ? palette.onAccent : palette.secondaryText;
+    // Dark text on the chip: it names the device, it is not a greyed-out control.
+    const QColor foreground = hovered_ ? palette.onAccent : palette.text;
     chipIcon_->setColor(foreground);
     chip_->setStyleSheet(hovered_
             ? QStringLiteral("#deviceChip { background: %1; border-radius: 8px; } #deviceChip QLabel { color: %2; }")
@@ -148,6 +163,7 @@ void TopHeaderWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         refreshChip();
+        retitle();
     }
     QWidget::changeEvent(event);
 }
@@ -176,5 +192,6 @@ void TopHeaderWidget::showEvent(QShowEvent* event)
 {
     // Built before the window's text provider was above it.
     refreshChip();
+    retitle();
     QWidget::showEvent(event);
 }

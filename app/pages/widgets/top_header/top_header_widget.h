@@ -58,6 +58,7 @@ protected:
 private:
     QWidget* settingIcon();
     void refreshChip();
+    void retitle();
     void open(const QString& route) const;
 
     PageContext context_;
@@ -72,5 +73,6 @@ private:
     LoadAssetImage* chipIcon_ = nullptr;
     QLabel* chipText_ = nullptr;
     bool hovered_ = false;
+    bool ownMessageIcon_ = false;
     QPropertyNotifier userNotifier_;
 };
