@@ -153,6 +153,9 @@ public:
             socket->write(request_);
             return;
         }
+        // Each request goes out at once, as Qt's own client sends them.
+        connect(socket, &QAbstractSocket::connected, this,
+            [this] { socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
         const QString host = url_.host();
         if (isTls(url_)) {
             connect(socket, &QSslSocket::encrypted, this, [this] { socket_->write(request_); });
