@@ -11,9 +11,11 @@ constexpr std::size_t idleLimit = 8;
 
 void StreamConnections::Deleter::operator()(QSslSocket* socket) const
 {
+    // Never called inside one of the socket's own signals: deleted at once, so that a worker
+    // whose event loop has ended leaves no socket behind.
     socket->disconnect();
     socket->abort();
-    socket->deleteLater();
+    delete socket;
 }
 
 QString StreamConnections::originOf(const QUrl& url)
