@@ -3,10 +3,12 @@
 //
 // Serves a 1 GiB file (sparse, so the disk is not the limit) and fetches it: with curl, and
 // with the stream under three settings of NasStreamGet::Tuning (the former 1 MiB read-ahead
-// with every announced piece handed over, the present default, and a larger one). Prints each run's throughput and CPU time per GiB (user + system, of the client
-// alone), then the best of each against curl's best. Runs alternate, so a busy machine spreads
-// over all of them alike.
+// with every piece handed over, the present default, and a larger one). Prints each run's
+// throughput and CPU time per GiB (user + system, of the client alone), then the best of each
+// against curl's best and each round's ratio to that round's curl (min / median / max). Runs
+// alternate, so a busy machine spreads over all of them alike.
 #include "bench/support/loopback_settings.h"
+#include "bench/support/ratio_spread.h"
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/log/log_impl.h"
 #include "nas_sdk/network/nas_http_client.h"
@@ -38,7 +40,7 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 constexpr qint64 fileBytes = qint64 {1} << 30;
-constexpr int rounds = 4;
+constexpr int rounds = 5;
 
 double cpuSeconds(int who)
 {
@@ -204,6 +206,20 @@ int main(int argc, char** argv)
         const Run top = best(streams[k]);
         std::printf("  %-36s %.2f x throughput   %.2f x CPU\n", settings[k].first, top.mibPerSecond() / curl.mibPerSecond(),
                     leastCpu(streams[k]) / leastCpu(curls));
+    }
+    // Each round's stream against the same round's curl.
+    std::printf("round by round against curl (min / median / max)\n");
+    for (std::size_t k = 0; k < settings.size(); ++k) {
+        std::vector<double> throughput;
+        std::vector<double> cpu;
+        for (int round = 0; round < rounds; ++round) {
+            throughput.push_back(streams[k][round].mibPerSecond() / curls[round].mibPerSecond());
+            cpu.push_back(streams[k][round].cpuPerGib() / curls[round].cpuPerGib());
+        }
+        const bench::Spread t = bench::spreadOf(throughput);
+        const bench::Spread c = bench::spreadOf(cpu);
+        std::printf("  %-36s throughput %.2f / %.2f / %.2f   CPU %.2f / %.2f / %.2f\n", settings[k].first, t.min, t.median,
+                    t.max, c.min, c.median, c.max);
     }
     DatabaseWorker::shutDownForTesting();
     return 0;

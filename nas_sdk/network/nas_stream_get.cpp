@@ -1,7 +1,5 @@
 #include "nas_sdk/network/nas_stream_get.h"
 
-#include "nas_sdk/network/network_request.h"
-
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/answer_body.h"
 #include "nas_sdk/network/log_form.h"
@@ -9,13 +7,10 @@
 #include "nas_sdk/network/nas_http_client.h"
 #include "nas_sdk/network/nas_interceptor.h"
 #include "nas_sdk/network/request_log.h"
-#include "nas_sdk/util/clock.h"
+#include "nas_sdk/network/socket_stream.h"
 #include "nas_sdk/util/worker_context.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 
 #include <algorithm>
 #include <atomic>
@@ -28,43 +23,10 @@ using Json = nlohmann::ordered_json;
 
 std::atomic<qint64> readAheadBytes = NasStreamGet::Tuning {}.readAheadBytes;
 std::atomic<qint64> handOffBytes = NasStreamGet::Tuning {}.handOffBytes;
-// The most of an error answer's body that is kept (device envelopes are far smaller).
-constexpr qsizetype errorBodyLimit = 64 * 1024;
-
-// The network access of one worker's streamed GETs, made on the worker's thread at its first
-// stream and kept as long as the worker.
-class StreamManager {
-public:
-    StreamManager() { manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy); }
-
-    QNetworkAccessManager manager;
-};
-
-using NetworkRequest::ReplyHolder;
-
 
 bool isSuccess(std::optional<int> status)
 {
     return status && *status >= 200 && *status < 300;
-}
-
-std::optional<int> statusOf(const QNetworkReply& reply)
-{
-    const QVariant attribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return attribute.isValid() ? std::optional<int>(attribute.toInt()) : std::nullopt;
-}
-
-// The body length the answer declares, when the received bytes can be held against it (no
-// content coding, which Qt undoes on the way).
-std::optional<qint64> declaredLength(const QNetworkReply& reply)
-{
-    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    if (!coding.isEmpty() && coding != "identity") {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 length = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
-    return ok && length >= 0 ? std::optional<qint64>(length) : std::nullopt;
 }
 
 // The device closed the connection after a success head, before the body had the length the
@@ -103,96 +65,41 @@ StreamResult failedBeforeSending(StreamEnd end, TransportFailureKind kind, QStri
     return result;
 }
 
-QCoro::Task<StreamResult> stream(QNetworkAccessManager& manager, const PreparedRequest& prepared,
-    NasStreamGet::ChunkReceiver receiver)
+QCoro::Task<StreamResult> stream(PreparedRequest prepared, NasStreamGet::ChunkReceiver receiver)
 {
-    const ReplyHolder reply(manager.get(NetworkRequest::of(prepared)));
     const qint64 readAhead = readAheadBytes.load();
-    // Never wait for more than Qt reads ahead: it would stop reading before the piece is whole.
+    // Never wait for more than is read ahead.
     const qint64 handOff = std::min(handOffBytes.load(), readAhead / 2);
-    reply->setReadBufferSize(readAhead);
-    // The context of every connection and deferred call below: they end with this frame.
-    QObject watch;
+    auto fetching = SocketStream::fetch(std::move(prepared), std::move(receiver), SocketStream::Sizes {readAhead, handOff});
+    const SocketStream::Outcome outcome = co_await std::move(fetching);
 
     StreamResult result;
-    StopReason reason = StopReason::none;
-    bool receiverRefused = false;
-    // The abort is deferred, so that the reply never finishes inside the receiver or a timer's
-    // own callback.
-    const auto stop = [&reason, &watch, replyPointer = reply.get()](StopReason why) {
-        if (reason != StopReason::none) {
-            return;
-        }
-        reason = why;
-        QMetaObject::invokeMethod(&watch, [replyPointer] { replyPointer->abort(); }, Qt::QueuedConnection);
-    };
-
-    QByteArray errorBytes;
-    const auto pump = [&](bool whole) {
-        if (reason != StopReason::none || (!whole && reply->bytesAvailable() < handOff)) {
-            return;
-        }
-        const QByteArray bytes = reply->readAll();
-        if (bytes.isEmpty()) {
-            return;
-        }
-        if (!isSuccess(statusOf(*reply))) {
-            errorBytes += bytes.left(errorBodyLimit - errorBytes.size());
-            return;
-        }
-        const StreamChunk chunk {bytes, result.received, declaredLength(*reply).value_or(-1), statusOf(*reply).value_or(0),
-            reply->rawHeader("Content-Range")};
-        result.received += bytes.size();
-        if (!receiver(chunk)) {
-            receiverRefused = true;
-            stop(StopReason::cancelled);
-        }
-    };
-
-    Clock& clock = WorkerContext::current().clock();
-    const std::unique_ptr<ClockTimer> connectTimer
-        = clock.singleShot(NasHttpClient::connectTimeout, [&stop] { stop(StopReason::connectTimedOut); });
-    const auto connected = [&connectTimer] { connectTimer->stop(); };
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &watch, connected);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, connected);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, [&pump] { pump(false); });
-    if (const auto& token = prepared.option.cancelToken) {
-        QObject::connect(token.get(), &NasCancelToken::cancelled, &watch, [&stop] { stop(StopReason::cancelled); });
-    }
-
-    co_await reply.get();
-    pump(true);
-
-    result.httpStatus = statusOf(*reply);
-    result.headers = reply->rawHeaderPairs();
-    const QNetworkReply::NetworkError error = reply->error();
-    if (receiverRefused) {
+    result.received = outcome.received;
+    result.httpStatus = outcome.httpStatus;
+    result.headers = outcome.headers;
+    const QNetworkReply::NetworkError error = outcome.error;
+    const std::optional<qint64> declared = outcome.declaredLength;
+    if (outcome.receiverRefused) {
         result.end = StreamEnd::receiverFailed;
         result.message = QStringLiteral("the receiver refused a chunk after %1 bytes").arg(result.received);
-    } else if (reason != StopReason::none) {
-        result.end = reason == StopReason::cancelled ? StreamEnd::cancelled : StreamEnd::transportFailed;
-        result.failure = classifyFailure(error, reason, reply->errorString());
-    } else if (result.httpStatus && !isSuccess(result.httpStatus)
-               && (error == QNetworkReply::NoError || isHttpStatusError(error))) {
+    } else if (outcome.stoppedBy != StopReason::none) {
+        result.end = outcome.stoppedBy == StopReason::cancelled ? StreamEnd::cancelled : StreamEnd::transportFailed;
+        result.failure = classifyFailure(error, outcome.stoppedBy, outcome.errorString);
+    } else if (result.httpStatus && !isSuccess(result.httpStatus) && error == QNetworkReply::NoError) {
         result.end = StreamEnd::httpError;
-        const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        result.errorBody = AnswerBody::decode(contentType, errorBytes);
-    } else if (bodyEndedEarly(error, result, declaredLength(*reply))) {
+        result.errorBody = AnswerBody::decode(outcome.contentType, outcome.errorBytes);
+    } else if (bodyEndedEarly(error, result, declared)) {
         // The device's answer broke off inside its body: a fault of its framing, as when the
         // connection stays quiet about it.
         result.end = StreamEnd::transportFailed;
         result.failure = failureOf(TransportFailureKind::unknown, true,
             QStringLiteral("the body ended after %1 of %2 bytes: %3")
                 .arg(result.received)
-                .arg(declaredLength(*reply).value_or(0))
-                .arg(reply->errorString()));
+                .arg(declared.value_or(0))
+                .arg(outcome.errorString));
     } else if (error != QNetworkReply::NoError) {
         result.end = StreamEnd::transportFailed;
-        result.failure = classifyFailure(error, StopReason::none, reply->errorString());
-    } else if (const auto declared = declaredLength(*reply); declared && result.received < *declared) {
-        result.end = StreamEnd::transportFailed;
-        result.failure = failureOf(TransportFailureKind::unknown, true,
-            QStringLiteral("the body ended after %1 of %2 bytes").arg(result.received).arg(*declared));
+        result.failure = classifyFailure(error, StopReason::none, outcome.errorString);
     } else {
         result.end = StreamEnd::done;
     }
@@ -241,7 +148,6 @@ QCoro::Task<StreamResult> get(NasRequest request, ChunkReceiver receiver)
     request.body.reset();
     const std::shared_ptr<NasHttpClient> client = NasHttpClient::current();
     const NasHttpClient::InFlight counted(client);
-    const std::shared_ptr<StreamManager> streams = WorkerContext::current().instances().findOrCreate<StreamManager>();
 
     // Tasks are made in statements of their own: g++ 12 destroys argument copies of a
     // coroutine called inside a co_await expression twice.
@@ -261,7 +167,7 @@ QCoro::Task<StreamResult> get(NasRequest request, ChunkReceiver receiver)
         result = failedBeforeSending(StreamEnd::transportFailed, TransportFailureKind::unknown,
             QStringLiteral("not an http or https address"));
     } else {
-        QCoro::Task<StreamResult> streaming = stream(streams->manager, prepared, std::move(receiver));
+        QCoro::Task<StreamResult> streaming = stream(prepared, std::move(receiver));
         StreamResult streamed = co_await std::move(streaming);
         result = std::move(streamed);
     }

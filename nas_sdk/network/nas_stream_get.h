@@ -12,7 +12,9 @@
 // go straight into a file: nothing is kept in memory beyond the piece being handed over. The
 // request takes the shared client's road: the interceptor sets the address, encodes the path,
 // adds the session and logs it; the client's TLS configuration and connect time-out apply; a
-// transport failure or a cancel asks for a re-probe of the device's addresses.
+// transport failure or a cancel asks for a re-probe of the device's addresses. The body is read
+// on the calling worker's own thread straight from its socket (socket_stream.h), over
+// connections kept open per device between answers.
 //
 //     auto receiver = [&file](const StreamChunk& chunk) { return file.write(chunk.bytes) == chunk.bytes.size(); };
 //     auto task = NasStreamGet::get(std::move(request), receiver);
@@ -39,10 +41,10 @@ namespace NasStreamGet {
 
 using ChunkReceiver = std::function<bool(const StreamChunk& chunk)>;
 
-// How a stream takes its body from Qt: how far Qt reads ahead while the receiver is busy, and
-// how much has to be waiting before it is handed over (less only at the end). Over TLS, Qt
-// announces every few kilobytes decrypted; taking them in bigger pieces saves a hand-off and a
-// receiver call for each. Settable for measurements; applies to the streams started after.
+// How a stream takes its body from its connection: how much the connection may hold unread
+// while the receiver is busy, and how much is gathered before it is handed over (less only at
+// the end). Bigger pieces save a receiver call each. Settable for measurements; applies to the
+// streams started after.
 struct Tuning {
     qint64 readAheadBytes = 4 * 1024 * 1024;
     qint64 handOffBytes = 256 * 1024;
