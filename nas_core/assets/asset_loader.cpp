@@ -195,6 +195,11 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("sync/icon_sharing_out_arrow"), QStringLiteral("arrow_up")},
         {QStringLiteral("morvek/icon_sharing_step_one"), QStringLiteral("device")},
         {QStringLiteral("morvek/icon_sharing_step_two"), QStringLiteral("device")},
+        // The sign-in banner and the pictures of the device models: drawn artwork.
+        {QStringLiteral("login/ic_banner"), QStringLiteral("banner_art")},
+        {QStringLiteral("login/ic_q7_devices"), QStringLiteral("device_art")},
+        {QStringLiteral("morvek/icon_dravik_1"), QStringLiteral("device_art")},
+        {QStringLiteral("morvek/icon_dravik_1_pro"), QStringLiteral("device_art")},
     };
     if (const auto found = exact.constFind(name); found != exact.constEnd()) {
         return *found;
