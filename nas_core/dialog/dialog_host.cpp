@@ -18,6 +18,9 @@
 #include <utility>
 
 namespace {
+// How far an attached pop-up stays from the window's edges.
+constexpr int popupEdgeMargin = 12;
+
 QPointer<DialogHost>& installedHost()
 {
     static QPointer<DialogHost> host;
@@ -340,8 +343,9 @@ void DialogLayer::placeContent()
             const QPoint local = mapFrom(window(), below);
             target = QRect(QPoint(local.x() - size.width() / 2, local.y() + 4), size);
         }
-        target.moveLeft(std::clamp(target.left(), 0, qMax(0, width() - size.width())));
-        target.moveTop(std::clamp(target.top(), 0, qMax(0, height() - size.height())));
+        const int margin = qMin(popupEdgeMargin, qMax(0, qMin(width() - size.width(), height() - size.height()) / 2));
+        target.moveLeft(std::clamp(target.left(), margin, qMax(margin, width() - size.width() - margin)));
+        target.moveTop(std::clamp(target.top(), margin, qMax(margin, height() - size.height() - margin)));
     } else {
         target = QStyle::alignedRect(Qt::LeftToRight, options_.alignment, size, rect());
     }
