@@ -9,10 +9,15 @@
 #include "app/pages/home/home.h"
 #include "app/pages/home/more_icon_widget.h"
 #include "app/pages/home/side_menu_items.h"
+#include "app/pages/nas_list/nas_list_rules.h"
 #include "app/pages/poster/detail/detail_arguments.h"
 #include "app/startup/app_main.h"
 #include "app/util/app_language.h"
+#include "nas_core/i18n/strings.g.h"
 #include "nas_core/widgets/translation_select.h"
+#include "nas_sdk/api/discovery/device_discovery_settings.h"
+#include "tests/support/fake_device/cloud_endpoints.h"
+#include "tests/support/fake_device/discovery_responder.h"
 #include "tests/support/fake_device/media_detail_endpoints.h"
 #include "tests/support/fake_device/media_library_endpoints.h"
 
@@ -92,6 +97,33 @@ protected:
         library.emplace(device, 40);
         detail.emplace(device, library->catalog());
         seedFiles();
+        offerDevices();
+    }
+
+    // Devices for the device lists: two found on the local network (answered on loopback, never
+    // a multicast group) and three in the cloud's account lists.
+    void offerDevices()
+    {
+        responder = std::make_unique<DiscoveryResponder>(DiscoveryResponder::Record {});
+        ASSERT_TRUE(responder->isBound());
+        {
+            auto store = SettingsStore::open(settingsPath());
+            ASSERT_TRUE(store.ok());
+            ASSERT_TRUE(store.value()->writeText(DeviceDiscoverySettings::groupKey, QStringLiteral("127.0.0.1")));
+            ASSERT_TRUE(store.value()->writeText(DeviceDiscoverySettings::portKey, QString::number(responder->port())));
+        }
+        cloud->addRoute(HttpMethod::get, PathPattern::exact("/tools/getSameNetNasList"),
+            [](const DeviceRequest&) { return DeviceEnvelope::success(nlohmann::ordered_json {{"nasL", nlohmann::ordered_json::array()}}); },
+            RouteOptions {RouteAccess::open});
+        cloudApi.emplace(*portal);
+        const auto entry = [](const std::string& sn, int online, const std::string& model) {
+            return nlohmann::ordered_json {{"sn", sn}, {"phone_name", "owner-" + sn}, {"email", ""},
+                {"phone", "+8613800138000"}, {"admin_phone", "no"}, {"nas_model", model}, {"online", online},
+                {"create_time", "2024-05-01 10:00:00"}};
+        };
+        const nlohmann::ordered_json devices = nlohmann::ordered_json::array(
+            {entry("FAKE00000000001", 1, "Dravik 1"), entry("FAKE00000000002", 0, "Dravik 1 PRO"), entry("FAKE00000000003", 1, "Q8 Home")});
+        cloudApi->setDevices(devices, devices);
     }
 
     void TearDown() override
@@ -102,6 +134,8 @@ protected:
         HomeTest::TearDown();
         detail.reset();
         library.reset();
+        cloudApi.reset();
+        responder.reset();
     }
 
     void seedFiles()
@@ -124,7 +158,11 @@ protected:
     {
         const QString base = QStringLiteral("/home/posterPage/");
         const SdkFilmsDetailList film = record(1000);
+        const QVariant deviceList = NasListRules::argumentMap(
+            QStringLiteral("13800138000"), QString(), QString(), QString(), NasListRules::fromLogin);
         const std::map<QString, QVariant> table {
+            {QStringLiteral("/nasList"), deviceList},
+            {QStringLiteral("/login/nasList"), deviceList},
             {base + QStringLiteral("filmDetail"), DetailArguments::of(film, 0, FilmStatus::recent)},
             {base + QStringLiteral("metaPage"), QVariantMap {{QStringLiteral("data"), QVariant::fromValue(film)}}},
             {base + QStringLiteral("contentPage"), QVariantMap {{QStringLiteral("data"), QVariant::fromValue(film)}}},
@@ -135,6 +173,32 @@ protected:
         };
         const auto found = table.find(path);
         return found == table.end() ? QVariant() : found->second;
+    }
+
+    // The window as the root view makes it: the overlay, and the routes inside every table's
+    // provider (the kit's too, so that its texts follow the language).
+    void openTourWindow(const QString& route)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(sizes().front().size);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        DialogHost* dialogs = DialogHost::install(window.get());
+        router = new Router(controllers, dialogs);
+        router->setAnimationsEnabled(false);
+        QWidget* wrapped = router;
+        for (const auto& provider : appTextProviders()) {
+            wrapped = provider(wrapped);
+        }
+        wrapped = new nas_core::TranslationProvider(wrapped);
+        wrapped->setParent(window.get());
+        layout->addWidget(wrapped);
+        dialogs->raise();
+        router->addRoutes(AppPages::pages(repository));
+        router->setUnknownRoute(AppPages::unknownRoute());
+        router->openInitial(route);
+        window->show();
+        drainEvents();
     }
 
     // Lets what the screen started run for a bounded time.
@@ -267,6 +331,16 @@ protected:
                 [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("uploadButton")); }},
             {QStringLiteral("sort_menu"), QStringLiteral("/file"),
                 [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("sortButton")); }},
+            {QStringLiteral("login_tab_phone"), QStringLiteral("/login"),
+                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginTab1")); }},
+            {QStringLiteral("login_tab_email"), QStringLiteral("/login"),
+                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginTab2")); }},
+            {QStringLiteral("login_tab_qr"), QStringLiteral("/login"),
+                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginTab3")); }},
+            {QStringLiteral("loginInternal_tab_phone"), QStringLiteral("/loginInternal"),
+                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginInternalTab1")); }},
+            {QStringLiteral("loginInternal_tab_email"), QStringLiteral("/loginInternal"),
+                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginInternalTab2")); }},
         };
     }
 
@@ -292,6 +366,8 @@ protected:
     QStringList skipped;
     std::optional<MediaLibraryEndpoints> library;
     std::optional<MediaDetailEndpoints> detail;
+    std::unique_ptr<DiscoveryResponder> responder;
+    std::optional<CloudEndpoints> cloudApi;
 };
 
 TEST_F(ScreenTour, ShootsEveryScreenInBothLanguagesAtBothSizes)
@@ -307,7 +383,7 @@ TEST_F(ScreenTour, ShootsEveryScreenInBothLanguagesAtBothSizes)
         await(restoreAppLanguage(tag));
         nas_file_manager::LocaleSettings::setLocaleSync(
             tag == QLatin1String("zh_CN") ? nas_file_manager::AppLocale::zhCn : nas_file_manager::AppLocale::en);
-        openWindow(QStringLiteral("/file"));
+        openTourWindow(QStringLiteral("/file"));
         settle();
         tourRoutes();
         tourSideEntries();
