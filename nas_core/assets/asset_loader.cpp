@@ -198,6 +198,7 @@ QString AssetLoader::glyphOf(const QString& name)
         // The sign-in banner and the pictures of the device models: drawn artwork.
         {QStringLiteral("login/ic_banner"), QStringLiteral("banner_art")},
         {QStringLiteral("login/ic_q7_devices"), QStringLiteral("device_art")},
+        {QStringLiteral("login/launch_flash_device"), QStringLiteral("device_art")},
         {QStringLiteral("morvek/icon_dravik_1"), QStringLiteral("device_art")},
         {QStringLiteral("morvek/icon_dravik_1_pro"), QStringLiteral("device_art")},
     };
@@ -245,7 +246,7 @@ AssetLoader::Resolved AssetLoader::resolve(const QString& name, ImageFormat form
     if (QFile::exists(bitmap)) {
         return Resolved {bitmap, false, std::nullopt};
     }
-    if (name == QLatin1String("splash") || name == QLatin1String("login/launch_flash_device")) {
+    if (name == QLatin1String("splash")) {
         return Resolved {QStringLiteral(":/nas_core/splash.svg"), true, std::nullopt};
     }
     return Resolved {glyphRoot + glyphOf(name) + QStringLiteral(".svg"), true, tintOfName(name)};
