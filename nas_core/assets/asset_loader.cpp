@@ -199,6 +199,9 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("login/ic_banner"), QStringLiteral("banner_art")},
         {QStringLiteral("login/ic_q7_devices"), QStringLiteral("device_art")},
         {QStringLiteral("login/launch_flash_device"), QStringLiteral("device_art")},
+        // A device's online state on its card: a dot, not another device.
+        {QStringLiteral("login/ic_nas_online"), QStringLiteral("status_dot")},
+        {QStringLiteral("login/ic_919090_nas_online"), QStringLiteral("status_dot")},
         {QStringLiteral("morvek/icon_dravik_1"), QStringLiteral("device_art")},
         {QStringLiteral("morvek/icon_dravik_1_pro"), QStringLiteral("device_art")},
     };

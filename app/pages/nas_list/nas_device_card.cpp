@@ -68,7 +68,8 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr& entry, const Texts& texts, std
     statusRow->addStretch(1);
     const bool online = entry.hasOnline();
     statusRow->addWidget(new LoadAssetImage(
-        online ? QStringLiteral("login/ic_nas_online") : QStringLiteral("login/ic_919090_nas_online"), 16, 16, this));
+        online ? QStringLiteral("login/ic_nas_online") : QStringLiteral("login/ic_919090_nas_online"), 16, 16, this,
+        online ? std::optional<QColor>(palette.success) : std::nullopt));
     auto* status = new QLabel(texts.status, this);
     status->setObjectName(QStringLiteral("deviceStatus"));
     status->setStyleSheet(
