@@ -94,3 +94,16 @@ fuzz: deps
 
 clean:
 	@rm -rf build
+
+# Screenshots of every route, side entry and pop-up in both languages at the window's minimum
+# size and at 1920x1080, under Xvfb at 1x and 2x scale, into build/screens/1x and build/screens/2x.
+.PHONY: screens
+SCREENS    := build/screens
+screens: deps
+	@cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAS_SANITIZE=ON -DNAS_WERROR=$(WERROR) \
+	  -DCMAKE_JOB_POOLS=link=$(LINK_JOBS) -DCMAKE_JOB_POOL_LINK=link >/dev/null
+	@cmake --build $(SANITIZE) -j $(JOBS) --target app_screen_tour_test
+	@for scale in 1 2; do \
+	  NAS_SHOT_DIR=$(CURDIR)/$(SCREENS)/$${scale}x QT_SCALE_FACTOR=$$scale QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+	    xvfb-run -a -s "-screen 0 3840x2160x24" $(SANITIZE)/tests/app_screen_tour_test || exit 1; \
+	done

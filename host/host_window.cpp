@@ -1,6 +1,7 @@
 #include "host/host_window.h"
 
 #include "host/splash_window.h"
+#include "host/window_compositing.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -34,7 +35,7 @@ HostWindow::~HostWindow() = default;
 
 bool HostWindow::supportsOpacity()
 {
-    return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    return WindowCompositing::opacityHonoured();
 }
 
 void HostWindow::showSplashScreen()
@@ -106,6 +107,11 @@ void HostWindow::showThenWhenDrawn()
     winId();
     if (QWindow* native = windowHandle()) {
         native->installEventFilter(this);
+    }
+    if (!withOpacity_ && splash_ != nullptr) {
+        // An opaque window under the splash would show around it: the splash steps aside as the
+        // window appears, and closes once the window is drawn.
+        splash_->hide();
     }
     if (!isVisible()) {
         show();

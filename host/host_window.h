@@ -15,8 +15,9 @@ class SplashWindow;
 //
 // The window is mapped at the hand-over, at opacity 0 and under the splash, and the fade starts
 // only once its first frame has been drawn, so nothing half-built ever shows around the splash.
-// Where the platform cannot make a window transparent (Wayland), the splash closes once the
-// window under it has been drawn.
+// Where the platform cannot make a window transparent (Wayland, X11 without a compositing
+// manager), the splash steps aside as the window is mapped, so that no part of the larger window
+// shows around it, and closes once the window has been drawn.
 class HostWindow : public QMainWindow {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "app/util/app_language.h"
 
 #include "nas_cloud_drive/i18n/strings.g.h"
+#include "nas_core/i18n/strings.g.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_i18n/language_choice.h"
 #include "nas_video_player/i18n/strings.g.h"
@@ -21,4 +22,8 @@ QCoro::Task<> restoreAppLanguage(QString savedTag)
 {
     auto restoring = nas_i18n::restoreSavedLanguage<nas_file_manager::PackageTraits>(std::optional<QString>(savedTag));
     co_await std::move(restoring);
+    // The kit's table of that language too: its texts read without a widget (a field's hint)
+    // would otherwise stay English.
+    auto kit = nas_core::LocaleSettings::loadTable(nas_core::LocaleSettings::currentLocale());
+    co_await std::move(kit);
 }

@@ -203,6 +203,15 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("mine/icon_customer_service"), QStringLiteral("headset")},
         // The side menu's mark of the program.
         {QStringLiteral("menu/icon_mor_vek"), QStringLiteral("brand")},
+        // The sign-in banner and the pictures of the device models: drawn artwork.
+        {QStringLiteral("login/ic_banner"), QStringLiteral("banner_art")},
+        {QStringLiteral("login/ic_q7_devices"), QStringLiteral("device_art")},
+        {QStringLiteral("login/launch_flash_device"), QStringLiteral("device_art")},
+        // A device's online state on its card: a dot, not another device.
+        {QStringLiteral("login/ic_nas_online"), QStringLiteral("status_dot")},
+        {QStringLiteral("login/ic_919090_nas_online"), QStringLiteral("status_dot")},
+        {QStringLiteral("morvek/icon_dravik_1"), QStringLiteral("device_art")},
+        {QStringLiteral("morvek/icon_dravik_1_pro"), QStringLiteral("device_art")},
     };
     if (const auto found = exact.constFind(name); found != exact.constEnd()) {
         return *found;
@@ -248,7 +257,7 @@ AssetLoader::Resolved AssetLoader::resolve(const QString& name, ImageFormat form
     if (QFile::exists(bitmap)) {
         return Resolved {bitmap, false, std::nullopt};
     }
-    if (name == QLatin1String("splash") || name == QLatin1String("login/launch_flash_device")) {
+    if (name == QLatin1String("splash")) {
         return Resolved {QStringLiteral(":/nas_core/splash.svg"), true, std::nullopt};
     }
     return Resolved {glyphRoot + glyphOf(name) + QStringLiteral(".svg"), true, tintOfName(name)};

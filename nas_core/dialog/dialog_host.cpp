@@ -18,6 +18,9 @@
 #include <utility>
 
 namespace {
+// How far an attached pop-up stays from the window's edges.
+constexpr int popupEdgeMargin = 12;
+
 QPointer<DialogHost>& installedHost()
 {
     static QPointer<DialogHost> host;
@@ -340,9 +343,9 @@ void DialogLayer::placeContent()
             const QPoint local = mapFrom(window(), below);
             target = QRect(QPoint(local.x() - size.width() / 2, local.y() + 4), size);
         }
-        // Kept clear of the window's edges (up to 8 px where there is room), never flush on them.
+        // Kept clear of the window's edges (up to popupEdgeMargin where there is room), never flush on them.
         const auto keepClear = [](int position, int room) {
-            const int gap = qMin(8, qMax(0, room) / 2);
+            const int gap = qMin(popupEdgeMargin, qMax(0, room) / 2);
             return std::clamp(position, gap, qMax(0, room) - gap);
         };
         target.moveLeft(keepClear(target.left(), width() - size.width()));

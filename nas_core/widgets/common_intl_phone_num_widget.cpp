@@ -178,11 +178,13 @@ void CommonIntlPhoneNumWidget::openPicker()
 
 void CommonIntlPhoneNumWidget::paintEvent(QPaintEvent* /*event*/)
 {
+    // Framed like the other fields: the surface inside a hairline border.
+    const NasPalette& palette = NasPalette::current();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(NasPalette::current().brandTint);
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    painter.setPen(QPen(palette.border, 1));
+    painter.setBrush(palette.surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 }
 
 void CommonIntlPhoneNumWidget::changeEvent(QEvent* event)

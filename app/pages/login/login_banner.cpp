@@ -15,9 +15,10 @@ QLabel* motto(QWidget* parent)
     auto* label = new QLabel(parent);
     QFont font(QStringLiteral("MyCustomFont"));
     font.setFamilies({QStringLiteral("MyCustomFont"), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(40);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 8);
+    font.setPixelSize(32);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     label->setFont(font);
+    label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(NasPalette::current().strongText)));
     return label;
 }
@@ -36,7 +37,11 @@ LoginBanner::LoginBanner(QWidget* parent)
     column->addWidget(change_);
     column->addWidget(memory_);
     column->addSpacing(24);
-    column->addWidget(new LoadAssetImage(QStringLiteral("login/ic_banner"), 460, 300, this));
+    auto* art = new LoadAssetImage(QStringLiteral("login/ic_banner"), artWidth, artHeight, this, NasPalette::current().brand);
+    art->setObjectName(QStringLiteral("loginBannerArt"));
+    column->addWidget(art, 0, Qt::AlignHCenter);
+    // One width in every language: the form beside it stays where it is when the language changes.
+    setFixedWidth(bannerWidth);
     retranslate();
 }
 

@@ -9,6 +9,10 @@ class LoginBanner : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int bannerWidth = 520;
+    static constexpr int artWidth = 460;
+    static constexpr int artHeight = 300;
+
     explicit LoginBanner(QWidget* parent = nullptr);
 
 protected:

@@ -1,6 +1,7 @@
 #include "app/pages/login/login_form.h"
 
 #include "app/pages/login/account_sign_in_controller.h"
+#include "app/pages/login/hover_tip.h"
 #include "app/pages/login/login_captcha_view.h"
 #include "app/pages/login/login_form_email.h"
 #include "app/pages/login/login_form_password.h"
@@ -47,19 +48,18 @@ LoginForm::LoginForm(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<AccountSignI
         LoginWidgets::clickOnEnter(button);
         tabs_[static_cast<std::size_t>(index)] = button;
         if (index == 3) {
-            auto* cell = new QWidget(this);
-            auto* row = new QHBoxLayout(cell);
+            auto* content = new QWidget(this);
+            auto* row = new QHBoxLayout(content);
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(2);
-            row->addStretch(1);
             row->addWidget(button);
-            help_ = new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 16, 16, cell);
+            help_ = new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 16, 16, content);
             help_->setObjectName(QStringLiteral("qrHelp"));
+            helpTip_ = new HoverTip(help_, QString());
             row->addWidget(help_);
-            row->addStretch(1);
-            strip->addWidget(cell, 1);
+            strip->addWidget(LoginWidgets::tabCell(content, this), 1);
         } else {
-            strip->addWidget(button, 1);
+            strip->addWidget(LoginWidgets::tabCell(button, this), 1);
         }
     }
     column->addLayout(strip);
@@ -114,12 +114,9 @@ void LoginForm::styleTabs()
     const NasPalette& palette = NasPalette::current();
     const int selected = sdk_->tabIndex.value();
     for (int index = 0; index < tabCount; ++index) {
-        const bool on = index == selected;
-        tab(index)->setStyleSheet(QStringLiteral("QPushButton { border: none; font-size: %1px; color: %2; }")
-                                      .arg(on ? 18 : 14)
-                                      .arg(cssColor(on ? palette.brand : palette.text)));
+        LoginWidgets::styleTab(tab(index), index == selected);
     }
-    help_->setColor(selected == 3 ? palette.accent : palette.faintText);
+    help_->setColor(selected == 3 ? palette.brand : palette.faintText);
 }
 
 void LoginForm::retranslate()
@@ -130,7 +127,7 @@ void LoginForm::retranslate()
     tab(1)->setText(table.mine().phone());
     tab(2)->setText(table.login().emailLogin());
     tab(3)->setText(table.login().scanCodeLogin());
-    help_->setToolTip(table.mine().openBrontalMobileApp());
+    helpTip_->setText(table.mine().openBrontalMobileApp());
 }
 
 void LoginForm::changeEvent(QEvent* event)

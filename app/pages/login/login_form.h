@@ -7,6 +7,7 @@
 
 class AccountSignInController;
 class DialogHost;
+class HoverTip;
 class LoadAssetImage;
 class LoginSdk;
 class QPushButton;
@@ -46,6 +47,7 @@ private:
     DialogHost* dialogs_;
     std::array<QPushButton*, tabCount> tabs_ {};
     LoadAssetImage* help_ = nullptr;
+    HoverTip* helpTip_ = nullptr;
     QVBoxLayout* body_;
     // Deleted at once by dropView(), which clears this.
     LoginTabView* view_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -20,10 +21,7 @@ namespace {
 const QString defaultInternationalSite = QStringLiteral("https://www.tarvelo.invalid");
 const QString defaultDomesticSite = QStringLiteral("https://www.tarvelo-cn.invalid");
 
-// The same text in every language.
-const QString consentText = QStringLiteral(
-    "Message and data rates may apply. Enter your phone number to receive one-time passcode message to your phone "
-    "from Tarvelo company. Msg freq may vary Reply “HELP” for help, Reply “STOP” to cancel.");
+constexpr int consentLines = 4;
 
 QUrl sitePage(const QString& languageCode, const QString& path)
 {
@@ -84,10 +82,14 @@ LoginRight::LoginRight(std::shared_ptr<LoginSdk> sdk, std::shared_ptr<AccountSig
     agreeRow->addStretch(1);
     column->addLayout(agreeRow);
 
-    auto* consent = new QLabel(consentText, this);
+    consent_ = new QLabel(this);
+    auto* consent = consent_;
     consent->setObjectName(QStringLiteral("smsConsent"));
     consent->setWordWrap(true);
     consent->setFont(small);
+    // Room for the longest wording, so that the form above keeps its place in every language.
+    consent->setMinimumHeight(QFontMetrics(small).lineSpacing() * consentLines);
+    consent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     consent->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(NasPalette::current().secondaryText)));
     column->addWidget(consent);
 
@@ -139,6 +141,7 @@ void LoginRight::retranslate()
     privacy_->setLabel(table.mine().privacyPolicy());
     ipLogin_->setLabel(table.login().ip_login());
     support_->setLabel(table.common().contactTechnicalSupport());
+    consent_->setText(table.login().smsConsent());
 }
 
 void LoginRight::changeEvent(QEvent* event)

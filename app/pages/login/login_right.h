@@ -51,6 +51,7 @@ private:
     std::shared_ptr<LoginSdk> sdk_;
     LoginForm* form_;
     QLabel* agree_;
+    QLabel* consent_ = nullptr;
     MyButton* agreement_;
     MyButton* privacy_;
     MyButton* ipLogin_;

@@ -100,4 +100,28 @@ void clickOnEnter(QAbstractButton* button)
     button->installEventFilter(new EnterClicks(button));
 }
 
+void styleTab(QAbstractButton* tab, bool chosen)
+{
+    const NasPalette& palette = NasPalette::current();
+    tab->setStyleSheet(QStringLiteral("QPushButton { border: none; border-bottom: 2px solid %1; border-radius: 0;"
+                                      " padding: 0 6px; font-size: 16px; font-weight: %2; color: %3; background: transparent; }"
+                                      "QPushButton:focus { background: %4; }")
+                           .arg(chosen ? cssColor(palette.brand) : QStringLiteral("transparent"))
+                           .arg(chosen ? 600 : 400)
+                           .arg(cssColor(chosen ? palette.brand : palette.text), cssColor(palette.accentTint)));
+}
+
+QWidget* tabCell(QWidget* content, QWidget* parent)
+{
+    auto* cell = new QWidget(parent);
+    cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(content);
+    row->addStretch(1);
+    return cell;
+}
+
 } // namespace LoginWidgets

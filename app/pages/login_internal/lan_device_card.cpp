@@ -1,5 +1,6 @@
 #include "app/pages/login_internal/lan_device_card.h"
 
+#include "app/pages/login/login_checks.h"
 #include "app/pages/nas_list/device_list_widgets.h"
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "nas_core/assets/load_asset_image.h"
@@ -39,9 +40,9 @@ MyButton* gradientButton(const QString& text, std::function<void()> onTap, QWidg
 
 } // namespace
 
-QString LanDeviceCard::labelled(const QString& label, const QString& value, bool spaced)
+QString LanDeviceCard::labelled(const QString& label, const QString& value)
 {
-    return FixAutoLines::fixAutoLines(label + (spaced ? QStringLiteral(": ") : QStringLiteral(":")) + value);
+    return FixAutoLines::fixAutoLines(NasListRules::labelLine(label, value, LoginChecks::interfaceLanguage()));
 }
 
 LanDeviceCard::LanDeviceCard(const SdkDeviceInfo& device, const Look& look, std::function<void()> onTap, QWidget* parent)
@@ -73,16 +74,16 @@ LanDeviceCard::LanDeviceCard(const SdkDeviceInfo& device, const Look& look, std:
     if (picture.asset.isEmpty()) {
         column->addSpacing(100);
     } else {
-        auto* image = new LoadAssetImage(picture.asset, 100, 100, content, std::nullopt, ImageFormat::png,
+        auto* image = new LoadAssetImage(picture.asset, 100, 100, content, NasPalette::current().brand, ImageFormat::png,
             picture.cover ? std::optional<BoxFit>(BoxFit::cover) : std::nullopt);
         image->setObjectName(QStringLiteral("devicePicture"));
         column->addWidget(image, 0, Qt::AlignHCenter);
     }
-    column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceModel"), login.equipmentType() + device.nasModel,
+    column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceModel"), labelled(login.equipmentType(), device.nasModel),
         QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(heading), content));
-    column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceSn"), labelled(login.snCode(), device.nasSN, false),
+    column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceSn"), labelled(login.snCode(), device.nasSN),
         QStringLiteral("font-size: 14px; color: %1;").arg(heading), content));
-    column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceAddress"), labelled(login.ipAddress(), device.addr, true),
+    column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("deviceAddress"), labelled(login.ipAddress(), device.addr),
         QStringLiteral("font-size: 14px; color: %1;").arg(look.greyAddress ? cssColor(palette.quietText) : heading), content));
     if (look.notConfirmed) {
         column->addWidget(DeviceListWidgets::centredLabel(QStringLiteral("notConfirmed"), login.notConfirmedSameNetwork(),

@@ -26,9 +26,9 @@ public:
     MyButton* button() const { return button_; }
     const QString& sn() const { return sn_; }
 
-    // "<label>:<value>" (or ": " when `spaced`) with the label's own trailing colon dropped,
+    // "<label>: <value>" in the form of the interface language (see NasListRules::labelLine),
     // breakable between any two characters.
-    static QString labelled(const QString& label, const QString& value, bool spaced);
+    static QString labelled(const QString& label, const QString& value);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -42,6 +42,7 @@ LoginInternalHistory::LoginInternalHistory(
     header->addStretch(1);
     column->addLayout(header);
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* list = new QWidget;
@@ -51,6 +52,13 @@ LoginInternalHistory::LoginInternalHistory(
     rows_->addStretch(1);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
+    // Nothing remembered yet: a sentence in the middle of the page instead of a blank list.
+    empty_ = new QLabel(nas_file_manager::t().lately().noDataAvailable(), this);
+    empty_->setObjectName(QStringLiteral("historyEmpty"));
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(cssColor(NasPalette::current().secondaryText)));
+    empty_->hide();
+    column->addWidget(empty_, 1);
 
     connect(back, &QToolButton::clicked, this, [this] { close(QVariant()); });
     loadData();
@@ -140,6 +148,8 @@ void LoginInternalHistory::rebuild()
         remover->setAutoRaise(true);
         remover->setFixedSize(28, 28);
         LoginWidgets::clickOnEnter(remover);
+        remover->setToolTip(nas_file_manager::t().common().delete_());
+        remover->setAccessibleName(remover->toolTip());
         auto* icon = new LoadAssetImage(QStringLiteral("dialog/icon_dialog_delete"), 20, 20, remover);
         icon->move(4, 4);
         line->addWidget(remover);
@@ -151,4 +161,6 @@ void LoginInternalHistory::rebuild()
         connect(row, &QPushButton::clicked, this, [this, answer] { close(QVariant::fromValue(answer)); });
         connect(remover, &QToolButton::clicked, this, [this, key] { remove(key); });
     }
+    empty_->setVisible(entries_.empty());
+    scroll_->setVisible(!entries_.empty());
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 // The remembered local-network sign-ins ("/loginInternalHistory"), newest first. A tap on a row
@@ -40,4 +42,6 @@ private:
     LanLoginHistory history_;
     std::vector<RememberedLogin> entries_;
     QVBoxLayout* rows_;
+    QScrollArea* scroll_ = nullptr;
+    QLabel* empty_ = nullptr;
 };

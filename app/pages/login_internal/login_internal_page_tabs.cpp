@@ -23,7 +23,7 @@ LoginInternalPageTabs::LoginInternalPageTabs(const QStringList& titles, QWidget*
         connect(button, &QPushButton::clicked, this, [this, index] { setCurrentIndex(index); });
         LoginWidgets::clickOnEnter(button);
         tabs_.push_back(button);
-        strip->addWidget(button, 1);
+        strip->addWidget(LoginWidgets::tabCell(button, this), 1);
     }
     style();
 }
@@ -40,11 +40,7 @@ void LoginInternalPageTabs::setCurrentIndex(int index)
 
 void LoginInternalPageTabs::style()
 {
-    const NasPalette& palette = NasPalette::current();
     for (int index = 0; index < count(); ++index) {
-        const bool on = index == current_;
-        tab(index)->setStyleSheet(QStringLiteral("QPushButton { border: none; font-size: %1px; color: %2; }")
-                                      .arg(on ? 18 : 14)
-                                      .arg(cssColor(on ? palette.brand : palette.text)));
+        LoginWidgets::styleTab(tab(index), index == current_);
     }
 }

@@ -1,5 +1,6 @@
 #include "app/pages/nas_list/nas_device_card.h"
 
+#include "app/pages/login/login_checks.h"
 #include "app/pages/login/login_widgets.h"
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "nas_core/assets/load_asset_image.h"
@@ -26,10 +27,10 @@ QString breakable(const QString& text)
     return out;
 }
 
-// A label without the colon some texts bring along, so the line shows one.
+// A "label: value" line in the form of the interface language.
 QLabel* line(const QString& label, const QString& value, QWidget* parent)
 {
-    auto* text = new QLabel(breakable(label + QStringLiteral(":") + value), parent);
+    auto* text = new QLabel(breakable(NasListRules::labelLine(label, value, LoginChecks::interfaceLanguage())), parent);
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(cssColor(NasPalette::current().heading)));
     return text;
@@ -53,11 +54,11 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr& entry, const Texts& texts, std
     if (picture.asset.isEmpty()) {
         column->addSpacing(100);
     } else {
-        auto* image = new LoadAssetImage(picture.asset, 100, 100, this);
+        auto* image = new LoadAssetImage(picture.asset, 100, 100, this, palette.brand);
         image->setObjectName(QStringLiteral("devicePicture"));
         column->addWidget(image, 0, Qt::AlignHCenter);
     }
-    auto* model = new QLabel(table.login().equipmentType() + entry.nasModel(), this);
+    auto* model = new QLabel(NasListRules::labelLine(table.login().equipmentType(), entry.nasModel(), LoginChecks::interfaceLanguage()), this);
     model->setObjectName(QStringLiteral("deviceModel"));
     model->setAlignment(Qt::AlignCenter);
     model->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(cssColor(palette.heading)));
@@ -67,7 +68,8 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr& entry, const Texts& texts, std
     statusRow->addStretch(1);
     const bool online = entry.hasOnline();
     statusRow->addWidget(new LoadAssetImage(
-        online ? QStringLiteral("login/ic_nas_online") : QStringLiteral("login/ic_919090_nas_online"), 16, 16, this));
+        online ? QStringLiteral("login/ic_nas_online") : QStringLiteral("login/ic_919090_nas_online"), 16, 16, this,
+        online ? std::optional<QColor>(palette.success) : std::nullopt));
     auto* status = new QLabel(texts.status, this);
     status->setObjectName(QStringLiteral("deviceStatus"));
     status->setStyleSheet(

@@ -68,6 +68,20 @@ DevicePicture getImgDevices(const QString& model)
     return {};
 }
 
+QString labelLine(const QString& label, const QString& value, const QString& languageCode)
+{
+    QString bare = label.trimmed();
+    while (bare.endsWith(QLatin1Char(':')) || bare.endsWith(QChar(0xFF1A))) {
+        bare.chop(1);
+        bare = bare.trimmed();
+    }
+    if (bare.isEmpty()) {
+        return value;
+    }
+    const bool chinese = languageCode.startsWith(QLatin1String("zh"));
+    return bare + (chinese ? QString(QChar(0xFF1A)) : QStringLiteral(": ")) + value;
+}
+
 QString deviceName(const SdkNasListSvr& entry)
 {
     const QString name = entry.phoneName();

@@ -46,6 +46,11 @@ struct DevicePicture {
 };
 DevicePicture getImgDevices(const QString& model);
 
+// A "label: value" line of a card in one form per language: Chinese joins with the full-width
+// colon ("标签：值"), any other language with a colon and a blank ("Label: value"). A colon the
+// label brings along is dropped first; an empty label gives the value alone.
+QString labelLine(const QString& label, const QString& value, const QString& languageCode);
+
 // The account shown on a card: its name on the device, else its e-mail.
 QString deviceName(const SdkNasListSvr& entry);
 

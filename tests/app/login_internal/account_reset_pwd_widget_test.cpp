@@ -131,7 +131,7 @@ TEST_F(LanScanTest, TheResetListOpensByItsRouteAndGoesBackToItsOpener)
     scanToEnd(page->scan(), 1);
     const auto* address = page->view()->cards().front()->findChild<QLabel*>(QStringLiteral("deviceAddress"));
     ASSERT_NE(address, nullptr);
-    EXPECT_EQ(address->text(), LanDeviceCard::labelled(nas_file_manager::t().login().ipAddress(), QStringLiteral("127.0.0.1"), true));
+    EXPECT_EQ(address->text(), LanDeviceCard::labelled(nas_file_manager::t().login().ipAddress(), QStringLiteral("127.0.0.1")));
 
     page->findChild<QToolButton*>(QStringLiteral("scanClose"))->click();
     EXPECT_EQ(router->currentName(), QStringLiteral("/opener"));

@@ -151,3 +151,31 @@ TEST(KitErrorText, DiffersFromTheApplicationsTableWhereItShould)
 }
 
 } // namespace
+
+namespace {
+
+struct LabelCase {
+    const char* name;
+    const char* label;
+    const char* language;
+    const char* line;
+};
+
+class LabelLineTest : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(LabelLineTest, OneSeparatorPerLanguage)
+{
+    EXPECT_EQ(NasListRules::labelLine(QString::fromUtf8(GetParam().label), QStringLiteral("X1"), QString::fromUtf8(GetParam().language)),
+        QString::fromUtf8(GetParam().line));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LabelLineTest,
+    ::testing::Values(LabelCase {"English", "SN code", "en", "SN code: X1"},
+        LabelCase {"EnglishWithOwnColon", "IP address: ", "en", "IP address: X1"},
+        LabelCase {"EnglishWithFullWidthColon", "Current location：", "en", "Current location: X1"},
+        LabelCase {"Chinese", "SN码", "zh", "SN码：X1"},
+        LabelCase {"ChineseWithHalfWidthColon", "设备型号:", "zh", "设备型号：X1"},
+        LabelCase {"EmptyLabel", "", "en", "X1"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace

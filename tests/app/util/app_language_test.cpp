@@ -1,5 +1,6 @@
 #include "app/util/app_language.h"
 
+#include "nas_core/i18n/strings.g.h"
 #include "nas_core/language/nas_language.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -73,6 +74,8 @@ TEST_P(AppLanguageRestoreTest, TheSavedLanguageIsCurrentBeforeTheApplicationShow
     EXPECT_EQ(events_, 1);
     const bool chinese = c.expected == nas_file_manager::AppLocale::zhCn;
     EXPECT_EQ(nas_file_manager::t(child).menu().sync(), chinese ? QStringLiteral("文件夹同步") : QStringLiteral("Sync Folder"));
+    // The kit's texts read without a widget follow as well.
+    EXPECT_EQ(nas_core::t().login().inputPhone(), chinese ? QStringLiteral("请输入手机号") : QStringLiteral("Please enter the phone number"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, AppLanguageRestoreTest,

@@ -42,6 +42,10 @@ TEST_P(AssetGlyphTest, ANameFindsItsGlyph)
 
 INSTANTIATE_TEST_SUITE_P(Names, AssetGlyphTest,
     ::testing::Values(GlyphCase {"Close", QStringLiteral("login/ic_nas_list_close"), QStringLiteral("close")},
+        GlyphCase {"SignInBanner", QStringLiteral("login/ic_banner"), QStringLiteral("banner_art")},
+        GlyphCase {"DeviceQ8", QStringLiteral("login/launch_flash_device"), QStringLiteral("device_art")},
+        GlyphCase {"DeviceDravik1", QStringLiteral("morvek/icon_dravik_1"), QStringLiteral("device_art")},
+        GlyphCase {"DeviceOnline", QStringLiteral("login/ic_nas_online"), QStringLiteral("status_dot")},
         GlyphCase {"Refresh", QStringLiteral("other/icon_refresh"), QStringLiteral("refresh")},
         GlyphCase {"SignInUser", QStringLiteral("login/icon_register_user"), QStringLiteral("user")},
         GlyphCase {"SignInPassword", QStringLiteral("login/icon_register_pwd"), QStringLiteral("lock")},
