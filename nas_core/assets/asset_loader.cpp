@@ -195,6 +195,16 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("sync/icon_sharing_out_arrow"), QStringLiteral("arrow_up")},
         {QStringLiteral("morvek/icon_sharing_step_one"), QStringLiteral("device")},
         {QStringLiteral("morvek/icon_sharing_step_two"), QStringLiteral("device")},
+        // The settings window's entries: one picture each, none a person but the account.
+        {QStringLiteral("mine/icon_mine_user_control"), QStringLiteral("users")},
+        {QStringLiteral("mine/icon_mine_device_control"), QStringLiteral("device")},
+        {QStringLiteral("mine/icon_disk_info"), QStringLiteral("disk")},
+        {QStringLiteral("mine/ic_setting"), QStringLiteral("network")},
+        // A disk's card shows a disk, not the check mark its "normal" would draw.
+        {QStringLiteral("mine/icon_disk_normal"), QStringLiteral("disk")},
+        // A wired port shows its plug; the Wi-Fi card keeps the waves.
+        {QStringLiteral("mine/icon_network_online"), QStringLiteral("ethernet")},
+        {QStringLiteral("mine/icon_network_offline"), QStringLiteral("ethernet")},
     };
     if (const auto found = exact.constFind(name); found != exact.constEnd()) {
         return *found;
