@@ -212,6 +212,16 @@ QString AssetLoader::glyphOf(const QString& name)
         {QStringLiteral("login/ic_919090_nas_online"), QStringLiteral("status_dot")},
         {QStringLiteral("morvek/icon_dravik_1"), QStringLiteral("device_art")},
         {QStringLiteral("morvek/icon_dravik_1_pro"), QStringLiteral("device_art")},
+        // The settings window's entries: one picture each, none a person but the account.
+        {QStringLiteral("mine/icon_mine_user_control"), QStringLiteral("users")},
+        {QStringLiteral("mine/icon_mine_device_control"), QStringLiteral("device")},
+        {QStringLiteral("mine/icon_disk_info"), QStringLiteral("disk")},
+        {QStringLiteral("mine/ic_setting"), QStringLiteral("network")},
+        // A disk's card shows a disk, not the check mark its "normal" would draw.
+        {QStringLiteral("mine/icon_disk_normal"), QStringLiteral("disk")},
+        // A wired port shows its plug; the Wi-Fi card keeps the waves.
+        {QStringLiteral("mine/icon_network_online"), QStringLiteral("ethernet")},
+        {QStringLiteral("mine/icon_network_offline"), QStringLiteral("ethernet")},
     };
     if (const auto found = exact.constFind(name); found != exact.constEnd()) {
         return *found;

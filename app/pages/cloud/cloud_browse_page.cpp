@@ -160,6 +160,21 @@ CloudBrowsePage::CloudBrowsePage(const RouteContext& context, Services services,
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->setIconSize(QSize(28, 28));
     table_->verticalHeader()->setDefaultSectionSize(44);
+    // The file lists' look: no frame, a quiet header of left-aligned captions, hairlines
+    // between the rows.
+    {
+        const NasPalette& palette = NasPalette::current();
+        table_->setFrameShape(QFrame::NoFrame);
+        table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        table_->horizontalHeader()->setHighlightSections(false);
+        table_->horizontalHeader()->setFixedHeight(40);
+        table_->setStyleSheet(QStringLiteral("QTableView { background: %1; border: none; }"
+                                             "QTableView::item { border-bottom: 1px solid %2; padding-right: 8px; }"
+                                             "QHeaderView::section { background: %3; color: %4; border: none;"
+                                             " border-bottom: 1px solid %5; padding: 0 8px; font-weight: 600; }")
+                .arg(cssColor(palette.surface), cssColor(palette.hairline), cssColor(palette.surfaceMuted),
+                    cssColor(palette.mutedText), cssColor(palette.divider)));
+    }
     grid_ = new QListView(views_);
     grid_->setObjectName(prefixed("Grid"));
     grid_->setViewMode(QListView::IconMode);

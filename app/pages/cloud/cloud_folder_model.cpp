@@ -92,6 +92,13 @@ QVariant CloudFolderModel::data(const QModelIndex& index, int role) const
 
 QVariant CloudFolderModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) {
+        // Each caption stands over its column's values.
+        const Qt::Alignment alignment = section == timeColumn ? Qt::AlignCenter
+            : section == sizeColumn                           ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                              : (Qt::AlignLeft | Qt::AlignVCenter);
+        return QVariant::fromValue(alignment);
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return {};
     }

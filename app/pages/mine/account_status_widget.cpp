@@ -3,13 +3,10 @@
 #include "app/pages/mine/account_rules.h"
 #include "app/pages/mine/account_tabs.h"
 #include "app/util/app_texts.h"
+#include "app/util/label_text.h"
 #include "nas_sdk/repository/user_repository.h"
 
 #include <QLabel>
-
-namespace {
-const QString fullWidthColon = QStringLiteral("：");
-} // namespace
 
 AccountStatusWidget::AccountStatusWidget(AccountTabContext context, QWidget* parent)
     : AccountTabBody(std::move(context), parent)
@@ -35,7 +32,8 @@ void AccountStatusWidget::showRecord(const SdkUserInfo& user)
 
 void AccountStatusWidget::retranslate()
 {
-    const auto& mine = appTexts(this).mine();
-    created_->setText(mine.accountCreateTime() + fullWidthColon + AccountRules::visibleName(createTime_));
-    status_->setText(mine.accountStatus() + fullWidthColon + AccountTabs::statusText(statusCode_));
+    const auto& texts = appTexts(this);
+    const auto& mine = texts.mine();
+    created_->setText(label_text::withColon(mine.accountCreateTime(), texts) + AccountRules::visibleName(createTime_));
+    status_->setText(label_text::withColon(mine.accountStatus(), texts) + AccountTabs::statusText(statusCode_));
 }

@@ -2,6 +2,7 @@
 
 #include "app/pages/login/account_sign_in_controller.h"
 #include "app/util/app_texts.h"
+#include "app/util/label_text.h"
 #include "nas_core/format/file_size.h"
 #include "nas_sdk/repository/address_session.h"
 #include "nas_sdk/repository/device_origin.h"
@@ -186,7 +187,8 @@ QString usedSpace(const SdkUserMemberInfo& member)
 
 QString creationLine(const SdkUserMemberInfo& member)
 {
-    return VisibleName::of(member.createTime()) + nas_file_manager::t().mine().setUp();
+    const auto& texts = nas_file_manager::t();
+    return VisibleName::of(member.createTime()) + label_text::wordGap(texts) + texts.mine().setUp();
 }
 
 QString roleText(const SdkUserMemberInfo& member)

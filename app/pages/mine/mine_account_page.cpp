@@ -246,7 +246,7 @@ QWidget* MineAccountPage::buildHeader(QWidget* parent)
     NasTextStyles::style(palette.text, 13).applyTo(account_);
     role_ = new QLabel(header);
     role_->setObjectName(QStringLiteral("accountRole"));
-    NasTextStyles::style(palette.placeholder, 13).applyTo(role_);
+    NasTextStyles::style(palette.secondaryText, 13).applyTo(role_);
     help_ = new LoadAssetImage(QStringLiteral("mine/icon_help_tip"), 14, 14, header, palette.secondaryText);
     help_->setObjectName(QStringLiteral("accountHelp"));
     help_->setCursor(Qt::PointingHandCursor);

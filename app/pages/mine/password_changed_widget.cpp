@@ -3,6 +3,7 @@
 #include "app/pages/mine/account_profile_controller.h"
 #include "app/pages/mine/account_rules.h"
 #include "app/util/app_texts.h"
+#include "app/util/label_text.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
@@ -14,10 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace {
-const QString fullWidthColon = QStringLiteral("：");
-} // namespace
 
 PasswordChangedWidget::PasswordChangedWidget(AccountTabContext context,
     std::shared_ptr<AccountProfileController> controller, QWidget* parent)
@@ -71,12 +68,12 @@ void PasswordChangedWidget::retranslate()
     const auto& table = appTexts(this);
     const auto& mine = table.mine();
     const QString blanks = QStringLiteral("    ");
-    account_->setText(blanks + mine.account() + fullWidthColon + blanks + AccountRules::visibleName(name_));
+    account_->setText(blanks + label_text::withColon(mine.account(), table) + blanks + AccountRules::visibleName(name_));
     const std::array<QString, 3> labels {mine.oldPassword(), mine.newPassword(), mine.confirmPassword()};
     const std::array<QString, 3> hints {mine.oldPassword() + QLatin1Char(' ') + mine.noPasswordSet(), mine.passwordLength(),
         mine.confirmPassword()};
     for (std::size_t row = 0; row < labels.size(); ++row) {
-        labels_[row]->setText(labels[row] + fullWidthColon);
+        labels_[row]->setText(label_text::withColon(labels[row], table));
         fields_[row]->input()->setPlaceholderText(hints[row]);
     }
     ok_->setLabel(table.common().ok());

@@ -1,8 +1,8 @@
 #include "app/pages/music/music_disc_view.h"
 
-#include "nas_core/assets/asset_loader.h"
 #include "nas_core/style/nas_palette.h"
 
+#include <QList>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -109,13 +109,31 @@ void MusicDiscView::paintEvent(QPaintEvent* event)
     painter.drawEllipse(QPointF(0, -diameter * 0.11), diameter * 0.025, diameter * 0.025);
     painter.drawEllipse(QPointF(0, 0), diameter * 0.03, diameter * 0.03);
     painter.restore();
-    // The tone arm, standing at the top right.
+    // The tone arm, standing at the top right: drawn, so that it stays sharp at every size (a
+    // pivot with its counterweight, the arm, and the head resting on the record's edge).
     const int armHeight = std::max(1, static_cast<int>(window_.height() * 0.55) - armBottomMargin);
     const int armWidth = std::max(1, armHeight / 3);
-    const QPixmap arm = AssetLoader::pixmap(QStringLiteral("music/ic_cd_stick"), QSize(armWidth, armWidth), devicePixelRatioF());
     const int right = width() - armRightMargin(window_.width());
     const QPointF pivot(right - armWidth / 2.0, armWidth / 2.0);
-    painter.setPen(QPen(palette.mutedText, 6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(pivot, QPointF(pivot.x() - armHeight * 0.25, armHeight));
-    painter.drawPixmap(QPointF(right - armWidth, 0), arm);
+    const qreal base = armWidth * 0.26;
+    const QPointF elbow(pivot.x() - armHeight * 0.2, armHeight * 0.78);
+    const QPointF tip(elbow.x() - armWidth * 0.12, armHeight * 0.9);
+    painter.setPen(QPen(palette.mutedText, std::max(3.0, armWidth * 0.06), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QList<QPointF> {QPointF(pivot.x() + base * 0.3, pivot.y() - base * 1.2), pivot, elbow, tip});
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette.mutedText);
+    painter.drawRoundedRect(QRectF(pivot.x() - base * 0.05, pivot.y() - base * 1.85, base * 0.7, base * 0.8), base * 0.2, base * 0.2);
+    painter.setBrush(palette.border);
+    painter.drawEllipse(pivot, base, base);
+    painter.setBrush(palette.surface);
+    painter.drawEllipse(pivot, base * 0.55, base * 0.55);
+    painter.setBrush(palette.mutedText);
+    painter.drawEllipse(pivot, base * 0.25, base * 0.25);
+    painter.save();
+    painter.translate(tip);
+    painter.rotate(20);
+    painter.setBrush(palette.heading);
+    painter.drawRoundedRect(QRectF(-base * 0.45, -base * 0.2, base * 0.9, base * 1.3), base * 0.15, base * 0.15);
+    painter.restore();
 }

@@ -9,6 +9,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
+#include "nas_file_manager/i18n/strings.g.h"
 #include "nas_router/router.h"
 #include "nas_sdk/log/log.h"
 
@@ -18,6 +19,8 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -197,6 +200,30 @@ void MusicPlayerPage::updatePlaying()
     playButton_->setIcon(AssetLoader::pixmap(playing ? QStringLiteral("music/ic_pause") : QStringLiteral("music/ic_play"),
         QSize(24, 24), devicePixelRatioF(), NasPalette::current().text));
     disc_->setTurning(playing);
+    retranslate();
+}
+
+void MusicPlayerPage::retranslate()
+{
+    const auto& mine = nas_file_manager::t().mine();
+    const std::pair<const char*, QString> tips[] = {{"musicMinimise", mine.musicMinimize()}, {"musicClose", mine.musicClose()},
+        {"musicPrevious", mine.musicPrevious()}, {"musicNext", mine.musicNext()}, {"musicList", mine.playlist()}};
+    for (const auto& [name, tip] : tips) {
+        if (auto* button = findChild<QPushButton*>(QLatin1String(name))) {
+            button->setToolTip(tip);
+        }
+    }
+    if (playButton_ != nullptr) {
+        playButton_->setToolTip(music_.isPlaying.value() ? mine.musicPause() : mine.musicPlay());
+    }
+}
+
+void MusicPlayerPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
 }
 
 void MusicPlayerPage::resizeEvent(QResizeEvent* event)

@@ -33,6 +33,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -41,6 +42,8 @@ private:
     QPushButton* iconButton(const QString& name, const QString& asset, int size);
     void updateTitle();
     void updatePlaying();
+    // The controls' tooltips in the current language.
+    void retranslate();
     QCoro::Task<> closeAndGoBack();
 
     PageContext context_;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +28,11 @@ void GroupedGridView::setParameters(GroupedGridParameters parameters)
 {
     parameters_ = parameters;
     relayout();
+}
+
+void GroupedGridView::setScrollBarGap(int gap)
+{
+    setViewportMargins(0, 0, std::max(0, gap), 0);
 }
 
 void GroupedGridView::setModel(QAbstractItemModel* model)

@@ -29,6 +29,8 @@ public:
     explicit GroupedGridView(QWidget* parent = nullptr);
 
     void setParameters(GroupedGridParameters parameters);
+    // Clear space between the last column and the scroll bar (0 at first).
+    void setScrollBarGap(int gap);
     const GroupedTimelineLayout& timelineLayout() const { return layout_; }
     void setModel(QAbstractItemModel* model) override;
 

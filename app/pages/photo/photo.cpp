@@ -229,6 +229,8 @@ Photo::Photo(const RouteContext& context, QWidget* parent, Services services)
     blank_ = new QWidget(body_);
     grid_ = new GroupedGridView(body_);
     grid_->setObjectName(QStringLiteral("photoGrid"));
+    // The last column keeps the tiles' own gap from the scroll bar.
+    grid_->setScrollBarGap(static_cast<int>(GroupedGridParameters {}.tileSpacing));
     model_ = new PhotoGridModel(photos_, grid_);
     grid_->setItemDelegate(new PhotoGridDelegate(*model_, images_.get(), grid_));
     grid_->setModel(model_);

@@ -64,7 +64,7 @@ void PhotoTabBar::restyle()
             QStringLiteral("QPushButton { border: none; border-bottom: 2px solid %1; padding: 6px 2px; color: %2; "
                            "background: transparent; }")
                 .arg(cssColor(chosen ? palette.accent : QColor(Qt::transparent)),
-                    cssColor(chosen ? palette.heading : palette.secondaryText)));
+                    cssColor(chosen ? palette.heading : palette.mutedText)));
     }
 }
 

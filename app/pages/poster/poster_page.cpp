@@ -378,7 +378,8 @@ QWidget* PosterPage::makeRow(const QString& title, const ObservableList<SdkFilms
         header->addWidget(all);
     }
     column->addLayout(header);
-    auto* grid = new TileGrid(tile, columns, kind == 0 ? 20 : 5, 15, row);
+    // A narrower window shrinks the tiles before a line loses one.
+    auto* grid = new TileGrid(tile, columns, kind == 0 ? 20 : 5, 15, 0.6, row);
     const int shown = static_cast<int>(std::min<qsizetype>(list.size(), limit));
     const auto pictureRow = kind == 0 ? PosterTilePicture::Row::watching
                                       : (kind == 1 ? PosterTilePicture::Row::recent : PosterTilePicture::Row::poster);

@@ -202,7 +202,7 @@ TEST(MemberLinesTest, UsedSpaceCreationAndRole)
     EXPECT_EQ(MemberRules::usedSpace(memberOf(Json {{"used_mbytes", 1536}})), QStringLiteral("1.50 GB"));
     EXPECT_EQ(MemberRules::usedSpace(memberOf(Json::object())), MemberRules::usedSpace(memberOf(Json {{"used_mbytes", 0}})));
     EXPECT_EQ(MemberRules::creationLine(memberOf(Json {{"create_time", "2026-03-01"}})),
-        QStringLiteral("2026-03-01") + table().mine().setUp());
+        QStringLiteral("2026-03-01 ") + table().mine().setUp());
     EXPECT_EQ(MemberRules::roleText(memberOf(Json {{"is_admin", true}})), table().login().adminAccount());
     EXPECT_EQ(MemberRules::roleText(memberOf(Json::object())), table().mine().ordinaryUser());
 }

@@ -166,9 +166,19 @@ TEST_F(PosterPageTest, TilesShowTheirPicturesAndTheRowsFitTheWindow)
     }
     const auto* watching = shown.findChild<QWidget*>(QStringLiteral("row0"))->findChild<TileGrid*>();
     ASSERT_NE(watching, nullptr);
-    EXPECT_EQ(watching->columnsAt(1400 - 2 * 46 - 2 * 16), 3) << "four would run off a 1,400 window";
+    // A 1,400 window keeps four to the line by shrinking them, in the Part's shape; wider ones
+    // show them at their full size; far narrower ones wrap.
+    const int narrow = 1400 - 2 * 46 - 2 * 16;
+    EXPECT_EQ(watching->columnsAt(narrow), 4);
+    const QSize shrunk = watching->tileSizeAt(narrow);
+    EXPECT_LE(4 * shrunk.width() + 3 * 20, narrow);
+    EXPECT_LT(shrunk.width(), 330);
+    EXPECT_NEAR(qreal(shrunk.width()) / shrunk.height(), 330.0 / 200.0, 0.02);
     EXPECT_EQ(watching->columnsAt(2000), 4);
+    EXPECT_EQ(watching->tileSizeAt(2000), QSize(330, 200));
+    EXPECT_EQ(watching->columnsAt(700), 3);
     EXPECT_EQ(watching->columnsAt(100), 1);
+    EXPECT_LE(watching->tileSizeAt(100).width(), 100);
 }
 
 TEST_F(PosterPageTest, LongCaptionsRunWhileHovered)

@@ -118,6 +118,17 @@ TEST_F(PosterPictureTest, AHiddenViewLetsItsPictureGoAndGetsItBackWithoutAsking)
     EXPECT_EQ(device.requestCount(), sent) << "both from memory";
 }
 
+TEST_F(PosterPictureTest, AViewResizedWhileItsPictureLoadsStillShowsIt)
+{
+    // A narrower window shrinks the wall's tiles after they have asked for their pictures.
+    auto* view = place(new PosterPictureView(images, {PictureStep::library(QString::fromLatin1(posterPath))}, 12));
+    ASSERT_TRUE(waitUntil([this] { return !requestsTo(posterRoute).empty(); })) << "asked at its first size";
+    view->resize(180, 265);
+    ASSERT_TRUE(waitUntil([view] { return settled(*view); }));
+    EXPECT_EQ(view->state(), PosterPictureView::State::shown);
+    EXPECT_EQ(requestsTo(posterRoute).size(), 1U);
+}
+
 TEST_F(PosterPictureTest, AViewNotYetDrawnAsksNothing)
 {
     const auto sent = device.requestCount();

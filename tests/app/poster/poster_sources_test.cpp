@@ -62,17 +62,19 @@ TEST(PosterSourceRows, EveryStatusInBothLanguages)
         noDetail.erase("detail");
         Json missing = baseSource(2);
         missing.erase("status");
-        const QString local = poster.localPath() + QStringLiteral("/Movies");
+        // English labels end in ": ", Chinese ones in the full-width colon of their table.
+        const QString scraping = chinese ? poster.scrapingInProgress() : QStringLiteral("Scraping in progress: ");
+        const QString local = (chinese ? poster.localPath() : QStringLiteral("Local path: ")) + QStringLiteral("/Movies");
         const Case cases[] = {
             {"waiting", baseSource(0), QStringLiteral("3/40"), poster.waiting(), poster.scanningLocalFiles(), true, 30},
             {"waiting without counts", noCounts, QStringLiteral("0/0"), poster.waiting(), poster.scanningLocalFiles(), true, 30},
             {"waiting without total", noTotal, QStringLiteral("3/-1"), poster.waiting(), poster.scanningLocalFiles(), true, 30},
             {"scanning", baseSource(1), QStringLiteral("12/40"), poster.scanningInProgress(),
-                poster.scrapingInProgress() + QStringLiteral("/Movies/a.mkv"), true, 30},
+                scraping + QStringLiteral("/Movies/a.mkv"), true, 30},
             {"progress below", below, QStringLiteral("12/40"), poster.scanningInProgress(),
-                poster.scrapingInProgress() + QStringLiteral("/Movies/a.mkv"), true, 0},
+                scraping + QStringLiteral("/Movies/a.mkv"), true, 0},
             {"progress above", above, QStringLiteral("3/40"), poster.waiting(), poster.scanningLocalFiles(), true, 100},
-            {"no detail", noDetail, QStringLiteral("12/40"), poster.scanningInProgress(), poster.scrapingInProgress(), true, 0},
+            {"no detail", noDetail, QStringLiteral("12/40"), poster.scanningInProgress(), scraping, true, 0},
             {"complete", baseSource(2), QStringLiteral("12/40"), poster.scanComplete(), local, false, 0},
             {"complete too", baseSource(3), QStringLiteral("12/40"), poster.scanComplete(), local, false, 0},
             {"four", baseSource(4), QStringLiteral("12/40"), QString(), local, false, 0},
@@ -100,7 +102,7 @@ TEST(PosterSourceRows, EveryStatusInBothLanguages)
             EXPECT_EQ(location, QStringLiteral("13800000000 from ") + texts().cloud().mobileCloud());
         }
         cloud["status"] = 1;
-        EXPECT_EQ(PosterSourceRules::rowOf(sourceOf(cloud)).secondLine, poster.scrapingInProgress() + QStringLiteral("/Movies/a.mkv"))
+        EXPECT_EQ(PosterSourceRules::rowOf(sourceOf(cloud)).secondLine, scraping + QStringLiteral("/Movies/a.mkv"))
             << "scanning shows the file, not the account";
     }
     setLanguage(false);

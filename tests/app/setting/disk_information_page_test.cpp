@@ -133,12 +133,12 @@ TEST_F(DiskInformationPageTest, WithoutExternalDisksTwoTabsAndEveryInternalCardR
     EXPECT_EQ(page->tabBar()->tabText(1), QStringLiteral("Internal 2"));
     QWidget* internal = page->tabPages()->widget(1);
     EXPECT_EQ(texts(*internal, QStringLiteral("diskHealth")),
-        (QStringList {QStringLiteral("Health status：Critical"), QStringLiteral("Health status：Critical")}));
+        (QStringList {QStringLiteral("Health status: Critical"), QStringLiteral("Health status: Critical")}));
     EXPECT_EQ(texts(*internal, QStringLiteral("diskKind")),
-        (QStringList {QStringLiteral("Disk type：HDD"), QStringLiteral("Disk type：SSD")}));
+        (QStringList {QStringLiteral("Disk type: HDD"), QStringLiteral("Disk type: SSD")}));
     EXPECT_EQ(texts(*internal, QStringLiteral("diskCapacity")), (QStringList {QStringLiteral("4.00 TB"), QStringLiteral("--")}));
     // No status held: the running time is empty.
-    EXPECT_EQ(texts(*internal, QStringLiteral("diskUsage")).value(0), QStringLiteral("Usage time："));
+    EXPECT_EQ(texts(*internal, QStringLiteral("diskUsage")).value(0), QStringLiteral("Usage time: "));
 }
 
 TEST_F(DiskInformationPageTest, AnAttachedUsbDiskGetsItsTabAndItsPartitions)
@@ -151,8 +151,8 @@ TEST_F(DiskInformationPageTest, AnAttachedUsbDiskGetsItsTabAndItsPartitions)
     page->selectTab(2);
     EXPECT_EQ(page->tabPages()->currentIndex(), 2);
     QWidget* external = page->tabPages()->widget(2);
-    EXPECT_EQ(texts(*external, QStringLiteral("diskKind")), QStringList {QStringLiteral("Disk type：USB")});
-    EXPECT_EQ(texts(*external, QStringLiteral("diskInterface")), QStringList {QStringLiteral("Interface protocol：-")});
+    EXPECT_EQ(texts(*external, QStringLiteral("diskKind")), QStringList {QStringLiteral("Disk type: USB")});
+    EXPECT_EQ(texts(*external, QStringLiteral("diskInterface")), QStringList {QStringLiteral("Interface protocol: -")});
     EXPECT_TRUE(texts(*external, QStringLiteral("diskExpansion")).isEmpty());
     const QStringList cells = texts(*external, QStringLiteral("diskPartition"));
     ASSERT_EQ(cells.size(), 1);

@@ -3,10 +3,12 @@
 #include "app/pages/poster/all/all_list_page.h"
 #include "app/pages/poster/detail/library_picture_seams.h"
 #include "app/pages/poster/detail/related_movies_widget.h"
+#include "app/pages/poster/film_player.h"
 #include "app/pages/poster/help_page.h"
 #include "app/pages/poster/widget/fill_parent.h"
+#include "app/pages/poster/widget/poster_scroll_style.h"
 #include "app/pages/video_player/player_sdk.h"
-#include "app/pages/poster/film_player.h"
+#include "app/util/label_text.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
@@ -151,7 +153,7 @@ void FilmDetailPage::build()
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(PosterScrollStyle::css());
     outer->addWidget(scroll);
     auto* content = new QWidget(scroll);
     content->setMinimumWidth(1080);
@@ -298,10 +300,10 @@ void FilmDetailPage::retranslate()
     }
     const auto& t = texts();
     const SdkFilmsDetailList record = controller_->record();
-    averageLabel_->setText(t.poster().average());
-    cast_->setText(t.poster().cast() + namesOf(record.cast()));
-    director_->setText(t.poster().director() + namesOf(record.director()));
-    year_->setText(t.poster().year({record.release_year().left(20)}));
+    averageLabel_->setText(label_text::withColon(t.poster().average(), t));
+    cast_->setText(label_text::withColon(t.poster().cast(), t) + namesOf(record.cast()));
+    director_->setText(label_text::withColon(t.poster().director(), t) + namesOf(record.director()));
+    year_->setText(label_text::punctuated(t.poster().year({record.release_year().left(20)}), t));
     more_->setText(t.common().more());
     if (auto* play = button(QStringLiteral("play"))) {
         play->setText(t.poster().play());

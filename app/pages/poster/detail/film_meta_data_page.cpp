@@ -4,6 +4,7 @@
 
 #include "app/pages/poster/detail/detail_arguments.h"
 #include "app/pages/poster/help_page.h"
+#include "app/pages/poster/widget/poster_scroll_style.h"
 #include "nas_core/error/error_extension.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -98,7 +99,7 @@ FilmMetaDataPage::FilmMetaDataPage(const RouteContext& context, QWidget* parent)
     row_->setFrameShape(QFrame::NoFrame);
     row_->setWidgetResizable(true);
     row_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    row_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    row_->setStyleSheet(PosterScrollStyle::css());
     panelsBox_ = new QWidget(row_);
     panels_ = new QHBoxLayout(panelsBox_);
     panels_->setSpacing(50);

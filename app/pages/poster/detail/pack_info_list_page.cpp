@@ -6,6 +6,7 @@
 #include "app/pages/poster/detail/detail_arguments.h"
 #include "app/pages/poster/detail/episode_rules.h"
 #include "app/pages/poster/help_page.h"
+#include "app/pages/poster/widget/poster_scroll_style.h"
 #include "app/pages/video_player/player_sdk.h"
 #include "app/pages/poster/film_player.h"
 #include "nas_core/state/controller_registry.h"
@@ -123,7 +124,7 @@ PackInfoListPage::PackInfoListPage(const RouteContext& context, std::shared_ptr<
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(PosterScrollStyle::css());
     outer->addWidget(scroll);
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
@@ -313,7 +314,7 @@ DetailContentPage::DetailContentPage(const RouteContext& context, QWidget* paren
     auto* scroll = new QScrollArea(panel);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(PosterScrollStyle::css());
     // A very long overview is shown up to a bound, marked as cut.
     const QString overview = record->overview();
     overview_ = new QLabel(overview.size() > kLongestOverview ? overview.left(kLongestOverview) + QStringLiteral("…") : overview,

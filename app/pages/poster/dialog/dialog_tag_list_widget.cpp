@@ -2,6 +2,7 @@
 
 #include "app/pages/poster/dialog/tag_item_widget.h"
 #include "app/pages/poster/tags/tag_list_controller.h"
+#include "app/pages/poster/widget/poster_scroll_style.h"
 #include "nas_core/style/nas_palette.h"
 
 #include <QPainter>
@@ -36,7 +37,7 @@ DialogTagListWidget::DialogTagListWidget(QList<Entry> entries, int focusIndex, i
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Scrolled by the wheel, the arrow keys and the selection; no bar inside the narrow panel.
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll_->setStyleSheet(PosterScrollStyle::css());
     auto* list = new QWidget(scroll_);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "app/pages/cloud/baidu_state.h"
 #include "app/pages/poster/mobile_cloud/poster_mobile_cloud_sdk.h"
+#include "app/pages/poster/widget/poster_scroll_style.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
@@ -114,7 +115,8 @@ PosterMobileCloudListWidget::PosterMobileCloudListWidget(BaiduState& state, Post
     list_->setItemDelegate(new FolderRowDelegate(sdk_, list_));
     list_->viewport()->installEventFilter(this);
     list_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; } QListWidget::item { border-bottom: 1px solid %1; }")
-                             .arg(cssColor(NasPalette::current().posterPanel)));
+                             .arg(cssColor(NasPalette::current().posterPanel))
+        + PosterScrollStyle::css());
     column->addWidget(list_);
     connect(&state_.items(), &Observable::changed, this, &PosterMobileCloudListWidget::render);
     connect(&sdk_.selectedFolderId, &Observable::changed, this, &PosterMobileCloudListWidget::renderSelection);

@@ -3,6 +3,7 @@
 #include "app/pages/poster/scrape/dialog_file_item_widget.h"
 #include "app/pages/poster/scrape/poster_add_and_remove_source.h"
 #include "app/pages/poster/scrape/poster_dialog_panel.h"
+#include "app/pages/poster/widget/poster_scroll_style.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -48,7 +49,7 @@ DialogAddScrapeWidget::DialogAddScrapeWidget(PosterAddAndRemoveSource& flow, Dia
     scroll_ = new QScrollArea(panel_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll_->setStyleSheet(PosterScrollStyle::css());
     rows_ = new QWidget(scroll_);
     rowLayout_ = new QVBoxLayout(rows_);
     rowLayout_->setContentsMargins(0, 0, 8, 0);

@@ -8,6 +8,7 @@
 #include "app/pages/poster/scrape/poster_add_and_remove_source.h"
 #include "app/pages/poster/scrape/poster_add_scrape_item_widget.h"
 #include "app/pages/poster/scrape/poster_source_kind_dialog.h"
+#include "app/pages/poster/widget/poster_scroll_style.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
@@ -75,7 +76,7 @@ PosterAddScrapePage::PosterAddScrapePage(const RouteContext& context, Services s
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll_->setStyleSheet(PosterScrollStyle::css());
     auto* content = new QWidget(scroll_);
     rowLayout_ = new QVBoxLayout(content);
     rowLayout_->setContentsMargins(80, 0, 80, 0);

@@ -1,5 +1,6 @@
 #include "app/pages/poster/scrape/poster_source_rules.h"
 
+#include "app/util/label_text.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/util/visible_name.h"
 
@@ -51,7 +52,7 @@ QString locationOf(const SdkScrapeListData& source)
     if (source.storageType() == QLatin1String("Mobile139")) {
         return texts().poster().from({texts().cloud().mobileCloud(), shownName(source.storageUser())});
     }
-    return texts().poster().localPath() + VisibleName::of(source.absolute_path());
+    return label_text::withColon(texts().poster().localPath(), texts()) + VisibleName::of(source.absolute_path());
 }
 
 Row rowOf(const SdkScrapeListData& source)
@@ -74,7 +75,7 @@ Row rowOf(const SdkScrapeListData& source)
     }
     case 1:
         row.statusText = texts().poster().scanningInProgress();
-        row.secondLine = texts().poster().scrapingInProgress() + VisibleName::of(detail.currentFile());
+        row.secondLine = label_text::withColon(texts().poster().scrapingInProgress(), texts()) + VisibleName::of(detail.currentFile());
         row.showsBar = true;
         break;
     case 2:

@@ -190,6 +190,8 @@ void PosterPictureView::tryStep()
             return;
         }
         waitingKey_ = key;
+        waitingSize_ = request.size;
+        waitingDpr_ = request.dpr;
         images_.images->want(this, {request});
         return;
     }
@@ -230,7 +232,7 @@ void PosterPictureView::onReady(const QString& key)
     if (state_ != State::loading || waitingKey_.isEmpty() || key != waitingKey_ || step_ < 0) {
         return;
     }
-    const ImageRequest request {steps_.at(step_).device, size(), devicePixelRatioF()};
+    const ImageRequest request {steps_.at(step_).device, waitingSize_, waitingDpr_};
     if (const auto cached = images_.images->cached(request)) {
         images_.images->forget(this);
         present(*cached);

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -78,6 +79,9 @@ private:
     State state_ = State::waiting;
     int step_ = -1;
     QString waitingKey_;
+    // The size and pixel ratio the awaited picture was asked at (the view may be resized meanwhile).
+    QSize waitingSize_;
+    qreal waitingDpr_ = 1;
     quint64 attempt_ = 0;
     QPixmap picture_;
     QVariantAnimation* fade_ = nullptr;

@@ -12,7 +12,11 @@ QString css()
                           "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
                           "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 40px; }"
                           "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"
+                          "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }"
+                          "QScrollBar::handle:horizontal { background: %1; border-radius: 4px; min-width: 40px; }"
+                          "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+                          "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }")
         .arg(cssColor(handle));
 }
 

@@ -3,6 +3,7 @@
 #include "app/pages/setting/disk/disk_card_rules.h"
 #include "app/pages/setting/disk/disk_size_format.h"
 #include "app/util/app_texts.h"
+#include "app/util/label_text.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/style/nas_palette.h"
 
@@ -15,8 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString colon = QStringLiteral("：");
 
 void frameCard(QFrame* card)
 {
@@ -95,25 +94,27 @@ DiskInternalItem::DiskInternalItem(const SdkDiskInfo& disk, int position, const 
     : QFrame(parent)
 {
     frameCard(this);
-    const auto& mine = appTexts(this).mine();
+    const auto& texts = appTexts(this);
+    const auto& mine = texts.mine();
+    const auto label = [&texts](const QString& name) { return label_text::withColon(name, texts); };
     const QColor dark = NasPalette::current().heading;
     QVBoxLayout* column = cardLayout(this, position, disk_card::capacityOf(disk));
     auto* first = new QHBoxLayout;
-    first->addWidget(pair(mine.diskType() + colon, disk_card::kindOf(disk), this, dark, QStringLiteral("diskKind")), 1);
-    first->addWidget(pair(mine.diskModel(), disk.model(), this, dark, QStringLiteral("diskModel")), 1);
-    first->addWidget(pair(mine.healthStatus() + colon, context.health, this, disk_card::healthColour(disk.status()),
+    first->addWidget(pair(label(mine.diskType()), disk_card::kindOf(disk), this, dark, QStringLiteral("diskKind")), 1);
+    first->addWidget(pair(label(mine.diskModel()), disk.model(), this, dark, QStringLiteral("diskModel")), 1);
+    first->addWidget(pair(label(mine.healthStatus()), context.health, this, disk_card::healthColour(disk.status()),
                           QStringLiteral("diskHealth")),
         1);
     column->addLayout(first);
     auto* second = new QHBoxLayout;
-    second->addWidget(pair(mine.interfaceProtocol(), QStringLiteral("SATA"), this, dark, QStringLiteral("diskInterface")), 1);
+    second->addWidget(pair(label(mine.interfaceProtocol()), QStringLiteral("SATA"), this, dark, QStringLiteral("diskInterface")), 1);
     auto* serial = new QHBoxLayout;
-    serial->addWidget(pair(mine.serialNumber() + colon, disk.serial(), this, dark, QStringLiteral("diskSerial")));
+    serial->addWidget(pair(label(mine.serialNumber()), disk.serial(), this, dark, QStringLiteral("diskSerial")));
     auto* copy = copyButton(this);
     serial->addWidget(copy);
     serial->addStretch(1);
     second->addLayout(serial, 1);
-    second->addWidget(pair(mine.usageDuration(), context.usageTime, this, dark, QStringLiteral("diskUsage")), 1);
+    second->addWidget(pair(label(mine.usageDuration()), context.usageTime, this, dark, QStringLiteral("diskUsage")), 1);
     column->addLayout(second);
     const QString number = disk.serial();
     connect(copy, &QToolButton::clicked, this, [this, number] { emit copyRequested(number); });
@@ -123,7 +124,9 @@ DiskExternalItem::DiskExternalItem(const SdkFileUsbChildInfo& child, int positio
     : QFrame(parent)
 {
     frameCard(this);
-    const auto& mine = appTexts(this).mine();
+    const auto& texts = appTexts(this);
+    const auto& mine = texts.mine();
+    const auto label = [&texts](const QString& name) { return label_text::withColon(name, texts); };
     const NasPalette& palette = NasPalette::current();
     const QColor dark = palette.heading;
     const SdkFileUsbDeviceInfo info = disk_card::deviceInfoOf(child);
@@ -131,14 +134,14 @@ DiskExternalItem::DiskExternalItem(const SdkFileUsbChildInfo& child, int positio
     const qint64 capacity = info.capacity();
     QVBoxLayout* column = cardLayout(this, position, capacity > 0 ? setting::diskFormatBytes(capacity) : QStringLiteral("--"));
     auto* first = new QHBoxLayout;
-    first->addWidget(pair(mine.diskType() + colon, facts.kind, this, dark, QStringLiteral("diskKind")), 1);
-    first->addWidget(pair(mine.diskModel(), info.getString("model"), this, dark, QStringLiteral("diskModel")), 1);
-    first->addWidget(pair(mine.healthStatus() + colon, mine.notSupported(), this, dark, QStringLiteral("diskHealth")), 1);
+    first->addWidget(pair(label(mine.diskType()), facts.kind, this, dark, QStringLiteral("diskKind")), 1);
+    first->addWidget(pair(label(mine.diskModel()), info.getString("model"), this, dark, QStringLiteral("diskModel")), 1);
+    first->addWidget(pair(label(mine.healthStatus()), mine.notSupported(), this, dark, QStringLiteral("diskHealth")), 1);
     column->addLayout(first);
     auto* second = new QHBoxLayout;
-    second->addWidget(pair(mine.interfaceProtocol(), facts.interfaceName, this, dark, QStringLiteral("diskInterface")), 1);
+    second->addWidget(pair(label(mine.interfaceProtocol()), facts.interfaceName, this, dark, QStringLiteral("diskInterface")), 1);
     auto* serial = new QHBoxLayout;
-    serial->addWidget(pair(mine.serialNumber() + colon, info.serial(), this, dark, QStringLiteral("diskSerial")));
+    serial->addWidget(pair(label(mine.serialNumber()), info.serial(), this, dark, QStringLiteral("diskSerial")));
     auto* copy = copyButton(this);
     serial->addWidget(copy);
     serial->addStretch(1);
@@ -146,7 +149,7 @@ DiskExternalItem::DiskExternalItem(const SdkFileUsbChildInfo& child, int positio
     if (facts.usb) {
         second->addStretch(1);
     } else {
-        second->addWidget(pair(mine.expansionPlan() + colon, mine.expansionPlanContent(), this, dark,
+        second->addWidget(pair(label(mine.expansionPlan()), mine.expansionPlanContent(), this, dark,
                               QStringLiteral("diskExpansion")),
             1);
     }
@@ -162,7 +165,7 @@ DiskExternalItem::DiskExternalItem(const SdkFileUsbChildInfo& child, int positio
             const SdkFileUsbPart& part = parts.at(i);
             auto* cell = new QLabel(frame);
             cell->setObjectName(QStringLiteral("diskPartition"));
-            cell->setText(mine.partition() + colon + part.name() + QLatin1Char('\n') + disk_card::partitionUsage(part)
+            cell->setText(label(mine.partition()) + part.name() + QLatin1Char('\n') + disk_card::partitionUsage(part)
                 + QLatin1Char('\n') + part.fsType());
             grid->addWidget(cell, static_cast<int>(i / 3), static_cast<int>(i % 3));
         }

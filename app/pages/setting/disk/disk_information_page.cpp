@@ -8,6 +8,7 @@
 #include "app/pages/setting/widgets/container_border_radius_widget.h"
 #include "app/pages/setting/widgets/see_through_min_size.h"
 #include "app/util/app_texts.h"
+#include "app/util/label_text.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/toast_layer.h"
 #include "nas_core/shell/clipboard_util.h"
@@ -85,7 +86,7 @@ DiskInformationPage::DiskInformationPage(const PageContext& context, std::shared
     tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { font-size: 15px; color: %1; padding: 8px 18px; border: none;"
                                         " border-bottom: 4px solid transparent; }"
                                         "QTabBar::tab:selected { color: %2; border-bottom: 4px solid %3; }")
-            .arg(cssColor(palette.placeholder), cssColor(palette.heading), cssColor(palette.accent)));
+            .arg(cssColor(palette.secondaryText), cssColor(palette.heading), cssColor(palette.accent)));
     column->addWidget(tabs_);
     column->addWidget(pages_, 1);
     auto* outer = new QVBoxLayout(this);
@@ -180,7 +181,7 @@ QWidget* DiskInformationPage::diskSleepRow(QWidget* parent)
     auto* row = new QWidget(parent);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(appTexts(this).mine().hardDiskSleep() + QStringLiteral("："), row);
+    auto* label = new QLabel(label_text::withColon(appTexts(this).mine().hardDiskSleep(), appTexts(this)), row);
     label->setObjectName(QStringLiteral("diskSleepLabel"));
     auto* menu = new DeviceDiskSleepWidget(sdk_->services().deviceSdk, row);
     connect(menu, &DeviceDiskSleepWidget::toastRequested, this, &DiskInformationPage::toast);
@@ -262,7 +263,7 @@ void DiskInformationPage::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         relabel();
         for (const auto& entry : std::as_const(sleepMenus_)) {
-            entry.first->setText(appTexts(this).mine().hardDiskSleep() + QStringLiteral("："));
+            entry.first->setText(label_text::withColon(appTexts(this).mine().hardDiskSleep(), appTexts(this)));
         }
     }
     QWidget::changeEvent(event);

@@ -37,7 +37,7 @@ public:
         name->setObjectName(QStringLiteral("languageName"));
         const NasPalette& palette = NasPalette::current();
         name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: %1;")
-                .arg(cssColor(current ? palette.heading : palette.placeholder)));
+                .arg(cssColor(current ? palette.heading : palette.secondaryText)));
         line->addWidget(name, 1);
         if (current) {
             auto* check = new LoadAssetImage(QStringLiteral("mine/icon_aria2_drawer_selected"), 12, 12, this);

@@ -1,6 +1,7 @@
 #include "app/pages/setting/network/network_port_card.h"
 
 #include "app/pages/setting/network/speed_converter.h"
+#include "app/util/label_text.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_file_manager/i18n/strings.g.h"
@@ -93,10 +94,9 @@ NetworkPortCard::NetworkPortCard(Kind kind, QWidget* parent)
     ipv6->setText(QStringLiteral("--"));
     addRow(1, ipv6Label_, ipv6);
     ++line;
-    auto* dnsLabel = labelIn(this, true);
-    dnsLabel->setText(QStringLiteral("DNS："));
+    dnsLabel_ = labelIn(this, true);
     dns_ = value(this);
-    addRow(0, dnsLabel, dns_);
+    addRow(0, dnsLabel_, dns_);
     if (kind_ == Kind::wired) {
         statusLabel_ = labelIn(this, true);
         status_ = value(this);
@@ -143,9 +143,11 @@ QString NetworkPortCard::statusOf(const NetworkPort& port)
     if (!port.isConnected()) {
         return QStringLiteral("--");
     }
-    const auto& mine = nas_file_manager::t().mine();
-    return QString::number(port.speed) + QStringLiteral("Mb/S，")
-        + (port.duplex == QStringLiteral("full") ? mine.fullDuplex() : mine.halfDuplex()) + QStringLiteral("，MTU") + port.mtu;
+    const auto& texts = nas_file_manager::t();
+    const auto& mine = texts.mine();
+    const QString comma = label_text::comma(texts);
+    return QString::number(port.speed) + QStringLiteral("Mb/S") + comma
+        + (port.duplex == QStringLiteral("full") ? mine.fullDuplex() : mine.halfDuplex()) + comma + QStringLiteral("MTU") + port.mtu;
 }
 
 void NetworkPortCard::setState(bool connected, bool addressed)
@@ -183,16 +185,19 @@ void NetworkPortCard::show(const NetworkPort& port)
 
 void NetworkPortCard::retranslate()
 {
-    const auto& mine = nas_file_manager::t().mine();
+    const auto& texts = nas_file_manager::t();
+    const auto& mine = texts.mine();
+    const auto label = [&texts](const QString& name) { return label_text::withColon(name, texts); };
     if (nameLabel_ != nullptr) {
-        nameLabel_->setText(mine.WifiName());
+        nameLabel_->setText(label(mine.WifiName()));
     }
-    ipv4Label_->setText(mine.ipv4Address());
-    maskLabel_->setText(mine.subnetMask());
-    rateLabel_->setText(mine.realTimeRate());
-    ipv6Label_->setText(mine.ipv6Address());
+    ipv4Label_->setText(label(mine.ipv4Address()));
+    maskLabel_->setText(label(mine.subnetMask()));
+    rateLabel_->setText(label(mine.realTimeRate()));
+    ipv6Label_->setText(label(mine.ipv6Address()));
+    dnsLabel_->setText(label(QStringLiteral("DNS")));
     if (statusLabel_ != nullptr) {
-        statusLabel_->setText(mine.networkStatus());
+        statusLabel_->setText(label(mine.networkStatus()));
     }
     if (port_.has_value()) {
         show(*port_);

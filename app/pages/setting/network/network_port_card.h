@@ -49,6 +49,7 @@ private:
     QLabel* rateLabel_;
     QLabel* rx_;
     QLabel* tx_;
+    QLabel* dnsLabel_ = nullptr;
     QLabel* ipv6Label_;
     QLabel* statusLabel_ = nullptr;
     QLabel* status_ = nullptr;

@@ -6,6 +6,8 @@
 #include "app/pages/setting/network/network_sdk.h"
 #include "app/pages/setting/network/switch_network_mode_widget.h"
 #include "app/pages/setting/network/wired_network_list_widget.h"
+#include "app/pages/setting/widgets/see_through_scroll.h"
+#include "app/util/label_text.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
@@ -76,6 +78,7 @@ NetworkSettingPage::NetworkSettingPage(const PageContext& context, std::shared_p
     contentColumn->addWidget(wifi_);
     contentColumn->addStretch(1);
     scroll->setWidget(content_);
+    seeThrough(*scroll);
     column->addWidget(scroll, 1);
     content_ = scroll;
 
@@ -204,7 +207,7 @@ void NetworkSettingPage::retranslate()
 {
     const auto& mine = nas_file_manager::t().mine();
     title_->setText(mine.wiredNetwork());
-    modeLabel_->setText(mine.currentNetworkMode());
+    modeLabel_->setText(label_text::withColon(mine.currentNetworkMode(), nas_file_manager::t()));
     wifiHeading_->setText(mine.wifiNetwork());
     selector_->retranslate();
     wired_->retranslate();

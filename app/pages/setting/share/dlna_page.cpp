@@ -4,6 +4,7 @@
 #include "app/pages/setting/share/dlna_folders_dialog.h"
 #include "app/pages/setting/share/dlna_view_model.h"
 #include "app/pages/setting/share/flag_switch.h"
+#include "app/pages/setting/widgets/see_through_scroll.h"
 #include "app/util/system_open.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_host.h"
@@ -127,6 +128,7 @@ DlnaPage::DlnaPage(const PageContext& context, Services services, QWidget* paren
     column->addWidget(help);
     column->addStretch(1);
     scroll->setWidget(body);
+    seeThrough(*scroll);
     outer->addWidget(scroll);
 
     QObject::connect(switch_, &FlagSwitch::asked, this, &DlnaPage::askSwitch);

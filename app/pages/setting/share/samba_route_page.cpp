@@ -1,6 +1,7 @@
 #include "app/pages/setting/share/samba_route_page.h"
 
 #include "app/pages/setting/share/flag_switch.h"
+#include "app/util/label_text.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/dialog/toast_layer.h"
@@ -237,8 +238,8 @@ void SambaPage::follow()
     const auto shown = [](const QString& address) {
         return SambaSdk::isShowable(address) || address == nas_file_manager::t().mine().empty() ? address : QStringLiteral("--");
     };
-    windows_->setText(mine.windowsFileExplorer() + shown(sdk_->windowsSambaUrl.value()));
-    mac_->setText(QStringLiteral("Mac Finder：") + shown(sdk_->macSambaUrl.value()));
+    windows_->setText(label_text::withColon(mine.windowsFileExplorer(), nas_file_manager::t()) + shown(sdk_->windowsSambaUrl.value()));
+    mac_->setText(label_text::withColon(QStringLiteral("Mac Finder"), nas_file_manager::t()) + shown(sdk_->macSambaUrl.value()));
 }
 
 void SambaPage::retranslate()
@@ -246,7 +247,7 @@ void SambaPage::retranslate()
     const auto& mine = nas_file_manager::t().mine();
     title_->setText(mine.sambaSetting());
     lines_->setText(mine.afterEnablingSambaService());
-    port_->setText(mine.defaultPort() + QStringLiteral("445"));
+    port_->setText(label_text::withColon(mine.defaultPort(), nas_file_manager::t()) + QStringLiteral("445"));
     user_->setText(mine.localSambaUsername() + sdk_->userName());
     for (QPushButton* link : copyLinks_) {
         link->setText(nas_file_manager::t().common().copy());

@@ -3,6 +3,8 @@
 #include "app/pages/setting/share/flag_switch.h"
 #include "app/pages/setting/share/samba_sdk.h"
 #include "app/pages/setting/share/time_machine_section.h"
+#include "app/pages/setting/widgets/see_through_scroll.h"
+#include "app/util/label_text.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/state/page_guard.h"
@@ -124,8 +126,10 @@ SambaPage::SambaPage(const PageContext& context, std::shared_ptr<SambaSdk> sdk, 
     password_->setObjectName(QStringLiteral("sambaPassword"));
     password_->setCursor(Qt::PointingHandCursor);
     serviceColumn->addWidget(password_, 0, Qt::AlignLeft);
+    // A hairline of the cards' colour, not the style's sunken line.
     auto* divider = new QFrame(service);
-    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(cssColor(NasPalette::current().divider)));
     serviceColumn->addWidget(divider);
     serviceColumn->addWidget(timeMachine_);
     column->addWidget(service);
@@ -165,6 +169,7 @@ SambaPage::SambaPage(const PageContext& context, std::shared_ptr<SambaSdk> sdk, 
     column->addLayout(noteRow);
     column->addStretch(1);
     scroll->setWidget(body);
+    seeThrough(*scroll);
     stack_->addWidget(scroll);
 
     connect(switch_, &FlagSwitch::asked, this, &SambaPage::askSwitch);
@@ -323,7 +328,7 @@ void SambaPage::follow()
     const auto shown = [](const QString& address) { return SambaSdk::isShowable(address) ? address : QStringLiteral("--"); };
     macUrl_->setText(shown(sdk_->macSambaUrl.value()));
     windowsUrl_->setText(shown(sdk_->windowsSambaUrl.value()));
-    userLine_->setText(mine.localSambaUsername() + sdk_->userName() + QStringLiteral("    ") + mine.defaultPort() + QStringLiteral("445"));
+    userLine_->setText(mine.localSambaUsername() + sdk_->userName() + QStringLiteral("    ") + label_text::withColon(mine.defaultPort(), nas_file_manager::t()) + QStringLiteral("445"));
     timeMachine_->follow();
 }
 
@@ -332,7 +337,7 @@ void SambaPage::retranslate()
     const auto& mine = nas_file_manager::t().mine();
     const auto& common = nas_file_manager::t().common();
     heading_->setText(mine.smbService());
-    enabling_->setText(mine.afterEnablingSambaService().toHtmlEscaped() + QStringLiteral("，<span style=\"color: %1;\">").arg(cssColor(NasPalette::current().danger))
+    enabling_->setText(mine.afterEnablingSambaService().toHtmlEscaped() + label_text::comma(nas_file_manager::t()) + QStringLiteral("<span style=\"color: %1;\">").arg(cssColor(NasPalette::current().danger))
         + mine.usersMustEnterNas().toHtmlEscaped() + QStringLiteral("</span>"));
     copyUser_->setText(QLatin1Char(' ') + common.copy());
     copyCommand_->setText(QLatin1Char(' ') + common.copy());

@@ -75,8 +75,11 @@ void ShareTabPage::selectTab(int index)
 void ShareTabPage::styleTabs()
 {
     const NasPalette& palette = NasPalette::current();
-    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { border: none; padding: 8px 16px; color: %1; font-size: 15px; }"
-                                        "QTabBar::tab:selected { color: %2; font-weight: bold; }")
+    // The chosen tab is marked by its colour and a line under it, never by a wider font that
+    // would push its neighbours aside.
+    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { border: none; border-bottom: 3px solid transparent; padding: 8px 16px;"
+                                        " color: %1; font-size: 15px; }"
+                                        "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %2; }")
             .arg(cssColor(palette.mutedText), cssColor(palette.accent)));
 }
 

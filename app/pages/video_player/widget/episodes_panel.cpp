@@ -45,7 +45,8 @@ EpisodesPanel::EpisodesPanel(PlayerSdk& list, Actions actions, const QImage& fra
     title_ = PlayerUi::text(sheet_, 16);
     header->addWidget(title_, 1);
     auto* close = PlayerUi::iconButton(QStringLiteral("play/icon_video_close"), 20, sheet_, 36);
-    close->setToolTip(QStringLiteral("Back"));
+    close->setObjectName(QStringLiteral("episodesBack"));
+    close->setToolTip(nas_file_manager::t().login().back());
     connect(close, &QToolButton::clicked, this, [this] {
         actions_.allowHiding();
         Q_EMIT closeRequested();
@@ -279,6 +280,9 @@ void EpisodesPanel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         title_->setText(nas_file_manager::t().mine().playlist());
+        if (auto* back = findChild<QToolButton*>(QStringLiteral("episodesBack"))) {
+            back->setToolTip(nas_file_manager::t().login().back());
+        }
     }
     QWidget::changeEvent(event);
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -81,13 +82,15 @@ void PlayerProgressBar::paintEvent(QPaintEvent* /*event*/)
     const qreal x = playedShare() * w;
     painter.setBrush(colors_.played);
     painter.drawRoundedRect(QRectF(0, top, x, barHeight), 1.5, 1.5);
-    // A soft shadow under the handle, then the handle.
+    // A soft shadow under the handle, then the handle, kept whole inside the bar at both ends.
+    const qreal reach = handleRadius + 0.6 - inset;
+    const qreal centre = w > 2 * reach ? std::clamp(x, reach, w - reach) : w / 2;
     QColor shadow(Qt::black);
     shadow.setAlphaF(0.25);
     painter.setBrush(shadow);
-    painter.drawEllipse(QPointF(x, h / 2 + 0.6), handleRadius + 0.6, handleRadius + 0.6);
+    painter.drawEllipse(QPointF(centre, h / 2 + 0.6), handleRadius + 0.6, handleRadius + 0.6);
     painter.setBrush(colors_.handle);
-    painter.drawEllipse(QPointF(x, h / 2), handleRadius, handleRadius);
+    painter.drawEllipse(QPointF(centre, h / 2), handleRadius, handleRadius);
 }
 
 void PlayerProgressBar::mousePressEvent(QMouseEvent* event)
