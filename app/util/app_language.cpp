@@ -4,6 +4,7 @@
 #include "nas_core/i18n/strings.g.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_i18n/language_choice.h"
+#include "nas_task/i18n/strings.g.h"
 #include "nas_video_player/i18n/strings.g.h"
 
 #include <optional>
@@ -15,15 +16,19 @@ QList<NasLanguage::ProviderWrapper> appTextProviders()
         // The cloud drives' table: the file page's column header reads it.
         [](QWidget* child) -> QWidget* { return new nas_cloud_drive::TranslationProvider(child); },
         // The video player's own texts (the copied link's warning).
-        [](QWidget* child) -> QWidget* { return new nas_video_player::TranslationProvider(child); }};
+        [](QWidget* child) -> QWidget* { return new nas_video_player::TranslationProvider(child); },
+        // The task centre's own texts (error descriptions, the connection line).
+        [](QWidget* child) -> QWidget* { return new nas_task::TranslationProvider(child); }};
 }
 
 QCoro::Task<> restoreAppLanguage(QString savedTag)
 {
     auto restoring = nas_i18n::restoreSavedLanguage<nas_file_manager::PackageTraits>(std::optional<QString>(savedTag));
     co_await std::move(restoring);
-    // The kit's table of that language too: its texts read without a widget (a field's hint)
-    // would otherwise stay English.
+    // The kit's and the task centre's tables of that language too: their texts read without a
+    // widget (a field's hint, a task's error) would otherwise stay English.
     auto kit = nas_core::LocaleSettings::loadTable(nas_core::LocaleSettings::currentLocale());
     co_await std::move(kit);
+    auto tasks = nas_task::LocaleSettings::loadTable(nas_task::LocaleSettings::currentLocale());
+    co_await std::move(tasks);
 }

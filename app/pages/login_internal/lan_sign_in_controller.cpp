@@ -10,6 +10,7 @@
 #include "nas_sdk/api/user/nas_user.h"
 #include "nas_sdk/error/nas_error.h"
 #include "nas_sdk/log/log.h"
+#include "nas_sdk/model/strategy_model.h"
 #include "nas_sdk/repository/user_repository.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
@@ -132,6 +133,19 @@ QCoro::Task<LanSignInOutcome> LanSignInController::signIn(LanSignInRequest reque
     co_await std::move(probing);
     if (!alive) {
         co_return LanSignInOutcome {};
+    }
+    // The switches of the device just signed in to (country, folders, modules), as the other
+    // sign-ins read them; a failure keeps the defaults and never stops the sign-in.
+    if (const std::shared_ptr<StrategyModel> strategy = services_.strategy) {
+        try {
+            auto loading = strategy->loadData();
+            co_await std::move(loading);
+        } catch (const std::exception& error) {
+            Log::e(QStringLiteral("local sign-in: switches not read: ") + QString::fromUtf8(error.what()));
+        }
+        if (!alive) {
+            co_return LanSignInOutcome {};
+        }
     }
     auto remembering = remember(std::move(request), sentName);
     const bool kept = co_await std::move(remembering);

@@ -8,6 +8,7 @@
 #include "nas_core/error/error_extension.h"
 #include "nas_sdk/api/discovery/device_discovery_settings.h"
 #include "nas_sdk/api/user/nas_user.h"
+#include "nas_sdk/model/strategy_model.h"
 #include "nas_sdk/storage/lan_login_history.h"
 
 #include <QFile>
@@ -42,6 +43,7 @@ protected:
         LoginSdk::Services services;
         services.users = repository;
         services.keyStore = keyStore;
+        services.strategy = strategy;
         controller = std::make_unique<LanSignInController>(std::move(services));
     }
 
@@ -74,6 +76,7 @@ protected:
     }
 
     std::optional<FakeDevice> lan;
+    std::shared_ptr<StrategyModel> strategy = std::make_shared<StrategyModel>();
     std::unique_ptr<LanSignInController> controller;
 };
 
@@ -100,6 +103,21 @@ TEST_F(LanSignInControllerTest, ASignInIsRememberedWithItsPasswordInTheKeyStore)
     const QByteArray stored = settings.readAll();
     EXPECT_TRUE(stored.contains("_internalLoginInfo"));
     EXPECT_FALSE(stored.contains(kPassword.toUtf8())) << "the record itself keeps no password";
+}
+
+// The device's switches are read once signed in, as after the other sign-ins: a device of the
+// domestic edition shows its chat folder at once, not after the next start.
+TEST_F(LanSignInControllerTest, ASignInReadsTheDevicesSwitches)
+{
+    lan->addRoute(HttpMethod::get, PathPattern::exact(FakeDevice::apiPath("/strategy/getStrategy")), [](const DeviceRequest&) {
+        const nlohmann::ordered_json module {{"moviewall", {{"enabled", true}, {"language", "CN"}, {"country", "ZH"}}}};
+        return DeviceEnvelope::success(
+            {{"strategyObj_svr", {{"nasModuleStrategy", module}}}, {"strategy_compose", nlohmann::ordered_json::object()}});
+    });
+    ASSERT_FALSE(strategy->isCountryCN());
+    const LanSignInOutcome outcome = await(controller->signIn(userNameRequest(kPassword)));
+    EXPECT_EQ(outcome.result, Result::signedIn);
+    EXPECT_TRUE(strategy->isCountryCN());
 }
 
 // A device refuses a wrong password with MSG_INVALID_USERPWD and an empty data object: that is no

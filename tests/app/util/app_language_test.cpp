@@ -5,6 +5,7 @@
 #include "nas_core/util/sp_util.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_i18n/locale_change_forwarder.h"
+#include "nas_task/i18n/strings.g.h"
 #include "nas_i18n/locale_state.h"
 #include "nas_sdk/event_bus/app_locale_change_event.h"
 #include "nas_sdk/event_bus/nas_event_bus.h"
@@ -76,6 +77,8 @@ TEST_P(AppLanguageRestoreTest, TheSavedLanguageIsCurrentBeforeTheApplicationShow
     EXPECT_EQ(nas_file_manager::t(child).menu().sync(), chinese ? QStringLiteral("文件夹同步") : QStringLiteral("Sync Folder"));
     // The kit's texts read without a widget follow as well.
     EXPECT_EQ(nas_core::t().login().inputPhone(), chinese ? QStringLiteral("请输入手机号") : QStringLiteral("Please enter the phone number"));
+    // The task centre's table follows too (its texts read the package's current table).
+    EXPECT_EQ(nas_task::t().appName(), chinese ? QStringLiteral("任务中心") : QStringLiteral("Task Center"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, AppLanguageRestoreTest,
