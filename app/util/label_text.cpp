@@ -28,7 +28,7 @@ QString wordGap(const nas_file_manager::Translations& texts)
     return chinese(texts) ? QString() : QStringLiteral(" ");
 }
 
-QString withColon(const QString& label, const nas_file_manager::Translations& texts)
+QString withColon(const QString& label, bool chinese)
 {
     qsizetype end = label.size();
     while (end > 0) {
@@ -38,7 +38,12 @@ QString withColon(const QString& label, const nas_file_manager::Translations& te
         }
         --end;
     }
-    return label.left(end) + colon(texts);
+    return label.left(end) + (chinese ? QString(fullWidthColon) : QStringLiteral(": "));
+}
+
+QString withColon(const QString& label, const nas_file_manager::Translations& texts)
+{
+    return withColon(label, chinese(texts));
 }
 
 QString punctuated(const QString& text, const nas_file_manager::Translations& texts)

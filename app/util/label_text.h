@@ -10,6 +10,7 @@ namespace label_text {
 
 // `label` ending in the language's separator (whatever colon and spaces it ended in before).
 QString withColon(const QString& label, const nas_file_manager::Translations& texts);
+QString withColon(const QString& label, bool chinese);
 // The separator that follows a label in this language.
 QString colon(const nas_file_manager::Translations& texts);
 // The separator between the items of a list in this language (", " or "，").

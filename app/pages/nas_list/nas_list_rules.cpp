@@ -1,5 +1,7 @@
 #include "app/pages/nas_list/nas_list_rules.h"
 
+#include "app/util/label_text.h"
+
 #include <algorithm>
 #include <array>
 
@@ -70,16 +72,10 @@ DevicePicture getImgDevices(const QString& model)
 
 QString labelLine(const QString& label, const QString& value, const QString& languageCode)
 {
-    QString bare = label.trimmed();
-    while (bare.endsWith(QLatin1Char(':')) || bare.endsWith(QChar(0xFF1A))) {
-        bare.chop(1);
-        bare = bare.trimmed();
-    }
-    if (bare.isEmpty()) {
-        return value;
-    }
     const bool chinese = languageCode.startsWith(QLatin1String("zh"));
-    return bare + (chinese ? QString(QChar(0xFF1A)) : QStringLiteral(": ")) + value;
+    const QString joined = label_text::withColon(label.trimmed(), chinese);
+    // A label of nothing but separators gives the value alone.
+    return joined == label_text::withColon(QString(), chinese) ? value : joined + value;
 }
 
 QString deviceName(const SdkNasListSvr& entry)
