@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 using namespace music_test;
@@ -95,11 +98,19 @@ TEST_F(WxRobotVoiceTest, PlayPauseResumeNearThePositionThenAnotherFromItsStart)
     EXPECT_GE(voice->position.value(), paused - 1'000) << "it resumes near where it paused";
     EXPECT_EQ(voice->currentIndex.value(), 0);
 
+    // Every position reported from the tap on: the old clip's lie at or past `paused`. The null
+    // audio output of the tests may race through a clip after a stall under load, so the new
+    // clip's start is read from what it reports first, not from where it is later.
+    std::optional<qint64> earliest;
+    const QMetaObject::Connection watching = QObject::connect(&voice->position, &Observable::changed, [&] {
+        earliest = std::min(earliest.value_or(voice->position.value()), voice->position.value());
+    });
     second.playButton()->click();
     EXPECT_EQ(voice->currentIndex.value(), 1);
     EXPECT_EQ(first.progressPermille(), 0) << "the other card lets go of its progress";
-    EXPECT_TRUE(waitUntil([&] { return voice->isPlaying.value() && voice->position.value() > 0 && voice->position.value() < paused; }))
+    EXPECT_TRUE(waitUntil([&] { return earliest.has_value() && *earliest < paused - 500; }))
         << "the clicked message plays from its start";
+    QObject::disconnect(watching);
 }
 
 } // namespace
