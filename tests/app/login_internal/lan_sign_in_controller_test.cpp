@@ -109,11 +109,12 @@ TEST_F(LanSignInControllerTest, ASignInIsRememberedWithItsPasswordInTheKeyStore)
 // domestic edition shows its chat folder at once, not after the next start.
 TEST_F(LanSignInControllerTest, ASignInReadsTheDevicesSwitches)
 {
-    lan->addRoute(HttpMethod::get, PathPattern::exact(FakeDevice::apiPath("/strategy/getStrategy")), [](const DeviceRequest&) {
+    // The tests' server manager routes the signed-in device's calls to the fixture's device.
+    device.addRoute(HttpMethod::get, PathPattern::exact(FakeDevice::apiPath("/strategy/getStrategy")), [](const DeviceRequest&) {
         const nlohmann::ordered_json module {{"moviewall", {{"enabled", true}, {"language", "CN"}, {"country", "ZH"}}}};
         return DeviceEnvelope::success(
             {{"strategyObj_svr", {{"nasModuleStrategy", module}}}, {"strategy_compose", nlohmann::ordered_json::object()}});
-    });
+    }, RouteOptions {RouteAccess::open});
     ASSERT_FALSE(strategy->isCountryCN());
     const LanSignInOutcome outcome = await(controller->signIn(userNameRequest(kPassword)));
     EXPECT_EQ(outcome.result, Result::signedIn);
