@@ -3,6 +3,7 @@
 #include "nas_sdk/network/nas_cancel_token.h"
 #include "nas_sdk/network/nas_http_client.h"
 #include "nas_sdk/network/network_request.h"
+#include "nas_sdk/network/raw_request_text.h"
 #include "nas_sdk/network/raw_http_answer.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
@@ -14,31 +15,6 @@
 
 namespace {
 
-QNetworkReply::NetworkError networkErrorOf(QAbstractSocket::SocketError error)
-{
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return QNetworkReply::ConnectionRefusedError;
-    case QAbstractSocket::RemoteHostClosedError:
-        return QNetworkReply::RemoteHostClosedError;
-    case QAbstractSocket::HostNotFoundError:
-        return QNetworkReply::HostNotFoundError;
-    case QAbstractSocket::SocketTimeoutError:
-        return QNetworkReply::TimeoutError;
-    case QAbstractSocket::SslHandshakeFailedError:
-        return QNetworkReply::SslHandshakeFailedError;
-    case QAbstractSocket::NetworkError:
-        return QNetworkReply::TemporaryNetworkFailureError;
-    default:
-        return QNetworkReply::UnknownNetworkError;
-    }
-}
-
-bool hasLineBreak(const QByteArray& text)
-{
-    return text.contains('\r') || text.contains('\n');
-}
-
 // The request as written on the connection; empty when a header would break a line.
 QByteArray requestBytes(const PreparedRequest& prepared)
 {
@@ -47,14 +23,8 @@ QByteArray requestBytes(const PreparedRequest& prepared)
     QByteArray bytes = prepared.method + ' ' + target + " HTTP/1.1\r\n";
     bytes += "Host: " + url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
     bytes += "Connection: close\r\n";
-    for (const auto& [name, value] : prepared.option.headers) {
-        if (name.isEmpty() || hasLineBreak(name) || hasLineBreak(value)) {
-            return {};
-        }
-        bytes += name + ": " + value + "\r\n";
-    }
-    if (!prepared.contentType.isEmpty()) {
-        bytes += "Content-Type: " + prepared.contentType + "\r\n";
+    if (!RawRequestText::appendHeaders(bytes, prepared)) {
+        return {};
     }
     if (!prepared.body.isEmpty() || prepared.method == "POST" || prepared.method == "PUT" || prepared.method == "PATCH") {
         bytes += "Content-Length: " + QByteArray::number(prepared.body.size()) + "\r\n";
@@ -113,7 +83,7 @@ public:
                 && (!received_.isEmpty() || socket_->bytesAvailable() > 0)) {
                 return; // the close ends the answer; disconnected() reads it
             }
-            fail(networkErrorOf(error), socket_->errorString());
+            fail(RawRequestText::networkErrorOf(error), socket_->errorString());
         });
 
         const QString host = prepared_.url.host();

@@ -4,6 +4,7 @@
 #include "nas_sdk/network/nas_cancel_token.h"
 #include "nas_sdk/network/nas_http_client.h"
 #include "nas_sdk/network/network_request.h"
+#include "nas_sdk/network/raw_request_text.h"
 #include "nas_sdk/network/stream_connections.h"
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
@@ -26,31 +27,6 @@ constexpr int redirectLimit = 50;
 // Bytes read from the socket at a time when pieces are handed over as they come.
 constexpr qsizetype smallestPiece = 64 * 1024;
 
-QNetworkReply::NetworkError networkErrorOf(QAbstractSocket::SocketError error)
-{
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return QNetworkReply::ConnectionRefusedError;
-    case QAbstractSocket::RemoteHostClosedError:
-        return QNetworkReply::RemoteHostClosedError;
-    case QAbstractSocket::HostNotFoundError:
-        return QNetworkReply::HostNotFoundError;
-    case QAbstractSocket::SocketTimeoutError:
-        return QNetworkReply::TimeoutError;
-    case QAbstractSocket::SslHandshakeFailedError:
-        return QNetworkReply::SslHandshakeFailedError;
-    case QAbstractSocket::NetworkError:
-        return QNetworkReply::TemporaryNetworkFailureError;
-    default:
-        return QNetworkReply::UnknownNetworkError;
-    }
-}
-
-bool hasLineBreak(const QByteArray& text)
-{
-    return text.contains('\r') || text.contains('\n');
-}
-
 // The request as written on the connection; empty when a header would break a line.
 QByteArray requestBytes(const QUrl& url, const PreparedRequest& prepared)
 {
@@ -61,17 +37,8 @@ QByteArray requestBytes(const QUrl& url, const PreparedRequest& prepared)
     QByteArray bytes = "GET " + target + " HTTP/1.1\r\n";
     bytes += "Host: " + url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
     bytes += "Connection: keep-alive\r\nAccept-Encoding: identity\r\nUser-Agent: Mozilla/5.0\r\n";
-    for (const auto& [name, value] : prepared.option.headers) {
-        if (name.isEmpty() || hasLineBreak(name) || hasLineBreak(value)) {
-            return {};
-        }
-        bytes += name + ": " + value + "\r\n";
-    }
-    if (!prepared.contentType.isEmpty()) {
-        if (hasLineBreak(prepared.contentType)) {
-            return {};
-        }
-        bytes += "Content-Type: " + prepared.contentType + "\r\n";
+    if (!RawRequestText::appendHeaders(bytes, prepared)) {
+        return {};
     }
     bytes += "\r\n";
     return bytes;
@@ -147,7 +114,7 @@ public:
                 peerClosed();
                 return;
             }
-            failAfterWhatArrived(networkErrorOf(error), socket_->errorString());
+            failAfterWhatArrived(RawRequestText::networkErrorOf(error), socket_->errorString());
         });
         if (reused_) {
             socket->write(request_);
