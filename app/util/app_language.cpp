@@ -25,10 +25,15 @@ QCoro::Task<> restoreAppLanguage(QString savedTag)
 {
     auto restoring = nas_i18n::restoreSavedLanguage<nas_file_manager::PackageTraits>(std::optional<QString>(savedTag));
     co_await std::move(restoring);
-    // The kit's and the task centre's tables of that language too: their texts read without a
-    // widget (a field's hint, a task's error) would otherwise stay English.
+    // Every other table of that language too, before the window shows: texts read without a
+    // widget (a field's hint, a task's error) would otherwise stay English, and a provider made
+    // after this point starts from the built table.
     auto kit = nas_core::LocaleSettings::loadTable(nas_core::LocaleSettings::currentLocale());
     co_await std::move(kit);
     auto tasks = nas_task::LocaleSettings::loadTable(nas_task::LocaleSettings::currentLocale());
     co_await std::move(tasks);
+    auto drives = nas_cloud_drive::LocaleSettings::loadTable(nas_cloud_drive::LocaleSettings::currentLocale());
+    co_await std::move(drives);
+    auto player = nas_video_player::LocaleSettings::loadTable(nas_video_player::LocaleSettings::currentLocale());
+    co_await std::move(player);
 }
