@@ -19,6 +19,7 @@
 #include "app/pages/file/file_explorer.h"
 #include "app/pages/file/file_sdk.h"
 #include "app/pages/file/usb_model.h"
+#include "bench/support/event_wait.h"
 #include "bench/support/quiet_console.h"
 #include "nas_core/shell/file_sort_util.h"
 #include "nas_sdk/log/log_impl.h"
@@ -106,15 +107,7 @@ long long heapInUse()
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 30'000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return bench::waitForEvents(condition, milliseconds);
 }
 
 // A device answer of entries first .. first + count - 1 of the folder /big, as the device sends it.

@@ -15,6 +15,7 @@
 #include "app/pages/preview/preview_entry_view.h"
 #include "app/pages/preview/preview_page.h"
 #include "app/pages/preview/raw_image_widget.h"
+#include "bench/support/event_wait.h"
 #include "bench/support/loopback_settings.h"
 #include "bench/support/quiet_console.h"
 #include "bench/support/ratio_spread.h"
@@ -162,15 +163,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 60'000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return bench::waitForEvents(condition, milliseconds);
 }
 
 // The longest gap between the ticks of a 1 ms timer of the UI thread while `until` is false.

@@ -12,6 +12,7 @@
 #include "app/pages/poster/mobile_cloud/poster_mobile_cloud_list_widget.h"
 #include "app/pages/poster/mobile_cloud/poster_mobile_cloud_sdk.h"
 #include "app/pages/poster/poster_sdk.h"
+#include "bench/support/event_wait.h"
 #include "bench/support/quiet_console.h"
 #include "bench/support/ratio_spread.h"
 #include "nas_cloud_drive/cloud_platform.h"
@@ -48,15 +49,7 @@ constexpr int pageSize = BaiduState::pageSize;
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 60'000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return bench::waitForEvents(condition, milliseconds);
 }
 
 // One page of the big folder, in the 139 cloud's listing form.

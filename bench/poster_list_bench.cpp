@@ -14,6 +14,7 @@
 //   bench_poster_list_bench [rounds]
 #include "app/pages/poster/all/film_grid_view.h"
 #include "app/pages/poster/all/film_page_loader.h"
+#include "bench/support/event_wait.h"
 #include "bench/support/loopback_settings.h"
 #include "bench/support/ratio_spread.h"
 #include "bench/support/run_home.h"
@@ -124,15 +125,7 @@ FilmPage pageOf(const std::string& text, qint64 total)
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 60'000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return bench::waitForEvents(condition, milliseconds);
 }
 
 struct Visit {

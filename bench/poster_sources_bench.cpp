@@ -12,6 +12,7 @@
 #include "app/pages/poster/mobile_cloud/poster_mobile_cloud_sdk.h"
 #include "app/pages/poster/poster_sdk.h"
 #include "app/pages/poster/scrape/poster_add_scrape_page.h"
+#include "bench/support/event_wait.h"
 #include "bench/support/quiet_console.h"
 #include "bench/support/ratio_spread.h"
 #include "nas_sdk/log/log_impl.h"
@@ -49,15 +50,7 @@ constexpr int sourceCount = 200;
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 30'000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return bench::waitForEvents(condition, milliseconds);
 }
 
 // Every widget made anywhere, while counting.

@@ -17,6 +17,7 @@
 #include "app/pages/poster/widget/poster_tile_picture.h"
 #include "app/pages/poster/widget/tile_grid.h"
 #include "app/pages/poster/widget/web_picture_memo.h"
+#include "bench/support/event_wait.h"
 #include "bench/support/quiet_console.h"
 #include "nas_sdk/log/log_impl.h"
 #include "nas_sdk/network/network_connectivity.h"
@@ -75,15 +76,7 @@ long long heapInUse()
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 30'000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return bench::waitForEvents(condition, milliseconds);
 }
 
 void settle()
