@@ -248,8 +248,14 @@ TEST_P(ImageLoaderFailures, AreRememberedUntilEvicted)
     loader->want(&otherViewer, {wanted});
     ASSERT_TRUE(waitFor([&] { return loader->isIdle(); }));
     EXPECT_EQ(pictures.asked.size(), 1U);
+    // Still wanted, so the eviction asks again; held, or a disk miss and a fetch that both end
+    // at once would fail it again before the eviction returns.
+    pictures.holding = true;
     loader->evictPrefix(QStringLiteral("u1"), QStringLiteral("/p"));
     EXPECT_FALSE(loader->hasFailed(wanted));
+    ASSERT_TRUE(waitFor([&] { return pictures.asked.size() == 2U; }));
+    pictures.releaseAll();
+    ASSERT_TRUE(waitFor([&] { return loader->hasFailed(wanted); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ImageLoaderFailures,
