@@ -1,5 +1,6 @@
 // The header from the keyboard and in the smallest window: Tab goes from the page's own controls
-// through every global entry with the focus ring on each, Enter and Space do what a click does,
+// through every global entry with the focus ring on each, Enter and Space do what a click does
+// (on the side menu's entries and handle too),
 // and on the offline-download page at the smallest window every entry stays inside the window in
 // both languages (in English the app-download chip keeps its icon only).
 #include "tests/app/home/home_test_support.h"
@@ -7,6 +8,8 @@
 #include "app/pages/download/download.h"
 #include "app/pages/home/home.h"
 #include "app/pages/home/more_icon_widget.h"
+#include "app/pages/home/side_item.h"
+#include "app/pages/home/side_menu.h"
 #include "app/pages/home/side_menu_items.h"
 #include "app/pages/mine/mine_menu_widget.h"
 #include "app/pages/widgets/top_header/download_application_widget.h"
@@ -144,6 +147,32 @@ struct LanguageCase {
     // The English mode buttons leave too little room for the app-download chip's text.
     bool compactDownload;
 };
+
+TEST_F(HeaderKeyboardTest, TheSideMenusEntriesAndHandleTakeTheKeyboard)
+{
+    signInAsDeviceUser();
+    useStrategy();
+    openWindow(QStringLiteral("/aria2"));
+    activate();
+    auto* home = qobject_cast<Home*>(router->currentPage());
+    ASSERT_NE(home, nullptr);
+    SideItem* recent = home->sideMenu()->item(SideEntry::recent);
+    ASSERT_NE(recent, nullptr);
+    EXPECT_FALSE(recent->accessibleName().isEmpty());
+    recent->setFocus(Qt::TabFocusReason);
+    drainEvents();
+    EXPECT_EQ(KeyboardFocusMark::markedWidget(), recent);
+    press(Qt::Key_Return);
+    EXPECT_EQ(home->currentIndex(), SideEntry::recent);
+
+    QWidget* handle = home->sideMenu()->handle();
+    handle->setFocus(Qt::TabFocusReason);
+    drainEvents();
+    ASSERT_EQ(QApplication::focusWidget(), handle);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(home->sideMenu()->isCollapsed());
+    waitIdle();
+}
 
 class SmallestWindowHeaderTest : public HomeTest, public ::testing::WithParamInterface<LanguageCase> {};
 
