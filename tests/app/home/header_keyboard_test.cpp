@@ -21,6 +21,7 @@
 #include "nas_core/widgets/translation_select.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -171,6 +172,32 @@ TEST_F(HeaderKeyboardTest, TheSideMenusEntriesAndHandleTakeTheKeyboard)
     ASSERT_EQ(QApplication::focusWidget(), handle);
     press(Qt::Key_Space);
     EXPECT_TRUE(home->sideMenu()->isCollapsed());
+    waitIdle();
+}
+
+// With NAS_SHOT_DIR: the offline-download page with the ring on the header's settings icon.
+TEST_F(HeaderKeyboardTest, ScreenshotsOfTheFocusRingInTheHeader)
+{
+    const QString folder = qEnvironmentVariable("NAS_SHOT_DIR");
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "NAS_SHOT_DIR names no folder";
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
+    signInAsDeviceUser();
+    useStrategy();
+    openWindow(QStringLiteral("/aria2"));
+    window->resize(AppMain::minimumWidth, AppMain::minimumHeight);
+    // Under Xvfb without a window manager the window may never become active; the ring shows anyway.
+    QApplication::setActiveWindow(window.get());
+    Q_UNUSED(QTest::qWaitForWindowActive(window.get(), 1000))
+    waitIdle();
+    auto* home = qobject_cast<Home*>(router->currentPage());
+    ASSERT_NE(home, nullptr);
+    auto* bar = home->pageAt(SideEntry::offlineDownload)->findChild<TopHeaderWidget*>();
+    ASSERT_NE(bar, nullptr);
+    bar->settingEntry()->setFocus(Qt::TabFocusReason);
+    drainEvents();
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/home_header_focus_en_min.png")));
     waitIdle();
 }
 
