@@ -82,6 +82,7 @@ NasPalette NasPalette::light()
         QColor(0x3D5AFE), QColor(0xFF6F00), QColor(0x9575CD), QColor(0xF48FB1), QColor(0x00796B), QColor(0xC62828),
         QColor(0x512DA8), QColor(0xD84315), QColor(0x2979FF), QColor(0xAD1457), QColor(0xCE93D8), QColor(0x66BB6A),
         QColor(0x7B1FA2), QColor(0x00B0FF), QColor(0x651FFF)};
+    p.accentDisabled = p.accent.lighter(140);
     return p;
 }
 

@@ -96,6 +96,8 @@ struct NasPalette {
     // The storage chart's members, one colour each in turn
     std::array<QColor, 20> chartSeries;
 
+    QColor accentDisabled;   // the fill of a disabled accent button
+
     static NasPalette light();
     // The palette of the program.
     static const NasPalette& current();

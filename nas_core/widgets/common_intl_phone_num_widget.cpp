@@ -51,7 +51,7 @@ CommonIntlPhoneNumWidget::CommonIntlPhoneNumWidget(Options options, QWidget* par
     , input_(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("intlPhoneNumber"));
-    setFixedHeight(fieldHeight);
+    setFixedHeight(options_.height);
     const NasPalette& colours = NasPalette::current();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 8, 0);
@@ -63,7 +63,9 @@ CommonIntlPhoneNumWidget::CommonIntlPhoneNumWidget(Options options, QWidget* par
     picker_->setIconSize(QSize(12, 12));
     picker_->setIcon(QIcon(AssetLoader::pixmap(QStringLiteral("common/icon_arrow_down"), QSize(12, 12),
         devicePixelRatioF(), colours.text)));
-    picker_->setFixedHeight(fieldHeight);
+    picker_->setFixedHeight(options_.height);
+    // The dialling code, then the arrow that opens the list.
+    picker_->setLayoutDirection(Qt::RightToLeft);
     picker_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                                           " border-top-left-radius: 4px; border-bottom-left-radius: 4px;"
                                           " padding: 0 8px 0 12px; }")

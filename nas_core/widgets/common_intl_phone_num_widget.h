@@ -47,6 +47,8 @@ public:
         // The overlay of the page's window, where the country choice opens; the installed one
         // when not given.
         DialogHost* dialogs = nullptr;
+        // The field's height, to match the fields beside it.
+        int height = fieldHeight;
     };
 
     explicit CommonIntlPhoneNumWidget(Options options, QWidget* parent = nullptr);

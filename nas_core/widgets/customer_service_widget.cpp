@@ -24,13 +24,14 @@ QString setting(const QString& key, const QString& fallback)
 
 CustomerServiceWidget::CustomerServiceWidget(std::optional<QString> serviceIcon, QWidget* parent)
     : QWidget(parent)
+    , icon_(new LoadAssetImage(serviceIcon.value_or(QStringLiteral("mine/icon_customer_service")), 20, 20, this))
 {
     setObjectName(QStringLiteral("customerService"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
-    row->addWidget(new LoadAssetImage(serviceIcon.value_or(QStringLiteral("mine/icon_customer_service")), 20, 20, this));
+    row->addWidget(icon_);
     const QString tip = nas_core::t().common().contactTechnicalSupport();
     setToolTip(tip);
     setAccessibleName(tip);
@@ -54,6 +55,11 @@ void CustomerServiceWidget::open() const
     const auto locale = nas_core::LocaleSettings::currentLocale();
     const auto codes = nas_core::AppLocaleUtils::supportedCodes()[static_cast<std::size_t>(locale)];
     QDesktopServices::openUrl(pageFor(codes.languageCode)); // not waited for; failures stay silent
+}
+
+void CustomerServiceWidget::setIconColor(const QColor& colour)
+{
+    icon_->setColor(colour);
 }
 
 void CustomerServiceWidget::mousePressEvent(QMouseEvent* event)

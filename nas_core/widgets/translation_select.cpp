@@ -43,7 +43,7 @@ QWidget* languageRow(const nas_i18n::LocaleCodes& codes, bool current, QWidget* 
     line->setSpacing(8);
     auto* mark = new LoadAssetImage(current ? QStringLiteral("login/icon_terminal_verification_success")
                                             : QStringLiteral("login/icon_round_normal"),
-        16, 16, row);
+        16, 16, row, current ? NasPalette::current().accent : NasPalette::current().placeholder);
     mark->setObjectName(QStringLiteral("mark"));
     mark->setProperty("selected", current);
     line->addWidget(mark);
@@ -71,6 +71,7 @@ QWidget* languageRow(const nas_i18n::LocaleCodes& codes, bool current, QWidget* 
 
 TranslationSelect::TranslationSelect(std::optional<QString> iconTranslate, QWidget* parent)
     : QWidget(parent)
+    , icon_(new LoadAssetImage(iconTranslate.value_or(QStringLiteral("login/translate")), 20, 20, this))
     , arrow_(new LoadAssetImage(QStringLiteral("mine/icon_download_app_arrow"), 10, 10, this))
 {
     setObjectName(QStringLiteral("translationSelect"));
@@ -80,7 +81,7 @@ TranslationSelect::TranslationSelect(std::optional<QString> iconTranslate, QWidg
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
-    row->addWidget(new LoadAssetImage(iconTranslate.value_or(QStringLiteral("login/translate")), 20, 20, this));
+    row->addWidget(icon_);
     row->addWidget(arrow_);
 }
 
@@ -93,6 +94,12 @@ QString TranslationSelect::languageName(const QString& tag)
         return QStringLiteral("简体中文");
     }
     return {};
+}
+
+void TranslationSelect::setIconColor(const QColor& colour)
+{
+    icon_->setColor(colour);
+    arrow_->setColor(colour);
 }
 
 void TranslationSelect::mousePressEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +24,8 @@ public:
     // Opens the pop-up below this view; `onClosed` runs when it closes for any reason.
     void showDialog(std::function<void()> onClosed = {});
     bool isOpen() const { return open_; }
+    // Tints the icon and its arrow (the assets' own colours when not called).
+    void setIconColor(const QColor& colour);
 
     // The fixed name of a locale tag, "" when it has none.
     static QString languageName(const QString& tag);
@@ -36,6 +39,7 @@ private:
     void toggle();
     void setOpen(bool open);
 
+    LoadAssetImage* icon_;
     LoadAssetImage* arrow_;
     bool open_ = false;
 };

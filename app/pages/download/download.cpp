@@ -23,6 +23,8 @@ namespace {
 constexpr int modeButtonHeight = 45;
 constexpr int m3u8ButtonWidth = 245;
 constexpr int btButtonWidth = 150;
+constexpr int minimumPageWidth = 1300;
+constexpr int minimumPageHeight = 680;
 
 ControllerRegistry& registryOf(const PageContext& context)
 {
@@ -63,11 +65,6 @@ Download::Download(const PageContext& context, std::shared_ptr<UserRepository> u
     // The tab pages are fixed now; the m3u8 button follows the switch from here on.
     const bool sniffing = controller_->isSniffDownEnable();
 
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("downloadContent"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     TopHeaderWidget::Options options;
     options.padding = QMargins(24, 12, 16, 8);
     options.leading = [this](int) -> QWidget* {
@@ -90,18 +87,22 @@ Download::Download(const PageContext& context, std::shared_ptr<UserRepository> u
         restyleButtons();
         return buttons;
     };
-    column->addWidget(new TopHeaderWidget(context_, std::move(users), strategy, std::move(options), content));
+    // The header spans the width shown, with every entry in reach; the lists under it keep the
+    // page's minimum size and scroll inside it.
+    auto* header = new TopHeaderWidget(context_, std::move(users), strategy, std::move(options), this);
     if (sniffing) {
         m3u8_ = new M3u8(context_, controller_);
         tabs_->addWidget(m3u8_);
     }
     aria2_ = new Aria2(context_, controller_);
     tabs_->addWidget(aria2_);
-    column->addWidget(tabs_, 1);
+    header->setTabContent(tabs_);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new MinSize(content, 1300, 680, this));
+    outer->setSpacing(0);
+    outer->addWidget(header);
+    outer->addWidget(new MinSize(tabs_, minimumPageWidth, minimumPageHeight - header->sizeHint().height(), this), 1);
 
     followSwitch();
     if (strategy_ != nullptr) {

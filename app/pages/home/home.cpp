@@ -278,6 +278,7 @@ void Home::showPage(int index)
             }
             auto* header = new TopHeaderWidget(context_.page(), users_, strategy_, std::move(options), slots_[slot]);
             header->setObjectName(QStringLiteral("homePageHeader"));
+            header->setTabContent(page);
             slots_[slot]->layout()->addWidget(header);
         }
         // The sync table needs more than the smallest window leaves beside the menu: it

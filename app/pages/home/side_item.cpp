@@ -8,6 +8,7 @@
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -30,6 +31,8 @@ SideItem::SideItem(SideMenuItem item, bool selected, std::function<void()> onTap
     setObjectName(QStringLiteral("sideItem"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // Reached by Tab, not taken by a click; Enter and Space open the entry.
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(40);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 0, 12, 0);
@@ -78,6 +81,7 @@ void SideItem::refresh()
     // Hidden titles take no room, so the row never lays out a title mid-animation.
     title_->setVisible(!collapsed_ && ready_);
     setToolTip(collapsed_ ? item_.title : QString());
+    setAccessibleName(item_.title);
     const bool busy = tasks_ != nullptr && tasks_->isBusy();
     spinner_->setVisible(!collapsed_ && ready_ && busy && isTaskRow());
     if (collapsed_) {
@@ -130,6 +134,16 @@ void SideItem::leaveEvent(QEvent* event)
     hovered_ = false;
     update();
     QWidget::leaveEvent(event);
+}
+
+void SideItem::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onTap_) {
+        event->accept();
+        onTap_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SideItem::mouseReleaseEvent(QMouseEvent* event)

@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -240,9 +241,20 @@ void SideMenu::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+namespace {
+bool activatesByKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+} // namespace
+
 bool SideMenu::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == handle_ && event->type() == QEvent::MouseButtonRelease) {
+        toggle();
+        return true;
+    }
+    if (watched == handle_ && event->type() == QEvent::KeyPress && activatesByKey(static_cast<QKeyEvent*>(event)->key())) {
         toggle();
         return true;
     }

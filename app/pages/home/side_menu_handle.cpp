@@ -12,6 +12,8 @@ SideMenuHandle::SideMenuHandle(QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // Reached by Tab (the menu turns Enter and Space into a tap), not taken by a click.
+    setFocusPolicy(Qt::TabFocus);
     retitle();
 }
 

@@ -37,7 +37,7 @@ LoginBanner::LoginBanner(QWidget* parent)
     column->addWidget(change_);
     column->addWidget(memory_);
     column->addSpacing(24);
-    auto* art = new LoadAssetImage(QStringLiteral("login/ic_banner"), artWidth, artHeight, this, NasPalette::current().brand);
+    auto* art = new LoadAssetImage(QStringLiteral("login/ic_banner"), artWidth, artHeight, this, NasPalette::current().accent);
     art->setObjectName(QStringLiteral("loginBannerArt"));
     column->addWidget(art, 0, Qt::AlignHCenter);
     // One width in every language: the form beside it stays where it is when the language changes.

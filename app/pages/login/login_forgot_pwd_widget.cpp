@@ -30,10 +30,10 @@ QPushButton* tabButton(const QString& text, QWidget* parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(40);
-    const QString brand = cssColor(NasPalette::current().brand);
+    const QString accent = cssColor(NasPalette::current().accent);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-bottom: 2px solid transparent; font-size: 15px; }"
                                          "QPushButton:checked { color: %1; border-bottom-color: %1; }")
-                              .arg(brand));
+                              .arg(accent));
     LoginWidgets::clickOnEnter(button);
     return button;
 }

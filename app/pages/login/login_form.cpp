@@ -116,7 +116,7 @@ void LoginForm::styleTabs()
     for (int index = 0; index < tabCount; ++index) {
         LoginWidgets::styleTab(tab(index), index == selected);
     }
-    help_->setColor(selected == 3 ? palette.brand : palette.faintText);
+    help_->setColor(selected == 3 ? palette.accent : palette.faintText);
 }
 
 void LoginForm::retranslate()

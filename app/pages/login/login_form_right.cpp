@@ -291,7 +291,7 @@ void LoginFormRight::retranslate()
     const auto& table = nas_file_manager::t();
     const auto& login = table.login();
     lead_->setText(QStringLiteral("%1<span style=\"color:%2\">&nbsp;%3&nbsp;</span>%4")
-                       .arg(login.pleaseUse().toHtmlEscaped(), cssColor(NasPalette::current().brand),
+                       .arg(login.pleaseUse().toHtmlEscaped(), cssColor(NasPalette::current().accent),
                            login.brontalApp().toHtmlEscaped(), login.scanCodeLogin().toHtmlEscaped()));
     hint_->setText(login.appFileScan());
     coverText_->setText(login.qrCodeInvalid());

@@ -51,18 +51,18 @@ protected:
         const int y = 2;
         const std::array<bool, 3> reached {true, two_.value(), three_.value()};
         const NasPalette& palette = NasPalette::current();
-        const QColor faint = palette.brand.lighter(160);
+        const QColor& faint = palette.accentLine;
         for (int index = 0; index < 3; ++index) {
             const QRect circle(x, y, circleSize, circleSize);
-            painter.setPen(QPen(palette.brand, 1.5));
-            painter.setBrush(reached[static_cast<std::size_t>(index)] ? palette.brand : palette.surface);
+            painter.setPen(QPen(palette.accent, 1.5));
+            painter.setBrush(reached[static_cast<std::size_t>(index)] ? palette.accent : palette.surface);
             painter.drawEllipse(circle);
-            painter.setPen(reached[static_cast<std::size_t>(index)] ? palette.onAccent : palette.brand);
+            painter.setPen(reached[static_cast<std::size_t>(index)] ? palette.onAccent : palette.accent);
             painter.drawText(circle, Qt::AlignCenter, QString::number(index + 1));
             x += circleSize + 4;
             if (index < 2) {
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(reached[static_cast<std::size_t>(index) + 1] ? palette.brand : faint);
+                painter.setBrush(reached[static_cast<std::size_t>(index) + 1] ? palette.accent : faint);
                 painter.drawRoundedRect(QRect(x, y + circleSize / 2 - 2, barWidth, 4), 2, 2);
                 x += barWidth + 4;
             }

@@ -13,6 +13,8 @@ LoginPhoneField::LoginPhoneField(QWidget* parent)
     setObjectName(QStringLiteral("loginPhoneField"));
     CommonIntlPhoneNumWidget::Options options;
     options.controller = number_;
+    // As high as the sign-in forms' other fields.
+    options.height = fieldHeight;
     // The field is this widget's child: it calls back only while this lives.
     options.onCountry = [this](const QString& isoCode) { Q_EMIT countryChanged(isoCode); };
     options.onChanged = [this](const IntlPhoneNumber& number) { Q_EMIT numberChanged(number.completeNumber()); };

@@ -14,6 +14,8 @@ class LoginPhoneField : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int fieldHeight = 48;
+
     explicit LoginPhoneField(QWidget* parent = nullptr);
 
     // The national number as typed.

@@ -6,11 +6,19 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int tabFontSize = 16;
+constexpr int tabPadding = 6;
+// On a tab: the strip's cell that holds it.
+const char* const tabCellProperty = "loginTabCell";
 
 // Clicks the button it watches on Enter and Return.
 class EnterClicks : public QObject {
@@ -44,8 +52,8 @@ MyButton* primaryButton(const QString& text, std::function<void()> onPressed, QW
     options.text = text;
     options.fontSize = 16;
     options.textColor = palette.onAccent;
-    options.backgroundColor = palette.brand;
-    options.disabledBackgroundColor = palette.brand.lighter(140);
+    options.backgroundColor = palette.accent;
+    options.disabledBackgroundColor = palette.accentDisabled;
     options.disabledTextColor = palette.onAccent;
     options.onPressed = std::move(onPressed);
     options.minHeight = 50;
@@ -61,8 +69,8 @@ MyButton* outlinedButton(const QString& text, std::function<void()> onPressed, Q
     MyButton::Options options;
     options.text = text;
     options.fontSize = 16;
-    options.textColor = palette.brand;
-    options.side = ButtonSide {palette.brand, 1.0};
+    options.textColor = palette.accent;
+    options.side = ButtonSide {palette.accent, 1.0};
     options.onPressed = std::move(onPressed);
     options.minHeight = 50;
     options.radius = 6;
@@ -76,7 +84,7 @@ MyButton* linkButton(const QString& text, std::function<void()> onPressed, QWidg
     MyButton::Options options;
     options.text = text;
     options.fontSize = fontSize;
-    options.textColor = NasPalette::current().brand;
+    options.textColor = NasPalette::current().accent;
     options.onPressed = std::move(onPressed);
     options.minHeight = 28;
     options.minWidth = 0;
@@ -104,17 +112,36 @@ void styleTab(QAbstractButton* tab, bool chosen)
 {
     const NasPalette& palette = NasPalette::current();
     tab->setStyleSheet(QStringLiteral("QPushButton { border: none; border-bottom: 2px solid %1; border-radius: 0;"
-                                      " padding: 0 6px; font-size: 16px; font-weight: %2; color: %3; background: transparent; }"
+                                      " padding: 0 %5px; font-size: %6px; font-weight: %2; color: %3; background: transparent; }"
                                       "QPushButton:focus { background: %4; }")
-                           .arg(chosen ? cssColor(palette.brand) : QStringLiteral("transparent"))
+                           .arg(chosen ? cssColor(palette.accent) : QStringLiteral("transparent"))
                            .arg(chosen ? 600 : 400)
-                           .arg(cssColor(chosen ? palette.brand : palette.text), cssColor(palette.accentTint)));
+                           .arg(cssColor(chosen ? palette.accent : palette.text), cssColor(palette.accentTint))
+                           .arg(tabPadding)
+                           .arg(tabFontSize));
+    // The cell keeps room for the text in the chosen weight, chosen or not: nothing clips, and a
+    // change of tab moves nothing.
+    if (auto* cell = qobject_cast<QWidget*>(tab->property(tabCellProperty).value<QObject*>())) {
+        QFont chosenFont = tab->font();
+        chosenFont.setPixelSize(tabFontSize);
+        chosenFont.setWeight(QFont::DemiBold);
+        const int textWidth = QFontMetrics(chosenFont).horizontalAdvance(tab->text()) + 2 * tabPadding + 2;
+        const int besideText = cell->layout()->itemAt(1)->widget()->sizeHint().width() - tab->sizeHint().width();
+        cell->setMinimumWidth(textWidth + std::max(0, besideText));
+    }
 }
 
 QWidget* tabCell(QWidget* content, QWidget* parent)
 {
     auto* cell = new QWidget(parent);
     cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* tab = qobject_cast<QAbstractButton*>(content);
+    if (tab == nullptr) {
+        tab = content->findChild<QAbstractButton*>();
+    }
+    if (tab != nullptr) {
+        tab->setProperty(tabCellProperty, QVariant::fromValue<QObject*>(cell));
+    }
     auto* row = new QHBoxLayout(cell);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

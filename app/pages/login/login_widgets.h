@@ -25,8 +25,8 @@ void addNextAndForgotPassword(QVBoxLayout* column, std::function<void()> onNext,
 // A plain Qt button (a tab, an icon) that a key press of Enter or Return clicks while it has the
 // focus, as Space does.
 void clickOnEnter(QAbstractButton* button);
-// The look of a sign-in tab: one size for all, the chosen one in the brand colour, semi-bold and
-// underlined, and a tint behind the tab that has the focus.
+// The look of a sign-in tab: one size for all, the chosen one in the accent colour, semi-bold and
+// underlined, and a tint behind the tab that has the focus; its cell keeps room for the chosen look.
 void styleTab(QAbstractButton* tab, bool chosen);
 // A cell of a tab strip holding `content` centred: its width comes from the strip alone, so a
 // tab's text never moves its neighbours.

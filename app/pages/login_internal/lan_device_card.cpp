@@ -16,25 +16,21 @@
 
 namespace {
 
-MyButton* gradientButton(const QString& text, std::function<void()> onTap, QWidget* parent)
+MyButton* cardButton(const QString& text, std::function<void()> onTap, QWidget* parent)
 {
     MyButton::Options options;
     options.text = text;
     options.fontSize = 16;
     const NasPalette& palette = NasPalette::current();
     options.textColor = palette.onAccent;
-    options.backgroundColor = palette.brandGradientEnd;
+    options.backgroundColor = palette.accent;
+    options.disabledBackgroundColor = palette.accentDisabled;
     options.radius = 6;
     options.minHeight = 44;
     options.onPressed = std::move(onTap);
     auto* button = new MyButton(std::move(options), parent);
     button->setObjectName(QStringLiteral("lanDeviceButton"));
     button->setFixedHeight(44);
-    // Later rules win: the kit's flat fill becomes the cards' gradient.
-    button->setStyleSheet(button->styleSheet()
-        + QStringLiteral("QPushButton:enabled { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                         " stop:0 %1, stop:1 %2); }")
-              .arg(cssColor(palette.brandGradientStart), cssColor(palette.brandGradientEnd)));
     return button;
 }
 
@@ -70,11 +66,13 @@ LanDeviceCard::LanDeviceCard(const SdkDeviceInfo& device, const Look& look, std:
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(22, 10, 22, 10);
     column->setSpacing(6);
+    // The picture and the lines sit in the middle of the room above the button.
+    column->addStretch(1);
     const NasListRules::DevicePicture picture = NasListRules::getImgDevices(device.nasModel);
     if (picture.asset.isEmpty()) {
         column->addSpacing(100);
     } else {
-        auto* image = new LoadAssetImage(picture.asset, 100, 100, content, NasPalette::current().brand, ImageFormat::png,
+        auto* image = new LoadAssetImage(picture.asset, 100, 100, content, NasPalette::current().accent, ImageFormat::png,
             picture.cover ? std::optional<BoxFit>(BoxFit::cover) : std::nullopt);
         image->setObjectName(QStringLiteral("devicePicture"));
         column->addWidget(image, 0, Qt::AlignHCenter);
@@ -90,7 +88,7 @@ LanDeviceCard::LanDeviceCard(const SdkDeviceInfo& device, const Look& look, std:
             QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(palette.warning)), content));
     }
     column->addStretch(1);
-    button_ = gradientButton(look.buttonText, std::move(onTap), content);
+    button_ = cardButton(look.buttonText, std::move(onTap), content);
     column->addWidget(button_);
 }
 

@@ -83,7 +83,7 @@ void AccountTabBody::setOkEnabled(MyButton* button, bool enabled, std::function<
         button->setCursor(Qt::PointingHandCursor);
         button->setOnPressed(std::move(onPressed));
     } else {
-        button->setColors(palette.onAccent, palette.accentPale, std::nullopt);
+        button->setColors(palette.onAccent, palette.accentDisabled, std::nullopt);
         button->setCursor(Qt::ForbiddenCursor);
         button->setOnPressed({});
     }

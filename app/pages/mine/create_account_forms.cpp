@@ -90,7 +90,7 @@ void CreateAccountForm::addButtons()
     ok.textColor = palette.onAccent;
     ok.backgroundColor = palette.accent;
     ok.disabledTextColor = palette.onAccent;
-    ok.disabledBackgroundColor = palette.accentPale;
+    ok.disabledBackgroundColor = palette.accentDisabled;
     ok.radius = 8;
     ok.minWidth = 120;
     ok.minHeight = 40;

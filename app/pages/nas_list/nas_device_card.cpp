@@ -54,7 +54,7 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr& entry, const Texts& texts, std
     if (picture.asset.isEmpty()) {
         column->addSpacing(100);
     } else {
-        auto* image = new LoadAssetImage(picture.asset, 100, 100, this, palette.brand);
+        auto* image = new LoadAssetImage(picture.asset, 100, 100, this, palette.accent);
         image->setObjectName(QStringLiteral("devicePicture"));
         column->addWidget(image, 0, Qt::AlignHCenter);
     }
@@ -88,10 +88,8 @@ NasDeviceCard::NasDeviceCard(const SdkNasListSvr& entry, const Texts& texts, std
     button_->setFixedHeight(44);
     button_->setStyleSheet(QStringLiteral(
         "QPushButton { color: %1; font-size: 16px; border: none; border-radius: 6px;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %2, stop:1 %3); }"
-        "QPushButton:focus { border: 2px solid %4; }")
-                               .arg(cssColor(palette.onAccent), cssColor(palette.brandGradientStart),
-                                   cssColor(palette.brandGradientEnd), cssColor(palette.accent)));
+        " background: %2; }")
+                               .arg(cssColor(palette.onAccent), cssColor(palette.accent)));
     LoginWidgets::clickOnEnter(button_);
     connect(button_, &QPushButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap) {

@@ -10,6 +10,7 @@
 #include "app/pages/nas_list/nas_list_rules.h"
 #include "app/pages/nas_list/nas_list_view_model.h"
 #include "app/pages/nas_list/password_reset_controller.h"
+#include "nas_core/assets/load_asset_image.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/state/controller_registry.h"
@@ -83,7 +84,7 @@ NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
     header->addSpacing(12);
     spinner_->setObjectName(QStringLiteral("nasListSpinner"));
     spinner_->setText(QStringLiteral("⟳"));
-    spinner_->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(cssColor(palette.brand)));
+    spinner_->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(cssColor(palette.accent)));
     header->addWidget(refresh_);
     header->addWidget(spinner_);
     header->addStretch(1);
@@ -94,6 +95,11 @@ NasListPage::NasListPage(const RouteContext& context, QWidget* parent)
 
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->addStretch(1);
+    // The empty list shows what it is waiting for: a device.
+    auto* picture = new LoadAssetImage(QStringLiteral("login/launch_flash_device"), 100, 100, empty_, palette.accent);
+    picture->setObjectName(QStringLiteral("notDevicePicture"));
+    emptyColumn->addWidget(picture, 0, Qt::AlignHCenter);
+    emptyColumn->addSpacing(12);
     auto* none = new QLabel(login.notDevice(), empty_);
     none->setObjectName(QStringLiteral("notDevice"));
     none->setAlignment(Qt::AlignCenter);

@@ -19,7 +19,7 @@ MyButton* accentButton(const QString& text, std::function<void()> onPressed, QWi
     o.textColor = palette.onAccent;
     o.disabledTextColor = palette.onAccent;
     o.backgroundColor = palette.accent;
-    o.disabledBackgroundColor = palette.accent.lighter(140);
+    o.disabledBackgroundColor = palette.accentDisabled;
     o.onPressed = std::move(onPressed);
     o.minWidth = minWidth;
     o.minHeight = minHeight;

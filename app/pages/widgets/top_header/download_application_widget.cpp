@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -60,7 +61,8 @@ DownloadApplicationWidget::DownloadApplicationWidget(DialogHost* dialogs, std::s
     : QWidget(parent)
     , dialogs_(dialogs)
     , strategy_(std::move(strategy))
-    , arrow_(new LoadAssetImage(QStringLiteral("mine/icon_download_app_arrow"), 10, 10, this))
+    , icon_(new LoadAssetImage(QStringLiteral("mine/icon_download_app"), 16, 16, this, NasPalette::current().text))
+    , arrow_(new LoadAssetImage(QStringLiteral("mine/icon_download_app_arrow"), 10, 10, this, NasPalette::current().text))
     , text_(new QLabel(this))
 {
     setObjectName(QStringLiteral("downloadAppChip"));
@@ -69,10 +71,12 @@ DownloadApplicationWidget::DownloadApplicationWidget(DialogHost* dialogs, std::s
             .arg(cssColor(NasPalette::current().chip)));
     setFixedHeight(33);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab, not taken by a click.
+    setFocusPolicy(Qt::TabFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(6);
-    row->addWidget(new LoadAssetImage(QStringLiteral("mine/icon_download_app"), 16, 16, this));
+    row->addWidget(icon_);
     row->addWidget(text_);
     row->addWidget(arrow_);
     refresh();
@@ -177,9 +181,33 @@ QWidget* DownloadApplicationWidget::buildPopup()
     return card;
 }
 
+void DownloadApplicationWidget::setCompact(bool compact)
+{
+    if (compact_ == compact) {
+        return;
+    }
+    compact_ = compact;
+    refresh();
+}
+
+int DownloadApplicationWidget::widthFor(bool compact) const
+{
+    const auto* row = static_cast<const QHBoxLayout*>(layout());
+    const QMargins margins = row->contentsMargins();
+    int width = margins.left() + margins.right() + icon_->sizeHint().width() + row->spacing() + arrow_->sizeHint().width();
+    if (!compact) {
+        width += text_->fontMetrics().horizontalAdvance(text_->text()) + row->spacing();
+    }
+    return width;
+}
+
 void DownloadApplicationWidget::refresh()
 {
-    text_->setText(appTexts(this).mine().appDownload());
+    const QString name = appTexts(this).mine().appDownload();
+    text_->setText(name);
+    text_->setVisible(!compact_);
+    setToolTip(compact_ ? name : QString());
+    setAccessibleName(name);
     arrow_->setImage(open_ ? QStringLiteral("mine/icon_download_app_arrow_up") : QStringLiteral("mine/icon_download_app_arrow"));
 }
 
@@ -190,6 +218,16 @@ void DownloadApplicationWidget::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void DownloadApplicationWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        toggle();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DownloadApplicationWidget::changeEvent(QEvent* event)

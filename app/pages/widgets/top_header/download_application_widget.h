@@ -31,6 +31,11 @@ public:
 
     bool isOpen() const { return open_; }
     void toggle();
+    // Icon and arrow only, the text as a tooltip: for a header that is short of room.
+    void setCompact(bool compact);
+    bool isCompact() const { return compact_; }
+    // The chip's width with its text and without it.
+    int widthFor(bool compact) const;
     void showDownloadAppDialog();
 
     // The download page for a country value ("ZH": the domestic site).
@@ -42,6 +47,7 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -56,6 +62,8 @@ private:
     QPointer<DialogHost> dialogs_;
     std::shared_ptr<StrategyModel> strategy_;
     bool open_ = false;
+    bool compact_ = false;
+    LoadAssetImage* icon_;
     LoadAssetImage* arrow_;
     QLabel* text_;
 };

@@ -11,14 +11,16 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 constexpr int gap = 13;
 constexpr int endGap = 8;
 
-// An icon that runs an action when clicked.
+// An icon that runs an action when clicked, or when Enter or Space is pressed on it.
 class TapIcon : public LoadAssetImage {
 public:
     TapIcon(const QString& asset, int width, int height, std::function<void()> onTap, QWidget* parent,
@@ -27,9 +29,21 @@ public:
         , onTap_(std::move(onTap))
     {
         setCursor(Qt::PointingHandCursor);
+        // Reached by Tab, not taken by a click.
+        setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onTap_) {
+            event->accept();
+            onTap_();
+            return;
+        }
+        LoadAssetImage::keyPressEvent(event);
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) {
@@ -42,6 +56,26 @@ protected:
 private:
     std::function<void()> onTap_;
 };
+
+bool takesTab(const QWidget* widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// The controls inside `root` that Tab reaches, in the window's focus order.
+QList<QWidget*> tabbableIn(QWidget* root)
+{
+    QList<QWidget*> found;
+    if (takesTab(root)) {
+        found.push_back(root);
+    }
+    for (QWidget* next = root->nextInFocusChain(); next != nullptr && next != root; next = next->nextInFocusChain()) {
+        if (root->isAncestorOf(next) && takesTab(next)) {
+            found.push_back(next);
+        }
+    }
+    return found;
+}
 } // namespace
 
 TopHeaderWidget::TopHeaderWidget(const PageContext& context, std::shared_ptr<UserRepository> users,
@@ -65,17 +99,27 @@ TopHeaderWidget::TopHeaderWidget(const PageContext& context, std::shared_ptr<Use
     leadingLayout->setContentsMargins(0, 0, 0, 0);
     row_->addWidget(leadingHost_, 1);
 
-    auto* download = new DownloadApplicationWidget(context_.dialogs, std::move(strategy), this);
-    connect(download, &DownloadApplicationWidget::routeRequested, this, [this](const QString& route) { open(route); });
-    row_->addWidget(download);
+    download_ = new DownloadApplicationWidget(context_.dialogs, std::move(strategy), this);
+    connect(download_, &DownloadApplicationWidget::routeRequested, this, [this](const QString& route) { open(route); });
+    row_->addWidget(download_);
     setting_ = settingIcon();
     row_->addWidget(setting_);
     if (options_.extraAction != nullptr) {
         options_.extraAction->setParent(this);
         row_->addWidget(options_.extraAction);
     }
-    row_->addWidget(new CustomerServiceWidget(options_.serviceIcon, this));
-    row_->addWidget(new TranslationSelect(options_.iconTranslate, this));
+    auto* service = new CustomerServiceWidget(options_.serviceIcon, this);
+    if (!options_.serviceIcon) {
+        service->setIconColor(NasPalette::current().text);
+    }
+    service_ = service;
+    row_->addWidget(service_);
+    auto* language = new TranslationSelect(options_.iconTranslate, this);
+    if (!options_.iconTranslate) {
+        language->setIconColor(NasPalette::current().text);
+    }
+    language_ = language;
+    row_->addWidget(language_);
     if (options_.messageAction != nullptr) {
         options_.messageAction->setParent(this);
         message_ = options_.messageAction;
@@ -92,6 +136,8 @@ TopHeaderWidget::TopHeaderWidget(const PageContext& context, std::shared_ptr<Use
     chip_->setAttribute(Qt::WA_StyledBackground);
     chip_->setAttribute(Qt::WA_Hover);
     chip_->setFixedHeight(30);
+    // It opens nothing; Tab still reaches it, so that the model can be read out.
+    chip_->setFocusPolicy(Qt::TabFocus);
     auto* chipRow = new QHBoxLayout(chip_);
     chipRow->setContentsMargins(10, 0, 10, 0);
     chipRow->setSpacing(6);
@@ -106,15 +152,22 @@ TopHeaderWidget::TopHeaderWidget(const PageContext& context, std::shared_ptr<Use
         row_->addWidget(options_.trailing);
     }
     if (users_ != nullptr) {
-        userNotifier_ = users_->bindableUserInfo().addNotifier([this] { refreshChip(); });
+        userNotifier_ = users_->bindableUserInfo().addNotifier([this] {
+            refreshChip();
+            fitEntries();
+        });
     }
     refreshChip();
     retitle();
+    orderTabs();
 }
 
 QWidget* TopHeaderWidget::settingIcon()
 {
-    auto* icon = new TapIcon(options_.settingIcon, 24, 21, [this] { open(QStringLiteral("/home/setting")); }, this);
+    // The header's own icons in one colour, the messages icon's; a page's own icons keep theirs.
+    const bool ownIcon = options_.settingIcon == Options {}.settingIcon;
+    auto* icon = new TapIcon(options_.settingIcon, 24, 21, [this] { open(QStringLiteral("/home/setting")); }, this,
+        ownIcon ? std::optional<QColor>(NasPalette::current().text) : std::nullopt);
     icon->setObjectName(QStringLiteral("topHeaderSetting"));
     return icon;
 }
@@ -139,7 +192,11 @@ void TopHeaderWidget::retitle()
 
 void TopHeaderWidget::refreshChip()
 {
-    chipText_->setText(deviceChipText());
+    const QString text = deviceChipText();
+    chipText_->setText(text);
+    chipText_->setVisible(!chipCompact_);
+    chip_->setToolTip(chipCompact_ ? text : QString());
+    chip_->setAccessibleName(text);
     const NasPalette& palette = NasPalette::current();
     // Dark text on the chip: it names the device, it is not a greyed-out control.
     const QColor foreground = hovered_ ? palette.onAccent : palette.text;
@@ -164,6 +221,8 @@ void TopHeaderWidget::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         refreshChip();
         retitle();
+        // Once every entry has its new text.
+        QTimer::singleShot(0, this, [this] { fitEntries(); });
     }
     QWidget::changeEvent(event);
 }
@@ -184,7 +243,102 @@ void TopHeaderWidget::resizeEvent(QResizeEvent* event)
         leading_ = options_.leading(leadingHost_->width());
         if (leading_ != nullptr) {
             leadingHost_->layout()->addWidget(leading_);
+            orderTabs();
+            updateGeometry();
         }
+    }
+    fitEntries();
+}
+
+QList<QWidget*> TopHeaderWidget::entries() const
+{
+    QList<QWidget*> shown;
+    for (QWidget* entry : {static_cast<QWidget*>(download_), setting_, options_.extraAction, service_, language_, message_,
+             chip_, options_.trailing}) {
+        if (entry != nullptr) {
+            shown.push_back(entry);
+        }
+    }
+    return shown;
+}
+
+int TopHeaderWidget::neededWidth(bool compactDownload, bool compactChip, bool leastLeading) const
+{
+    const QMargins margins = row_->contentsMargins();
+    int width = margins.left() + margins.right();
+    if (leading_ != nullptr) {
+        width += leastLeading ? leading_->minimumSizeHint().width() : leading_->sizeHint().width();
+    }
+    const int chipTextWidth = chipText_->fontMetrics().horizontalAdvance(chipText_->text()) + chip_->layout()->spacing();
+    for (QWidget* entry : entries()) {
+        if (entry->isHidden()) {
+            continue;
+        }
+        if (entry == download_) {
+            width += download_->widthFor(compactDownload);
+        } else if (entry == chip_) {
+            const int shown = chip_->sizeHint().width();
+            const int iconOnly = chipCompact_ ? shown : shown - chipTextWidth;
+            width += compactChip ? iconOnly : iconOnly + chipTextWidth;
+        } else {
+            width += entry->sizeHint().width();
+        }
+        width += row_->spacing();
+    }
+    return width;
+}
+
+void TopHeaderWidget::fitEntries()
+{
+    const int available = width();
+    const bool downloadFits = neededWidth(false, false) <= available;
+    const bool chipFits = neededWidth(true, false) <= available;
+    download_->setCompact(!downloadFits);
+    if (chipCompact_ == chipFits) {
+        chipCompact_ = !chipFits;
+        refreshChip();
+    }
+}
+
+QSize TopHeaderWidget::minimumSizeHint() const
+{
+    return {neededWidth(true, true, true), QWidget::minimumSizeHint().height()};
+}
+
+void TopHeaderWidget::setTabContent(QWidget* content)
+{
+    content_ = content;
+    orderTabs();
+}
+
+void TopHeaderWidget::orderTabs()
+{
+    const auto inHeaderOrContent = [this](const QWidget* widget) {
+        return isAncestorOf(widget) || (content_ != nullptr && (widget == content_ || content_->isAncestorOf(widget)));
+    };
+    // The header keeps its place: after the last control before it that is neither its own nor
+    // its content's.
+    QList<QWidget*> chain;
+    for (QWidget* before = download_->previousInFocusChain(); before != nullptr && before != download_;
+         before = before->previousInFocusChain()) {
+        if (!inHeaderOrContent(before) && takesTab(before)) {
+            chain.push_back(before);
+            break;
+        }
+    }
+    if (leading_ != nullptr) {
+        chain.append(tabbableIn(leading_));
+    }
+    for (QWidget* entry : entries()) {
+        if (takesTab(entry)) {
+            chain.push_back(entry);
+        }
+    }
+    if (content_ != nullptr) {
+        chain.append(tabbableIn(content_));
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
     }
 }
 
@@ -193,5 +347,6 @@ void TopHeaderWidget::showEvent(QShowEvent* event)
     // Built before the window's text provider was above it.
     refreshChip();
     retitle();
+    fitEntries();
     QWidget::showEvent(event);
 }
