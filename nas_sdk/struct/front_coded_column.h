@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/struct/front_coded_literal.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -26,7 +28,7 @@ public:
     static constexpr std::size_t maxValueBytes = 4096;
 
     // `column` names the column in error messages.
-    explicit FrontCodedColumn(std::string_view column) : column_(column) {}
+    explicit FrontCodedColumn(std::string_view column) : column_(column) { previous_.reserve(maxValueBytes); }
 
     // Decodes the next element against the previous value, which it then replaces. Throws
     // SdkFormatError when N is no decimal integer, is negative, exceeds the previous value's
@@ -35,6 +37,11 @@ public:
     const std::string& next(const Json& element);
     // The same for an element given as its text, nothing for an element that is no text.
     const std::string& next(std::optional<std::string_view> element);
+    // The same for an element its reader has split already (FrontCodedLiteral): the usual cases
+    // are decoded here, the rest by next() of its text.
+    const std::string& next(const FrontCodedLiteral::Element& element);
+    // How many leading bytes the value of the last next() kept from the value before it.
+    std::size_t keptBytes() const { return kept_; }
 
     // The number of UTF-8 bytes that make up the first `units` UTF-16 code units of `text`.
     // Nothing when the text is shorter, when the count ends between the two halves of a
@@ -43,8 +50,19 @@ public:
 
 private:
     [[noreturn]] void fail(std::string_view element, std::string_view reason) const;
+    // The bytes of the first `units` code units of the previous value, as utf8PrefixBytes().
+    std::optional<std::size_t> prefixBytesOf(std::uint64_t units) const;
+    void setPlain(std::string_view value, std::size_t asciiBytes);
+    void setCoded(std::uint64_t units, std::size_t prefixBytes, std::string_view suffix, std::size_t suffixAscii);
 
     std::string_view column_;
     std::size_t index_ = 0; // of the element being decoded, for error messages
     std::string previous_;
+    // Where the previous value is known to be ASCII: its leading run, and the run its suffix
+    // began with (its start in code units and bytes, its length).
+    std::size_t asciiBytes_ = 0;
+    std::uint64_t runUnits_ = 0;
+    std::size_t runStart_ = 0;
+    std::size_t runBytes_ = 0;
+    std::size_t kept_ = 0;
 };

@@ -44,6 +44,14 @@ public:
         skipSpace();
         return position_ < text_.size() ? text_[position_] : '\0';
     }
+    // The text from the next value on (after white space) to the end, for a reader of its own.
+    std::string_view rest()
+    {
+        skipSpace();
+        return text_.substr(position_);
+    }
+    // Moves the cursor past `bytes` bytes of rest(), which a reader of its own consumed.
+    void advance(std::size_t bytes) { position_ += bytes; }
     // Where the cursor stands in the text (white space not skipped).
     std::size_t offset() const { return position_; }
     // Consumes the next value and gives its text as it stands in the answer; for a list,
@@ -53,6 +61,19 @@ public:
     // and in `plain` whether its content is the text itself, as plainText() tells. A literal that
     // is not plain is only delimited.
     std::string_view text(bool& plain);
+    // Consumes the next value when it is an integer literal that plainInteger() reads and gives
+    // its value; leaves the cursor where it stood and gives nothing for any other value.
+    std::optional<std::int64_t> integer();
+    // Consumes `word` (true, false or null) when the next value begins with it, as value() would.
+    bool takeWord(std::string_view word)
+    {
+        skipSpace();
+        if (text_.compare(position_, word.size(), word) != 0) {
+            return false;
+        }
+        position_ += word.size();
+        return true;
+    }
 
     // The content of a JSON text literal (quotes included in `literal`) when it has no escapes,
     // no control characters and is well-formed UTF-8: then it is the text itself.

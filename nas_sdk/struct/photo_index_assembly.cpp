@@ -39,14 +39,28 @@ void PhotoIndexAssembly::path(std::optional<std::string_view> element)
 {
     const std::string& value = pathCodes_.next(element);
     account(element, value.size());
-    columns_->paths.append(value);
+    columns_->paths.append(value, pathCodes_.keptBytes());
 }
 
 void PhotoIndexAssembly::time(std::optional<std::string_view> element)
 {
     const std::string& value = timeCodes_.next(element);
     account(element, value.size());
-    columns_->times.append(value);
+    columns_->times.append(value, timeCodes_.keptBytes());
+}
+
+void PhotoIndexAssembly::path(const FrontCodedLiteral::Element& element)
+{
+    const std::string& value = pathCodes_.next(element);
+    account(element.content, value.size());
+    columns_->paths.append(value, pathCodes_.keptBytes());
+}
+
+void PhotoIndexAssembly::time(const FrontCodedLiteral::Element& element)
+{
+    const std::string& value = timeCodes_.next(element);
+    account(element.content, value.size());
+    columns_->times.append(value, timeCodes_.keptBytes());
 }
 
 PhotoIndexColumns::Pointer PhotoIndexAssembly::finish()

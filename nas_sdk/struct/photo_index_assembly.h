@@ -30,6 +30,9 @@ public:
     // The next element of `absolute_pathL` / `create_timeL`: its text, nothing when it is no text.
     void path(std::optional<std::string_view> element);
     void time(std::optional<std::string_view> element);
+    // The same for elements read by FrontCodedLiteral.
+    void path(const FrontCodedLiteral::Element& element);
+    void time(const FrontCodedLiteral::Element& element);
     JsonValueColumn& livps() { return columns_->livps; }
     JsonValueColumn& types() { return columns_->types; }
     JsonValueColumn& durations() { return columns_->durations; }

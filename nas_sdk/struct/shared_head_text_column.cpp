@@ -3,7 +3,6 @@
 #include "nas_sdk/struct/sdk_format_error.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 void SharedHeadTextColumn::reserve(std::size_t rows)
@@ -12,21 +11,47 @@ void SharedHeadTextColumn::reserve(std::size_t rows)
     tailEnd_.reserve(rows);
 }
 
-void SharedHeadTextColumn::append(std::string_view value)
+std::size_t SharedHeadTextColumn::headLengthOf(std::string_view value, std::size_t from) const
 {
-    // The head ends after the last separator.
-    std::size_t headLength = 0;
-    for (const char separator : separators_) {
-        if (const void* last = memrchr(value.data(), separator, value.size())) {
-            headLength = std::max(headLength, static_cast<std::size_t>(static_cast<const char*>(last) - value.data()) + 1);
+    // The head ends after the last separator at or past `from`; 0 when there is none.
+    const char first = separators_.empty() ? '\0' : separators_.front();
+    const char last = separators_.empty() ? '\0' : separators_.back();
+    if (separators_.size() <= 2) {
+        for (std::size_t i = value.size(); i > from; --i) {
+            const char c = value[i - 1];
+            if ((c == first || c == last) && !separators_.empty()) {
+                return i;
+            }
+        }
+        return 0;
+    }
+    for (std::size_t i = value.size(); i > from; --i) {
+        if (separators_.find(value[i - 1]) != std::string_view::npos) {
+            return i;
         }
     }
-    const std::string_view head = value.substr(0, headLength);
-    const std::string_view tail = value.substr(head.size());
+    return 0;
+}
 
-    std::uint32_t id = 0;
-    if (!headOf_.empty() && heads_[headOf_.back()] == head) {
-        id = headOf_.back(); // the common case: the same folder as the row before
+void SharedHeadTextColumn::append(std::string_view value, std::size_t unchangedBytes)
+{
+    std::size_t headLength = 0;
+    bool previousHead = false;
+    if (unchangedBytes > 0 && !headOf_.empty() && lastHeadLength_ <= unchangedBytes) {
+        // The previous head lies within the unchanged bytes and no separator follows it there:
+        // unless the rest has one, the value has the previous head.
+        headLength = headLengthOf(value, unchangedBytes);
+        previousHead = headLength == 0;
+        headLength = previousHead ? lastHeadLength_ : headLength;
+    } else {
+        headLength = headLengthOf(value, 0);
+    }
+    const std::string_view head = value.substr(0, headLength);
+    const std::string_view tail = value.substr(headLength);
+
+    std::uint32_t id = lastHeadId_;
+    if (previousHead || (!headOf_.empty() && heads_[lastHeadId_] == head)) {
+        // the common case: the same folder as the row before
     } else if (const auto found = headIds_.find(head); found != headIds_.end()) {
         id = found->second;
     } else {
@@ -44,6 +69,8 @@ void SharedHeadTextColumn::append(std::string_view value)
     headOf_.push_back(id);
     tailEnd_.push_back(static_cast<std::uint32_t>(tails_.size()));
     decodedBytes_ += value.size();
+    lastHeadId_ = id;
+    lastHeadLength_ = headLength;
 }
 
 void SharedHeadTextColumn::finish()

@@ -18,7 +18,9 @@ public:
 
     void reserve(std::size_t rows);
     // Throws SdkFormatError when the tails outgrow what the column can address.
-    void append(std::string_view value);
+    // `unchangedBytes`: how many leading bytes `value` shares with the value appended before, as
+    // far as the caller knows (they need not be looked at again).
+    void append(std::string_view value, std::size_t unchangedBytes = 0);
     // Drops what only building needs.
     void finish();
 
@@ -34,6 +36,8 @@ public:
     std::uint64_t decodedBytes() const { return decodedBytes_; }
 
 private:
+    std::size_t headLengthOf(std::string_view value, std::size_t from) const;
+
     std::string_view separators_;
     std::deque<std::string> heads_; // a deque: its texts never move, so the map may view them
     std::unordered_map<std::string_view, std::uint32_t> headIds_;
@@ -41,4 +45,6 @@ private:
     std::vector<std::uint32_t> tailEnd_;
     std::string tails_;
     std::uint64_t decodedBytes_ = 0;
+    std::uint32_t lastHeadId_ = 0; // the head of the value appended last
+    std::size_t lastHeadLength_ = 0;
 };
