@@ -1,5 +1,7 @@
 #include "nas_sdk/struct/json_scanner.h"
 
+#include "nas_sdk/struct/decimal_digits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstring>
@@ -170,10 +172,20 @@ std::optional<std::int64_t> JsonScanner::integer()
     i += negative ? 1 : 0;
     const std::size_t first = i;
     std::uint64_t magnitude = 0;
-    // At most 19 digits: they fit an unsigned 64-bit value without overflow.
-    while (i < size && i - first < 19 && isDigit(data[i])) {
-        magnitude = magnitude * 10 + static_cast<std::uint64_t>(data[i] - '0');
-        ++i;
+#if defined(__SSE2__)
+    // Up to 15 digits at once where a block can be read.
+    const std::size_t run = size - first >= 16 ? DecimalDigits::runInBlock(data + first) : 16;
+    if (run < 16) {
+        magnitude = run <= 1 ? static_cast<std::uint64_t>(data[first] - '0') : DecimalDigits::valueOf(data + first, run);
+        i = first + run;
+    } else
+#endif
+    {
+        // At most 19 digits: they fit an unsigned 64-bit value without overflow.
+        while (i < size && i - first < 19 && isDigit(data[i])) {
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(data[i] - '0');
+            ++i;
+        }
     }
     const std::size_t digits = i - first;
     if (digits == 0 || (digits > 1 && data[first] == '0')) {

@@ -300,17 +300,18 @@ void appendNext(JsonValueColumn& column, JsonScanner& scanner)
         }
         return;
     }
-    if (const std::optional<std::int64_t> integer = scanner.integer()) {
-        column.appendInteger(*integer);
-        return;
-    }
     if (first == 't' || first == 'f') {
         if (scanner.takeWord(first == 't' ? "true" : "false")) {
             column.appendBool(first == 't');
             return;
         }
-    } else if (first == 'n' && scanner.takeWord("null")) {
-        column.appendNull();
+    } else if (first == 'n') {
+        if (scanner.takeWord("null")) {
+            column.appendNull();
+            return;
+        }
+    } else if (const std::optional<std::int64_t> integer = scanner.integer()) {
+        column.appendInteger(*integer);
         return;
     }
     // The scanner checks the words and the numbers' grammar it delimits.
