@@ -166,7 +166,7 @@ const std::string& FrontCodedColumn::next(std::optional<std::string_view> elemen
     return previous_;
 }
 
-const std::string& FrontCodedColumn::next(const FrontCodedLiteral::Element& element)
+const std::string& FrontCodedColumn::nextSplit(const FrontCodedLiteral::Element& element)
 {
     const std::string_view suffix = element.suffix;
     if (!element.coded) {
@@ -206,20 +206,6 @@ void FrontCodedColumn::setPlain(std::string_view value, std::size_t asciiBytes)
     runUnits_ = 0;
     runStart_ = 0;
     runBytes_ = asciiBytes;
-}
-
-void FrontCodedColumn::setCoded(std::uint64_t units, std::size_t prefixBytes, std::string_view suffix, std::size_t suffixAscii)
-{
-    // In place: the suffix lies in the element, never in the previous value.
-    previous_.resize(prefixBytes);
-    previous_.append(suffix);
-    if (prefixBytes <= asciiBytes_) {
-        asciiBytes_ = prefixBytes + suffixAscii;
-    }
-    runUnits_ = units;
-    runStart_ = prefixBytes;
-    runBytes_ = suffixAscii;
-    kept_ = prefixBytes;
 }
 
 void FrontCodedColumn::fail(std::string_view element, std::string_view reason) const

@@ -39,7 +39,16 @@ public:
     const std::string& next(std::optional<std::string_view> element);
     // The same for an element its reader has split already (FrontCodedLiteral): the usual cases
     // are decoded here, the rest by next() of its text.
-    const std::string& next(const FrontCodedLiteral::Element& element);
+    const std::string& next(const FrontCodedLiteral::Element& element)
+    {
+        // The usual case here: a count within the previous value's leading ASCII run.
+        if (element.coded && element.units <= asciiBytes_ && element.units + element.suffix.size() <= maxValueBytes) {
+            ++index_;
+            setCoded(element.units, static_cast<std::size_t>(element.units), element.suffix, element.suffixAscii);
+            return previous_;
+        }
+        return nextSplit(element);
+    }
     // How many leading bytes the value of the last next() kept from the value before it.
     std::size_t keptBytes() const { return kept_; }
 
@@ -53,13 +62,43 @@ private:
     // The bytes of the first `units` code units of the previous value, as utf8PrefixBytes().
     std::optional<std::size_t> prefixBytesOf(std::uint64_t units) const;
     void setPlain(std::string_view value, std::size_t asciiBytes);
-    void setCoded(std::uint64_t units, std::size_t prefixBytes, std::string_view suffix, std::size_t suffixAscii);
+    const std::string& nextSplit(const FrontCodedLiteral::Element& element);
+    void setCoded(std::uint64_t units, std::size_t prefixBytes, std::string_view suffix, std::size_t suffixAscii)
+    {
+        // The ASCII run the suffix's own run continues: it begins where the known run holding
+        // the kept bytes' end begins, or where the ASCII bytes before that end begin.
+        std::size_t start = prefixBytes;
+        std::uint64_t startUnits = units;
+        if (prefixBytes <= asciiBytes_) {
+            start = 0;
+            startUnits = 0;
+        } else if (runStart_ <= prefixBytes && prefixBytes - runStart_ <= runBytes_) {
+            start = runStart_;
+            startUnits = runUnits_;
+        } else {
+            while (start > 0 && static_cast<unsigned char>(previous_[start - 1]) < 0x80U) {
+                --start;
+                --startUnits;
+            }
+        }
+        // In place: the suffix lies in the element, never in the previous value.
+        previous_.resize(prefixBytes);
+        previous_.append(suffix);
+        if (prefixBytes <= asciiBytes_) {
+            asciiBytes_ = prefixBytes + suffixAscii;
+        }
+        runUnits_ = startUnits;
+        runStart_ = start;
+        runBytes_ = prefixBytes - start + suffixAscii;
+        kept_ = prefixBytes;
+    }
 
     std::string_view column_;
     std::size_t index_ = 0; // of the element being decoded, for error messages
     std::string previous_;
     // Where the previous value is known to be ASCII: its leading run, and the run its suffix
-    // began with (its start in code units and bytes, its length).
+    // began with (its start in code units and bytes, its length). The bytes before that run are
+    // well-formed and make runUnits_ code units.
     std::size_t asciiBytes_ = 0;
     std::uint64_t runUnits_ = 0;
     std::size_t runStart_ = 0;

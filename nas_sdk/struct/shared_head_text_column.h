@@ -13,14 +13,27 @@
 // tail of its own. Append-only while building; read-only once built.
 class SharedHeadTextColumn {
 public:
-    // `separators`: the characters after whose last occurrence a value is split.
-    explicit SharedHeadTextColumn(std::string_view separators) : separators_(separators) {}
+    // `separators`: the characters after whose last occurrence a value is split (one or two).
+    explicit SharedHeadTextColumn(std::string_view separators)
+        : firstSeparator_(separators.front()), secondSeparator_(separators.back())
+    {
+    }
 
     void reserve(std::size_t rows);
     // Throws SdkFormatError when the tails outgrow what the column can address.
     // `unchangedBytes`: how many leading bytes `value` shares with the value appended before, as
     // far as the caller knows (they need not be looked at again).
-    void append(std::string_view value, std::size_t unchangedBytes = 0);
+    void append(std::string_view value, std::size_t unchangedBytes = 0)
+    {
+        // The usual value keeps the previous head: it lies within the unchanged bytes and no
+        // separator follows them (none stands between its end and theirs).
+        if (unchangedBytes > 0 && !headOf_.empty() && lastHeadLength_ <= unchangedBytes
+            && headLengthOf(value, unchangedBytes) == 0) {
+            appendRow(lastHeadId_, lastHeadLength_, value);
+            return;
+        }
+        appendWithHead(value, headLengthOf(value, 0));
+    }
     // Drops what only building needs.
     void finish();
 
@@ -36,9 +49,37 @@ public:
     std::uint64_t decodedBytes() const { return decodedBytes_; }
 
 private:
-    std::size_t headLengthOf(std::string_view value, std::size_t from) const;
+    // The head's length: after the last separator at or past `from`; 0 when there is none.
+    std::size_t headLengthOf(std::string_view value, std::size_t from) const
+    {
+        for (std::size_t i = value.size(); i > from; --i) {
+            const char c = value[i - 1];
+            if (c == firstSeparator_ || c == secondSeparator_) {
+                return i;
+            }
+        }
+        return 0;
+    }
+    void appendWithHead(std::string_view value, std::size_t headLength);
+    void appendRow(std::uint32_t head, std::size_t headLength, std::string_view value)
+    {
+        const std::string_view tail = value.substr(headLength);
+        if (tails_.size() + tail.size() > maxTailBytes) {
+            tooLarge();
+        }
+        tails_.append(tail);
+        headOf_.push_back(head);
+        tailEnd_.push_back(static_cast<std::uint32_t>(tails_.size()));
+        decodedBytes_ += value.size();
+        lastHeadId_ = head;
+        lastHeadLength_ = headLength;
+    }
+    [[noreturn]] static void tooLarge();
 
-    std::string_view separators_;
+    static constexpr std::size_t maxTailBytes = 0xFFFFFFFFU;
+
+    char firstSeparator_;
+    char secondSeparator_;
     std::deque<std::string> heads_; // a deque: its texts never move, so the map may view them
     std::unordered_map<std::string_view, std::uint32_t> headIds_;
     std::vector<std::uint32_t> headOf_;
