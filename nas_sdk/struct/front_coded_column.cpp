@@ -114,18 +114,18 @@ std::optional<std::size_t> FrontCodedColumn::utf8PrefixBytes(std::string_view te
     return position;
 }
 
-const std::string& FrontCodedColumn::next(const Json& element)
+std::string_view FrontCodedColumn::next(const Json& element)
 {
     return next(element.is_string() ? std::optional<std::string_view>(element.get_ref<const std::string&>())
                                     : std::nullopt);
 }
 
-const std::string& FrontCodedColumn::next(std::optional<std::string_view> element)
+std::string_view FrontCodedColumn::next(std::optional<std::string_view> element)
 {
     ++index_;
     if (!element) {
         setPlain({}, 0);
-        return previous_;
+        return previous();
     }
     const std::string_view text = *element;
     // The usual element is a count of a few digits and a bar: read as it is met.
@@ -142,7 +142,7 @@ const std::string& FrontCodedColumn::next(std::optional<std::string_view> elemen
                 fail(text.substr(0, 64), "the value is longer than " + std::to_string(maxValueBytes) + " bytes");
             }
             setPlain(text, asciiRun(text));
-            return previous_;
+            return previous();
         }
         switch (parseCount(text.substr(0, bar), units)) {
         case CountParse::ok:
@@ -155,7 +155,7 @@ const std::string& FrontCodedColumn::next(std::optional<std::string_view> elemen
     }
     const std::optional<std::size_t> prefixBytes = prefixBytesOf(units);
     if (!prefixBytes) {
-        fail(text, "the count does not fit the previous value \"" + previous_ + '"');
+        fail(text, "the count does not fit the previous value \"" + std::string(previous()) + '"');
     }
     std::string_view suffix = text.substr(bar + 1);
     suffix = suffix.substr(0, suffix.find(separator));
@@ -163,10 +163,10 @@ const std::string& FrontCodedColumn::next(std::optional<std::string_view> elemen
         fail(text.substr(0, 64), "the value would be longer than " + std::to_string(maxValueBytes) + " bytes");
     }
     setCoded(units, *prefixBytes, suffix, asciiRun(suffix));
-    return previous_;
+    return previous();
 }
 
-const std::string& FrontCodedColumn::nextSplit(const FrontCodedLiteral::Element& element)
+std::string_view FrontCodedColumn::nextSplit(const FrontCodedLiteral::Element& element)
 {
     const std::string_view suffix = element.suffix;
     if (!element.coded) {
@@ -175,7 +175,7 @@ const std::string& FrontCodedColumn::nextSplit(const FrontCodedLiteral::Element&
         }
         ++index_;
         setPlain(suffix, element.suffixAscii);
-        return previous_;
+        return previous();
     }
     const std::optional<std::size_t> prefixBytes = prefixBytesOf(element.units);
     if (!prefixBytes || *prefixBytes + suffix.size() > maxValueBytes) {
@@ -183,7 +183,7 @@ const std::string& FrontCodedColumn::nextSplit(const FrontCodedLiteral::Element&
     }
     ++index_;
     setCoded(element.units, *prefixBytes, suffix, element.suffixAscii);
-    return previous_;
+    return previous();
 }
 
 std::optional<std::size_t> FrontCodedColumn::prefixBytesOf(std::uint64_t units) const
@@ -195,13 +195,16 @@ std::optional<std::size_t> FrontCodedColumn::prefixBytesOf(std::uint64_t units) 
     if (units >= runUnits_ && units - runUnits_ <= runBytes_) {
         return runStart_ + static_cast<std::size_t>(units - runUnits_);
     }
-    return utf8PrefixBytes(previous_, units);
+    return utf8PrefixBytes(previous(), units);
 }
 
 void FrontCodedColumn::setPlain(std::string_view value, std::size_t asciiBytes)
 {
     kept_ = 0;
-    previous_.assign(value);
+    if (!value.empty()) {
+        std::memcpy(previous_.get(), value.data(), value.size());
+    }
+    length_ = value.size();
     asciiBytes_ = asciiBytes;
     runUnits_ = 0;
     runStart_ = 0;

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,24 +30,24 @@ public:
     static constexpr std::size_t maxValueBytes = 4096;
 
     // `column` names the column in error messages.
-    explicit FrontCodedColumn(std::string_view column) : column_(column) { previous_.reserve(maxValueBytes); }
+    explicit FrontCodedColumn(std::string_view column) : column_(column), previous_(new char[maxValueBytes]) {}
 
     // Decodes the next element against the previous value, which it then replaces. Throws
     // SdkFormatError when N is no decimal integer, is negative, exceeds the previous value's
     // length, ends inside a character, or when the value would be longer than maxValueBytes.
-    // The reference stays valid until the next call.
-    const std::string& next(const Json& element);
+    // The view stays valid until the next call.
+    std::string_view next(const Json& element);
     // The same for an element given as its text, nothing for an element that is no text.
-    const std::string& next(std::optional<std::string_view> element);
+    std::string_view next(std::optional<std::string_view> element);
     // The same for an element its reader has split already (FrontCodedLiteral): the usual cases
     // are decoded here, the rest by next() of its text.
-    const std::string& next(const FrontCodedLiteral::Element& element)
+    std::string_view next(const FrontCodedLiteral::Element& element)
     {
         // The usual case here: a count within the previous value's leading ASCII run.
         if (element.coded && element.units <= asciiBytes_ && element.units + element.suffix.size() <= maxValueBytes) {
             ++index_;
             setCoded(element.units, static_cast<std::size_t>(element.units), element.suffix, element.suffixAscii);
-            return previous_;
+            return previous();
         }
         return nextSplit(element);
     }
@@ -62,7 +64,8 @@ private:
     // The bytes of the first `units` code units of the previous value, as utf8PrefixBytes().
     std::optional<std::size_t> prefixBytesOf(std::uint64_t units) const;
     void setPlain(std::string_view value, std::size_t asciiBytes);
-    const std::string& nextSplit(const FrontCodedLiteral::Element& element);
+    std::string_view previous() const { return {previous_.get(), length_}; }
+    std::string_view nextSplit(const FrontCodedLiteral::Element& element);
     void setCoded(std::uint64_t units, std::size_t prefixBytes, std::string_view suffix, std::size_t suffixAscii)
     {
         // The ASCII run the suffix's own run continues: it begins where the known run holding
@@ -82,8 +85,8 @@ private:
             }
         }
         // In place: the suffix lies in the element, never in the previous value.
-        previous_.resize(prefixBytes);
-        previous_.append(suffix);
+        std::memcpy(previous_.get() + prefixBytes, suffix.data(), suffix.size());
+        length_ = prefixBytes + suffix.size();
         if (prefixBytes <= asciiBytes_) {
             asciiBytes_ = prefixBytes + suffixAscii;
         }
@@ -95,7 +98,8 @@ private:
 
     std::string_view column_;
     std::size_t index_ = 0; // of the element being decoded, for error messages
-    std::string previous_;
+    std::unique_ptr<char[]> previous_; // maxValueBytes long
+    std::size_t length_ = 0;
     // Where the previous value is known to be ASCII: its leading run, and the run its suffix
     // began with (its start in code units and bytes, its length). The bytes before that run are
     // well-formed and make runUnits_ code units.

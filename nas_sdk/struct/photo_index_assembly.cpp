@@ -32,14 +32,14 @@ void PhotoIndexAssembly::tooLarge()
 
 void PhotoIndexAssembly::path(std::optional<std::string_view> element)
 {
-    const std::string& value = pathCodes_.next(element);
+    const std::string_view value = pathCodes_.next(element);
     account(element, value.size());
     columns_->paths.append(value, pathCodes_.keptBytes());
 }
 
 void PhotoIndexAssembly::time(std::optional<std::string_view> element)
 {
-    const std::string& value = timeCodes_.next(element);
+    const std::string_view value = timeCodes_.next(element);
     account(element, value.size());
     columns_->times.append(value, timeCodes_.keptBytes());
 }

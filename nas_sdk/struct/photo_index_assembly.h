@@ -33,13 +33,13 @@ public:
     // The same for elements read by FrontCodedLiteral.
     void path(const FrontCodedLiteral::Element& element)
     {
-        const std::string& value = pathCodes_.next(element);
+        const std::string_view value = pathCodes_.next(element);
         account(element.content.size(), value.size());
         columns_->paths.append(value, pathCodes_.keptBytes());
     }
     void time(const FrontCodedLiteral::Element& element)
     {
-        const std::string& value = timeCodes_.next(element);
+        const std::string_view value = timeCodes_.next(element);
         account(element.content.size(), value.size());
         columns_->times.append(value, timeCodes_.keptBytes());
     }

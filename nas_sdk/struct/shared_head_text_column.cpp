@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 void SharedHeadTextColumn::reserve(std::size_t rows)
 {
@@ -30,6 +31,24 @@ void SharedHeadTextColumn::appendWithHead(std::string_view value, std::size_t he
     appendRow(id, headLength, value);
 }
 
+void SharedHeadTextColumn::growTails(std::size_t bytes)
+{
+    resizeTails(std::max({tailRoom_ * 2, tailBytes_ + bytes, std::size_t {4096}}));
+}
+
+void SharedHeadTextColumn::resizeTails(std::size_t room)
+{
+    if (room == tailRoom_) {
+        return;
+    }
+    std::unique_ptr<char[]> moved(room == 0 ? nullptr : new char[room]);
+    if (tailBytes_ > 0) {
+        std::memcpy(moved.get(), tails_.get(), tailBytes_);
+    }
+    tails_ = std::move(moved);
+    tailRoom_ = room;
+}
+
 void SharedHeadTextColumn::tooLarge()
 {
     throw SdkFormatError("photo index: the texts are too large");
@@ -39,7 +58,7 @@ void SharedHeadTextColumn::finish()
 {
     headIds_.clear();
     headIds_.rehash(0);
-    tails_.shrink_to_fit();
+    resizeTails(tailBytes_);
 }
 
 std::string SharedHeadTextColumn::value(std::size_t row) const
@@ -49,12 +68,12 @@ std::string SharedHeadTextColumn::value(std::size_t row) const
     std::string text;
     text.reserve(head.size() + (tailEnd_[row] - begin));
     text.append(head);
-    text.append(tails_, begin, tailEnd_[row] - begin);
+    text.append(tails_.get() + begin, tailEnd_[row] - begin);
     return text;
 }
 
 std::string_view SharedHeadTextColumn::tail(std::size_t row) const
 {
     const std::uint32_t begin = row == 0 ? 0 : tailEnd_[row - 1];
-    return std::string_view(tails_).substr(begin, tailEnd_[row] - begin);
+    return std::string_view(tails_.get() + begin, tailEnd_[row] - begin);
 }

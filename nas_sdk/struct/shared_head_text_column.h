@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -64,17 +66,26 @@ private:
     void appendRow(std::uint32_t head, std::size_t headLength, std::string_view value)
     {
         const std::string_view tail = value.substr(headLength);
-        if (tails_.size() + tail.size() > maxTailBytes) {
+        if (tailBytes_ + tail.size() > maxTailBytes) {
             tooLarge();
         }
-        tails_.append(tail);
+        if (tailRoom_ - tailBytes_ < tail.size()) {
+            growTails(tail.size());
+        }
+        if (!tail.empty()) {
+            std::memcpy(tails_.get() + tailBytes_, tail.data(), tail.size());
+        }
+        tailBytes_ += tail.size();
         headOf_.push_back(head);
-        tailEnd_.push_back(static_cast<std::uint32_t>(tails_.size()));
+        tailEnd_.push_back(static_cast<std::uint32_t>(tailBytes_));
         decodedBytes_ += value.size();
         lastHeadId_ = head;
         lastHeadLength_ = headLength;
     }
     [[noreturn]] static void tooLarge();
+    // Makes room for `bytes` more bytes of tails (at least doubling), or for exactly the tails held.
+    void growTails(std::size_t bytes);
+    void resizeTails(std::size_t room);
 
     static constexpr std::size_t maxTailBytes = 0xFFFFFFFFU;
 
@@ -84,7 +95,9 @@ private:
     std::unordered_map<std::string_view, std::uint32_t> headIds_;
     std::vector<std::uint32_t> headOf_;
     std::vector<std::uint32_t> tailEnd_;
-    std::string tails_;
+    std::unique_ptr<char[]> tails_; // tailRoom_ long, tailBytes_ of them used
+    std::size_t tailBytes_ = 0;
+    std::size_t tailRoom_ = 0;
     std::uint64_t decodedBytes_ = 0;
     std::uint32_t lastHeadId_ = 0; // the head of the value appended last
     std::size_t lastHeadLength_ = 0;
