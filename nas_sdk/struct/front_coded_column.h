@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nas_sdk/struct/front_coded_literal.h"
+#include "nas_sdk/struct/small_copy.h"
 
 #include <nlohmann/json.hpp>
 
@@ -85,7 +86,7 @@ private:
             }
         }
         // In place: the suffix lies in the element, never in the previous value.
-        std::memcpy(previous_.get() + prefixBytes, suffix.data(), suffix.size());
+        copySmall(previous_.get() + prefixBytes, suffix.data(), suffix.size());
         length_ = prefixBytes + suffix.size();
         if (prefixBytes <= asciiBytes_) {
             asciiBytes_ = prefixBytes + suffixAscii;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/struct/small_copy.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -72,9 +74,7 @@ private:
         if (tailRoom_ - tailBytes_ < tail.size()) {
             growTails(tail.size());
         }
-        if (!tail.empty()) {
-            std::memcpy(tails_.get() + tailBytes_, tail.data(), tail.size());
-        }
+        copySmall(tails_.get() + tailBytes_, tail.data(), tail.size());
         tailBytes_ += tail.size();
         headOf_.push_back(head);
         tailEnd_.push_back(static_cast<std::uint32_t>(tailBytes_));
