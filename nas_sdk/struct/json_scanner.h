@@ -85,7 +85,8 @@ public:
     static bool isWellFormedUtf8(std::string_view text);
 
 private:
-    void skipSpace()
+    // Inline always: it runs before every token, and the usual answer has no space there.
+    [[gnu::always_inline]] void skipSpace()
     {
         while (position_ < text_.size() && isSpace(text_[position_])) {
             ++position_;
