@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -68,7 +69,8 @@ public:
     bool takeWord(std::string_view word)
     {
         skipSpace();
-        if (text_.compare(position_, word.size(), word) != 0) {
+        // A compare of the word's few bytes, which the compiler makes a load and a compare.
+        if (text_.size() - position_ < word.size() || std::memcmp(text_.data() + position_, word.data(), word.size()) != 0) {
             return false;
         }
         position_ += word.size();

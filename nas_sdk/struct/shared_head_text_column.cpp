@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <utility>
 
 void SharedHeadTextColumn::reserve(std::size_t rows)
@@ -41,11 +42,18 @@ void SharedHeadTextColumn::resizeTails(std::size_t room)
     if (room == tailRoom_) {
         return;
     }
-    std::unique_ptr<char[]> moved(room == 0 ? nullptr : new char[room]);
-    if (tailBytes_ > 0) {
-        std::memcpy(moved.get(), tails_.get(), tailBytes_);
+    if (room == 0) {
+        tails_.reset();
+        tailRoom_ = 0;
+        return;
     }
-    tails_ = std::move(moved);
+    // realloc: a large block grows and shrinks without a copy where the allocator can.
+    auto* const moved = static_cast<char*>(std::realloc(tails_.get(), room));
+    if (moved == nullptr) {
+        throw std::bad_alloc();
+    }
+    static_cast<void>(tails_.release());
+    tails_.reset(moved);
     tailRoom_ = room;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <deque>
@@ -95,7 +96,11 @@ private:
     std::unordered_map<std::string_view, std::uint32_t> headIds_;
     std::vector<std::uint32_t> headOf_;
     std::vector<std::uint32_t> tailEnd_;
-    std::unique_ptr<char[]> tails_; // tailRoom_ long, tailBytes_ of them used
+    struct FreeBytes {
+        void operator()(char* bytes) const { std::free(bytes); }
+    };
+    // tailRoom_ long, tailBytes_ of them used; resized in place where the allocator can.
+    std::unique_ptr<char, FreeBytes> tails_;
     std::size_t tailBytes_ = 0;
     std::size_t tailRoom_ = 0;
     std::uint64_t decodedBytes_ = 0;
