@@ -20,7 +20,8 @@ void JsonValueColumn::appendText(std::string_view value)
     // A column holds a few distinct texts (kinds of files): they are looked at first.
     const std::size_t few = std::min<std::size_t>(texts_.size(), 4);
     for (std::size_t k = 0; k < few; ++k) {
-        if (texts_[k] == value) {
+        const std::string& text = texts_[k];
+        if (text.size() == value.size() && std::equal(value.begin(), value.end(), text.begin())) {
             push(Kind::text, static_cast<std::int64_t>(k));
             return;
         }

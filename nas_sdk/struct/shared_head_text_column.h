@@ -33,7 +33,7 @@ public:
         // The usual value keeps the previous head: it lies within the unchanged bytes and no
         // separator follows them (none stands between its end and theirs).
         if (unchangedBytes > 0 && !headOf_.empty() && lastHeadLength_ <= unchangedBytes
-            && headLengthOf(value, unchangedBytes) == 0) {
+            && !hasSeparator(value.substr(unchangedBytes))) {
             appendRow(lastHeadId_, lastHeadLength_, value);
             return;
         }
@@ -64,6 +64,30 @@ private:
             }
         }
         return 0;
+    }
+    // Whether `text` holds a separator: eight bytes at a time, then byte by byte.
+    bool hasSeparator(std::string_view text) const
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101U;
+        constexpr std::uint64_t highs = 0x8080808080808080U;
+        const auto holds = [](std::uint64_t word, char c) {
+            const std::uint64_t matched = word ^ (ones * static_cast<unsigned char>(c));
+            return ((matched - ones) & ~matched & highs) != 0;
+        };
+        std::size_t i = 0;
+        for (; text.size() - i >= sizeof(std::uint64_t); i += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if (holds(word, firstSeparator_) || holds(word, secondSeparator_)) {
+                return true;
+            }
+        }
+        for (; i < text.size(); ++i) {
+            if (text[i] == firstSeparator_ || text[i] == secondSeparator_) {
+                return true;
+            }
+        }
+        return false;
     }
     void appendWithHead(std::string_view value, std::size_t headLength);
     void appendRow(std::uint32_t head, std::size_t headLength, std::string_view value)
