@@ -1,6 +1,5 @@
 #include "nas_sdk/struct/json_scanner.h"
 
-#include "nas_sdk/struct/decimal_digits.h"
 
 #include <nlohmann/json.hpp>
 
@@ -160,57 +159,6 @@ std::string_view JsonScanner::text(bool& plain)
     const std::string_view literal = text_.substr(open, position_ - open);
     plain = !escaped && (ascii || isWellFormedUtf8(literal.substr(1, literal.size() - 2)));
     return literal;
-}
-
-std::optional<std::int64_t> JsonScanner::integer()
-{
-    skipSpace();
-    const char* const data = text_.data();
-    const std::size_t size = text_.size();
-    std::size_t i = position_;
-    const bool negative = i < size && data[i] == '-';
-    i += negative ? 1 : 0;
-    const std::size_t first = i;
-    std::uint64_t magnitude = 0;
-#if defined(__SSE2__)
-    // Up to 15 digits at once where a block can be read.
-    const std::size_t run = size - first >= 16 ? DecimalDigits::runInBlock(data + first) : 16;
-    if (run < 16) {
-        magnitude = run <= 1 ? static_cast<std::uint64_t>(data[first] - '0') : DecimalDigits::valueOf(data + first, run);
-        i = first + run;
-    } else
-#endif
-    {
-        // At most 19 digits: they fit an unsigned 64-bit value without overflow.
-        while (i < size && i - first < 19 && isDigit(data[i])) {
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(data[i] - '0');
-            ++i;
-        }
-    }
-    const std::size_t digits = i - first;
-    if (digits == 0 || (digits > 1 && data[first] == '0')) {
-        return std::nullopt;
-    }
-    // A longer number, a fraction or an exponent is left to value().
-    if (i < size && (isDigit(data[i]) || data[i] == '.' || data[i] == 'e' || data[i] == 'E')) {
-        return std::nullopt;
-    }
-    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    std::int64_t value = 0;
-    if (!negative) {
-        if (magnitude > largest) {
-            return std::nullopt;
-        }
-        value = static_cast<std::int64_t>(magnitude);
-    } else if (magnitude == largest + 1) {
-        value = std::numeric_limits<std::int64_t>::min();
-    } else if (magnitude <= largest) {
-        value = -static_cast<std::int64_t>(magnitude);
-    } else {
-        return std::nullopt;
-    }
-    position_ = i;
-    return value;
 }
 
 std::size_t JsonScanner::textEnd(std::size_t open) const
