@@ -1,6 +1,5 @@
 #include "nas_sdk/struct/json_scanner.h"
 
-
 #include <nlohmann/json.hpp>
 
 #include <cstring>
