@@ -39,6 +39,25 @@ CountParse parseCount(std::string_view text, std::uint64_t& count)
     return negative && count != 0 ? CountParse::negative : CountParse::ok;
 }
 
+// The length of the leading run of ASCII bytes of `text`.
+std::size_t asciiRun(std::string_view text)
+{
+    constexpr std::uint64_t highBits = 0x8080808080808080U;
+    std::size_t position = 0;
+    while (text.size() - position >= sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + position, sizeof word);
+        if ((word & highBits) != 0) {
+            break;
+        }
+        position += sizeof word;
+    }
+    while (position < text.size() && static_cast<unsigned char>(text[position]) < 0x80U) {
+        ++position;
+    }
+    return position;
+}
+
 } // namespace
 
 std::optional<std::size_t> FrontCodedColumn::utf8PrefixBytes(std::string_view text, std::uint64_t units)
@@ -95,50 +114,101 @@ std::optional<std::size_t> FrontCodedColumn::utf8PrefixBytes(std::string_view te
     return position;
 }
 
-const std::string& FrontCodedColumn::next(const Json& element)
+std::string_view FrontCodedColumn::next(const Json& element)
 {
     return next(element.is_string() ? std::optional<std::string_view>(element.get_ref<const std::string&>())
                                     : std::nullopt);
 }
 
-const std::string& FrontCodedColumn::next(std::optional<std::string_view> element)
+std::string_view FrontCodedColumn::next(std::optional<std::string_view> element)
 {
     ++index_;
     if (!element) {
-        previous_.clear();
-        return previous_;
+        setPlain({}, 0);
+        return previous();
     }
     const std::string_view text = *element;
-    const std::size_t bar = text.find(separator);
-    if (bar == std::string_view::npos) {
-        if (text.size() > maxValueBytes) {
-            fail(text.substr(0, 64), "the value is longer than " + std::to_string(maxValueBytes) + " bytes");
-        }
-        previous_.assign(text);
-        return previous_;
-    }
+    // The usual element is a count of a few digits and a bar: read as it is met.
+    std::size_t bar = 0;
     std::uint64_t units = 0;
-    switch (parseCount(text.substr(0, bar), units)) {
-    case CountParse::ok:
-        break;
-    case CountParse::notDecimal:
-        fail(text, "the count is no decimal integer");
-    case CountParse::negative:
-        fail(text, "the count is negative");
+    while (bar < text.size() && bar < 19 && text[bar] >= '0' && text[bar] <= '9') {
+        units = units * 10 + static_cast<std::uint64_t>(text[bar] - '0');
+        ++bar;
     }
-    const std::optional<std::size_t> prefixBytes = utf8PrefixBytes(previous_, units);
+    if (bar == 0 || bar == text.size() || text[bar] != separator) {
+        bar = text.find(separator);
+        if (bar == std::string_view::npos) {
+            if (text.size() > maxValueBytes) {
+                fail(text.substr(0, 64), "the value is longer than " + std::to_string(maxValueBytes) + " bytes");
+            }
+            setPlain(text, asciiRun(text));
+            return previous();
+        }
+        switch (parseCount(text.substr(0, bar), units)) {
+        case CountParse::ok:
+            break;
+        case CountParse::notDecimal:
+            fail(text, "the count is no decimal integer");
+        case CountParse::negative:
+            fail(text, "the count is negative");
+        }
+    }
+    const std::optional<std::size_t> prefixBytes = prefixBytesOf(units);
     if (!prefixBytes) {
-        fail(text, "the count does not fit the previous value \"" + previous_ + '"');
+        fail(text, "the count does not fit the previous value \"" + std::string(previous()) + '"');
     }
     std::string_view suffix = text.substr(bar + 1);
     suffix = suffix.substr(0, suffix.find(separator));
     if (*prefixBytes + suffix.size() > maxValueBytes) {
         fail(text.substr(0, 64), "the value would be longer than " + std::to_string(maxValueBytes) + " bytes");
     }
-    // In place: the suffix lies in the element, never in the previous value.
-    previous_.resize(*prefixBytes);
-    previous_.append(suffix);
-    return previous_;
+    setCoded(units, *prefixBytes, suffix, asciiRun(suffix));
+    return previous();
+}
+
+std::string_view FrontCodedColumn::nextSplit(const FrontCodedLiteral::Element& element)
+{
+    const std::string_view suffix = element.suffix;
+    if (!element.coded) {
+        if (suffix.size() > maxValueBytes) {
+            return next(std::optional<std::string_view>(element.content));
+        }
+        ++index_;
+        setPlain(suffix, element.suffixAscii);
+        return previous();
+    }
+    const std::optional<std::size_t> prefixBytes = prefixBytesOf(element.units);
+    if (!prefixBytes || *prefixBytes + suffix.size() > maxValueBytes) {
+        return next(std::optional<std::string_view>(element.content)); // for its error
+    }
+    ++index_;
+    setCoded(element.units, *prefixBytes, suffix, element.suffixAscii);
+    return previous();
+}
+
+std::optional<std::size_t> FrontCodedColumn::prefixBytesOf(std::uint64_t units) const
+{
+    // Within an ASCII run a code unit is a byte, and every byte ends a character.
+    if (units <= asciiBytes_) {
+        return static_cast<std::size_t>(units);
+    }
+    if (units >= runUnits_ && units - runUnits_ <= runBytes_) {
+        return runStart_ + static_cast<std::size_t>(units - runUnits_);
+    }
+    return utf8PrefixBytes(previous(), units);
+}
+
+void FrontCodedColumn::setPlain(std::string_view value, std::size_t asciiBytes)
+{
+    kept_ = 0;
+    if (!value.empty()) {
+        std::memcpy(previous_.get(), value.data(), value.size());
+    }
+    length_ = value.size();
+    asciiBytes_ = asciiBytes;
+    runUnits_ = 0;
+    runStart_ = 0;
+    runBytes_ = asciiBytes;
 }
 
 void FrontCodedColumn::fail(std::string_view element, std::string_view reason) const

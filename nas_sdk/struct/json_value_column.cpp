@@ -8,37 +8,24 @@ void JsonValueColumn::reserve(std::size_t rows)
     reserved_ = rows;
 }
 
-void JsonValueColumn::push(Kind kind, std::int64_t payload)
+void JsonValueColumn::startPayload()
 {
-    const bool needsPayload = kind == Kind::integer || kind == Kind::text || kind == Kind::other;
-    if (needsPayload && payload_.empty()) {
-        payload_.reserve(std::max(reserved_, kinds_.size() + 1));
-        payload_.resize(kinds_.size(), 0);
-    }
-    kinds_.push_back(kind);
-    if (!payload_.empty() || needsPayload) {
-        payload_.push_back(payload);
-    }
-}
-
-void JsonValueColumn::appendNull()
-{
-    push(Kind::null, 0);
-}
-
-void JsonValueColumn::appendBool(bool value)
-{
-    push(value ? Kind::trueValue : Kind::falseValue, 0);
-}
-
-void JsonValueColumn::appendInteger(std::int64_t value)
-{
-    push(Kind::integer, value);
+    payload_.reserve(std::max(reserved_, kinds_.size() + 1));
+    payload_.resize(kinds_.size(), 0);
 }
 
 void JsonValueColumn::appendText(std::string_view value)
 {
     std::int64_t id = 0;
+    // A column holds a few distinct texts (kinds of files): they are looked at first.
+    const std::size_t few = std::min<std::size_t>(texts_.size(), 4);
+    for (std::size_t k = 0; k < few; ++k) {
+        const std::string& text = texts_[k];
+        if (text.size() == value.size() && std::equal(value.begin(), value.end(), text.begin())) {
+            push(Kind::text, static_cast<std::int64_t>(k));
+            return;
+        }
+    }
     if (const auto found = textIds_.find(value); found != textIds_.end()) {
         id = found->second;
     } else {

@@ -19,9 +19,9 @@ public:
     using Json = nlohmann::ordered_json;
 
     void reserve(std::size_t rows);
-    void appendNull();
-    void appendBool(bool value);
-    void appendInteger(std::int64_t value);
+    void appendNull() { push(Kind::null, 0); }
+    void appendBool(bool value) { push(value ? Kind::trueValue : Kind::falseValue, 0); }
+    void appendInteger(std::int64_t value) { push(Kind::integer, value); }
     void appendText(std::string_view value);
     void append(const Json& value); // any value; the usual kinds go to the compact forms
     // Drops what only building needs.
@@ -40,7 +40,19 @@ public:
 private:
     enum class Kind : std::uint8_t { null, falseValue, trueValue, integer, text, other };
 
-    void push(Kind kind, std::int64_t payload);
+    void push(Kind kind, std::int64_t payload)
+    {
+        const bool needsPayload = kind == Kind::integer || kind == Kind::text || kind == Kind::other;
+        if (needsPayload && payload_.empty()) {
+            startPayload();
+        }
+        kinds_.push_back(kind);
+        if (needsPayload || !payload_.empty()) {
+            payload_.push_back(payload);
+        }
+    }
+    // Gives the rows before the first that needs a payload theirs.
+    void startPayload();
 
     std::vector<Kind> kinds_;
     // One entry per row once the first row that needs one came; zero for the rows before.

@@ -24,29 +24,24 @@ void PhotoIndexAssembly::reserveRows(std::size_t count)
     }
 }
 
-void PhotoIndexAssembly::account(std::optional<std::string_view> element, std::size_t decodedBytes)
+void PhotoIndexAssembly::tooLarge()
 {
-    // An element's size in the answer: its text with quotes and comma; a few bytes otherwise.
-    encodedBytes_ += element ? element->size() + 3 : 4;
-    decodedBytes_ += decodedBytes;
-    if (decodedBytes_ > expansionFactor * encodedBytes_ + slackBytes) {
-        throw SdkFormatError("photo index: the paths and times decode to more than " + std::to_string(expansionFactor)
-                             + " times their size in the answer");
-    }
+    throw SdkFormatError("photo index: the paths and times decode to more than " + std::to_string(expansionFactor)
+                         + " times their size in the answer");
 }
 
 void PhotoIndexAssembly::path(std::optional<std::string_view> element)
 {
-    const std::string& value = pathCodes_.next(element);
+    const std::string_view value = pathCodes_.next(element);
     account(element, value.size());
-    columns_->paths.append(value);
+    columns_->paths.append(value, pathCodes_.keptBytes());
 }
 
 void PhotoIndexAssembly::time(std::optional<std::string_view> element)
 {
-    const std::string& value = timeCodes_.next(element);
+    const std::string_view value = timeCodes_.next(element);
     account(element, value.size());
-    columns_->times.append(value);
+    columns_->times.append(value, timeCodes_.keptBytes());
 }
 
 PhotoIndexColumns::Pointer PhotoIndexAssembly::finish()

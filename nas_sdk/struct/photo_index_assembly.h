@@ -30,6 +30,19 @@ public:
     // The next element of `absolute_pathL` / `create_timeL`: its text, nothing when it is no text.
     void path(std::optional<std::string_view> element);
     void time(std::optional<std::string_view> element);
+    // The same for elements read by FrontCodedLiteral.
+    void path(const FrontCodedLiteral::Element& element)
+    {
+        const std::string_view value = pathCodes_.next(element);
+        account(element.content.size(), value.size());
+        columns_->paths.append(value, pathCodes_.keptBytes());
+    }
+    void time(const FrontCodedLiteral::Element& element)
+    {
+        const std::string_view value = timeCodes_.next(element);
+        account(element.content.size(), value.size());
+        columns_->times.append(value, timeCodes_.keptBytes());
+    }
     JsonValueColumn& livps() { return columns_->livps; }
     JsonValueColumn& types() { return columns_->types; }
     JsonValueColumn& durations() { return columns_->durations; }
@@ -40,7 +53,24 @@ public:
     PhotoIndexColumns::Pointer finish();
 
 private:
-    void account(std::optional<std::string_view> element, std::size_t decodedBytes);
+    void account(std::optional<std::string_view> element, std::size_t decodedBytes)
+    {
+        // An element's size in the answer: its text with quotes and comma; a few bytes otherwise.
+        encodedBytes_ += element ? element->size() + 3 : 4;
+        decodedBytes_ += decodedBytes;
+        if (decodedBytes_ > expansionFactor * encodedBytes_ + slackBytes) {
+            tooLarge();
+        }
+    }
+    void account(std::size_t textBytes, std::size_t decodedBytes)
+    {
+        encodedBytes_ += textBytes + 3;
+        decodedBytes_ += decodedBytes;
+        if (decodedBytes_ > expansionFactor * encodedBytes_ + slackBytes) {
+            tooLarge();
+        }
+    }
+    [[noreturn]] static void tooLarge();
 
     std::size_t count_;
     QExplicitlySharedDataPointer<PhotoIndexColumns> columns_;

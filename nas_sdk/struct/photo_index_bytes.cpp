@@ -273,6 +273,19 @@ std::optional<std::string_view> nextText(JsonScanner& scanner, std::string& unes
     return unescaped;
 }
 
+// The next element of a front-coded column at the scanner into `assembly`'s paths or times.
+template <void (PhotoIndexAssembly::*Usual)(const FrontCodedLiteral::Element&),
+    void (PhotoIndexAssembly::*General)(std::optional<std::string_view>)>
+void takeCoded(JsonScanner& scanner, PhotoIndexAssembly& assembly, std::string& unescaped)
+{
+    if (const std::optional<FrontCodedLiteral::Element> element = FrontCodedLiteral::read(scanner.rest())) {
+        scanner.advance(element->literal.size());
+        (assembly.*Usual)(*element);
+        return;
+    }
+    (assembly.*General)(nextText(scanner, unescaped));
+}
+
 // appendValue() of the next element at the scanner, consumed in one walk.
 void appendNext(JsonValueColumn& column, JsonScanner& scanner)
 {
@@ -285,6 +298,20 @@ void appendNext(JsonValueColumn& column, JsonScanner& scanner)
         } else {
             column.append(parsed(literal));
         }
+        return;
+    }
+    if (first == 't' || first == 'f') {
+        if (scanner.takeWord(first == 't' ? "true" : "false")) {
+            column.appendBool(first == 't');
+            return;
+        }
+    } else if (first == 'n') {
+        if (scanner.takeWord("null")) {
+            column.appendNull();
+            return;
+        }
+    } else if (const std::optional<std::int64_t> integer = scanner.integer()) {
+        column.appendInteger(*integer);
         return;
     }
     // The scanner checks the words and the numbers' grammar it delimits.
@@ -389,7 +416,9 @@ std::optional<Answer> readOnePass(std::string_view bytes)
             met[k] = true;
             if (k == paths) {
                 count = decodeInPlace(inner, std::numeric_limits<std::size_t>::max(), failure,
-                    [&](JsonScanner& element) { assembly.path(nextText(element, unescaped)); });
+                    [&](JsonScanner& element) {
+                        takeCoded<&PhotoIndexAssembly::path, &PhotoIndexAssembly::path>(element, assembly, unescaped);
+                    });
                 if (!failure) {
                     try {
                         assembly.reserveRows(count);
@@ -402,7 +431,9 @@ std::optional<Answer> readOnePass(std::string_view bytes)
             std::size_t length = 0;
             if (k == times) {
                 length = decodeInPlace(inner, count, failure,
-                    [&](JsonScanner& element) { assembly.time(nextText(element, unescaped)); });
+                    [&](JsonScanner& element) {
+                        takeCoded<&PhotoIndexAssembly::time, &PhotoIndexAssembly::time>(element, assembly, unescaped);
+                    });
             } else {
                 JsonValueColumn& target = k == livps ? assembly.livps()
                     : k == types                     ? assembly.types()

@@ -3,8 +3,9 @@
 #include "nas_sdk/struct/sdk_format_error.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 
 void SharedHeadTextColumn::reserve(std::size_t rows)
 {
@@ -12,21 +13,12 @@ void SharedHeadTextColumn::reserve(std::size_t rows)
     tailEnd_.reserve(rows);
 }
 
-void SharedHeadTextColumn::append(std::string_view value)
+void SharedHeadTextColumn::appendWithHead(std::string_view value, std::size_t headLength)
 {
-    // The head ends after the last separator.
-    std::size_t headLength = 0;
-    for (const char separator : separators_) {
-        if (const void* last = memrchr(value.data(), separator, value.size())) {
-            headLength = std::max(headLength, static_cast<std::size_t>(static_cast<const char*>(last) - value.data()) + 1);
-        }
-    }
     const std::string_view head = value.substr(0, headLength);
-    const std::string_view tail = value.substr(head.size());
-
-    std::uint32_t id = 0;
-    if (!headOf_.empty() && heads_[headOf_.back()] == head) {
-        id = headOf_.back(); // the common case: the same folder as the row before
+    std::uint32_t id = lastHeadId_;
+    if (!headOf_.empty() && heads_[lastHeadId_] == head) {
+        // the common case: the same folder as the row before
     } else if (const auto found = headIds_.find(head); found != headIds_.end()) {
         id = found->second;
     } else {
@@ -37,20 +29,44 @@ void SharedHeadTextColumn::append(std::string_view value)
         heads_.emplace_back(head);
         headIds_.emplace(heads_.back(), id);
     }
-    if (tails_.size() + tail.size() > std::numeric_limits<std::uint32_t>::max()) {
-        throw SdkFormatError("photo index: the texts are too large");
+    appendRow(id, headLength, value);
+}
+
+void SharedHeadTextColumn::growTails(std::size_t bytes)
+{
+    resizeTails(std::max({tailRoom_ * 2, tailBytes_ + bytes, std::size_t {4096}}));
+}
+
+void SharedHeadTextColumn::resizeTails(std::size_t room)
+{
+    if (room == tailRoom_) {
+        return;
     }
-    tails_.append(tail);
-    headOf_.push_back(id);
-    tailEnd_.push_back(static_cast<std::uint32_t>(tails_.size()));
-    decodedBytes_ += value.size();
+    if (room == 0) {
+        tails_.reset();
+        tailRoom_ = 0;
+        return;
+    }
+    // realloc: a large block grows and shrinks without a copy where the allocator can.
+    auto* const moved = static_cast<char*>(std::realloc(tails_.get(), room));
+    if (moved == nullptr) {
+        throw std::bad_alloc();
+    }
+    static_cast<void>(tails_.release());
+    tails_.reset(moved);
+    tailRoom_ = room;
+}
+
+void SharedHeadTextColumn::tooLarge()
+{
+    throw SdkFormatError("photo index: the texts are too large");
 }
 
 void SharedHeadTextColumn::finish()
 {
     headIds_.clear();
     headIds_.rehash(0);
-    tails_.shrink_to_fit();
+    resizeTails(tailBytes_);
 }
 
 std::string SharedHeadTextColumn::value(std::size_t row) const
@@ -60,12 +76,12 @@ std::string SharedHeadTextColumn::value(std::size_t row) const
     std::string text;
     text.reserve(head.size() + (tailEnd_[row] - begin));
     text.append(head);
-    text.append(tails_, begin, tailEnd_[row] - begin);
+    text.append(tails_.get() + begin, tailEnd_[row] - begin);
     return text;
 }
 
 std::string_view SharedHeadTextColumn::tail(std::size_t row) const
 {
     const std::uint32_t begin = row == 0 ? 0 : tailEnd_[row - 1];
-    return std::string_view(tails_).substr(begin, tailEnd_[row] - begin);
+    return std::string_view(tails_.get() + begin, tailEnd_[row] - begin);
 }

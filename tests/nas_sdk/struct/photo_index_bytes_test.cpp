@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QStringList>
+
 #include <ostream>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -126,6 +130,16 @@ const AnswerCase answerCases[] = {
         "file_typeL": ["PIC", "PIC"], "has_livpL": [true, true], "durationL": [0], "file_size": [1, 2], "durationL": [5, 6]})")},
     {"BadPathReplacedLater", envelopeOf(R"({"absolute_pathL": ["3|x"], "create_timeL": ["t"], "file_typeL": ["PIC"],
         "has_livpL": [true], "durationL": [0], "file_size": [1], "absolute_pathL": ["/a"]})")},
+    {"BarsAndCounts", envelopeOf(R"({"absolute_pathL": ["/abcdefghijklmnopqrstuvwxyz.jpg",
+        "2|abcdefghijklmnopqrstuvwxyz|ignored", "+3|x", "003|y", "0000000000000000003|z", "00000000000000000003|w",
+        "/é/abcdefghijklmnopqrstuvwxyz😀", "29|x", "3|é中", "5|"],
+        "create_timeL": ["2024-01-01 10:00:00", "11|11:00:00", "2|25-01-01 00:00:00", "0|", "t", "t", "t", "t", "t", "t"],
+        "file_typeL": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "has_livpL": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0],
+        "durationL": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "file_size": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})")},
+    {"PlainValueWithABar", envelopeOf(R"({"absolute_pathL": ["/abcdefghijklmnopqrstuvwxyz|b.jpg"], "create_timeL": ["t"],
+        "file_typeL": [0], "has_livpL": [0], "durationL": [0], "file_size": [0]})")},
+    {"CountIntoAPair", envelopeOf(R"({"absolute_pathL": ["/é/abcdefghijklmnopqrstuvwxyz😀", "30|x"], "create_timeL": ["t", "t"],
+        "file_typeL": [0, 0], "has_livpL": [0, 0], "durationL": [0, 0], "file_size": [0, 0]})")},
     {"LongerColumns", envelopeOf(R"({"absolute_pathL": ["/a"], "create_timeL": ["t", "99|x"], "file_typeL": ["PIC", 1],
         "has_livpL": [true, {"x": [1]}], "durationL": [0, 2.5], "file_size": [1, "2"]})")},
 };
@@ -160,6 +174,78 @@ TEST(PhotoIndexBytesRefusalTest, BytesThatAreNoJsonObjectAreLeftToTheUsualReadin
         EXPECT_FALSE(Json::accept(text) && Json::parse(text).is_object());
         EXPECT_FALSE(PhotoIndexBytes::read(text).has_value());
     }
+}
+
+// The paths of an outcome's records.
+std::vector<std::string> pathsOf(const Outcome& outcome)
+{
+    std::vector<std::string> paths;
+    for (const Json& record : outcome.records) {
+        paths.push_back(record.value("absolute_path", std::string()));
+    }
+    return paths;
+}
+
+TEST(PhotoIndexFrontCodingTest, ChainsCountUtf16CodeUnitsOnBothReadings)
+{
+    // Values of ASCII, two-, three- and four-byte characters, each written against the one before
+    // with a count that may land anywhere in it, past it or inside a surrogate pair.
+    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("/"), QStringLiteral("é"), QStringLiteral("中"),
+                                QStringLiteral("😀"), QStringLiteral("bcdefgh"), QStringLiteral(" 2021-")};
+    std::uint32_t seed = 7;
+    const auto draw = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245U + 12345U;
+        return (seed >> 16U) % below;
+    };
+    int refusals = 0;
+    for (int chain = 0; chain < 60; ++chain) {
+        SCOPED_TRACE(chain);
+        QString previous;
+        std::vector<std::string> elements;
+        std::vector<std::string> expected;
+        bool refused = false;
+        while (elements.size() < 12 && !refused) {
+            QString suffix;
+            for (std::uint32_t k = draw(4); k > 0; --k) {
+                suffix += pieces[static_cast<qsizetype>(draw(static_cast<std::uint32_t>(pieces.size())))];
+            }
+            if (elements.empty() || draw(6) == 0) {
+                elements.push_back(suffix.toStdString());
+                previous = suffix;
+            } else {
+                auto units = static_cast<qsizetype>(draw(static_cast<std::uint32_t>(previous.size()) + 1));
+                const bool wrong = draw(10) == 0; // past the value or inside a pair, once in a while
+                if (wrong && units < previous.size() && !previous.at(units).isLowSurrogate()) {
+                    units = previous.size() + 1;
+                } else if (!wrong && units > 0 && previous.at(units - 1).isHighSurrogate()) {
+                    --units;
+                }
+                elements.push_back(std::to_string(units) + '|' + suffix.toStdString());
+                refused = units > previous.size() || (units > 0 && previous.at(units - 1).isHighSurrogate());
+                previous = previous.left(units) + suffix;
+            }
+            expected.push_back(previous.toStdString());
+        }
+        refusals += refused ? 1 : 0;
+        const std::size_t count = elements.size();
+        Json others = Json::array();
+        for (std::size_t i = 0; i < count; ++i) {
+            others.push_back(0);
+        }
+        const std::string text = envelopeOf(Json {{"absolute_pathL", elements}, {"create_timeL", others},
+            {"file_typeL", others}, {"has_livpL", others}, {"durationL", others}, {"file_size", others}}.dump());
+        const Outcome tree = fromTree(text);
+        const std::optional<Outcome> bytes = fromBytes(text);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(tree.refused, refused);
+        EXPECT_EQ(bytes->refused, refused);
+        if (!refused) {
+            EXPECT_EQ(pathsOf(tree), expected);
+            EXPECT_EQ(pathsOf(*bytes), expected);
+        }
+    }
+    EXPECT_GT(refusals, 0);
+    EXPECT_LT(refusals, 60);
 }
 
 // An index whose paths grow by `step` bytes from element to element, each written against the
