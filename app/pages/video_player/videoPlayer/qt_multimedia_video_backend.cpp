@@ -110,6 +110,9 @@ void QtMultimediaVideoBackend::refresh()
 QCoro::Task<bool> QtMultimediaVideoBackend::initialize(std::chrono::milliseconds bound)
 {
     const QPointer<QtMultimediaVideoBackend> self(this);
+    if (disposed_) {
+        co_return false;
+    }
     if (player_ == nullptr) {
         value_.error = SystemVideoValue::Error::other;
         value_.errorDescription = QStringLiteral("Qt Multimedia did not load: ") + QtMediaEngineLibrary::loadError();
