@@ -1,18 +1,22 @@
 // Time from starting TarveloObrix to its main window shown, against an empty QMainWindow started
 // the same way in the same run, under Xvfb (display :91 is started when no display is set); and
-// the time each takes to exit once it quits. Each program runs with a fresh home folder of its
-// own whose settings point every default address (the cloud portal and service hosts, the
-// discovery group) at 127.0.0.1, so that nothing is looked up or sent outside loopback.
+// the time each takes to exit once it quits. Each program runs with a fresh home folder and
+// runtime folder of its own, whose settings point every default address (the cloud portal and
+// service hosts, the discovery group) at 127.0.0.1, so that nothing is looked up or sent outside
+// loopback, and no other running copy takes the start over.
 //
 //   bench_startup_bench [rounds]
 //
 // Prints min / median / max over the rounds of each time and of the ratio of the two programs'
-// times in the same round. The host's time leaves out the hand-over delay and the fade its start
-// has by design (handOverAllowanceMs).
+// times in the same round. The host's main window counts from its start to its first frame
+// drawn, less the hand-over delay its start has by design (handOverDelayMs); the fade that
+// follows where windows can be transparent is left out. Then the median moment of each step of
+// the host's start (see host/startup_trace.h).
 #include "bench/support/loopback_settings.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,20 +24,36 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int giveUpMs = 60000;
-// The host shows its main window 100 ms after the application's root is up and fades it in
-// over 500 ms.
-constexpr qint64 handOverAllowanceMs = 600;
+// The host asks for its main window 100 ms after the application's root is up.
+constexpr qint64 handOverDelayMs = 100;
+
+// The host's moments in the order of its start, as it names them on its standard error.
+constexpr const char* hostSteps[] = {"main", "application-made", "splash-made", "splash-shown",
+    "services-registered", "library-load", "library-loaded",
+    "app-started", "hand-over-asked", "window-drawn", "window-shown"};
 
 struct Moments {
-    std::optional<qint64> splashMs;
-    std::optional<qint64> windowMs;
-    std::optional<qint64> exitMs; // from the window shown to the process's end
+    std::map<QByteArray, qint64> at; // moment -> ms since the process was started
+    std::optional<qint64> exitMs;    // from the window shown to the process's end
+
+    std::optional<qint64> of(const char* moment) const
+    {
+        const auto found = at.find(moment);
+        return found == at.end() ? std::nullopt : std::optional<qint64>(found->second);
+    }
+    // The host's first frame of its main window; the hand-over's end where it reports no frame.
+    std::optional<qint64> windowMs() const
+    {
+        const std::optional<qint64> drawn = of("window-drawn");
+        return drawn ? drawn : of("window-shown");
+    }
 };
 
 Moments runOnce(const QString& program, const QString& display)
@@ -49,6 +69,11 @@ Moments runOnce(const QString& program, const QString& display)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    // A private runtime folder: the single-instance socket of another running copy is not seen.
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     environment.insert(QStringLiteral("NAS_STARTUP_TRACE"), QStringLiteral("quit"));
 
     QProcess process;
@@ -58,10 +83,9 @@ Moments runOnce(const QString& program, const QString& display)
     const auto readMoments = [&] {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();
-            if (line == "nas-startup: splash-shown" && !moments.splashMs) {
-                moments.splashMs = clock.elapsed();
-            } else if (line == "nas-startup: window-shown" && !moments.windowMs) {
-                moments.windowMs = clock.elapsed();
+            static const QByteArray prefix = "nas-startup: ";
+            if (line.startsWith(prefix)) {
+                moments.at.emplace(line.mid(prefix.size()), clock.elapsed());
             }
         }
     };
@@ -76,8 +100,9 @@ Moments runOnce(const QString& program, const QString& display)
             readMoments();
         }
         readMoments();
-        if (moments.windowMs && process.state() == QProcess::NotRunning) {
-            moments.exitMs = clock.elapsed() - *moments.windowMs;
+        const std::optional<qint64> shown = moments.of("window-shown");
+        if (shown && process.state() == QProcess::NotRunning) {
+            moments.exitMs = clock.elapsed() - *shown;
         }
     }
     if (process.state() != QProcess::NotRunning) {
@@ -137,38 +162,58 @@ int main(int argc, char** argv)
     std::vector<double> windowRatio;
     std::vector<double> minimalExit;
     std::vector<double> hostExit;
+    std::map<QByteArray, std::vector<double>> hostMoments;
     runOnce(QStringLiteral(NAS_MINIMAL_WINDOW), display); // warm the caches
     runOnce(QStringLiteral(NAS_HOST_PROGRAM), display);
     for (int i = 0; i < rounds; ++i) {
         const Moments minimal = runOnce(QStringLiteral(NAS_MINIMAL_WINDOW), display);
         const Moments host = runOnce(QStringLiteral(NAS_HOST_PROGRAM), display);
-        if (minimal.windowMs) {
-            minimalWindow.push_back(static_cast<double>(*minimal.windowMs));
+        const std::optional<qint64> minimalShown = minimal.windowMs();
+        const std::optional<qint64> hostShown = host.windowMs();
+        if (minimalShown) {
+            minimalWindow.push_back(static_cast<double>(*minimalShown));
         }
         if (minimal.exitMs) {
             minimalExit.push_back(static_cast<double>(*minimal.exitMs));
         }
-        if (host.splashMs) {
-            hostSplash.push_back(static_cast<double>(*host.splashMs));
+        if (const std::optional<qint64> splash = host.of("splash-shown")) {
+            hostSplash.push_back(static_cast<double>(*splash));
         }
-        if (host.windowMs) {
-            const double window = static_cast<double>(*host.windowMs - handOverAllowanceMs);
+        for (const auto& [moment, ms] : host.at) {
+            hostMoments[moment].push_back(static_cast<double>(ms));
+        }
+        std::printf("  round %d:", i + 1);
+        if (hostShown) {
+            const double window = static_cast<double>(*hostShown - handOverDelayMs);
             hostWindow.push_back(window);
-            if (minimal.windowMs && *minimal.windowMs > 0) {
-                windowRatio.push_back(window / static_cast<double>(*minimal.windowMs));
+            std::printf(" main window %.0f ms", window);
+            if (minimalShown && *minimalShown > 0) {
+                windowRatio.push_back(window / static_cast<double>(*minimalShown));
+                std::printf(", empty window %lld ms, ratio %.2f", static_cast<long long>(*minimalShown), windowRatio.back());
             }
+        } else {
+            std::printf(" no main window");
         }
         if (host.exitMs) {
             hostExit.push_back(static_cast<double>(*host.exitMs));
+            std::printf(", exit %lld ms", static_cast<long long>(*host.exitMs));
         }
+        std::printf("\n");
     }
     std::printf("startup bench: %d rounds on display %s, min / median / max\n", rounds, qPrintable(display));
     printSpread("empty QMainWindow shown", minimalWindow, "ms");
     printSpread("TarveloObrix splash on screen", hostSplash, "ms");
-    printSpread("TarveloObrix main window shown, less 600 ms", hostWindow, "ms");
+    printSpread("TarveloObrix main window drawn, less 100 ms", hostWindow, "ms");
     printSpread("main window / empty QMainWindow", windowRatio, "x (aim <= 2)");
     printSpread("empty QMainWindow exit", minimalExit, "ms");
     printSpread("TarveloObrix exit", hostExit, "ms (aim < 1000)");
+    std::printf("TarveloObrix's start, ms from the process's start to each moment:\n");
+    for (const char* step : hostSteps) {
+        const auto found = hostMoments.find(step);
+        if (found != hostMoments.end()) {
+            printSpread(step, found->second, "ms");
+        }
+    }
     if (xvfb.state() != QProcess::NotRunning) {
         xvfb.terminate();
         xvfb.waitForFinished();

@@ -1,25 +1,24 @@
 #include "host/app_loader.h"
 #include "host/host_program.h"
 #include "host/platform/single_instance.h"
+#include "host/startup_trace.h"
 
 #include <QApplication>
 #include <QLabel>
-
-#include <cstdio>
 
 namespace {
 // With NAS_STARTUP_TRACE set, the moments of the start go to the standard error (for the
 // start-up benchmark); "quit" also ends the program once the main window is shown.
 void traceStartup(HostProgram& program)
 {
-    const QByteArray trace = qgetenv("NAS_STARTUP_TRACE");
-    if (trace.isEmpty()) {
+    if (!StartupTrace::enabled()) {
         return;
     }
-    QObject::connect(&program.window(), &HostWindow::splashShown, [] { std::fputs("nas-startup: splash-shown\n", stderr); });
-    const bool quit = trace == "quit";
+    QObject::connect(&program.window(), &HostWindow::splashShown, [] { StartupTrace::mark("splash-shown"); });
+    QObject::connect(&program.window(), &HostWindow::firstFrameDrawn, [] { StartupTrace::mark("window-drawn"); });
+    const bool quit = qgetenv("NAS_STARTUP_TRACE") == "quit";
     QObject::connect(&program.window(), &HostWindow::handedOver, [quit] {
-        std::fputs("nas-startup: window-shown\n", stderr);
+        StartupTrace::mark("window-shown");
         if (quit) {
             QCoreApplication::quit();
         }
@@ -29,7 +28,9 @@ void traceStartup(HostProgram& program)
 
 int main(int argc, char** argv)
 {
+    StartupTrace::mark("main");
     QApplication application(argc, argv);
+    StartupTrace::mark("application-made");
     QApplication::setApplicationName(QStringLiteral("TarveloObrix"));
     QApplication::setOrganizationName(QStringLiteral("TarveloObrix"));
     QApplication::setApplicationVersion(QStringLiteral(NAS_APP_VERSION));

@@ -2,6 +2,7 @@
 
 #include "host/channel/method_channel.h"
 #include "host/host_window.h"
+#include "host/startup_trace.h"
 
 #include <QPointer>
 
@@ -13,6 +14,7 @@ void SplashChannel::install(BinaryMessenger& messenger, HostWindow* window)
                 result(MethodResult::notImplemented());
                 return;
             }
+            StartupTrace::mark("hand-over-asked");
             if (window != nullptr) {
                 window->transitionToMainWindow();
             }

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <utility>
 
 QImage SplashWindow::loadSplashImage()
@@ -13,13 +14,18 @@ QImage SplashWindow::loadSplashImage()
     if (!renderer.isValid()) {
         return {};
     }
-    // Drawn once, at twice the window's size, so that HiDPI screens get a sharp image.
+    // Drawn once, at the screen's pixel density: sharp on HiDPI screens, and painted without
+    // scaling (a larger image would cost its drawing and a scaled copy at every paint).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal density = std::max<qreal>(1.0, screen != nullptr ? screen->devicePixelRatio() : 1.0);
     QSize size = renderer.defaultSize();
-    size.scale(contentSize * 2, Qt::KeepAspectRatio);
+    size.scale((QSizeF(contentSize) * density).toSize(), Qt::KeepAspectRatio);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     renderer.render(&painter);
+    painter.end();
+    image.setDevicePixelRatio(density);
     return image;
 }
 
@@ -54,7 +60,7 @@ void SplashWindow::paintEvent(QPaintEvent* /*event*/)
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QSize fitted = image_.size();
+    QSize fitted = image_.deviceIndependentSize().toSize();
     fitted.scale(size(), Qt::KeepAspectRatio);
     QRect target(QPoint(0, 0), fitted);
     target.moveCenter(rect().center());

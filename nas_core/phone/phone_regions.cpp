@@ -1,78 +1,67 @@
 #include "nas_core/phone/phone_regions.h"
 
-#include <phonenumbers/logger.h>
-#include <phonenumbers/phonenumber.pb.h>
-#include <phonenumbers/phonenumberutil.h>
+#include "nas_core/phone/phone_numbers_module.h"
+#include "nas_core/util/module_path.h"
+#include "nas_sdk/log/log.h"
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <QLibrary>
+
 #include <algorithm>
-#include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 
+#ifndef NAS_PHONE_NUMBERS_MODULE_DIR
+#define NAS_PHONE_NUMBERS_MODULE_DIR ""
+#endif
+
 namespace {
-using i18n::phonenumbers::PhoneNumberUtil;
 
-// National numbers longer than this exist nowhere.
-constexpr int longestNationalNumber = 17;
+struct Module {
+    std::unique_ptr<QLibrary> library;
+    PhoneNumbersModule::RegionsFunction regions = nullptr;
+    PhoneNumbersModule::ValidFunction valid = nullptr;
+    QString error;
+};
 
-// The library made ready once: its messages go nowhere, so a number it fails on is never
-// printed.
-const PhoneNumberUtil& util()
+Module load()
 {
-    static const PhoneNumberUtil* const instance = [] {
-        PhoneNumberUtil* shared = PhoneNumberUtil::GetInstance();
-        shared->SetLogger(std::make_unique<i18n::phonenumbers::NullLogger>().release()); // the library owns it
-        return shared;
-    }();
-    return *instance;
-}
-
-bool possible(PhoneNumberUtil::ValidationResult result)
-{
-    return result == PhoneNumberUtil::IS_POSSIBLE;
-}
-
-// The shortest and longest national numbers the region's rules allow, probed by length (the
-// library keeps its length tables to itself).
-PhoneRegion regionOf(const std::string& code)
-{
-    const PhoneNumberUtil& phone = util();
-    PhoneRegion region;
-    region.isoCode = QString::fromStdString(code);
-    region.callingCode = phone.GetCountryCodeForRegion(code);
-    std::uint64_t digits = 0;
-    for (int length = 1; length <= longestNationalNumber; ++length) {
-        digits = digits * 10 + 1;
-        i18n::phonenumbers::PhoneNumber number;
-        number.set_country_code(region.callingCode);
-        number.set_national_number(digits);
-        if (possible(phone.IsPossibleNumberWithReason(number))) {
-            if (region.minLength == 0) {
-                region.minLength = length;
-            }
-            region.maxLength = length;
+    Module module;
+    // Stays loaded for the life of the program.
+    module.library = std::make_unique<QLibrary>(
+        modulePath(QLatin1String(PhoneNumbersModule::fileName), QStringLiteral(NAS_PHONE_NUMBERS_MODULE_DIR)));
+    if (!module.library->load()) {
+        module.error = module.library->errorString();
+    } else {
+        module.regions = reinterpret_cast<PhoneNumbersModule::RegionsFunction>(module.library->resolve(PhoneNumbersModule::regionsEntry));
+        module.valid = reinterpret_cast<PhoneNumbersModule::ValidFunction>(module.library->resolve(PhoneNumbersModule::validEntry));
+        if (module.regions == nullptr || module.valid == nullptr) {
+            module.error = module.library->errorString();
+            module.regions = nullptr;
+            module.valid = nullptr;
         }
     }
-    if (region.maxLength == 0) {
-        region.minLength = 1;
-        region.maxLength = longestNationalNumber;
+    if (!module.error.isEmpty()) {
+        Log::e(QStringLiteral("PhoneRegions: the phone-number library did not load: ") + module.error);
     }
-    return region;
+    return module;
+}
+
+const Module& moduleOnce()
+{
+    static const Module module = load();
+    return module;
 }
 } // namespace
 
 const std::vector<PhoneRegion>& PhoneRegions::all()
 {
     static const std::vector<PhoneRegion> regions = [] {
-        std::set<std::string> codes;
-        util().GetSupportedRegions(&codes);
         std::vector<PhoneRegion> list;
-        list.reserve(codes.size());
-        for (const std::string& code : codes) {
-            list.push_back(regionOf(code));
+        if (const Module& module = moduleOnce(); module.regions != nullptr) {
+            module.regions(&list);
         }
         return list;
     }();
@@ -102,10 +91,15 @@ QString PhoneRegions::displayName(const QString& isoCode, const QString& languag
 
 bool PhoneRegions::isValidNumber(const QString& number, const QString& isoCode)
 {
-    const PhoneNumberUtil& phone = util();
-    i18n::phonenumbers::PhoneNumber parsed;
-    if (phone.Parse(number.toStdString(), isoCode.toUpper().toStdString(), &parsed) != PhoneNumberUtil::NO_PARSING_ERROR) {
+    const Module& module = moduleOnce();
+    if (module.valid == nullptr) {
         return false;
     }
-    return phone.IsValidNumber(parsed);
+    const QString region = isoCode.toUpper();
+    return module.valid(&number, &region);
+}
+
+QString PhoneRegions::loadError()
+{
+    return moduleOnce().error;
 }

@@ -18,8 +18,8 @@ struct PhoneRegion {
     bool operator==(const PhoneRegion&) const = default;
 };
 
-// The regions and number rules of the phone-number library. Its metadata is read on the first
-// call, never at start-up. Safe to call from any thread.
+// The regions and number rules of the phone-number library. The library is loaded and its
+// metadata read on the first call, never at start-up. Safe to call from any thread.
 class PhoneRegions {
 public:
     // Every region the library knows, in the order of their codes.
@@ -33,4 +33,8 @@ public:
 
     // True when `number` parses as a phone number of `isoCode` and the library holds it valid.
     static bool isValidNumber(const QString& number, const QString& isoCode);
+
+    // Why the phone-number library is not there (then no region is known and no number is
+    // valid); empty once it has loaded.
+    static QString loadError();
 };

@@ -1,6 +1,6 @@
 #include "nas_picture/raw/raw_decode.h"
 
-#include <libraw/libraw.h>
+#include "nas_picture/raw/raw_library.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -10,13 +10,14 @@
 
 namespace {
 
+// A handle exists only once the library has loaded.
 struct HandleClose {
-    void operator()(libraw_data_t* handle) const { libraw_close(handle); }
+    void operator()(libraw_data_t* handle) const { RawLibrary::get()->close(handle); }
 };
 using Handle = std::unique_ptr<libraw_data_t, HandleClose>;
 
 struct ImageClear {
-    void operator()(libraw_processed_image_t* image) const { libraw_dcraw_clear_mem(image); }
+    void operator()(libraw_processed_image_t* image) const { RawLibrary::get()->dcrawClearMem(image); }
 };
 
 RawDecode::Result failure(const QString& text)
@@ -29,13 +30,18 @@ RawDecode::Result failure(const QString& text)
 // Opens the file and checks its declared size; the handle, or the error.
 Handle open(const QString& path, QString& error)
 {
-    Handle handle(libraw_init(0));
+    const RawLibrary* raw = RawLibrary::get();
+    if (raw == nullptr) {
+        error = QStringLiteral("LibRaw did not load: ") + RawLibrary::loadError();
+        return nullptr;
+    }
+    Handle handle(raw->init(0));
     if (handle == nullptr) {
         error = QStringLiteral("libraw_init failed");
         return nullptr;
     }
     handle->params.max_raw_memory_mb = RawDecode::maxRawMemoryMb;
-    const int opened = libraw_open_file(handle.get(), path.toUtf8().constData());
+    const int opened = raw->openFile(handle.get(), path.toUtf8().constData());
     if (opened != LIBRAW_SUCCESS) {
         error = QStringLiteral("libraw_open_file: %1").arg(opened);
         return nullptr;
@@ -81,7 +87,8 @@ Result embeddedPreview(const QString& path)
     if (handle == nullptr) {
         return failure(error);
     }
-    if (libraw_unpack_thumb(handle.get()) != LIBRAW_SUCCESS || handle->thumbnail.tformat != LIBRAW_THUMBNAIL_JPEG
+    const RawLibrary& raw = *RawLibrary::get();
+    if (raw.unpackThumb(handle.get()) != LIBRAW_SUCCESS || handle->thumbnail.tformat != LIBRAW_THUMBNAIL_JPEG
         || handle->thumbnail.thumb == nullptr || handle->thumbnail.tlength == 0) {
         return failure(QStringLiteral("no JPEG preview"));
     }
@@ -110,11 +117,12 @@ Result halfSize(const QString& path)
     handle->params.user_qual = 0;
     handle->params.four_color_rgb = 1;
     const QString camera = cameraOf(*handle);
-    if (libraw_unpack(handle.get()) != LIBRAW_SUCCESS || libraw_dcraw_process(handle.get()) != LIBRAW_SUCCESS) {
+    const RawLibrary& raw = *RawLibrary::get();
+    if (raw.unpack(handle.get()) != LIBRAW_SUCCESS || raw.dcrawProcess(handle.get()) != LIBRAW_SUCCESS) {
         return failure(QStringLiteral("decoding failed"));
     }
     int code = 0;
-    const std::unique_ptr<libraw_processed_image_t, ImageClear> image(libraw_dcraw_make_mem_image(handle.get(), &code));
+    const std::unique_ptr<libraw_processed_image_t, ImageClear> image(raw.dcrawMakeMemImage(handle.get(), &code));
     if (image == nullptr || code != LIBRAW_SUCCESS || image->colors != 3 || image->bits != 8
         || image->data_size < static_cast<unsigned>(image->width) * image->height * 3U) {
         return failure(QStringLiteral("decoding into memory failed"));

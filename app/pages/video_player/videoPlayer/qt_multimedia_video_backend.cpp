@@ -1,56 +1,44 @@
 #include "app/pages/video_player/videoPlayer/qt_multimedia_video_backend.h"
 
-#include <QAudioOutput>
+#include "app/pages/video_player/videoPlayer/qt_media_engine_library.h"
+
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
-#include <QMediaMetaData>
-#include <QMediaTimeRange>
 #include <QPointer>
-#include <QVideoFrame>
-#include <QVideoSink>
+
+#include <algorithm>
 
 namespace {
 
 constexpr std::chrono::milliseconds pollStep {50};
+
+using Status = QtMediaEngine::Status;
 
 } // namespace
 
 QtMultimediaVideoBackend::QtMultimediaVideoBackend(QUrl address, bool withAudio, QObject* parent)
     : SystemVideoBackend(parent)
     , address_(std::move(address))
-    , player_(std::make_unique<QMediaPlayer>())
 {
-    if (withAudio) {
-        audio_ = new QAudioOutput(player_.get());
-        player_->setAudioOutput(audio_);
+    QtMediaEngine::Listener listener;
+    listener.changed = [this] { refresh(); };
+    listener.frame = [this](const QImage& frame, QSize size) { showFrame(frame, size); };
+    player_ = QtMediaEngineLibrary::create(withAudio, std::move(listener));
+}
+
+void QtMultimediaVideoBackend::showFrame(const QImage& frame, QSize size)
+{
+    if (disposed_) {
+        return;
     }
-    sink_ = new QVideoSink(player_.get());
-    player_->setVideoSink(sink_);
-    connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        if (disposed_ || !frame.isValid()) {
-            return;
+    if (size.height() > 0) {
+        const double ratio = static_cast<double>(size.width()) / size.height();
+        if (ratio != value_.aspectRatio) {
+            value_.aspectRatio = ratio;
+            Q_EMIT valueChanged();
         }
-        const QSize size = frame.size();
-        if (size.height() > 0) {
-            const double ratio = static_cast<double>(size.width()) / size.height();
-            if (ratio != value_.aspectRatio) {
-                value_.aspectRatio = ratio;
-                Q_EMIT valueChanged();
-            }
-        }
-        Q_EMIT frameChanged(frame.toImage());
-    });
-    const auto changed = [this] { refresh(); };
-    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, changed);
-    connect(player_.get(), &QMediaPlayer::errorOccurred, this, changed);
-    connect(player_.get(), &QMediaPlayer::durationChanged, this, changed);
-    connect(player_.get(), &QMediaPlayer::positionChanged, this, changed);
-    connect(player_.get(), &QMediaPlayer::playbackStateChanged, this, changed);
-    connect(player_.get(), &QMediaPlayer::playbackRateChanged, this, changed);
-    connect(player_.get(), &QMediaPlayer::bufferProgressChanged, this, changed);
-    connect(player_.get(), &QMediaPlayer::tracksChanged, this, changed);
-    connect(player_.get(), &QMediaPlayer::activeTracksChanged, this, changed);
-    connect(player_.get(), &QMediaPlayer::metaDataChanged, this, changed);
+    }
+    Q_EMIT frameChanged(frame);
 }
 
 QtMultimediaVideoBackend::~QtMultimediaVideoBackend()
@@ -66,19 +54,21 @@ SystemVideoFactory QtMultimediaVideoBackend::factory(bool withAudio)
     };
 }
 
-SystemVideoValue::Error QtMultimediaVideoBackend::errorOf(QMediaPlayer::Error error)
+SystemVideoValue::Error QtMultimediaVideoBackend::errorOf(QtMediaEngine::Error error)
 {
     switch (error) {
-    case QMediaPlayer::NoError:
+    case QtMediaEngine::Error::none:
         return SystemVideoValue::Error::none;
-    case QMediaPlayer::ResourceError:
+    case QtMediaEngine::Error::resource:
         return SystemVideoValue::Error::resource;
-    case QMediaPlayer::FormatError:
+    case QtMediaEngine::Error::format:
         return SystemVideoValue::Error::format;
-    case QMediaPlayer::NetworkError:
+    case QtMediaEngine::Error::network:
         return SystemVideoValue::Error::network;
-    case QMediaPlayer::AccessDeniedError:
+    case QtMediaEngine::Error::access:
         return SystemVideoValue::Error::access;
+    case QtMediaEngine::Error::other:
+        break;
     }
     return SystemVideoValue::Error::other;
 }
@@ -89,36 +79,28 @@ void QtMultimediaVideoBackend::refresh()
         return;
     }
     SystemVideoValue next = value_;
-    const QMediaPlayer::MediaStatus status = player_->mediaStatus();
+    const Status status = player_->status();
     // Initialised once initialize() has seen the media ready (with its duration when it has one).
-    next.isInitialized = ready_ && status != QMediaPlayer::InvalidMedia;
-    const QSize resolution = player_->metaData().value(QMediaMetaData::Resolution).toSize();
+    next.isInitialized = ready_ && status != Status::invalid;
+    const QSize resolution = player_->resolution();
     if (resolution.isValid() && resolution.height() > 0) {
         next.aspectRatio = static_cast<double>(resolution.width()) / resolution.height();
     }
-    const QList<QMediaMetaData> tracks = player_->audioTracks();
+    const QStringList tracks = player_->audioTrackNames();
     next.audioTracks.clear();
     for (int track = 0; track < tracks.size(); ++track) {
-        QString name = tracks.at(track).stringValue(QMediaMetaData::Title);
-        if (name.isEmpty()) {
-            name = tracks.at(track).stringValue(QMediaMetaData::Language);
-        }
-        next.audioTracks.insert(QString::number(track), name);
+        next.audioTracks.insert(QString::number(track), tracks.at(track));
     }
     next.activeAudioTrack = tracks.isEmpty() ? QStringLiteral("-1") : QString::number(player_->activeAudioTrack());
-    next.bufferedRanges.clear();
-    for (const QMediaTimeRange::Interval& interval : player_->bufferedTimeRange().intervals()) {
-        next.bufferedRanges.append({interval.start(), interval.end()});
-    }
+    next.bufferedRanges = player_->bufferedRanges();
     next.duration = player_->duration();
     next.position = player_->position();
     next.error = errorOf(player_->error());
     next.errorDescription = player_->errorString();
-    next.isBuffering = status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::BufferingMedia
-        || status == QMediaPlayer::StalledMedia;
-    next.isPlaying = player_->playbackState() == QMediaPlayer::PlayingState;
+    next.isBuffering = status == Status::loading || status == Status::buffering || status == Status::stalled;
+    next.isPlaying = player_->isPlaying();
     next.playbackSpeed = player_->playbackRate();
-    next.atEnd = status == QMediaPlayer::EndOfMedia;
+    next.atEnd = status == Status::endOfMedia;
     if (!(next == value_)) {
         value_ = next;
         Q_EMIT valueChanged();
@@ -128,13 +110,22 @@ void QtMultimediaVideoBackend::refresh()
 QCoro::Task<bool> QtMultimediaVideoBackend::initialize(std::chrono::milliseconds bound)
 {
     const QPointer<QtMultimediaVideoBackend> self(this);
+    if (disposed_) {
+        co_return false;
+    }
+    if (player_ == nullptr) {
+        value_.error = SystemVideoValue::Error::other;
+        value_.errorDescription = QStringLiteral("Qt Multimedia did not load: ") + QtMediaEngineLibrary::loadError();
+        Q_EMIT valueChanged();
+        co_return false;
+    }
     player_->setSource(address_);
     refresh();
     // GStreamer may tell the media loaded before it knows the duration: ready means both.
     const auto settled = [this] {
-        const QMediaPlayer::MediaStatus status = player_->mediaStatus();
-        const bool loaded = status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia;
-        return player_->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia
+        const Status status = player_->status();
+        const bool loaded = status == Status::loaded || status == Status::buffered;
+        return player_->error() != QtMediaEngine::Error::none || status == Status::invalid
             || (loaded && player_->duration() > 0);
     };
     // Polled: the player's status is read where it stands, every few milliseconds.
@@ -146,8 +137,8 @@ QCoro::Task<bool> QtMultimediaVideoBackend::initialize(std::chrono::milliseconds
             co_return false;
         }
     }
-    const bool ready = player_->error() == QMediaPlayer::NoError
-        && (player_->mediaStatus() == QMediaPlayer::LoadedMedia || player_->mediaStatus() == QMediaPlayer::BufferedMedia);
+    const Status status = player_->status();
+    const bool ready = player_->error() == QtMediaEngine::Error::none && (status == Status::loaded || status == Status::buffered);
     ready_ = ready;
     refresh();
     co_return ready;
@@ -155,21 +146,21 @@ QCoro::Task<bool> QtMultimediaVideoBackend::initialize(std::chrono::milliseconds
 
 void QtMultimediaVideoBackend::play()
 {
-    if (!disposed_) {
+    if (!disposed_ && player_ != nullptr) {
         player_->play();
     }
 }
 
 void QtMultimediaVideoBackend::pause()
 {
-    if (!disposed_) {
+    if (!disposed_ && player_ != nullptr) {
         player_->pause();
     }
 }
 
 void QtMultimediaVideoBackend::seekTo(qint64 milliseconds)
 {
-    if (!disposed_) {
+    if (!disposed_ && player_ != nullptr) {
         player_->setPosition(milliseconds);
     }
 }
@@ -180,15 +171,15 @@ void QtMultimediaVideoBackend::setVolume(double volume)
         return;
     }
     value_.volume = std::clamp(volume, 0.0, 1.0);
-    if (audio_ != nullptr) {
-        audio_->setVolume(static_cast<float>(value_.volume));
+    if (player_ != nullptr) {
+        player_->setVolume(static_cast<float>(value_.volume));
     }
     Q_EMIT valueChanged();
 }
 
 void QtMultimediaVideoBackend::setSpeed(double speed)
 {
-    if (!disposed_) {
+    if (!disposed_ && player_ != nullptr) {
         player_->setPlaybackRate(speed);
     }
 }
@@ -200,8 +191,7 @@ void QtMultimediaVideoBackend::dispose()
     }
     disposed_ = true;
     if (player_ != nullptr) {
-        player_->disconnect(this);
-        sink_->disconnect(this);
+        player_->silence();
         player_->stop();
         player_.reset();
     }

@@ -1,17 +1,14 @@
 #pragma once
 
+#include "app/pages/video_player/videoPlayer/qt_media_engine.h"
 #include "app/pages/video_player/videoPlayer/system_video_backend.h"
-
-#include <QMediaPlayer>
 
 #include <memory>
 
-class QAudioOutput;
-class QVideoSink;
-
 // The system player through Qt Multimedia (GStreamer here): a QMediaPlayer with an audio output
-// and a video sink whose frames become images. Without `withAudio` the volume is only kept, for
-// hosts with no sound device.
+// and a video sink whose frames become images, in a module loaded with the first player
+// (qt_media_engine.h). Without `withAudio` the volume is only kept, for hosts with no sound
+// device. Without the module, initialising fails with the reason as the error's description.
 class QtMultimediaVideoBackend final : public SystemVideoBackend {
     Q_OBJECT
 
@@ -33,12 +30,11 @@ public:
 
 private:
     void refresh();
-    static SystemVideoValue::Error errorOf(QMediaPlayer::Error error);
+    void showFrame(const QImage& frame, QSize size);
+    static SystemVideoValue::Error errorOf(QtMediaEngine::Error error);
 
     QUrl address_;
-    std::unique_ptr<QMediaPlayer> player_;
-    QAudioOutput* audio_ = nullptr;
-    QVideoSink* sink_ = nullptr;
+    std::unique_ptr<QtMediaEngine> player_; // null when the module did not load
     SystemVideoValue value_;
     bool ready_ = false;
     bool disposed_ = false;
