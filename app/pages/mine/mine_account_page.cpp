@@ -4,6 +4,7 @@
 #include "app/pages/mine/account_avatar.h"
 #include "app/pages/mine/account_binding_controller.h"
 #include "app/pages/mine/account_change_controller.h"
+#include "app/pages/mine/account_created_text.h"
 #include "app/pages/mine/account_explain_dialog.h"
 #include "app/pages/mine/account_nickname_widget.h"
 #include "app/pages/mine/account_profile_controller.h"
@@ -366,7 +367,7 @@ void MineAccountPage::refreshHeader()
     name_->setText(AccountRules::visibleName(AccountTabs::displayName(users_->displayName(), *user)));
     account_->setText(AccountRules::visibleName(AccountTabs::accountName(*user)));
     role_->setText(AccountTabs::roleText(users_->isAdminUser()));
-    created_->setText(mine.createdOn() + AccountRules::visibleName(user->createTime));
+    created_->setText(mine.createdOn() + AccountCreatedText::of(user->createTime, appTexts(this)));
     used_->setText(QStringLiteral("   ") + mine.personalUse() + QLatin1Char(' ') + users_->currentUsedBytes());
     avatar_->setAddress(users_->getUserLogoUri());
 }
