@@ -26,6 +26,7 @@
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
+#include "nas_core/style/slim_scroll_bars.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_core/utils/toast.h"
@@ -124,7 +125,8 @@ MineAccountPage::MineAccountPage(const PageContext& context, Services services, 
     setObjectName(QStringLiteral("mineAccountPage"));
     setAttribute(Qt::WA_StyledBackground);
     const NasPalette& palette = NasPalette::current();
-    setStyleSheet(QStringLiteral("#mineAccountPage, #mineAccountContent { background: %1; }").arg(cssColor(palette.surface)));
+    setStyleSheet(QStringLiteral("#mineAccountPage, #mineAccountContent { background: %1; }").arg(cssColor(palette.surface))
+        + SlimScrollBars::css(palette.placeholder));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

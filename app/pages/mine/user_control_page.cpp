@@ -22,6 +22,7 @@
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
+#include "nas_core/style/slim_scroll_bars.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_core/utils/toast.h"
@@ -86,7 +87,8 @@ UserControlPage::UserControlPage(const PageContext& context, Services services, 
     setObjectName(QStringLiteral("userControlPage"));
     setAttribute(Qt::WA_StyledBackground);
     const NasPalette& palette = NasPalette::current();
-    setStyleSheet(QStringLiteral("#userControlPage, #userControlList { background: %1; }").arg(cssColor(palette.surface)));
+    setStyleSheet(QStringLiteral("#userControlPage, #userControlList { background: %1; }").arg(cssColor(palette.surface))
+        + SlimScrollBars::css(palette.placeholder));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
