@@ -536,6 +536,8 @@ protected:
                     }
                     return machines != nullptr;
                 }},
+            {QStringLiteral("share_add_dialog"), files,
+                [this](QWidget& shown, Router&) { return openSide(SideEntry::share) && clickChild(shown, QStringLiteral("addShareButton")); }},
             {QStringLiteral("photo_viewer"), files,
                 [this](QWidget& shown, Router&) { return openSide(SideEntry::photo) && openFirstPhoto(shown); }},
             {QStringLiteral("setting_account_help"), settings,
