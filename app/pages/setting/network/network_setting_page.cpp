@@ -6,6 +6,7 @@
 #include "app/pages/setting/network/network_sdk.h"
 #include "app/pages/setting/network/switch_network_mode_widget.h"
 #include "app/pages/setting/network/wired_network_list_widget.h"
+#include "app/pages/setting/widgets/container_border_radius_widget.h"
 #include "app/pages/setting/widgets/see_through_min_size.h"
 #include "app/pages/setting/widgets/see_through_scroll.h"
 #include "app/util/label_text.h"
@@ -86,9 +87,10 @@ NetworkSettingPage::NetworkSettingPage(const PageContext& context, std::shared_p
     content_ = scroll;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new MinSize(body, 950, 850, this);
-    seeThrough(*frame);
-    outer->addWidget(frame);
+    auto* minSize = new MinSize(body, 950, 850);
+    seeThrough(*minSize);
+    // On the white page frame, as the other settings pages.
+    outer->addWidget(new ContainerBorderRadiusWidget(minSize, this));
 
     connect(help_, &QToolButton::clicked, this, &NetworkSettingPage::showBond6Help);
     connect(selector_, &SwitchNetworkModeWidget::modeChosen, this, &NetworkSettingPage::chooseMode);
