@@ -572,7 +572,10 @@ protected:
                 [this](QWidget&, Router&) { return openInSettings(SettingEntry::sharing, 1, QStringLiteral("dlnaVisibleFolders")); }},
             {QStringLiteral("wxRobot_card_menu"), QStringLiteral("/home/wxRobot"),
                 [](QWidget& shown, Router&) {
-                    auto* page = visibleChild<WxRobotPage>(shown);
+                    const QPointer<WxRobotPage> page = visibleChild<WxRobotPage>(shown);
+                    // The cards come with the first page of messages.
+                    const bool listed = QTest::qWaitFor([&page] { return page == nullptr || !page->cards().isEmpty(); }, kSettleMs);
+                    Q_UNUSED(listed)
                     const QList<WxRobotItemWidget*> cards = page != nullptr ? page->cards() : QList<WxRobotItemWidget*>();
                     if (cards.isEmpty()) {
                         return false;
