@@ -4,6 +4,7 @@
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/style/nas_palette.h"
+#include "nas_core/style/slim_scroll_bars.h"
 #include "nas_core/style/text_styles.h"
 
 #include <QHBoxLayout>
@@ -55,8 +56,11 @@ AccountExplainDialog::AccountExplainDialog(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content_);
+    // The second selector reaches the scroll bar too: without bars of its own sheet it would be
+    // drawn as a bare line.
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; }")
-            .arg(cssColor(palette.surface)));
+            .arg(cssColor(palette.surface))
+        + SlimScrollBars::css(palette.placeholder));
     column->addWidget(scroll, 1);
 }
 

@@ -1,5 +1,6 @@
 #include "app/pages/mine/account_status_widget.h"
 
+#include "app/pages/mine/account_created_text.h"
 #include "app/pages/mine/account_rules.h"
 #include "app/pages/mine/account_tabs.h"
 #include "app/util/app_texts.h"
@@ -34,6 +35,6 @@ void AccountStatusWidget::retranslate()
 {
     const auto& texts = appTexts(this);
     const auto& mine = texts.mine();
-    created_->setText(label_text::withColon(mine.accountCreateTime(), texts) + AccountRules::visibleName(createTime_));
+    created_->setText(label_text::withColon(mine.accountCreateTime(), texts) + AccountCreatedText::of(createTime_, texts));
     status_->setText(label_text::withColon(mine.accountStatus(), texts) + AccountTabs::statusText(statusCode_));
 }

@@ -13,6 +13,7 @@
 #include "nas_core/widgets/my_text_field.h"
 #include "nas_core/widgets/text_controller.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +43,10 @@ MyTextField* CreateAccountForm::addField(TextController* text, const QString& na
     auto* field = new MyTextField(std::move(options), this);
     field->setObjectName(name);
     field->setFixedWidth(fieldWidth);
+    // A hint longer than the field is cut short with an ellipsis: the whole of it on hover.
+    if (QFontMetrics(field->font()).horizontalAdvance(hint) > fieldWidth - 2 * 12) {
+        field->setToolTip(hint);
+    }
     connect(field, &MyTextField::submitted, this, &CreateAccountForm::submit);
     column_->addWidget(field);
     return field;

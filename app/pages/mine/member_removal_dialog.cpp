@@ -3,6 +3,7 @@
 #include "app/pages/login/login_checks.h"
 #include "app/pages/mine/member_rules.h"
 #include "app/util/app_texts.h"
+#include "app/util/label_text.h"
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/format/fix_auto_lines.h"
 #include "nas_core/style/nas_palette.h"
@@ -76,7 +77,7 @@ void MemberRemovalDialog::retranslate()
     const auto& table = nas_file_manager::t();
     close_->setAccessibleName(table.common().cancel());
     close_->setToolTip(table.common().cancel());
-    title_->setText(table.login().generalAccount() + QStringLiteral(":") + VisibleName::of(MemberRules::name(member_)));
+    title_->setText(label_text::withColon(table.login().generalAccount(), table) + VisibleName::of(MemberRules::name(member_)));
     const QString language = LoginChecks::interfaceLanguage();
     lines_.at(0)->setText(QStringLiteral("*") + table.login().logoutOrdinaryUserAccount());
     lines_.at(1)->setText(wrappable(table.login().logoutUserAccountStepOne(), language));

@@ -6,10 +6,13 @@
 #include "nas_core/style/text_styles.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 MemberStatusWidget::MemberStatusWidget(int status, QWidget* parent)
     : QWidget(parent)
@@ -23,6 +26,7 @@ MemberStatusWidget::MemberStatusWidget(int status, QWidget* parent)
     row->setSpacing(4);
     row->addWidget(label_);
     row->addWidget(arrow_);
+    row->addStretch(1);
     refresh();
 }
 
@@ -47,6 +51,13 @@ void MemberStatusWidget::refresh()
     label_->setFont(NasTextStyles::font(13));
     label_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(cssColor(actionable ? palette.text : palette.placeholder)));
     arrow_->setVisible(actionable);
+    // As wide as the widest state with its arrow, so that the rows' other columns line up.
+    const QFontMetrics metrics(label_->font());
+    int widest = 0;
+    for (const int state : {MemberRules::statusInactive, MemberRules::statusNormal, MemberRules::statusDisabled}) {
+        widest = std::max(widest, metrics.horizontalAdvance(MemberRules::statusText(state)));
+    }
+    setMinimumWidth(widest + 4 + arrow_->width() + 2);
     setCursor(actionable ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
     setFocusPolicy(actionable ? Qt::TabFocus : Qt::NoFocus);
 }

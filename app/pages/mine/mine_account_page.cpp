@@ -4,6 +4,7 @@
 #include "app/pages/mine/account_avatar.h"
 #include "app/pages/mine/account_binding_controller.h"
 #include "app/pages/mine/account_change_controller.h"
+#include "app/pages/mine/account_created_text.h"
 #include "app/pages/mine/account_explain_dialog.h"
 #include "app/pages/mine/account_nickname_widget.h"
 #include "app/pages/mine/account_profile_controller.h"
@@ -25,6 +26,7 @@
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
+#include "nas_core/style/slim_scroll_bars.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_core/utils/toast.h"
@@ -123,7 +125,8 @@ MineAccountPage::MineAccountPage(const PageContext& context, Services services, 
     setObjectName(QStringLiteral("mineAccountPage"));
     setAttribute(Qt::WA_StyledBackground);
     const NasPalette& palette = NasPalette::current();
-    setStyleSheet(QStringLiteral("#mineAccountPage, #mineAccountContent { background: %1; }").arg(cssColor(palette.surface)));
+    setStyleSheet(QStringLiteral("#mineAccountPage, #mineAccountContent { background: %1; }").arg(cssColor(palette.surface))
+        + SlimScrollBars::css(palette.placeholder));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -366,7 +369,7 @@ void MineAccountPage::refreshHeader()
     name_->setText(AccountRules::visibleName(AccountTabs::displayName(users_->displayName(), *user)));
     account_->setText(AccountRules::visibleName(AccountTabs::accountName(*user)));
     role_->setText(AccountTabs::roleText(users_->isAdminUser()));
-    created_->setText(mine.createdOn() + AccountRules::visibleName(user->createTime));
+    created_->setText(mine.createdOn() + AccountCreatedText::of(user->createTime, appTexts(this)));
     used_->setText(QStringLiteral("   ") + mine.personalUse() + QLatin1Char(' ') + users_->currentUsedBytes());
     avatar_->setAddress(users_->getUserLogoUri());
 }

@@ -2,6 +2,7 @@
 
 #include "app/pages/mine/member_rules.h"
 #include "app/util/app_texts.h"
+#include "app/util/label_text.h"
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/widgets/my_text_field.h"
@@ -75,7 +76,7 @@ void ModifyRemarkDialog::retranslate()
     title_->setText(table.mine().setRemarkName());
     close_->setAccessibleName(table.common().cancel());
     close_->setToolTip(table.common().cancel());
-    account_->setText(table.mine().account() + QStringLiteral(":") + VisibleName::of(MemberRules::name(member_)));
+    account_->setText(label_text::withColon(table.mine().account(), table) + VisibleName::of(MemberRules::name(member_)));
     label_->setText(table.login().accountRemarks());
     const QString hint = member_.memoName().isEmpty() ? table.login().userRemarkInfo() : VisibleName::of(member_.memoName());
     field_->input()->setPlaceholderText(hint);

@@ -14,6 +14,7 @@
 #include "app/pages/nas_list/dialog_user_account_reset_pwd.h"
 #include "app/pages/nas_list/password_reset_controller.h"
 #include "app/util/app_texts.h"
+#include "app/util/label_text.h"
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/common_admin_pwd_verify_dialog.h"
 #include "nas_core/dialog/dialog_host.h"
@@ -22,6 +23,7 @@
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
+#include "nas_core/style/slim_scroll_bars.h"
 #include "nas_core/style/text_styles.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_core/utils/toast.h"
@@ -86,7 +88,8 @@ UserControlPage::UserControlPage(const PageContext& context, Services services, 
     setObjectName(QStringLiteral("userControlPage"));
     setAttribute(Qt::WA_StyledBackground);
     const NasPalette& palette = NasPalette::current();
-    setStyleSheet(QStringLiteral("#userControlPage, #userControlList { background: %1; }").arg(cssColor(palette.surface)));
+    setStyleSheet(QStringLiteral("#userControlPage, #userControlList { background: %1; }").arg(cssColor(palette.surface))
+        + SlimScrollBars::css(palette.placeholder));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -390,7 +393,7 @@ void UserControlPage::askStatusChange(const QString& name, bool passwordNeeded)
             // Signed in with a code: no password, but still a confirmation naming the member.
             const QString title = MemberRules::statusActionText(page->rowOf(name) != nullptr
                     ? page->rowOf(name)->statusControl()->status() : member.status());
-            const QString text = nas_file_manager::t().mine().account() + QStringLiteral(":")
+            const QString text = label_text::withColon(nas_file_manager::t().mine().account(), nas_file_manager::t())
                 + VisibleName::of(MemberRules::name(member));
             DialogUtil::showCommonNormalDialog(title, text, {}, page, [page, name](std::optional<bool> answer) {
                 if (page && answer.value_or(false)) {

@@ -45,12 +45,19 @@ QString MachineItemWidget::shownText() const
     return labelOf(name_, this);
 }
 
+void MachineItemWidget::setCurrent(bool current)
+{
+    current_ = current;
+    label_->setFont(NasTextStyles::font(14, current ? 600 : NasTextStyles::defaultWeight));
+    restyle();
+}
+
 void MachineItemWidget::restyle()
 {
     const NasPalette& palette = NasPalette::current();
     setStyleSheet(QStringLiteral("#machineItem { background: %1; } QLabel { color: %2; }")
                       .arg(cssColor(hovered_ ? palette.accentTint : palette.surface),
-                          cssColor(hovered_ ? palette.accent : palette.text)));
+                          cssColor(hovered_ || current_ ? palette.accent : palette.text)));
 }
 
 void MachineItemWidget::enterEvent(QEnterEvent* event)
@@ -127,11 +134,12 @@ void MachineWidget::openMenu()
         return;
     }
     const QList<SdkListDev> machines = photos_->machineList.value();
+    const QString current = photos_->selectedMachine.value();
     const QPointer<MachineWidget> self(this);
     DialogOptions options;
     options.anchor = this;
     options.keepSingle = true;
-    dialogs_->show(menuTag, [machines, self]() -> QWidget* {
+    dialogs_->show(menuTag, [machines, current, self]() -> QWidget* {
         auto* card = new QFrame;
         card->setObjectName(QStringLiteral("machineMenu"));
         card->setFixedWidth(menuWidth);
@@ -150,6 +158,7 @@ void MachineWidget::openMenu()
                 column->addWidget(line);
             }
             auto* item = new MachineItemWidget(machines.at(i).getString("file_name"), card);
+            item->setCurrent(item->name() == current);
             QObject::connect(item, &MachineItemWidget::chosen, card, [self](const QString& name) {
                 if (self == nullptr) {
                     return;

@@ -28,6 +28,9 @@ public:
 
     const QString& name() const { return name_; }
     bool isHovered() const { return hovered_; }
+    // The entry of the phone shown now: accent and semi-bold.
+    void setCurrent(bool current);
+    bool isCurrent() const { return current_; }
     QString shownText() const;
 
 Q_SIGNALS:
@@ -45,6 +48,7 @@ private:
     QString name_;
     QLabel* label_;
     bool hovered_ = false;
+    bool current_ = false;
 };
 
 // The phone filter of the timeline: the current choice ("All" or the phone's name) and an arrow;

@@ -28,6 +28,7 @@
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/style/nas_palette.h"
+#include "nas_core/style/slim_scroll_bars.h"
 #include "nas_core/utils/toast.h"
 #include "nas_core/widgets/min_size.h"
 #include "nas_core/widgets/refresh_button_widget.h"
@@ -40,6 +41,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -231,6 +233,7 @@ Photo::Photo(const RouteContext& context, QWidget* parent, Services services)
     grid_->setObjectName(QStringLiteral("photoGrid"));
     // The last column keeps the tiles' own gap from the scroll bar.
     grid_->setScrollBarGap(static_cast<int>(GroupedGridParameters {}.tileSpacing));
+    grid_->verticalScrollBar()->setStyleSheet(SlimScrollBars::css(NasPalette::current().placeholder));
     model_ = new PhotoGridModel(photos_, grid_);
     grid_->setItemDelegate(new PhotoGridDelegate(*model_, images_.get(), grid_));
     grid_->setModel(model_);

@@ -43,7 +43,9 @@ class Photo final : public QWidget, public HeaderActions {
 
 public:
     static constexpr int minWidth = 720;
-    static constexpr int minHeight = 680;
+    // Under the home window's header the page has about 655 px at the window's least height:
+    // it fits there without a scroll bar and scrolls only in a lower frame.
+    static constexpr int minHeight = 600;
     // The grid: five square tiles a row, 10 apart, headers 35 high.
     static constexpr int columns = 5;
 

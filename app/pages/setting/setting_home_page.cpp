@@ -15,6 +15,7 @@
 #include "nas_core/assets/asset_loader.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/style/nas_palette.h"
+#include "nas_core/style/slim_scroll_bars.h"
 #include "nas_core/widgets/customer_service_widget.h"
 #include "nas_router/router.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -51,7 +52,9 @@ SettingHomePage::SettingHomePage(const PageContext& context, Services services, 
     setObjectName(QStringLiteral("settingHomePage"));
     const NasPalette& palette = NasPalette::current();
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#settingHomePage { background: %1; }").arg(cssColor(palette.window)));
+    // Every scroll area of the window, the pages' own included, has the slim bars.
+    setStyleSheet(QStringLiteral("#settingHomePage { background: %1; }").arg(cssColor(palette.window))
+        + SlimScrollBars::css(palette.placeholder));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

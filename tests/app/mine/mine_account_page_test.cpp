@@ -160,6 +160,14 @@ TEST_P(UsedSpaceTest, TheThirdLineShowsThePersonalUse)
         QStringLiteral("   ") + table().mine().personalUse() + QLatin1Char(' ') + QString::fromUtf8(GetParam().shown));
 }
 
+TEST_F(MineAccountPageTest, ACreationTimeSentAsSecondsShowsAsADate)
+{
+    signInWith(Json {{"create_time", "1700049600"}}); // 2023-11-15 12:00 UTC: that day in every zone
+    MineAccountPage* page = openPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->createdLine()->text(), table().mine().createdOn() + QStringLiteral("Nov 15, 2023"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, UsedSpaceTest,
     ::testing::Values(UsedCase {"OneAndAHalfGigabytes", 1536, "1.50GB"}, UsedCase {"OneTerabyte", 1048576, "1.00TB"},
         UsedCase {"Negative", -5, "0MB"}),

@@ -5,25 +5,45 @@
 // open is named in the output and skipped; every wait is bounded.
 #include "tests/app/home/home_test_support.h"
 #include "tests/app/screen_tour/screen_tour_routes.h"
+#include "tests/app/screen_tour/screen_tour_widgets.h"
 
+#include "app/pages/file/file_context_menu.h"
+#include "app/pages/file/file_explorer.h"
 #include "app/pages/home/home.h"
 #include "app/pages/home/more_icon_widget.h"
 #include "app/pages/home/side_menu_items.h"
+#include "app/pages/mine/user_control_page.h"
+#include "app/pages/mine/user_member_row.h"
 #include "app/pages/nas_list/nas_list_rules.h"
+#include "app/pages/photo/grouped_grid_view.h"
+#include "app/pages/photo/machine_widget.h"
 #include "app/pages/poster/detail/detail_arguments.h"
+#include "app/pages/poster/scrape/poster_add_scrape_page.h"
+#include "app/pages/poster/tags/tags_list_page.h"
+#include "app/pages/setting/setting_entries.h"
+#include "app/pages/setting/setting_home_page.h"
+#include "app/pages/widgets/context_menu/context_menu.h"
+#include "app/pages/wx_robot/wx_robot_item_widget.h"
+#include "app/pages/wx_robot/wx_robot_page.h"
 #include "app/startup/app_main.h"
 #include "app/util/app_language.h"
 #include "nas_core/i18n/strings.g.h"
 #include "nas_core/widgets/translation_select.h"
 #include "nas_sdk/api/discovery/device_discovery_settings.h"
+#include "nas_sdk/network/nas_endpoints_settings.h"
+#include "nas_task/pages/task_tab_bar.h"
+#include "tests/support/fake_device/chat_endpoints.h"
 #include "tests/support/fake_device/cloud_endpoints.h"
 #include "tests/support/fake_device/discovery_responder.h"
 #include "tests/support/fake_device/media_detail_endpoints.h"
 #include "tests/support/fake_device/media_library_endpoints.h"
+#include "tests/support/fake_device/member_endpoints.h"
+#include "tests/support/fake_device/photo_index_endpoints.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QTabBar>
 
 #include <functional>
 #include <iostream>
@@ -34,6 +54,8 @@ namespace {
 
 using namespace home_test;
 using namespace std::chrono_literals;
+using screen_tour::clickChild;
+using screen_tour::visibleChild;
 
 constexpr int kSettleMs = 4000;
 
@@ -49,32 +71,20 @@ const std::vector<Size>& sizes()
     return all;
 }
 
-// A pop-up or dialog of the tour: the route it opens over and what opens it (false: not there).
+// A pop-up or dialog of the tour: the route it opens over (with these arguments, when given) and
+// what opens it (false: not there). One that shows a dialog, a menu or a route is shot only when
+// it did; the others (a tab) change the screen in place.
 struct Opener {
     QString name;
     QString route;
     std::function<bool(QWidget& shown, Router& navigator)> open;
+    std::optional<QVariant> arguments = std::nullopt;
+    bool opensSomething = true;
 };
-
-template <class Widget>
-Widget* visibleChild(QWidget& window, const QString& objectName = {})
-{
-    for (Widget* child : window.findChildren<Widget*>(objectName)) {
-        if (child->isVisibleTo(&window)) {
-            return child;
-        }
-    }
-    return nullptr;
-}
 
 bool clickButton(QWidget& window, const QString& objectName)
 {
-    auto* button = visibleChild<QAbstractButton>(window, objectName);
-    if (button == nullptr) {
-        return false;
-    }
-    button->click();
-    return true;
+    return clickChild(window, objectName);
 }
 
 Home* homeOf(Router& router)
@@ -96,6 +106,10 @@ protected:
         }
         library.emplace(device, 40);
         detail.emplace(device, library->catalog());
+        photos = std::make_unique<PhotoIndexEndpoints>(device, 120);
+        chat = std::make_unique<ChatEndpoints>(device, 12);
+        members = std::make_unique<MemberEndpoints>(device);
+        members->seedDemo();
         seedFiles();
         offerDevices();
     }
@@ -111,7 +125,13 @@ protected:
             ASSERT_TRUE(store.ok());
             ASSERT_TRUE(store.value()->writeText(DeviceDiscoverySettings::groupKey, QStringLiteral("127.0.0.1")));
             ASSERT_TRUE(store.value()->writeText(DeviceDiscoverySettings::portKey, QString::number(responder->port())));
+            ASSERT_TRUE(store.value()->writeText(NasEndpointsSettings::signingKeyKey, QStringLiteral("tour-signing-key")));
         }
+        // The cloud's device lists are signed requests: the key, on the addresses read already.
+        const std::shared_ptr<NasEndpoints> endpoints = NasEndpoints::current();
+        NasEndpointsSettings signing = endpoints->settings();
+        signing.signingKey = QStringLiteral("tour-signing-key");
+        endpoints->use(signing);
         cloud->addRoute(HttpMethod::get, PathPattern::exact("/tools/getSameNetNasList"),
             [](const DeviceRequest&) { return DeviceEnvelope::success(nlohmann::ordered_json {{"nasL", nlohmann::ordered_json::array()}}); },
             RouteOptions {RouteAccess::open});
@@ -132,6 +152,9 @@ protected:
         drainEvents();
         controllers.clear();
         HomeTest::TearDown();
+        members.reset();
+        chat.reset();
+        photos.reset();
         detail.reset();
         library.reset();
         cloudApi.reset();
@@ -234,13 +257,14 @@ protected:
     }
 
     // Opens `path` through its prefixes, as a user would reach it; false when it did not open.
-    bool openRoute(const QString& path)
+    bool openRoute(const QString& path, const std::optional<QVariant>& given = std::nullopt)
     {
+        const QVariant arguments = given.value_or(argumentsOf(path));
         const QStringList prefixes = screen_tour::prefixesOf(path);
-        router->replaceAll(prefixes.front(), prefixes.size() == 1 ? argumentsOf(path) : QVariant());
+        router->replaceAll(prefixes.front(), prefixes.size() == 1 ? arguments : QVariant());
         settle();
         for (qsizetype i = 1; i < prefixes.size(); ++i) {
-            router->push(prefixes.at(i), i + 1 == prefixes.size() ? argumentsOf(path) : QVariant());
+            router->push(prefixes.at(i), i + 1 == prefixes.size() ? arguments : QVariant());
             settle();
         }
         if (router->currentName() != path) {
@@ -250,8 +274,20 @@ protected:
         return true;
     }
 
+    // A dialog or a menu over the window, or another route than `route`.
+    bool somethingOpened(const QString& route) const
+    {
+        const DialogHost* dialogs = DialogHost::instance();
+        return (dialogs != nullptr && dialogs->openCount() > 0) || visibleChild<ContextMenu>(*window) != nullptr
+            || router->currentName() != route;
+    }
+
     void closeDialogs()
     {
+        if (window != nullptr) {
+            screen_tour::dismissMenus(*window);
+            drainEvents();
+        }
         DialogHost* dialogs = DialogHost::instance();
         for (int i = 0; dialogs != nullptr && dialogs->openCount() > 0 && i < 10; ++i) {
             dialogs->closeTop();
@@ -285,6 +321,21 @@ protected:
         }
     }
 
+    // The home window's side entry `index`, reached from the file page; false when it did not open.
+    bool openSide(int index)
+    {
+        if (!openRoute(QStringLiteral("/file"))) {
+            return false;
+        }
+        Home* home = homeOf(*router);
+        if (home == nullptr) {
+            return false;
+        }
+        home->onItemTap(index);
+        settle();
+        return true;
+    }
+
     void tourSideEntries()
     {
         for (int index = 0; index < SideEntry::count; ++index) {
@@ -292,21 +343,290 @@ protected:
                 continue;
             }
             const QString name = QStringLiteral("home_side_%1").arg(SideEntry::pageName(index));
-            if (!openRoute(QStringLiteral("/file"))) {
-                return;
-            }
-            Home* home = homeOf(*router);
-            if (home == nullptr) {
+            if (!openSide(index)) {
                 report(name, QStringLiteral("the home window did not open"));
                 continue;
             }
-            home->onItemTap(index);
-            settle();
             shoot(name);
+            if (index == SideEntry::task) {
+                shootTaskTabs(name);
+            }
         }
     }
 
-    std::vector<Opener> openers() const
+    // The task centre's further tabs, each chosen by its button.
+    void shootTaskTabs(const QString& name)
+    {
+        const QList<TaskTabButton*> buttons = window->findChildren<TaskTabButton*>();
+        for (qsizetype tab = 1; tab < buttons.size(); ++tab) {
+            const QPointer<TaskTabButton> button(buttons.at(tab));
+            if (button == nullptr || !button->isVisibleTo(window.get())) {
+                continue;
+            }
+            button->click();
+            settle();
+            shoot(QStringLiteral("%1_tab%2").arg(name).arg(tab + 1));
+        }
+    }
+
+    SettingHomePage* shownSettings() { return visibleChild<SettingHomePage>(*window); }
+
+    // The settings window with the page of `entry` chosen; null when either is not there.
+    QWidget* chooseSetting(SettingEntry entry)
+    {
+        SettingHomePage* settings = shownSettings();
+        if (settings == nullptr) {
+            return nullptr;
+        }
+        const qsizetype index = settings->entries().indexOf(entry);
+        if (index < 0) {
+            return nullptr;
+        }
+        settings->choose(static_cast<int>(index));
+        settle();
+        settings = shownSettings();
+        return settings != nullptr ? settings->currentPage() : nullptr;
+    }
+
+    // Chooses tab `tab` of the first tab bar shown on `page`; false when there is none.
+    bool chooseTab(QWidget& page, int tab)
+    {
+        auto* bar = visibleChild<QTabBar>(page);
+        if (bar == nullptr || tab >= bar->count()) {
+            return false;
+        }
+        bar->setCurrentIndex(tab);
+        settle();
+        return true;
+    }
+
+    // Every further tab of the tab bars shown on `page`.
+    void shootTabs(QWidget& page, const QString& name)
+    {
+        const QPointer<QWidget> alive(&page);
+        for (const QPointer<QTabBar> bar : page.findChildren<QTabBar*>()) {
+            if (bar == nullptr || !bar->isVisibleTo(window.get())) {
+                continue;
+            }
+            const int first = bar->currentIndex();
+            for (int tab = 0; bar != nullptr && tab < bar->count(); ++tab) {
+                if (tab == first || !bar->isTabEnabled(tab)) {
+                    continue;
+                }
+                bar->setCurrentIndex(tab);
+                settle();
+                shoot(QStringLiteral("%1_tab%2").arg(name).arg(tab + 1));
+            }
+            if (bar != nullptr) {
+                bar->setCurrentIndex(first);
+                settle();
+            }
+            if (alive == nullptr) {
+                return;
+            }
+        }
+    }
+
+    // Each page of the settings window, and each tab of its pages.
+    void tourSettings()
+    {
+        if (!openRoute(QStringLiteral("/home/setting"))) {
+            return;
+        }
+        SettingHomePage* settings = shownSettings();
+        if (settings == nullptr) {
+            report(QStringLiteral("setting"), QStringLiteral("the settings window is not on the screen"));
+            return;
+        }
+        for (const SettingEntry entry : settings->entries()) {
+            const QString name = QStringLiteral("setting_") + settingPageName(entry);
+            QWidget* page = chooseSetting(entry);
+            if (page == nullptr) {
+                report(name, QStringLiteral("its page did not open"));
+                continue;
+            }
+            shoot(name);
+            shootTabs(*page, name);
+        }
+    }
+
+    // Opens the dialog behind the shown child `child` of a settings page (on its tab `tab`, when
+    // given).
+    bool openInSettings(SettingEntry entry, std::optional<int> tab, const QString& child)
+    {
+        QWidget* page = chooseSetting(entry);
+        if (page == nullptr || (tab && !chooseTab(*page, *tab))) {
+            return false;
+        }
+        return clickChild(*page, child);
+    }
+
+    // The user management page of the settings window, and the name of its first member who is
+    // not the administrator ("" when there is none).
+    std::pair<UserControlPage*, QString> settingsMember()
+    {
+        auto* page = qobject_cast<UserControlPage*>(chooseSetting(SettingEntry::userControl));
+        if (page == nullptr) {
+            return {nullptr, QString()};
+        }
+        for (const UserMemberRow* row : page->rows()) {
+            if (!row->member().isAdmin()) {
+                return {page, row->member().name()};
+            }
+        }
+        return {page, QString()};
+    }
+
+    // The context menu of the file list's first entry.
+    bool openFileMenu(QWidget& shown)
+    {
+        auto* explorer = visibleChild<FileExplorer>(shown);
+        if (explorer == nullptr) {
+            return false;
+        }
+        explorer->openMenu(0, explorer->mapToGlobal(explorer->rect().center()), false);
+        settle();
+        return visibleChild<FileMenuRow>(shown) != nullptr;
+    }
+
+    // The file menu's row `row`, chosen.
+    bool chooseFileRow(QWidget& shown, FileMenuRules::Row row)
+    {
+        if (!openFileMenu(shown)) {
+            return false;
+        }
+        for (FileMenuRow* offered : shown.findChildren<FileMenuRow*>()) {
+            if (offered->row() == row && offered->isVisibleTo(&shown)) {
+                offered->click();
+                return true;
+            }
+        }
+        screen_tour::dismissMenus(shown);
+        return false;
+    }
+
+    // A left click on the first picture of the photo grid.
+    static bool openFirstPhoto(QWidget& shown)
+    {
+        auto* grid = visibleChild<GroupedGridView>(shown, QStringLiteral("photoGrid"));
+        if (grid == nullptr || grid->model() == nullptr || grid->model()->rowCount() < 2) {
+            return false;
+        }
+        const QRect tiles = grid->visualRect(grid->model()->index(1, 0));
+        const QPoint first = tiles.topLeft() + QPoint(tiles.height() / 2, tiles.height() / 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+        return true;
+    }
+
+    std::vector<Opener> moreOpeners()
+    {
+        using Row = FileMenuRules::Row;
+        const QString files = QStringLiteral("/file");
+        const QString settings = QStringLiteral("/home/setting");
+        std::vector<Opener> more {
+            {QStringLiteral("file_context_menu"), files, [this](QWidget& shown, Router&) { return openFileMenu(shown); }},
+            {QStringLiteral("photo_machine_menu"), files,
+                [this](QWidget& shown, Router&) {
+                    if (!openSide(SideEntry::photo)) {
+                        return false;
+                    }
+                    auto* machines = visibleChild<MachineWidget>(shown);
+                    if (machines != nullptr) {
+                        machines->openMenu();
+                    }
+                    return machines != nullptr;
+                }},
+            {QStringLiteral("share_add_dialog"), files,
+                [this](QWidget& shown, Router&) { return openSide(SideEntry::share) && clickChild(shown, QStringLiteral("addShareButton")); }},
+            {QStringLiteral("photo_viewer"), files,
+                [this](QWidget& shown, Router&) { return openSide(SideEntry::photo) && openFirstPhoto(shown); }},
+            {QStringLiteral("setting_account_help"), settings,
+                [this](QWidget&, Router&) { return openInSettings(SettingEntry::account, std::nullopt, QStringLiteral("accountHelp")); }},
+            {QStringLiteral("setting_new_user"), settings,
+                [this](QWidget&, Router&) {
+                    return openInSettings(SettingEntry::userControl, std::nullopt, QStringLiteral("userControlNewUser"));
+                }},
+            {QStringLiteral("setting_member_remark"), settings,
+                [this](QWidget&, Router&) {
+                    const auto [page, name] = settingsMember();
+                    if (page != nullptr && !name.isEmpty()) {
+                        page->openRemark(name);
+                    }
+                    return page != nullptr && !name.isEmpty();
+                }},
+            {QStringLiteral("setting_member_removal"), settings,
+                [this](QWidget&, Router&) {
+                    const auto [page, name] = settingsMember();
+                    if (page != nullptr && !name.isEmpty()) {
+                        page->openRemoval(name);
+                    }
+                    return page != nullptr && !name.isEmpty();
+                }},
+            {QStringLiteral("setting_power_off"), settings,
+                [this](QWidget&, Router&) { return openInSettings(SettingEntry::deviceManager, 1, QStringLiteral("powerOffButton")); }},
+            {QStringLiteral("setting_restart"), settings,
+                [this](QWidget&, Router&) { return openInSettings(SettingEntry::deviceManager, 1, QStringLiteral("restartButton")); }},
+            {QStringLiteral("setting_time_machine_size"), settings,
+                [this](QWidget&, Router&) { return openInSettings(SettingEntry::sharing, 0, QStringLiteral("timeMachineSetSize")); }},
+            {QStringLiteral("setting_dlna_folders"), settings,
+                [this](QWidget&, Router&) { return openInSettings(SettingEntry::sharing, 1, QStringLiteral("dlnaVisibleFolders")); }},
+            {QStringLiteral("wxRobot_card_menu"), QStringLiteral("/home/wxRobot"),
+                [](QWidget& shown, Router&) {
+                    const QPointer<WxRobotPage> page = visibleChild<WxRobotPage>(shown);
+                    // The cards come with the first page of messages.
+                    const bool listed = QTest::qWaitFor([&page] { return page == nullptr || !page->cards().isEmpty(); }, kSettleMs);
+                    Q_UNUSED(listed)
+                    const QList<WxRobotItemWidget*> cards = page != nullptr ? page->cards() : QList<WxRobotItemWidget*>();
+                    if (cards.isEmpty()) {
+                        return false;
+                    }
+                    page->openMenu(cards.first()->id(), cards.first()->mapToGlobal(cards.first()->rect().center()));
+                    return true;
+                }},
+            {QStringLiteral("poster_tag_dialog"), QStringLiteral("/home/posterPage/tagListPage"),
+                [](QWidget& shown, Router&) {
+                    auto* page = visibleChild<TagsListPage>(shown);
+                    if (page != nullptr) {
+                        page->openFilterDialog();
+                    }
+                    return page != nullptr;
+                }},
+            {QStringLiteral("poster_quality_dialog"), QStringLiteral("/home/posterPage/tagListPage"),
+                [](QWidget& shown, Router&) {
+                    auto* page = visibleChild<TagsListPage>(shown);
+                    if (page != nullptr) {
+                        page->openFilterDialog();
+                    }
+                    return page != nullptr;
+                },
+                QVariant(QVariantMap {{QStringLiteral("tagType"), 2}, {QStringLiteral("focusIndex"), 0}, {QStringLiteral("pageType"), 1}})},
+            {QStringLiteral("poster_source_kinds"), QStringLiteral("/home/posterPage/addScrape"),
+                [](QWidget& shown, Router&) {
+                    auto* page = visibleChild<PosterAddScrapePage>(shown);
+                    if (page != nullptr) {
+                        page->openSourceKinds(false);
+                    }
+                    return page != nullptr;
+                }},
+        };
+        // The file menu's rows that open a dialog and change nothing until it is answered.
+        for (const Row row : {Row::rename, Row::remove, Row::move, Row::copy, Row::details}) {
+            more.push_back({QStringLiteral("file_menu_") + FileMenuRules::toString(row), files,
+                [this, row](QWidget& shown, Router&) { return chooseFileRow(shown, row); }});
+        }
+        return more;
+    }
+
+    std::vector<Opener> openers()
+    {
+        std::vector<Opener> all = firstOpeners();
+        for (Opener& opener : moreOpeners()) {
+            all.push_back(std::move(opener));
+        }
+        return all;
+    }
+
+    std::vector<Opener> firstOpeners() const
     {
         return {
             {QStringLiteral("account_menu"), QStringLiteral("/file"),
@@ -332,29 +652,40 @@ protected:
             {QStringLiteral("sort_menu"), QStringLiteral("/file"),
                 [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("sortButton")); }},
             {QStringLiteral("login_tab_phone"), QStringLiteral("/login"),
-                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginTab1")); }},
+                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginTab1")); },
+                std::nullopt, false},
             {QStringLiteral("login_tab_email"), QStringLiteral("/login"),
-                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginTab2")); }},
+                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginTab2")); },
+                std::nullopt, false},
             {QStringLiteral("login_tab_qr"), QStringLiteral("/login"),
-                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginTab3")); }},
+                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginTab3")); },
+                std::nullopt, false},
             {QStringLiteral("loginInternal_tab_phone"), QStringLiteral("/loginInternal"),
-                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginInternalTab1")); }},
+                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginInternalTab1")); },
+                std::nullopt, false},
             {QStringLiteral("loginInternal_tab_email"), QStringLiteral("/loginInternal"),
-                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginInternalTab2")); }},
+                [](QWidget& shown, Router&) { return clickButton(shown, QStringLiteral("loginInternalTab2")); },
+                std::nullopt, false},
         };
     }
 
     void tourDialogs()
     {
         for (const Opener& opener : openers()) {
-            if (!openRoute(opener.route)) {
+            if (!openRoute(opener.route, opener.arguments)) {
                 continue;
             }
+            const QString route = router->currentName();
             if (!opener.open(*window, *router)) {
                 report(opener.name, QStringLiteral("its opener is not on the screen"));
+                closeDialogs();
                 continue;
             }
             settle();
+            if (opener.opensSomething && !somethingOpened(route)) {
+                report(opener.name, QStringLiteral("opened nothing"));
+                continue;
+            }
             shoot(opener.name);
             closeDialogs();
         }
@@ -368,6 +699,9 @@ protected:
     std::optional<MediaDetailEndpoints> detail;
     std::unique_ptr<DiscoveryResponder> responder;
     std::optional<CloudEndpoints> cloudApi;
+    std::unique_ptr<PhotoIndexEndpoints> photos;
+    std::unique_ptr<ChatEndpoints> chat;
+    std::unique_ptr<MemberEndpoints> members;
 };
 
 TEST_F(ScreenTour, ShootsEveryScreenInBothLanguagesAtBothSizes)
@@ -387,6 +721,7 @@ TEST_F(ScreenTour, ShootsEveryScreenInBothLanguagesAtBothSizes)
         settle();
         tourRoutes();
         tourSideEntries();
+        tourSettings();
         tourDialogs();
         window.reset();
         drainEvents();

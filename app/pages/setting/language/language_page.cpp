@@ -40,7 +40,8 @@ public:
                 .arg(cssColor(current ? palette.heading : palette.secondaryText)));
         line->addWidget(name, 1);
         if (current) {
-            auto* check = new LoadAssetImage(QStringLiteral("mine/icon_aria2_drawer_selected"), 12, 12, this);
+            // In the accent: the asset's own grey read as a disabled mark.
+            auto* check = new LoadAssetImage(QStringLiteral("mine/icon_aria2_drawer_selected"), 12, 12, this, palette.accent);
             check->setObjectName(QStringLiteral("languageCheck"));
             line->addWidget(check);
         }

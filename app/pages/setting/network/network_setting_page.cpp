@@ -6,6 +6,8 @@
 #include "app/pages/setting/network/network_sdk.h"
 #include "app/pages/setting/network/switch_network_mode_widget.h"
 #include "app/pages/setting/network/wired_network_list_widget.h"
+#include "app/pages/setting/widgets/container_border_radius_widget.h"
+#include "app/pages/setting/widgets/see_through_min_size.h"
 #include "app/pages/setting/widgets/see_through_scroll.h"
 #include "app/util/label_text.h"
 #include "nas_core/assets/asset_loader.h"
@@ -16,6 +18,7 @@
 #include "nas_core/style/nas_palette.h"
 #include "nas_core/util/sp_util.h"
 #include "nas_core/widgets/circular_spinner.h"
+#include "nas_core/widgets/min_size.h"
 #include "nas_file_manager/i18n/strings.g.h"
 #include "nas_sdk/server/server_manager.h"
 
@@ -41,9 +44,10 @@ NetworkSettingPage::NetworkSettingPage(const PageContext& context, std::shared_p
     , wifi_(new NetworkPortCard(NetworkPortCard::Kind::wifi, content_))
 {
     setObjectName(QStringLiteral("networkSettingPage"));
-    setMinimumSize(950, 850);
     const NasPalette& palette = NasPalette::current();
-    auto* column = new QVBoxLayout(this);
+    // At least 950 by 850, scrolling inside a smaller frame instead of stretching the window.
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(32, 24, 32, 24);
     column->setSpacing(16);
     auto* header = new QHBoxLayout;
@@ -81,6 +85,12 @@ NetworkSettingPage::NetworkSettingPage(const PageContext& context, std::shared_p
     seeThrough(*scroll);
     column->addWidget(scroll, 1);
     content_ = scroll;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* minSize = new MinSize(body, 950, 850);
+    seeThrough(*minSize);
+    // On the white page frame, as the other settings pages.
+    outer->addWidget(new ContainerBorderRadiusWidget(minSize, this));
 
     connect(help_, &QToolButton::clicked, this, &NetworkSettingPage::showBond6Help);
     connect(selector_, &SwitchNetworkModeWidget::modeChosen, this, &NetworkSettingPage::chooseMode);

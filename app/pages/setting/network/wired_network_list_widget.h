@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class ListEmptyState;
 class NetworkPortCard;
 class NetworkSdk;
 class QVBoxLayout;
@@ -23,4 +24,5 @@ private:
     NetworkSdk* sdk_;
     QVBoxLayout* column_;
     QList<NetworkPortCard*> cards_;
+    ListEmptyState* empty_;
 };

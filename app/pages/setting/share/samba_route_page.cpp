@@ -2,6 +2,7 @@
 
 #include "app/pages/setting/share/flag_switch.h"
 #include "app/util/label_text.h"
+#include "nas_core/assets/asset_loader.h"
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/dialog/dialog_util.h"
 #include "nas_core/dialog/toast_layer.h"
@@ -17,6 +18,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -62,8 +64,13 @@ SambaPage::SambaPage(const PageContext& context, std::shared_ptr<SambaSdk> sdk, 
     column->setContentsMargins(32, 16, 32, 24);
     column->setSpacing(12);
     auto* back = new QToolButton(this);
-    back->setText(QStringLiteral("‹"));
+    back->setObjectName(QStringLiteral("sambaRouteBack"));
     back->setAutoRaise(true);
+    back->setCursor(Qt::PointingHandCursor);
+    back->setIcon(QIcon(AssetLoader::pixmap(QStringLiteral("common/icon_arrow_left"), QSize(20, 20), devicePixelRatioF(),
+        palette.heading)));
+    back->setIconSize(QSize(20, 20));
+    back->setFixedSize(32, 32);
     connect(back, &QToolButton::clicked, this, [this] {
         if (context_.router != nullptr) {
             context_.router->back();
@@ -246,6 +253,9 @@ void SambaPage::retranslate()
 {
     const auto& mine = nas_file_manager::t().mine();
     title_->setText(mine.sambaSetting());
+    if (auto* back = findChild<QToolButton*>(QStringLiteral("sambaRouteBack"))) {
+        back->setToolTip(nas_file_manager::t().login().back());
+    }
     lines_->setText(mine.afterEnablingSambaService());
     port_->setText(label_text::withColon(mine.defaultPort(), nas_file_manager::t()) + QStringLiteral("445"));
     user_->setText(mine.localSambaUsername() + sdk_->userName());

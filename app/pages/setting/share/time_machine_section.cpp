@@ -218,6 +218,9 @@ void TimeMachineSection::follow()
                               .arg(cssColor(palette.border), cssColor(sdk_->isStart.value() ? palette.heading : palette.placeholder));
     showFolder_->setStyleSheet(style);
     setSize_->setStyleSheet(style);
+    // They act only while Time Machine is on: off, they are disabled as well as grey.
+    showFolder_->setEnabled(sdk_->isTimeMachineEnable.value());
+    setSize_->setEnabled(sdk_->isTimeMachineEnable.value());
     tip_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(sdk_->isStart.value() ? palette.text : palette.placeholder)));
 }
 
