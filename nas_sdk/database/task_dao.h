@@ -105,7 +105,9 @@ public:
 
     // Queues i_status prepared with the resume offset as done (a later offset for the same job
     // replaces an earlier one); the prepared writer writes the queue in one transaction, with
-    // the folders above adjusted. The task ends with the writer's run; callers need not wait.
+    // the folders above adjusted. Only a job still waiting (i_status) is written: one taken up,
+    // sent or finished since its check read it keeps its state. The task ends with the writer's
+    // run; callers need not wait.
     QCoro::Task<> preparedJob(qint64 id, qint64 offset);
     QCoro::Task<DbResult<qint64>> sentJob(qint64 id); // i_status sent
     QCoro::Task<DbResult<qint64>> runJob(qint64 id);  // i_status running
@@ -137,6 +139,11 @@ public:
     // The same for every unfinished (i_status below pause), not cancelled job of the signed-in
     // user's upload tasks (the device's disk is full).
     QCoro::Task<DbResult<qint64>> errorAllJobs(TaskError error);
+    // errorJob and completeJob for a check's outcome: written only while the job's i_status is
+    // still waiting, as the check read it. Answer 1 when written, 0 when the job has moved on
+    // (taken up, sent or finished meanwhile) or is gone, and the check's outcome is dropped.
+    QCoro::Task<DbResult<qint64>> errorWaitingJob(qint64 id, TaskError error);
+    QCoro::Task<DbResult<qint64>> completeWaitingJob(qint64 id);
 
     // --- Task lists, watches and the user's controls ------------------------------------------
 

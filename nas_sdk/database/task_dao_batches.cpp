@@ -47,6 +47,13 @@ struct StoredJob {
     qint64 done = 0;
     bool isFile = false;
     bool complete = false;
+    bool waiting = false; // i_status waiting: not taken up by a service yet
+};
+
+// What a batch of done changes may move.
+enum class DoneRule {
+    progress, // every existing job; a completed one keeps its done
+    offset,   // only jobs still waiting: one taken up, sent or finished keeps its state
 };
 
 // Bytes per second, truncated toward zero, without overflow.
@@ -75,8 +82,8 @@ std::vector<qint64> idsOf(const std::vector<DoneChange>& changes)
 // Reads the current done of the changed jobs and their ancestors, and works out what each
 // write changes: a file's done moves every folder above it by the same amount, so the folders
 // keep the sum of their files without reading their subtrees. A job that no longer exists is
-// dropped; with `keepCompleted`, a completed job keeps its done.
-DbResult<DonePlan> planDoneChanges(DatabaseSession& session, const std::vector<DoneChange>& changes, bool keepCompleted)
+// dropped, and so is one that `rule` leaves alone.
+DbResult<DonePlan> planDoneChanges(DatabaseSession& session, const std::vector<DoneChange>& changes, DoneRule rule)
 {
     const std::vector<qint64> ids = idsOf(changes);
     QHash<qint64, StoredJob> stored;
@@ -88,9 +95,11 @@ DbResult<DonePlan> planDoneChanges(DatabaseSession& session, const std::vector<D
                 SqlCommand {R"(SELECT "id", "done", "is_file", "i_status" FROM "job" WHERE "id" IN )" + list,
                     TaskSql::idsOf(part)},
                 [&stored](const SqliteStatement& row) -> DbResult<void> {
+                    const qint64 engineCode = row.columnInt64(3);
                     stored.insert(row.columnInt64(0),
                         StoredJob {row.columnInt64(1), row.columnInt64(2) != 0,
-                            row.columnInt64(3) == taskletStatusCode(TaskletStatus::complete)});
+                            engineCode == taskletStatusCode(TaskletStatus::complete),
+                            engineCode == taskletStatusCode(TaskletStatus::waiting)});
                     return {};
                 });
             if (!jobs) {
@@ -112,10 +121,10 @@ DbResult<DonePlan> planDoneChanges(DatabaseSession& session, const std::vector<D
     QHash<qint64, std::size_t> ancestorIndex;
     for (const DoneChange& change : changes) {
         const auto job = stored.constFind(change.id);
-        if (job == stored.cend()) {
+        if (job == stored.cend() || (rule == DoneRule::offset && !job->waiting)) {
             continue;
         }
-        const qint64 done = keepCompleted && job->complete ? job->done : change.done;
+        const qint64 done = rule == DoneRule::progress && job->complete ? job->done : change.done;
         const qint64 doneChange = job->isFile ? done - job->done : 0;
         plan.jobs.push_back(DoneChange {change.id, done, change.chunk});
         for (const qint64 parent : parents.value(change.id)) {
@@ -156,7 +165,7 @@ DbResult<void> updateJobsFromValues(DatabaseSession& session, std::string_view c
 DbResult<void> writeProgress(
     DatabaseSession& session, const std::vector<DoneChange>& changes, const QDateTime& flushTime, qint64 intervalMicros)
 {
-    auto plan = planDoneChanges(session, changes, true);
+    auto plan = planDoneChanges(session, changes, DoneRule::progress);
     if (!plan) {
         return std::move(plan).error();
     }
@@ -183,7 +192,7 @@ DbResult<void> writeProgress(
 
 DbResult<void> writeOffsets(DatabaseSession& session, const std::vector<DoneChange>& changes)
 {
-    auto plan = planDoneChanges(session, changes, false);
+    auto plan = planDoneChanges(session, changes, DoneRule::offset);
     if (!plan) {
         return std::move(plan).error();
     }

@@ -28,6 +28,11 @@ const std::string setSent = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ? AN
 // An error pauses the job with its reason; a cancelled job stays cancelled.
 const std::string pauseWithError
     = R"(UPDATE "job" SET "m_status" = ?, "err_msg" = ? WHERE "id" = ? AND "m_status" <= ?)" + ofCurrentUser;
+// The same for a job the services have not taken up yet.
+const std::string pauseWaitingWithError
+    = R"(UPDATE "job" SET "m_status" = ?, "err_msg" = ? WHERE "id" = ? AND "i_status" = ? AND "m_status" <= ?)"
+    + ofCurrentUser;
+const std::string isWaiting = R"(SELECT count(*) FROM "job" WHERE "id" = ? AND "i_status" = ?)" + ofCurrentUser;
 
 } // namespace
 
@@ -115,4 +120,28 @@ QCoro::Task<DbResult<qint64>> TaskDao::errorAllJobs(TaskError error)
             + std::string(TaskSql::currentUserId) + ")",
         {pauseCode, toString(error), pauseCode, pauseCode, positionOf(JobAction::upload)}};
     return TaskSql::runUpdate(database_, std::move(command));
+}
+
+QCoro::Task<DbResult<qint64>> TaskDao::errorWaitingJob(qint64 id, TaskError error)
+{
+    return TaskSql::runUpdate(
+        database_, SqlCommand {pauseWaitingWithError, {pauseCode, toString(error), id, waitingCode, pauseCode}});
+}
+
+QCoro::Task<DbResult<qint64>> TaskDao::completeWaitingJob(qint64 id)
+{
+    return database_.transaction([id](DatabaseSession& session) -> DbResult<qint64> {
+        auto waiting = TaskSql::selectInteger(session, SqlCommand {isWaiting, {id, waitingCode}});
+        if (!waiting) {
+            return std::move(waiting).error();
+        }
+        if (waiting.value() == 0) {
+            return qint64 {0};
+        }
+        auto completed = writeCompletions(session, {id});
+        if (!completed) {
+            return std::move(completed).error();
+        }
+        return static_cast<qint64>(completed.value().size());
+    });
 }

@@ -26,6 +26,21 @@ const JobQuery uploadFiles(std::vector<TaskletStatus> statuses)
     return JobQuery {.actions = {JobAction::upload}, .isFile = true, .statuses = std::move(statuses)};
 }
 
+// Whether a check's outcome reached its job: a job that moved on since the check read it (an
+// earlier check prepared it, and it may be sent or finished by now) keeps its state.
+bool isWritten(const DbResult<qint64>& written, qint64 id)
+{
+    if (!written) {
+        Log::e(QStringLiteral("upload %1: the check's outcome was not written: ").arg(id) + written.error().toString());
+        return false;
+    }
+    if (written.value() == 0) {
+        Log::i(QStringLiteral("upload %1: moved on before its check's answer; the answer is dropped").arg(id));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 UploadServiceIsolate::UploadServiceIsolate(const WorkerSendPort& port)
@@ -240,18 +255,21 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
                 co_return true;
             }
         } else if (rule == DuplicateOperation::skip) {
-            tasks.updateJobProgress(SendProgressMessage::skipped(job.id(), job.job.size));
-            auto completing = tasks.completeJobs({job.id()});
-            co_await std::move(completing);
+            auto completing = tasks.completeWaitingJob(job.id());
+            const DbResult<qint64> completed = co_await std::move(completing);
             if (!alive) {
                 co_return true;
+            }
+            if (isWritten(completed, job.id())) {
+                tasks.updateJobProgress(SendProgressMessage::skipped(job.id(), job.job.size));
             }
         } else {
-            auto pausing = tasks.errorJob(job.id(), TaskError::targetExists);
-            co_await std::move(pausing);
+            auto pausing = tasks.errorWaitingJob(job.id(), TaskError::targetExists);
+            const DbResult<qint64> paused = co_await std::move(pausing);
             if (!alive) {
                 co_return true;
             }
+            isWritten(paused, job.id());
         }
     }
     scheduleRetries();
@@ -264,8 +282,11 @@ QCoro::Task<bool> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
     TaskDao& tasks = database().dao<TaskDao>();
     const QFileInfo local(job.src());
     if (!local.exists() || !local.isFile()) {
-        auto pausing = tasks.errorJob(job.id(), TaskError::sourceNotExists);
-        co_await std::move(pausing);
+        auto pausing = tasks.errorWaitingJob(job.id(), TaskError::sourceNotExists);
+        const DbResult<qint64> paused = co_await std::move(pausing);
+        if (alive) {
+            isWritten(paused, job.id());
+        }
         co_return true;
     }
     const qint64 size = local.size();
@@ -286,8 +307,11 @@ QCoro::Task<bool> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
             const std::optional<std::chrono::milliseconds> delay = lengthRetries_.failed(job.id(), clock_.nowMs());
             if (!delay) {
                 Log::e(QStringLiteral("dstFileSizeCheck: no length of ") + job.dst() + QStringLiteral(", giving up"));
-                auto pausing = tasks.errorJob(job.id(), TaskError::serverError);
-                co_await std::move(pausing);
+                auto pausing = tasks.errorWaitingJob(job.id(), TaskError::serverError);
+                const DbResult<qint64> paused = co_await std::move(pausing);
+                if (alive) {
+                    isWritten(paused, job.id());
+                }
             } else {
                 Log::e(QStringLiteral("dstFileSizeCheck: no length of %1, again in %2 ms").arg(job.dst()).arg(delay->count()));
             }

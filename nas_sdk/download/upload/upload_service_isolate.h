@@ -25,7 +25,9 @@
 // and resume offset, and sends the prepared ones one at a time over its upload stream. A job
 // completes when the device confirms it on the stream. Three passes, each single-flight and
 // run by changes of the rows: check (waiting jobs), upload (prepared jobs) and pause (stops an
-// upload whose job was paused, cancelled or completed).
+// upload whose job was paused, cancelled or completed). A check's outcome is written only to a
+// job that is still waiting: an earlier check's prepare is written in a batch, so a later check
+// can read the job waiting while it is being sent, and its answer then comes too late.
 class UploadServiceIsolate final : public TransferServiceIsolate {
 public:
     explicit UploadServiceIsolate(const WorkerSendPort& port);

@@ -111,14 +111,31 @@ TEST_F(TaskDaoTreeTest, AncestorsAlwaysHoldTheSumOfTheirFiles)
 
 TEST_F(TaskDaoTreeTest, ALaterOffsetForTheSameJobReplacesTheEarlierOne)
 {
-    dao().preparedJob(b1, 10);
+    // The first offset goes out at once; the two for b1 wait in the queue behind it.
     dao().preparedJob(b2, 5);
+    dao().preparedJob(b1, 10);
     dao().preparedJob(b1, 60);
     flush();
 
     EXPECT_EQ(job(b1).done, 60);
     EXPECT_EQ(job(b2).done, 5);
     EXPECT_EQ(job(b).done, 65);
+}
+
+TEST_F(TaskDaoTreeTest, AnOutcomeForAJobTakenUpMovesNoFolder)
+{
+    setColumns(b1, R"("i_status" = 5)");
+    dao().preparedJob(b1, 120);
+    dao().preparedJob(b2, 7);
+    flush();
+    EXPECT_EQ(job(b1).done, 0);
+    EXPECT_EQ(job(b).done, 7);
+    EXPECT_EQ(job(root).done, 7);
+
+    EXPECT_EQ(valueOf(await(dao().completeWaitingJob(b1))), 0);
+    EXPECT_EQ(valueOf(await(dao().completeWaitingJob(aFile))), 1);
+    EXPECT_EQ(job(a).done, 7 + 200);
+    EXPECT_EQ(job(root).done, 7 + 200);
 }
 
 TEST_F(TaskDaoTreeTest, AReportForADeletedJobIsDropped)
@@ -162,6 +179,43 @@ TEST_F(TaskDaoTreeTest, CompletionsFillTheFoldersAndArePooledWhileAWriteRuns)
     flush();
     EXPECT_EQ(job(b1).done, 300);
     EXPECT_EQ(job(b).done, 700);
+}
+
+// A check reads a job waiting and writes its outcome later: only a job still waiting takes it.
+TEST_F(TaskDaoTest, ACheckOutcomeReachesOnlyAJobStillWaiting)
+{
+    struct Case {
+        const char* name;
+        qint64 engineCode;
+        bool written;
+    };
+    const Case cases[] = {
+        {"waiting", 0, true}, {"prepared", 1, false}, {"sent", 2, false}, {"running", 5, false}, {"complete", 15, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 prepared = createTask(JobAction::upload, QStringLiteral("p"), true, 10);
+        const qint64 refused = createTask(JobAction::upload, QStringLiteral("r"), true, 10);
+        const qint64 skipped = createTask(JobAction::upload, QStringLiteral("s"), true, 10);
+        const std::string engine = R"("i_status" = )" + std::to_string(c.engineCode);
+        for (const qint64 id : {prepared, refused, skipped}) {
+            setColumns(id, engine);
+        }
+
+        dao().preparedJob(prepared, 4);
+        settle();
+        EXPECT_EQ(valueOf(await(dao().errorWaitingJob(refused, TaskError::targetExists))), c.written ? 1 : 0);
+        EXPECT_EQ(valueOf(await(dao().completeWaitingJob(skipped))), c.written ? 1 : 0);
+
+        const auto engineOf = [this](qint64 id) { return integerOf("SELECT i_status FROM job WHERE id = " + std::to_string(id)); };
+        EXPECT_EQ(engineOf(prepared), c.written ? 1 : c.engineCode);
+        EXPECT_EQ(job(prepared).done, c.written ? 4 : 0);
+        EXPECT_EQ(detail(refused).needConfirm(), c.written);
+        EXPECT_EQ(engineOf(refused), c.engineCode);
+        EXPECT_EQ(engineOf(skipped), c.written ? 15 : c.engineCode);
+        EXPECT_EQ(job(skipped).done, c.written ? 10 : 0);
+    }
+    EXPECT_EQ(valueOf(await(dao().completeWaitingJob(424242))), 0);
+    EXPECT_EQ(valueOf(await(dao().errorWaitingJob(424242, TaskError::targetExists))), 0);
 }
 
 TEST_F(TaskDaoTest, EngineStatesAndResets)

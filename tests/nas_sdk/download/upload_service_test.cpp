@@ -1,5 +1,6 @@
 #include "tests/nas_sdk/download/transfer_service_test_support.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -211,6 +212,61 @@ TEST_F(UploadServiceTest, AMissingLocalFilePausesWithSourceNotExists)
     ASSERT_TRUE(reaches(id, TaskletStatus::pause));
     EXPECT_EQ(job(id).job.errMsg, QStringLiteral("sourceNotExists"));
 }
+
+// The check's answer for a job comes only after the job has moved on: an earlier pass prepared
+// it, and it was sent and confirmed meanwhile. The late answer leaves the finished job alone.
+struct LateCheckCase {
+    const char* name;
+    bool deviceSaysAbsent; // the device answers "absent" (as for a partial upload) or the truth
+    DuplicateOperation rule;
+};
+
+void PrintTo(const LateCheckCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UploadLateCheckTable : public UploadServiceTest, public ::testing::WithParamInterface<LateCheckCase> { };
+
+TEST_P(UploadLateCheckTable, LeavesTheJobThatMovedOnAsItIs)
+{
+    const LateCheckCase& c = GetParam();
+    if (c.deviceSaysAbsent) {
+        reportEverythingAbsent();
+    }
+    const auto gate = std::make_shared<AnswerGate>();
+    device.misbehave(PathPattern::exact("/orvanas/fs/fileListExist"), Misbehaviour::holdUntilOpened(gate).times(1));
+    const QByteArray content = pattern(3000, 3);
+    const qint64 id = uploadJob(QStringLiteral("late.bin"), content, c.rule);
+
+    start(uploads);
+    ASSERT_TRUE(runUntil([&] { return gate->held() == 1; }));
+    // What an earlier pass's prepare does while this pass waits for the device.
+    await(tasks().preparedJob(id, 0));
+    ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    gate->open();
+    // Passes run one at a time: once a job written now is done, the held pass has ended.
+    const qint64 next = uploadJob(QStringLiteral("next.bin"), pattern(100, 4));
+    ASSERT_TRUE(reaches(next, TaskletStatus::complete));
+    drainEvents();
+
+    const JobDetail row = job(id);
+    EXPECT_EQ(row.job.iStatus, TaskletStatus::complete);
+    EXPECT_EQ(row.job.rStatus, TaskletStatus::complete);
+    EXPECT_EQ(row.job.errMsg, QString());
+    EXPECT_EQ(row.job.done, content.size());
+    const std::vector<ReceivedPart> sent = parts();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                  [](const ReceivedPart& part) { return part.fullPath.endsWith(QStringLiteral("/late.bin")); }),
+        1)
+        << "sent once";
+    EXPECT_EQ(readFile(devicePath(QStringLiteral("/up/late.bin"))), content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, UploadLateCheckTable,
+    ::testing::Values(LateCheckCase {"presentWouldAskTheUser", false, DuplicateOperation::none},
+        LateCheckCase {"absentWouldSendAgain", true, DuplicateOperation::none}),
+    [](const ::testing::TestParamInfo<LateCheckCase>& param) { return std::string(param.param.name); });
 
 // The device refuses a file on the upload stream: the refusal reaches the rows.
 struct StreamRefusalCase {

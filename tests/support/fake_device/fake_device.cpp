@@ -3,6 +3,7 @@
 #include "tests/support/fake_device/device_task_endpoints.h"
 #include "tests/support/fake_device/file_endpoints.h"
 #include "tests/support/fake_device/file_operation_endpoints.h"
+#include "tests/support/fake_device/kept_alive_server.h"
 #include "tests/support/fake_device/mark_endpoints.h"
 #include "tests/support/fake_device/recycle_endpoints.h"
 #include "tests/support/fake_device/search_endpoints.h"
@@ -108,7 +109,7 @@ FakeDevice::~FakeDevice()
 bool FakeDevice::makeServer()
 {
     if (!options_.tls) {
-        server_ = std::make_unique<httplib::Server>();
+        server_ = std::make_unique<KeptAliveServer>();
         return true;
     }
     authority_ = options_.authority != nullptr ? options_.authority : TestCertificateAuthority::create();
@@ -160,9 +161,11 @@ bool FakeDevice::start()
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    // One request per connection: a connection idling between requests would hold stop() up
-    // until its keep-alive time ran out.
-    server.set_keep_alive_max_count(1);
+    // Over TLS one request per connection: cpp-httplib's own loop would hold stop() up until a
+    // kept connection's idle time ran out. The plain server keeps connections alive itself.
+    if (options_.tls) {
+        server.set_keep_alive_max_count(1);
+    }
 
     int bound = -1;
     if (options_.port == 0) {
