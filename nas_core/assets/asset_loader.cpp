@@ -222,6 +222,15 @@ QString AssetLoader::glyphOf(const QString& name)
         // A wired port shows its plug; the Wi-Fi card keeps the waves.
         {QStringLiteral("mine/icon_network_online"), QStringLiteral("ethernet")},
         {QStringLiteral("mine/icon_network_offline"), QStringLiteral("ethernet")},
+        // The film detail's buttons, whose "detail" word would draw the info mark on all of them.
+        {QStringLiteral("poster/icon_detail_play"), QStringLiteral("play")},
+        {QStringLiteral("poster/icon_detail_selections"), QStringLiteral("list")},
+        {QStringLiteral("poster/icon_detail_favorite"), QStringLiteral("favorite")},
+        // The empty recent and favourite lists: an empty tray, not a photo.
+        {QStringLiteral("recent/photo_no_num"), QStringLiteral("empty_tray")},
+        // A drop-down's caret, not the download and upload arrows their words would draw.
+        {QStringLiteral("file/icon_down"), QStringLiteral("arrow_down")},
+        {QStringLiteral("file/icon_up"), QStringLiteral("arrow_up")},
     };
     if (const auto found = exact.constFind(name); found != exact.constEnd()) {
         return *found;

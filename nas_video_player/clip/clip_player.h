@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -24,6 +25,8 @@ public:
     // The clip is opening or waiting for data.
     virtual bool isBuffering() const = 0;
     virtual double volume() const = 0;
+    // The clip's picture size as shown (its aspect); empty until its first frame.
+    virtual QSize videoSize() const { return {}; }
 
     // A view of the clip's pictures, owned by `parent`.
     virtual QWidget* createVideoView(QWidget* parent) = 0;
@@ -32,6 +35,7 @@ Q_SIGNALS:
     void playingChanged(bool playing);
     void bufferingChanged(bool buffering);
     void completed();
+    void videoSizeChanged(QSize size);
     void errorOccurred(const QString& text);
     void logLine(const QString& text);
 };

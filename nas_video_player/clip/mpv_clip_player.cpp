@@ -12,8 +12,9 @@ namespace {
 MpvOptions clipOptions(MpvOptions options)
 {
     // Idle, so that the player stays after a clip; no window of libmpv's own before a view
-    // of ours attaches.
-    for (const auto& [name, value] : {std::pair {"idle", "yes"}, std::pair {"vo", "null"}}) {
+    // of ours attaches; the last picture kept at the clip's end, so that the still fades back in
+    // over it rather than over black.
+    for (const auto& [name, value] : {std::pair {"idle", "yes"}, std::pair {"vo", "null"}, std::pair {"keep-open", "yes"}}) {
         if (options.value(QString::fromLatin1(name)).isEmpty()) {
             options.set(QString::fromLatin1(name), QString::fromLatin1(value));
         }
@@ -74,6 +75,7 @@ MpvClipPlayer::MpvClipPlayer(MpvOptions options, QObject* parent)
     connect(player_.get(), &MpvPlayer::errorOccurred, this, [this](const MpvError& error) {
         Q_EMIT errorOccurred(error.text);
     });
+    connect(player_.get(), &MpvPlayer::videoSizeChanged, this, &ClipPlayer::videoSizeChanged);
     connect(player_.get(), &MpvPlayer::logLine, this, [this](const MpvLogLine& line) { Q_EMIT logLine(line.toString()); });
 }
 

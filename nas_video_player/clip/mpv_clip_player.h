@@ -21,6 +21,7 @@ public:
     bool isPlaying() const override { return playing_; }
     bool isBuffering() const override { return buffering_; }
     double volume() const override { return player_->volume(); }
+    QSize videoSize() const override { return player_->videoSize(); }
     QWidget* createVideoView(QWidget* parent) override;
 
     MpvPlayer& player() { return *player_; }

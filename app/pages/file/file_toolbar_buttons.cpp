@@ -43,9 +43,10 @@ QPushButton* popupRow(const QString& name, const QString& text, int height, bool
     row->setObjectName(name);
     row->setFixedHeight(height);
     row->setCursor(Qt::PointingHandCursor);
+    // The current choice in the accent, as a chosen tab is marked; the faint fill alone was hard to see.
     row->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; font-size: 14px; padding: 0 12px; }"
                                       "QPushButton:hover { background: %3; }")
-                           .arg(cssColor(marked ? palette.surfaceMuted : palette.surface), cssColor(palette.text),
+                           .arg(cssColor(marked ? palette.surfaceMuted : palette.surface), cssColor(marked ? palette.accent : palette.text),
                                cssColor(palette.accentTint)));
     return row;
 }

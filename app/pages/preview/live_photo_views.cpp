@@ -108,6 +108,13 @@ PlayerNewLivePhotosWidget::PlayerNewLivePhotosWidget(QWidget* still, LivpSdk* li
         clipOpacity_ = new QGraphicsOpacityEffect(clipView_);
         clipOpacity_->setOpacity(0.0);
         clipView_->setGraphicsEffect(clipOpacity_);
+        connect(livp->player(), &ClipPlayer::videoSizeChanged, this, [this](QSize shape) {
+            // Kept when the clip ends and its size goes, so that the fade back stays in place.
+            if (!shape.isEmpty()) {
+                clipShape_ = shape;
+                placeClip();
+            }
+        });
     }
     still_->setParent(this);
     stillOpacity_ = new QGraphicsOpacityEffect(still_);
@@ -145,10 +152,24 @@ void PlayerNewLivePhotosWidget::follow()
     fade_->start();
 }
 
-void PlayerNewLivePhotosWidget::resizeEvent(QResizeEvent* /*event*/)
+QRect PlayerNewLivePhotosWidget::clipArea(QSize video, QRect area)
+{
+    if (video.isEmpty() || area.isEmpty()) {
+        return area;
+    }
+    const QSize fitted = video.scaled(area.size(), Qt::KeepAspectRatio);
+    return QRect(area.topLeft() + QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
+}
+
+void PlayerNewLivePhotosWidget::placeClip()
 {
     if (clipView_ != nullptr) {
-        clipView_->setGeometry(rect());
+        clipView_->setGeometry(clipArea(clipShape_, rect()));
     }
+}
+
+void PlayerNewLivePhotosWidget::resizeEvent(QResizeEvent* /*event*/)
+{
+    placeClip();
     still_->setGeometry(rect());
 }

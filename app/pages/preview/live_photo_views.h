@@ -41,7 +41,8 @@ private:
 
 // The cross-fade of a live photo: the clip's pictures below, the still picture above; the
 // still gives way (over 500 ms, ease in and out) only while the clip plays and is not buffering,
-// and comes back when it stops or stalls.
+// and comes back when it stops or stalls. The clip covers only its picture's share of the view,
+// so that the preview's backdrop stays around it as it does around the still.
 class PlayerNewLivePhotosWidget final : public QWidget {
     Q_OBJECT
 
@@ -54,12 +55,16 @@ public:
     double clipOpacityTarget() const { return clipTarget_; }
     QWidget* clipView() const { return clipView_; }
     QWidget* still() const { return still_; }
+    // Where a clip of `video`'s shape sits in `area`: centred, as large as fits; all of `area`
+    // while the shape is not known.
+    static QRect clipArea(QSize video, QRect area);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void follow();
+    void placeClip();
 
     QPointer<LivpSdk> livp_;
     QWidget* still_;
@@ -68,4 +73,5 @@ private:
     QGraphicsOpacityEffect* clipOpacity_ = nullptr;
     QVariantAnimation* fade_ = nullptr;
     double clipTarget_ = 0.0;
+    QSize clipShape_;
 };

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -20,6 +21,21 @@
 
 namespace {
 constexpr int kMarkRole = Qt::UserRole + 1;
+
+// A row's mark (in the left 40 pixels, where a click marks) and the folder's icon beside it.
+QPixmap markAndFolder(bool marked, qreal dpr)
+{
+    const NasPalette& palette = NasPalette::current();
+    QPixmap canvas(QSize(76, 40) * dpr);
+    canvas.setDevicePixelRatio(dpr);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawPixmap(QPoint(0, 8),
+        AssetLoader::pixmap(marked ? QStringLiteral("file/icon_file_check_select") : QStringLiteral("file/icon_file_check_normal"),
+            QSize(24, 24), dpr, marked ? palette.accent : palette.mutedText));
+    painter.drawPixmap(QPoint(36, 0), AssetLoader::pixmap(QStringLiteral("file/icon_file_folder"), QSize(40, 40), dpr));
+    return canvas;
+}
 } // namespace
 
 DialogAddShareWidget::DialogAddShareWidget(ShareSdk& sdk, AddShareFlow::Services services, QWidget* parent)
@@ -36,7 +52,8 @@ DialogAddShareWidget::DialogAddShareWidget(ShareSdk& sdk, AddShareFlow::Services
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(18);
     auto* header = new QHBoxLayout;
-    back_ = new QPushButton(QStringLiteral("‹"), this);
+    back_ = new QPushButton(this);
+    back_->setIconSize(QSize(16, 16));
     back_->setObjectName(QStringLiteral("addShareBack"));
     back_->setFixedSize(50, 30);
     title_ = new QLabel(this);
@@ -58,7 +75,8 @@ DialogAddShareWidget::DialogAddShareWidget(ShareSdk& sdk, AddShareFlow::Services
     empty_->setAlignment(Qt::AlignCenter);
     rows_ = new QListWidget(body_);
     rows_->setObjectName(QStringLiteral("addShareRows"));
-    rows_->setIconSize(QSize(40, 40));
+    rows_->setIconSize(QSize(76, 40));
+    rows_->setFrameShape(QFrame::NoFrame);
     rows_->setSpacing(10);
     body_->addWidget(spinner_);
     body_->addWidget(empty_);
@@ -69,6 +87,8 @@ DialogAddShareWidget::DialogAddShareWidget(ShareSdk& sdk, AddShareFlow::Services
     footer->addStretch(1);
     cancel_ = new QPushButton(this);
     cancel_->setFixedSize(88, 48);
+    cancel_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; }")
+                               .arg(cssColor(palette.surface), cssColor(palette.text), cssColor(palette.border)));
     ok_ = new QPushButton(this);
     ok_->setObjectName(QStringLiteral("addShareOk"));
     ok_->setFixedSize(88, 48);
@@ -121,8 +141,10 @@ void DialogAddShareWidget::follow()
     const NasPalette& palette = NasPalette::current();
     const bool canGoBack = flow_->canGoBack();
     back_->setEnabled(canGoBack);
-    back_->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; color: %2; }")
-                             .arg(cssColor(palette.divider), cssColor(canGoBack ? palette.text : palette.mutedText)));
+    back_->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; background: %2; }")
+                             .arg(cssColor(palette.divider), cssColor(palette.surface)));
+    back_->setIcon(QIcon(AssetLoader::pixmap(QStringLiteral("arrow_left"), QSize(16, 16), devicePixelRatioF(),
+        canGoBack ? palette.text : palette.mutedText)));
     const QList<SdkFileItem> entries = sdk_.fileList.values();
     if (flow_->loading.value()) {
         body_->setCurrentWidget(spinner_);
@@ -138,9 +160,8 @@ void DialogAddShareWidget::follow()
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const SdkFileItem& entry = entries.at(i);
         auto* row = new QListWidgetItem(rows_);
-        row->setText((i == marked ? QStringLiteral("☑  ") : QStringLiteral("☐  ")) + VisibleName::of(entry.fileName())
-                     + QStringLiteral("    ") + entry.createTime());
-        row->setIcon(QIcon(AssetLoader::pixmap(QStringLiteral("file/icon_file_folder"), QSize(40, 40), devicePixelRatioF())));
+        row->setText(VisibleName::of(entry.fileName()) + QStringLiteral("    ") + entry.createTime());
+        row->setIcon(QIcon(markAndFolder(i == marked, devicePixelRatioF())));
         row->setData(kMarkRole, i == marked);
     }
 }

@@ -75,10 +75,15 @@ Share::Share(const RouteContext& context, QWidget* parent, Services services)
     actionRow->setContentsMargins(24, 0, 0, 0);
     addButton_ = new QPushButton(actions);
     addButton_->setObjectName(QStringLiteral("addShareButton"));
-    addButton_->setIcon(QIcon(AssetLoader::pixmap(QStringLiteral("share/icon_add_share"), QSize(20, 20), devicePixelRatioF())));
+    const NasPalette& palette = NasPalette::current();
+    addButton_->setIcon(QIcon(AssetLoader::pixmap(QStringLiteral("share/icon_add_share"), QSize(20, 20), devicePixelRatioF(), palette.accent)));
     addButton_->setIconSize(QSize(20, 20));
     addButton_->setFixedSize(132, 45);
     addButton_->setCursor(Qt::PointingHandCursor);
+    // As the file pages' refresh button: pale blue with a blue line.
+    addButton_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 4px; "
+                                             "font-size: 14px; } QPushButton:hover { border-color: %2; }")
+                                  .arg(cssColor(palette.accentPale), cssColor(palette.accent), cssColor(palette.accentLine)));
     actionRow->addWidget(addButton_);
     actionRow->addStretch(1);
     actions->hide();
@@ -107,10 +112,17 @@ Share::Share(const RouteContext& context, QWidget* parent, Services services)
     auto* failureColumn = new QVBoxLayout(failure_);
     failureText_ = new QLabel(failure_);
     failureText_->setAlignment(Qt::AlignCenter);
+    failureText_->setFont(NasTextStyles::font(14));
     retry_ = new QPushButton(failure_);
     retry_->setObjectName(QStringLiteral("shareRetry"));
+    retry_->setFixedHeight(32);
+    retry_->setCursor(Qt::PointingHandCursor);
+    retry_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 0 18px; "
+                                         "font-size: 14px; }")
+                              .arg(cssColor(palette.accent), cssColor(palette.onAccent)));
     failureColumn->addStretch(1);
     failureColumn->addWidget(failureText_);
+    failureColumn->addSpacing(12);
     failureColumn->addWidget(retry_, 0, Qt::AlignHCenter);
     failureColumn->addStretch(1);
     body_->addWidget(view_);

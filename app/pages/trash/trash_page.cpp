@@ -114,7 +114,8 @@ TrashPage::TrashPage(const RouteContext& context, QWidget* parent, Services serv
     list_ = new ListRowsView(body_);
     list_->setModel(rows_.get());
     list_->setItemDelegate(new TrashRowDelegate(*model_, list_));
-    emptyState_ = new ListEmptyState(QString(), body_);
+    // The emptied bin's picture, as the other lists show theirs.
+    emptyState_ = new ListEmptyState(QStringLiteral("mine/icon_trash"), body_);
     emptyState_->setFixedHeight(400);
     body_->addWidget(list_);
     body_->addWidget(emptyState_);

@@ -4,6 +4,7 @@
 #include "app/pages/video_player/media_control_view.h"
 #include "app/pages/video_player/player_sdk.h"
 #include "app/pages/video_player/widget/player_ui.h"
+#include "app/util/label_text.h"
 
 #include "nas_core/assets/load_asset_image.h"
 #include "nas_core/style/nas_palette.h"
@@ -230,7 +231,8 @@ void MediaKitPlayerPage::makeHotKeys()
         });
     };
     const auto volumeText = [this] {
-        return nas_file_manager::t().common().volume() + QString::number(static_cast<qint64>(state_->volume.value()));
+        const auto& texts = nas_file_manager::t();
+        return label_text::withColon(texts.common().volume(), texts) + QString::number(static_cast<qint64>(state_->volume.value()));
     };
     const auto timeText = [this] { return state_->startTimeDuration.value() + QLatin1Char('/') + state_->totalTimeDuration.value(); };
     key(Qt::Key_Space, "Space", [this] { state_->playPause(); });

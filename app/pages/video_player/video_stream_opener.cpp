@@ -209,6 +209,8 @@ QCoro::Task<VideoStreamOpener::Outcome> VideoStreamOpener::openVariant(QString t
 {
     const auto& texts = nas_file_manager::t().mine();
     videoSizeIndex_ = static_cast<int>(QualityList::indexOf(plist_, title));
+    // The bar names the chosen quality from now on, whether or not its stream opens.
+    Q_EMIT qualitiesChanged();
     if (!target_.has_value() || videoSizeIndex_ < 0) {
         co_return finish(Outcome {Outcome::Kind::failed, texts.failedRetrieveVideoStreamInfo(), std::nullopt, std::nullopt});
     }

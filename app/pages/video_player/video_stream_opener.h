@@ -78,6 +78,7 @@ public:
     const QUrl& currentMediaUrl() const { return currentMediaUrl_; }
 
 Q_SIGNALS:
+    // The list of qualities or the chosen one changed.
     void qualitiesChanged();
     // The stream check got no answer (logged; the open goes on).
     void checkUnreachable();

@@ -259,6 +259,10 @@ TEST_F(FilmPagesTest, Screenshots)
     }
     film["overview"] = overview;
     library->catalog().replaceRecord(1000, film);
+    const qint64 noYear = 1001;
+    Json undated = library->catalog().filmsDetail({noYear}).at(0);
+    undated["release_year"] = "";
+    library->catalog().replaceRecord(noYear, undated);
     makeFavourites(100);
     await(sdk->getContentTagList());
     const auto shoot = [&](const QString& name) {
@@ -294,6 +298,9 @@ TEST_F(FilmPagesTest, Screenshots)
         show(new FilmDetailPage(
             contextWith(DetailArguments::of(record(MediaDetailEndpoints::seriesId(30)), 0, FilmStatus::recent)), sdk));
         shoot(QStringLiteral("detail-series") + suffix);
+        clear();
+        show(new FilmDetailPage(contextWith(DetailArguments::of(record(noYear), 0, FilmStatus::recent)), sdk));
+        shoot(QStringLiteral("detail-no-year") + suffix);
         clear();
         SdkFilmsDetailList file(Json {{"file_id", 1}, {"title", "Two Languages"}, {"absolute_path", MediaDetailEndpoints::videoAndTwoAudio}});
         show(new FilmMetaDataPage(contextWith(QVariantMap {{QStringLiteral("data"), QVariant::fromValue(file)}})));

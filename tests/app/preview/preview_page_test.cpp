@@ -376,6 +376,32 @@ TEST_F(PreviewPageTest, HoveringTheBadgePlaysTheClipMutedAndTheFadeFollows)
     EXPECT_EQ(page->currentView()->livePhoto()->clipOpacityTarget(), 0.0);
 }
 
+TEST_F(PreviewPageTest, TheClipCoversOnlyItsPictureAndLeavesTheBackdropAround)
+{
+    serve(QStringLiteral("/samples/live.jpg"), jpeg(QSize(100, 100)));
+    PreviewPage* page = open({fileEntry(QStringLiteral("/samples/live.jpg"), 100, QStringLiteral("PIC"), true)}, 0);
+    ASSERT_NE(page, nullptr);
+    PlayerNewLivePhotosWidget* live = page->currentView()->livePhoto();
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(fakePlayer, nullptr);
+    live->resize(800, 400);
+    EXPECT_EQ(live->clipView()->geometry(), live->rect()) << "all of it while the clip's shape is unknown";
+    fakePlayer->setVideoSize(QSize(300, 400));
+    EXPECT_EQ(live->clipView()->geometry(), QRect(250, 0, 300, 400));
+    live->resize(600, 1000);
+    EXPECT_EQ(live->clipView()->geometry(), QRect(0, 100, 600, 800));
+    fakePlayer->setVideoSize(QSize());
+    EXPECT_EQ(live->clipView()->geometry(), QRect(0, 100, 600, 800)) << "kept as the clip ends";
+}
+
+TEST(LiveClipArea, IsCentredAndAsLargeAsFits)
+{
+    EXPECT_EQ(PlayerNewLivePhotosWidget::clipArea(QSize(1920, 1080), QRect(0, 0, 960, 1000)), QRect(0, 230, 960, 540));
+    EXPECT_EQ(PlayerNewLivePhotosWidget::clipArea(QSize(1080, 1920), QRect(10, 20, 1000, 960)), QRect(240, 20, 540, 960));
+    EXPECT_EQ(PlayerNewLivePhotosWidget::clipArea(QSize(), QRect(0, 0, 50, 50)), QRect(0, 0, 50, 50));
+    EXPECT_EQ(PlayerNewLivePhotosWidget::clipArea(QSize(4, 3), QRect()), QRect());
+}
+
 // The clip's pictures need a display (the libmpv video widget): run under Xvfb.
 class PreviewLivePhotoXvfb : public PreviewPageTest {};
 

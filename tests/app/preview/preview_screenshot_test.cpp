@@ -3,6 +3,7 @@
 // the details of a picture.
 #include "tests/app/preview/preview_test_support.h"
 
+#include "app/pages/preview/live_photo_views.h"
 #include "app/pages/preview/photo_detail_widget.h"
 #include "app/pages/preview/preview_action_bar.h"
 #include "app/pages/preview/preview_entry_view.h"
@@ -12,9 +13,11 @@
 #include "nas_cloud_drive/i18n/strings.g.h"
 #include "nas_core/i18n/strings.g.h"
 #include "nas_file_manager/i18n/strings.g.h"
+#include "nas_video_player/clip/mpv_clip_player.h"
 #include "tests/support/raw_samples.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -110,6 +113,55 @@ TEST_F(PreviewShots, ScreenshotsOfThePreview)
         clock.advance(std::chrono::milliseconds(RawImageWidget::hideThumbnailMs));
         drainEvents();
         EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/preview_%1_raw_decoded.png").arg(language)));
+        page->closeButton()->click();
+        drainEvents();
+    }
+}
+
+// The live photo's clip playing through libmpv (needs Xvfb with OpenGL): the backdrop stays
+// around the clip's picture as it does around the still.
+TEST_F(PreviewShots, ScreenshotsOfALiveClipPlaying)
+{
+    const QString folder = qEnvironmentVariable("NAS_SHOT_DIR");
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "NAS_SHOT_DIR names no folder";
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
+    window = std::make_unique<QWidget>();
+    window->resize(1250, 720);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* under = new QWidget;
+    under->setStyleSheet(QStringLiteral("background: white;"));
+    QWidget* tree = new nas_file_manager::TranslationProvider(under);
+    tree = new nas_cloud_drive::TranslationProvider(tree);
+    tree = new nas_core::TranslationProvider(tree);
+    layout->addWidget(tree);
+    dialogs = DialogHost::install(window.get());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_CN")}) {
+        await(restoreAppLanguage(language));
+        drainEvents();
+        PreviewPage::Services given = services();
+        MpvOptions options;
+        options.set(QStringLiteral("ao"), QStringLiteral("null"));
+        given.clipPlayer = [options] { return std::make_unique<MpvClipPlayer>(options); };
+        PreviewPage* page = open({fileEntry(QStringLiteral("/live.jpg"), 10'000, QStringLiteral("PIC"), true)}, 0, true, given);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return page->currentView()->image() != nullptr && page->currentView()->image()->hasImage(); }));
+        drainEvents();
+        EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/preview_%1_live_still.png").arg(language)));
+        page->currentView()->badge()->pointerEntered();
+        ASSERT_TRUE(waitUntil([&] { return page->livp().isPlaying.value() && !page->livp().isBuffering.value(); }));
+        ASSERT_TRUE(waitUntil([&] { return !page->livp().player()->videoSize().isEmpty(); })) << "the clip's shape";
+        QTest::qWait(PlayerNewLivePhotosWidget::fadeMs); // the cross-fade
+        drainEvents();
+        PlayerNewLivePhotosWidget* live = page->currentView()->livePhoto();
+        EXPECT_LT(live->clipView()->width(), live->width()) << "the clip covers its picture's share only";
+        EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/preview_%1_live_clip.png").arg(language)));
+        page->currentView()->badge()->pointerLeft();
         page->closeButton()->click();
         drainEvents();
     }

@@ -64,6 +64,12 @@ public:
     bool isBuffering() const override { return buffering; }
     double volume() const override { return lastMuted ? 0.0 : 100.0; }
     QWidget* createVideoView(QWidget* parent) override { return new QWidget(parent); }
+    QSize videoSize() const override { return size; }
+    void setVideoSize(QSize shown)
+    {
+        size = shown;
+        Q_EMIT videoSizeChanged(shown);
+    }
 
     void setFlow(bool nowPlaying, bool nowBuffering)
     {
@@ -76,6 +82,7 @@ public:
     QList<QUrl> played;
     bool lastMuted = false;
     int stops = 0;
+    QSize size;
     bool playing = false;
     bool buffering = true;
 };

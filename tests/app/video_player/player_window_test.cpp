@@ -105,8 +105,7 @@ TEST_F(PlayerWindowTest, ArrowUpThriceAt50Shows50And55And60AndLeaves65)
         QTest::keyClick(&opened, Qt::Key_Up);
         shown.append(opened.oscLabel()->text());
     }
-    const QString volume = nas_file_manager::t().common().volume();
-    EXPECT_EQ(shown, (QStringList {volume + QStringLiteral("50"), volume + QStringLiteral("55"), volume + QStringLiteral("60")}));
+    EXPECT_EQ(shown, (QStringList {QStringLiteral("Volume: 50"), QStringLiteral("Volume: 55"), QStringLiteral("Volume: 60")}));
     EXPECT_EQ(opened.state().volume.value(), 65);
     EXPECT_TRUE(opened.isOscVisible());
     advance(milliseconds(1900));

@@ -10,6 +10,7 @@
 #include "app/pages/video_player/widget/spu_select.h"
 #include "app/pages/video_player/widget/track_select_panel.h"
 #include "app/util/app_language.h"
+#include "app/util/label_text.h"
 
 #include "nas_core/dialog/dialog_host.h"
 #include "nas_core/i18n/strings.g.h"
@@ -75,7 +76,7 @@ TEST_F(PlayerWindowXvfb, Screenshots)
         shoot(QStringLiteral("window_%1_paused").arg(language));
 
         // The text of Arrow Up at 50 (the keys themselves are tested offscreen).
-        page->showOsc(nas_file_manager::t().common().volume() + QStringLiteral("50"));
+        page->showOsc(label_text::withColon(nas_file_manager::t().common().volume(), nas_file_manager::t()) + QStringLiteral("50"));
         shoot(QStringLiteral("window_%1_volume_key").arg(language));
 
         MediaControlFooterFullView* bar = page->controlBar();
@@ -116,6 +117,18 @@ TEST_F(PlayerWindowXvfb, Screenshots)
         kit.hasChangeVideo = true;
         shoot(QStringLiteral("window_%1_loading").arg(language));
 
+        PlayerWindow::close(*host);
+        drainEvents();
+
+        // A library film whose stream does not open: the bar still names the chosen quality.
+        const QList<PlayerEntry> films {film(QStringLiteral("/truncated.mp4"))};
+        MediaKitPlayerPage* filmPage = PlayerWindow::openFilm(*host, *list, 0, films, services);
+        ASSERT_NE(filmPage, nullptr);
+        PlayerKitState& filmKit = filmPage->state();
+        ASSERT_TRUE(waitUntil([&filmKit] { return filmKit.isShowErrorPlayerWidget.value(); }));
+        filmKit.isShowErrorPlayerWidget = false;
+        filmKit.setShowControlBar(true);
+        shoot(QStringLiteral("window_%1_film_quality").arg(language));
         PlayerWindow::close(*host);
         drainEvents();
         window.reset();

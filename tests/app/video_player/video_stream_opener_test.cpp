@@ -105,6 +105,16 @@ TEST_F(VideoStreamOpenerTest, AnotherQualityOfTheSameEntry)
     EXPECT_FALSE(await(opener->openQuality(QStringLiteral("4K"), 0)).ok());
 }
 
+TEST_F(VideoStreamOpenerTest, TheChosenQualityIsNamedThoughItsStreamDoesNotOpen)
+{
+    QStringList named;
+    QObject::connect(&*opener, &VideoStreamOpener::qualitiesChanged, &*opener, [&] { named.append(opener->videoSize()); });
+    const Outcome outcome = await(opener->openFilm(film(QStringLiteral("/truncated.mp4")), 0));
+    EXPECT_EQ(outcome.kind, Outcome::Kind::failed);
+    ASSERT_FALSE(named.isEmpty());
+    EXPECT_EQ(named.last(), QStringLiteral("0P")) << "the last entry of the device's list";
+}
+
 TEST_F(VideoStreamOpenerTest, TheVruxChannelPlaysTheDirectQualityUnasked)
 {
     makeOpener(true);

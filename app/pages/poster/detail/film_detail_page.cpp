@@ -1,6 +1,7 @@
 #include "app/pages/poster/detail/film_detail_page.h"
 
 #include "app/pages/poster/all/all_list_page.h"
+#include "app/pages/poster/detail/film_year_text.h"
 #include "app/pages/poster/detail/library_picture_seams.h"
 #include "app/pages/poster/detail/related_movies_widget.h"
 #include "app/pages/poster/film_player.h"
@@ -9,6 +10,7 @@
 #include "app/pages/poster/widget/poster_scroll_style.h"
 #include "app/pages/video_player/player_sdk.h"
 #include "app/util/label_text.h"
+#include "nas_core/assets/asset_loader.h"
 #include "nas_core/state/controller_registry.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/style/nas_palette.h"
@@ -87,10 +89,17 @@ QString voteText(double vote)
     return text.left(8);
 }
 
-QPushButton* actionButton(const QString& name, QWidget* parent)
+void setButtonIcon(QPushButton* button, const QString& icon)
+{
+    button->setIcon(AssetLoader::pixmap(icon, QSize(16, 16), button->devicePixelRatioF(), NasPalette::current().onPlayer));
+    button->setIconSize(QSize(16, 16));
+}
+
+QPushButton* actionButton(const QString& name, const QString& icon, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
+    setButtonIcon(button, icon);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(30);
     const NasPalette& palette = NasPalette::current();
@@ -248,20 +257,20 @@ void FilmDetailPage::build()
     buttons_ = new QHBoxLayout;
     const auto shown = FilmDetailController::buttonsOf(record);
     if (shown.play) {
-        auto* play = actionButton(QStringLiteral("play"), content);
+        auto* play = actionButton(QStringLiteral("play"), QStringLiteral("poster/icon_detail_play"), content);
         play->setFixedWidth(80);
         connect(play, &QPushButton::clicked, this, &FilmDetailPage::play);
         buttons_->addWidget(play);
     }
     if (shown.episodes) {
-        auto* episodes = actionButton(QStringLiteral("episodes"), content);
+        auto* episodes = actionButton(QStringLiteral("episodes"), QStringLiteral("poster/icon_detail_selections"), content);
         connect(episodes, &QPushButton::clicked, this, [this] {
             push(QStringLiteral("/packListPage"), QVariantMap {{QStringLiteral("data"), QVariant::fromValue(controller_->record())}});
         });
         buttons_->addWidget(episodes);
     }
     if (shown.detail) {
-        auto* detail = actionButton(QStringLiteral("detail"), content);
+        auto* detail = actionButton(QStringLiteral("detail"), QStringLiteral("poster/icon_detail_info"), content);
         detail->setMinimumWidth(80);
         connect(detail, &QPushButton::clicked, this, [this] {
             auto opening = openMetadata();
@@ -269,7 +278,7 @@ void FilmDetailPage::build()
         });
         buttons_->addWidget(detail);
     }
-    auto* favourite = actionButton(QStringLiteral("favourite"), content);
+    auto* favourite = actionButton(QStringLiteral("favourite"), QStringLiteral("poster/icon_detail_favorite"), content);
     connect(favourite, &QPushButton::clicked, this, [this] {
         auto toggling = toggleFavourite();
         Q_UNUSED(toggling)
@@ -303,7 +312,7 @@ void FilmDetailPage::retranslate()
     averageLabel_->setText(label_text::withColon(t.poster().average(), t));
     cast_->setText(label_text::withColon(t.poster().cast(), t) + namesOf(record.cast()));
     director_->setText(label_text::withColon(t.poster().director(), t) + namesOf(record.director()));
-    year_->setText(label_text::punctuated(t.poster().year({record.release_year().left(20)}), t));
+    year_->setText(filmYearText(record.release_year(), t));
     more_->setText(t.common().more());
     if (auto* play = button(QStringLiteral("play"))) {
         play->setText(t.poster().play());
@@ -321,7 +330,9 @@ void FilmDetailPage::showFavourite()
 {
     if (auto* favourite = button(QStringLiteral("favourite"))) {
         const auto& poster = texts().poster();
-        favourite->setText(controller_->record().favorite() != 0 ? poster.collected() : poster.collect());
+        const bool collected = controller_->record().favorite() != 0;
+        favourite->setText(collected ? poster.collected() : poster.collect());
+        setButtonIcon(favourite, collected ? QStringLiteral("poster/icon_favorite") : QStringLiteral("poster/icon_detail_favorite"));
     }
 }
 

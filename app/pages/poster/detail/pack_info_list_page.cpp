@@ -60,6 +60,8 @@ PackInfoItemWidget::PackInfoItemWidget(int index, SdkFilmsDetailList episode, QW
 void PackInfoItemWidget::setRecentLabel(QString label)
 {
     recent_ = std::move(label);
+    // The badge is narrower than some languages' word for it.
+    setToolTip(episode_.hasRecentPlay() ? recent_ : QString());
     update();
 }
 
