@@ -1,5 +1,7 @@
 #include "nas_video_player/mpv/mpv_library.h"
 
+#include "nas_sdk/util/library_function.h"
+
 #include <QLibrary>
 
 #include <memory>
@@ -13,14 +15,9 @@ struct Loaded {
     QString error;
 };
 
-template <class Function>
-bool resolve(QLibrary& library, const char* name, Function& into, QString& error)
+bool resolve(QLibrary& library, const char* name, auto& into, QString& error)
 {
-    into = reinterpret_cast<Function>(library.resolve(name));
-    if (into == nullptr && error.isEmpty()) {
-        error = QStringLiteral("libmpv has no %1").arg(QLatin1String(name));
-    }
-    return into != nullptr;
+    return resolveLibraryFunction(library, name, into, error, QLatin1String("libmpv"));
 }
 
 Loaded load()
