@@ -192,14 +192,17 @@ TEST_F(PlayerKitTest, SeeksStayInsideTheMedia)
     kit.pause();
     ASSERT_TRUE(waitUntil([&kit] { return kit.totalDuration.value() >= 7900; }));
     QSignalSpy restarted(&kit.player(), &MpvPlayer::playbackRestarted);
-    await(kit.seekTo(-3));
+    // The target is set at the call; while the seek runs the player's own reports move it.
+    auto back = kit.seekTo(-3);
     EXPECT_EQ(kit.position.value(), 0);
+    await(std::move(back));
     // Until the seek has landed the player may still report where it was.
     EXPECT_TRUE(waitUntil([&kit, &restarted] { return !restarted.isEmpty() && kit.player().position() < 0.5; }))
         << "-3 s is not 3 s before the end";
     drainEvents();
-    await(kit.seekTo(100));
+    auto past = kit.seekTo(100);
     EXPECT_EQ(kit.position.value(), 8000);
+    await(std::move(past));
     kit.position = 3000;
     kit.seekBack();
     EXPECT_EQ(kit.position.value(), 0);
