@@ -145,7 +145,10 @@ TEST_F(CloudSdkTest, AnEmptyActiveListCostsThirteenReadsAMinute)
     const auto everyFiveSeconds = [&] {
         const std::size_t seen = requestsTo("getGlobalInfo");
         tick(5s);
-        return waitUntil([&] { return requestsTo("getGlobalInfo") == seen + 1 && !controller.isLoading.value(); });
+        // The device counts a read when it arrives; the next one is armed once its answer is in.
+        return waitUntil([&] {
+            return requestsTo("getGlobalInfo") == seen + 1 && !controller.isLoading.value() && controller.isGlobalPollArmed();
+        });
     };
     // Past the first task step, which still re-armed at 5 s.
     ASSERT_TRUE(everyFiveSeconds());
