@@ -46,7 +46,25 @@ QByteArray landscape(QSize size)
     return bytes;
 }
 
-class PreviewShots : public PreviewTest {};
+class PreviewShots : public PreviewTest {
+protected:
+    // The page under the window's text providers, as the root view builds it.
+    void showWindow()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1250, 720);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* under = new QWidget;
+        under->setStyleSheet(QStringLiteral("background: white;"));
+        QWidget* tree = new nas_file_manager::TranslationProvider(under);
+        tree = new nas_cloud_drive::TranslationProvider(tree);
+        tree = new nas_core::TranslationProvider(tree);
+        layout->addWidget(tree);
+        dialogs = DialogHost::install(window.get());
+        window->show();
+    }
+};
 
 TEST_F(PreviewShots, ScreenshotsOfThePreview)
 {
@@ -59,19 +77,7 @@ TEST_F(PreviewShots, ScreenshotsOfThePreview)
     serve(QStringLiteral("/Pictures/Lake.jpg"), landscape(QSize(1200, 900)));
     serve(QStringLiteral("/Pictures/Camera/IMG_0042.dng"), RawSamples::dng(RawSamples::DngOptions {QSize(640, 424), {}, RawSamples::DngOptions::Preview::jpeg, QSize(160, 106)}));
 
-    // The page under the window's text providers, as the root view builds it.
-    window = std::make_unique<QWidget>();
-    window->resize(1250, 720);
-    auto* layout = new QVBoxLayout(window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* under = new QWidget;
-    under->setStyleSheet(QStringLiteral("background: white;"));
-    QWidget* tree = new nas_file_manager::TranslationProvider(under);
-    tree = new nas_cloud_drive::TranslationProvider(tree);
-    tree = new nas_core::TranslationProvider(tree);
-    layout->addWidget(tree);
-    dialogs = DialogHost::install(window.get());
-    window->show();
+    showWindow();
 
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_CN")}) {
         await(restoreAppLanguage(language));
@@ -127,18 +133,7 @@ TEST_F(PreviewShots, ScreenshotsOfALiveClipPlaying)
         GTEST_SKIP() << "NAS_SHOT_DIR names no folder";
     }
     ASSERT_TRUE(QDir().mkpath(folder));
-    window = std::make_unique<QWidget>();
-    window->resize(1250, 720);
-    auto* layout = new QVBoxLayout(window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* under = new QWidget;
-    under->setStyleSheet(QStringLiteral("background: white;"));
-    QWidget* tree = new nas_file_manager::TranslationProvider(under);
-    tree = new nas_cloud_drive::TranslationProvider(tree);
-    tree = new nas_core::TranslationProvider(tree);
-    layout->addWidget(tree);
-    dialogs = DialogHost::install(window.get());
-    window->show();
+    showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_CN")}) {
