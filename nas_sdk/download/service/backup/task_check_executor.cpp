@@ -201,6 +201,12 @@ QCoro::Task<std::optional<bool>> TaskCheckExecutor::checkTasks(std::vector<Backu
         }
         co_return false;
     }
+    // Backup may have stopped while the device answered: a stopped backup prepares nothing.
+    QCoro::Task<bool> stillAsking = gate_.canBackup();
+    const bool stillAllowed = co_await std::move(stillAsking);
+    if (!alive || !stillAllowed) {
+        co_return std::nullopt;
+    }
     BackupDao& backups = database().dao<BackupDao>();
     QSet<qint64> onDevice;
     for (const BackupData& row : rows) {
@@ -218,6 +224,11 @@ QCoro::Task<std::optional<bool>> TaskCheckExecutor::checkTasks(std::vector<Backu
             }
             if (!length) {
                 continue;
+            }
+            QCoro::Task<bool> askingAgain = gate_.canBackup();
+            const bool allowedAgain = co_await std::move(askingAgain);
+            if (!alive || !allowedAgain) {
+                co_return std::nullopt;
             }
             offset = resumeOffset(row.size, *length);
         }

@@ -1,6 +1,7 @@
 #include "nas_sdk/download/service/backup/backup_gate.h"
 #include "nas_sdk/download/service/backup/task_check_executor.h"
 #include "tests/nas_sdk/download/backup/backup_test_support.h"
+#include "tests/support/fake_device/misbehaviour.h"
 
 #include <ostream>
 
@@ -164,6 +165,22 @@ TEST_F(TaskCheckTest, WithBackupSwitchedOffNothingIsChecked)
     runCheck();
     EXPECT_EQ(statusCode(id), taskletStatusCode(TaskletStatus::waiting));
     EXPECT_EQ(existenceChecks(), 0u);
+}
+
+TEST_F(TaskCheckTest, BackupSwitchedOffWhileTheDeviceAnswersPreparesNothing)
+{
+    const auto answer = std::make_shared<AnswerGate>();
+    device.misbehave(PathPattern::exact(FakeDevice::apiPath("/fs/fileListExist")), Misbehaviour::holdUntilOpened(answer).times(1));
+    const qint64 id = addRow(QStringLiteral("a.jpg"), 10);
+    check = std::make_unique<TaskCheckExecutor>(*uploads, gate);
+    ASSERT_TRUE(runUntil([&] { return answer->held() == 1; }));
+
+    setConfig(0);
+    answer->open();
+    ASSERT_TRUE(runUntil([&] { return check->passesEnded() > 0 && !check->isRunning(); }));
+    drainEvents();
+    ASSERT_TRUE(runUntil([&] { return !check->isRunning(); }));
+    EXPECT_EQ(statusCode(id), taskletStatusCode(TaskletStatus::waiting));
 }
 
 } // namespace
