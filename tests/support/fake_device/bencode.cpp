@@ -130,7 +130,11 @@ std::string text(std::string_view value)
 
 std::string integer(std::int64_t value)
 {
-    return "i" + std::to_string(value) + "e";
+    // Appended, not joined with "+": GCC 12 at -O3 warns falsely (-Wrestrict) about the join.
+    std::string out = "i";
+    out += std::to_string(value);
+    out += 'e';
+    return out;
 }
 
 std::string dictionary(const std::vector<std::pair<std::string, std::string>>& encodedEntries)
