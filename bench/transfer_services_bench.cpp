@@ -18,8 +18,10 @@
 #include "bench/support/fake_device_process.h"
 #include "bench/support/loopback_settings.h"
 #include "bench/support/ratio_spread.h"
+#include "nas_sdk/database/database_session.h"
 #include "nas_sdk/database/database_worker.h"
 #include "nas_sdk/database/shared_database.h"
+#include "nas_sdk/database/sqlite_statement.h"
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/database/user_dao.h"
 #include "nas_sdk/download/service/transfer_services.h"
@@ -45,6 +47,7 @@
 #include <cstdio>
 #include <optional>
 #include <sys/resource.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,12 +95,39 @@ qint64 createTask(const TaskCreate& request)
     return id;
 }
 
+// The job row's done and size (done -1 when the row is gone).
+QCoro::Task<DbResult<std::pair<qint64, qint64>>> bytesOf(qint64 job)
+{
+    return database().read([job](DatabaseSession& session) -> DbResult<std::pair<qint64, qint64>> {
+        std::pair<qint64, qint64> bytes {-1, 0};
+        auto selected = session.select(SqlCommand {R"(SELECT "done", "size" FROM "job" WHERE "id" = ?)", {job}},
+            [&bytes](const SqliteStatement& row) -> DbResult<void> {
+                bytes = {row.columnInt64(0), row.columnInt64(1)};
+                return {};
+            });
+        if (!selected) {
+            return std::move(selected).error();
+        }
+        return bytes;
+    });
+}
+
 // Waits until the job and everything below it is complete (or something paused); seconds taken.
+// A folder's status is the lowest over all its files, a read of every file row: it is read once
+// the folder's bytes are all there, and every half second for a stop, so that the watching
+// costs the database worker next to nothing. Its bytes are one row, read every 20 ms.
 double waitComplete(qint64 id, Steady::time_point start)
 {
     const auto poll = [](qint64 job) -> QCoro::Task<bool> {
-        for (;;) {
+        constexpr int pollsPerStatusRead = 25;
+        for (int polls = 1;; ++polls) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            auto measuring = bytesOf(job);
+            const auto bytes = co_await std::move(measuring);
+            const bool allThere = bytes.ok() && bytes.value().first >= bytes.value().second;
+            if (!allThere && polls % pollsPerStatusRead != 0) {
+                continue;
+            }
             auto reading = database().dao<TaskDao>().getJobById(job);
             const auto row = co_await std::move(reading);
             if (!row.ok() || !row.value()) {

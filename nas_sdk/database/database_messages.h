@@ -54,6 +54,8 @@ struct DatabaseReply {
     // The number of the last commit that changed tables when the request was served: what it
     // read reflects every commit up to it (0 for a reply that never reached the database).
     quint64 commitSequence = 0;
+    // This request's own transaction changed tables: commitSequence is its commit.
+    bool changedTables = false;
 };
 
 // One transaction to run, answered with a DatabaseReply of the same id on `replyTo`.

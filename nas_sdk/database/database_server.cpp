@@ -48,14 +48,17 @@ void DatabaseServer::accept(const DatabaseConnectRequest& request)
 void DatabaseServer::serve(const DatabaseRequest& request)
 {
     DbResult<std::any> outcome = runTransaction(request);
-    collectCommittedTables();
-    DatabaseRequest::Reply reply {request.id, std::nullopt, {}, commitSequence_};
+    const std::optional<Committed> committed = takeCommitted();
+    DatabaseRequest::Reply reply {request.id, std::nullopt, {}, commitSequence_, committed && outcome.ok()};
     if (outcome) {
         reply.value = std::move(outcome).value();
     } else {
         reply.error = std::move(outcome).error();
     }
     sendAs<DatabaseClientMessage>(request.replyTo, std::move(reply));
+    if (committed) {
+        announce(*committed);
+    }
 }
 
 DbResult<std::any> DatabaseServer::runTransaction(const DatabaseRequest& request)
@@ -114,20 +117,28 @@ DbResult<SqliteConnection*> DatabaseServer::openedConnection()
     return &*connection_;
 }
 
-void DatabaseServer::collectCommittedTables()
+std::optional<DatabaseServer::Committed> DatabaseServer::takeCommitted()
 {
     if (!connection_) {
-        return;
+        return std::nullopt;
     }
-    const QSet<QString> committed = connection_->changeTracker().takeCommittedTables();
-    const std::optional<std::vector<qint64>> jobRows = connection_->changeTracker().takeCommittedRows();
-    if (committed.isEmpty()) {
-        return;
+    Committed committed {connection_->changeTracker().takeCommittedTables(), connection_->changeTracker().takeCommittedRows()};
+    if (committed.tables.isEmpty()) {
+        return std::nullopt;
     }
     // Counted before the reply goes out: whoever learns of the commit finds it counted.
-    TableGenerations::countCommit(committed);
-    changedTables_.unite(jobRows ? JobDirectionNotice::announced(*connection_, committed, *jobRows) : committed);
+    TableGenerations::countCommit(committed.tables);
     ++commitSequence_;
+    return committed;
+}
+
+void DatabaseServer::announce(const Committed& committed)
+{
+    // After the reply: the directions are looked up on the connection as the commit left it,
+    // since nothing else runs on it before this.
+    changedTables_.unite(committed.jobRows
+            ? JobDirectionNotice::announced(*connection_, committed.tables, *committed.jobRows)
+            : committed.tables);
     if (noticeScheduled_) {
         return;
     }

@@ -42,7 +42,15 @@ private:
     void serve(const DatabaseRequest& request);
     DbResult<std::any> runTransaction(const DatabaseRequest& request);
     DbResult<SqliteConnection*> openedConnection();
-    void collectCommittedTables();
+    // What the transactions committed since the last take changed.
+    struct Committed {
+        QSet<QString> tables;
+        std::optional<std::vector<qint64>> jobRows;
+    };
+    // Takes and counts them (under commitSequence_); nothing when they changed no table.
+    std::optional<Committed> takeCommitted();
+    // Adds them, as announced, to the next notice and schedules it.
+    void announce(const Committed& committed);
     void sendTableChanges();
 
     QString path_;

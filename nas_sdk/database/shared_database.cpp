@@ -78,9 +78,24 @@ int SharedDatabase::connectAttempts() const
 
 QCoro::Task<DatabaseRequest::Reply> SharedDatabase::ask(TransactionBody body, TransactionMode mode)
 {
+    return ask(std::move(body), mode, 0);
+}
+
+QCoro::Task<DatabaseRequest::Reply> SharedDatabase::ask(TransactionBody body, TransactionMode mode, quint64 unaffectedWatch)
+{
     auto completer = std::make_shared<Completer<DatabaseReply>>();
     QFuture<DatabaseReply> answer = completer->future();
-    submit(std::move(body), mode, [completer](const DatabaseReply& reply) { completer->complete(reply); });
+    ReplyHandler onReply = [completer](const DatabaseReply& reply) { completer->complete(reply); };
+    if (unaffectedWatch != 0) {
+        // On this worker as the reply arrives, before its notice (sent after it) can run the watch.
+        onReply = [completer, watches = std::weak_ptr(watches_), unaffectedWatch](const DatabaseReply& reply) {
+            if (const auto registry = watches.lock(); registry && reply.changedTables && !reply.error) {
+                registry->passOver(unaffectedWatch, reply.commitSequence);
+            }
+            completer->complete(reply);
+        };
+    }
+    submit(std::move(body), mode, std::move(onReply));
     return replyOf(std::move(answer));
 }
 

@@ -88,6 +88,17 @@ public:
     {
         return run<Body>(std::move(body), TransactionMode::write);
     }
+    // The same for a write whose commit cannot change what the owner of `unaffected` (a watch
+    // of this database) does next, such as a service's own state write that the service acts
+    // on itself: when the watch's last result reflects every commit before this one, this
+    // commit alone does not run the watch again. Any other commit still does.
+    template <class Body>
+    QCoro::Task<DbResult<BodyValue<Body>>> transaction(Body body, const WatchSubscription& unaffected)
+    {
+        QCoro::Task<DatabaseReply> asking
+            = ask(erase(std::move(body)), TransactionMode::write, unaffected.registry_.lock() == watches_ ? unaffected.id_ : 0);
+        return awaitReply<BodyValue<Body>>(std::move(asking));
+    }
     // Runs `body` in a read transaction (BEGIN DEFERRED): for bodies that only read.
     template <class Body>
     QCoro::Task<DbResult<BodyValue<Body>>> read(Body body)
@@ -137,6 +148,9 @@ public:
     // an error (the body's, SQLite's, or Kind::unavailable when no answer can come) is in the
     // reply. Await it in a statement of its own.
     QCoro::Task<DatabaseRequest::Reply> ask(TransactionBody body, TransactionMode mode);
+    // The same; the commit of a write that changed tables is passed over by the watch
+    // `unaffectedWatch` (an id of this database's watches; 0 for none) as transaction() says.
+    QCoro::Task<DatabaseRequest::Reply> ask(TransactionBody body, TransactionMode mode, quint64 unaffectedWatch);
 
     bool isConnected() const;
     // Connect attempts so far (each look-up of the database worker's port).

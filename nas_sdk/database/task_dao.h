@@ -186,9 +186,12 @@ public:
         std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude);
     // completeJob of `finished` and takeJob in one write transaction, for a service whose
     // transfer ended and whose slot takes the next job: one commit and one round trip instead
-    // of two of each. The completion is written even when no job is taken.
+    // of two of each. The completion is written even when no job is taken. The caller's own
+    // watch `unaffected`, when given, is not run again for this commit alone (see
+    // SharedDatabase::transaction): the caller acts on what it wrote itself.
     QCoro::Task<DbResult<CompletedAndTaken>> completeAndTakeJob(qint64 finished, JobAction action, bool isFile,
-        std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude);
+        std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude,
+        const WatchSubscription* unaffected = nullptr);
     // Up to 100 upload files of the filter.
     QCoro::Task<DbResult<std::vector<JobDetail>>> getJobs(std::vector<TaskletStatus> statuses);
     // The number of the signed-in user's unfinished jobs (r_status below pause), emitted when

@@ -337,20 +337,24 @@ QCoro::Task<DbResult<std::optional<JobDetail>>> TaskDao::takeJob(
 }
 
 QCoro::Task<DbResult<CompletedAndTaken>> TaskDao::completeAndTakeJob(qint64 finished, JobAction action, bool isFile,
-    std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude)
+    std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude, const WatchSubscription* unaffected)
 {
-    return database_.transaction(
-        [finished, take = takeQuery(action, isFile, statusesInOrder, exclude)](DatabaseSession& session) -> DbResult<CompletedAndTaken> {
-            auto completed = writeCompletions(session, {finished});
-            if (!completed) {
-                return std::move(completed).error();
-            }
-            auto next = take(session);
-            if (!next) {
-                return std::move(next).error();
-            }
-            return CompletedAndTaken {static_cast<qint64>(completed.value().size()), std::move(next).value()};
-        });
+    auto body = [finished, take = takeQuery(action, isFile, statusesInOrder, exclude)](
+                    DatabaseSession& session) -> DbResult<CompletedAndTaken> {
+        auto completed = writeCompletions(session, {finished});
+        if (!completed) {
+            return std::move(completed).error();
+        }
+        auto next = take(session);
+        if (!next) {
+            return std::move(next).error();
+        }
+        return CompletedAndTaken {static_cast<qint64>(completed.value().size()), std::move(next).value()};
+    };
+    if (unaffected != nullptr) {
+        return database_.transaction(std::move(body), *unaffected);
+    }
+    return database_.transaction(std::move(body));
 }
 
 QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getJobs(std::vector<TaskletStatus> statuses)

@@ -37,3 +37,11 @@ std::vector<std::shared_ptr<WatchState>> WatchRegistry::readingAny(const QSet<QS
     }
     return reading;
 }
+
+void WatchRegistry::passOver(quint64 id, quint64 commit)
+{
+    const auto found = watches_.find(id);
+    if (found != watches_.end() && found->second->seenThrough + 1 == commit) {
+        found->second->seenThrough = commit;
+    }
+}

@@ -35,6 +35,9 @@ public:
     // The watches that read any of `tables`.
     std::vector<std::shared_ptr<WatchState>> readingAny(const QSet<QString>& tables) const;
     std::size_t size() const { return watches_.size(); }
+    // The commit `commit` needs no run of the watch `id`: counted as seen when the watch's last
+    // result reflects every commit before it.
+    void passOver(quint64 id, quint64 commit);
 
 private:
     std::map<quint64, std::shared_ptr<WatchState>> watches_;

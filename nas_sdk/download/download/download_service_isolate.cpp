@@ -128,8 +128,10 @@ QCoro::Task<> DownloadServiceIsolate::runTask(std::shared_ptr<DownloadTask> task
         std::vector<qint64> others = busyIds();
         std::erase(others, id);
         ++completionTakes_;
-        auto writing = database().dao<TaskDao>().completeAndTakeJob(
-            id, JobAction::download, true, {TaskletStatus::waiting}, std::move(others));
+        // This commit only completes a job and sets the next running: it stops nothing, and
+        // the check pass runs below anyway, so it need not wake the pause watch.
+        auto writing = database().dao<TaskDao>().completeAndTakeJob(id, JobAction::download, true,
+            {TaskletStatus::waiting}, std::move(others), watches_.empty() ? nullptr : &watches_.front());
         const auto written = co_await std::move(writing);
         if (!alive) {
             co_return;

@@ -281,4 +281,28 @@ TEST_F(TaskDaoListTest, CompleteAndTakeJobCompletesTheFinishedJobAndTakesTheNext
     EXPECT_EQ(columnOf("i_status", file), 0);
 }
 
+TEST_F(TaskDaoListTest, CompleteAndTakeJobPassesOverTheCallersOwnWatchOnly)
+{
+    const JobQuery stopped {.actions = {JobAction::download}, .isFile = true,
+        .statuses = {TaskletStatus::pause, TaskletStatus::cancel}};
+    int ownRuns = 0;
+    int otherRuns = 0;
+    const WatchSubscription own = dao().watchJob(stopped, [&ownRuns](const DbResult<std::vector<JobDetail>>&) { ++ownRuns; });
+    const WatchSubscription other
+        = dao().watchJob(stopped, [&otherRuns](const DbResult<std::vector<JobDetail>>&) { ++otherRuns; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ownRuns == 1 && otherRuns == 1; }));
+
+    const CompletedAndTaken taken = valueOf(
+        await(dao().completeAndTakeJob(a1, JobAction::download, true, {TaskletStatus::waiting}, {file}, &own)));
+    EXPECT_EQ(taken.completed, 1);
+    ASSERT_TRUE(taken.next.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otherRuns == 2; }));
+    EXPECT_EQ(integerOf("SELECT 1"), 1); // every notice of that commit has been handled
+    EXPECT_EQ(ownRuns, 1);
+
+    // A pause written by anyone else wakes it as before.
+    ASSERT_TRUE(await(dao().pauseJob(taken.next->id())).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ownRuns == 2; }));
+}
+
 } // namespace

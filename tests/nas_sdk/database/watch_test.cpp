@@ -161,6 +161,54 @@ TEST_F(SharedDatabaseTest, ABurstOfCommitsIsFoldedIntoAFewRunsThatEndOnTheLastCo
     }
 }
 
+// A write of a user row, passing over `unaffected`.
+DbResult<void> insertUserPassingOver(const QString& name, const WatchSubscription& unaffected)
+{
+    return await(database().transaction(
+        [name](DatabaseSession& session) -> DbResult<void> {
+            auto inserted = session.insert(SqlCommand {insertUser, {name}});
+            if (!inserted) {
+                return std::move(inserted).error();
+            }
+            return {};
+        },
+        unaffected));
+}
+
+TEST_F(SharedDatabaseTest, AWriteThatPassesOverAWatchRunsItNoMoreButEveryOtherCommitStillDoes)
+{
+    Emissions users;
+    Emissions alsoUsers;
+    const WatchSubscription watch = database().watch(CountQuery {"user"}, {QStringLiteral("user")}, users.recorder());
+    const WatchSubscription other = database().watch(CountQuery {"user"}, {QStringLiteral("user")}, alsoUsers.recorder());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return users.values.size() == 1 && alsoUsers.values.size() == 1; }));
+
+    // Two such writes in a row: neither runs the watch they pass over; the other watch sees both.
+    ASSERT_TRUE(insertUserPassingOver(QStringLiteral("first"), watch).ok());
+    ASSERT_TRUE(insertUserPassingOver(QStringLiteral("second"), watch).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alsoUsers.values.back() == 2; }));
+    syncWithDatabaseWorker();
+    EXPECT_EQ(users.values, std::vector<qint64> {0});
+
+    // An ordinary commit runs it again, and the result holds the rows passed over.
+    ASSERT_TRUE(execute(insertUser, {QStringLiteral("third")}).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return users.values.size() == 2; }));
+    EXPECT_EQ(users.values.back(), 3);
+
+    // Right behind an ordinary commit whose result the watch may not have delivered yet, a write
+    // passing over it never hides that commit.
+    ASSERT_TRUE(execute(insertUser, {QStringLiteral("fourth")}).ok());
+    ASSERT_TRUE(insertUserPassingOver(QStringLiteral("fifth"), watch).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return users.values.back() >= 4; }));
+
+    // A write passing over a watch that is gone, or an empty handle, is an ordinary write.
+    WatchSubscription cancelled = database().watch(CountQuery {"user"}, {QStringLiteral("user")}, [](const DbResult<qint64>&) {});
+    cancelled.cancel();
+    ASSERT_TRUE(insertUserPassingOver(QStringLiteral("sixth"), cancelled).ok());
+    ASSERT_TRUE(insertUserPassingOver(QStringLiteral("seventh"), WatchSubscription {}).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return users.values.back() == 7; }));
+}
+
 TEST_F(SharedDatabaseTest, AWatchOfAnotherWorkerSeesTheCommitsOfThisOne)
 {
     WorkerThread watcher(QStringLiteral("BackupService"));
