@@ -79,7 +79,7 @@ fake-device: deps
 # seed corpus (fuzz/corpus/<name>); a crash stops with the input that caused it.
 FUZZ       := build/fuzz
 FUZZ_SECONDS ?= 15
-FUZZ_HARNESSES := envelope redaction set_cookie path_guard discovery exif upload_lines
+FUZZ_HARNESSES := envelope redaction set_cookie path_guard discovery exif upload_lines photo_index
 fuzz: deps
 	@CXX=clang++ cmake -S fuzz -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build $(FUZZ) -j $(JOBS)

@@ -145,6 +145,10 @@ std::string_view JsonScanner::text(bool& plain)
             break;
         }
         if (byte == '\\') {
+            // A backslash as the last byte leaves the text open; never step past the end.
+            if (size - i < 2) {
+                throw Malformed {};
+            }
             escaped = true;
             i += 2; // the escaped character, a quote included
             continue;

@@ -26,8 +26,8 @@ public:
         skipSpace();
         return position_ == text_.size();
     }
-    // Consumes `c` (after white space) when it comes next.
-    bool take(char c)
+    // Consumes `c` (after white space) when it comes next. Inline always, as peek().
+    [[gnu::always_inline]] bool take(char c)
     {
         if (peek() != c || position_ == text_.size()) {
             return false;
@@ -42,8 +42,9 @@ public:
             throw Malformed {};
         }
     }
-    // The next character after white space, '\0' at the end.
-    char peek()
+    // The next character after white space, '\0' at the end. Inline always: it runs before
+    // every element of a large answer.
+    [[gnu::always_inline]] char peek()
     {
         skipSpace();
         return position_ < text_.size() ? text_[position_] : '\0';

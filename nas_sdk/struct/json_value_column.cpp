@@ -14,15 +14,15 @@ void JsonValueColumn::startPayload()
     payload_.resize(kinds_.size(), 0);
 }
 
-void JsonValueColumn::appendText(std::string_view value)
+void JsonValueColumn::appendOtherText(std::string_view value)
 {
     std::int64_t id = 0;
     // A column holds a few distinct texts (kinds of files): they are looked at first.
     const std::size_t few = std::min<std::size_t>(texts_.size(), 4);
     for (std::size_t k = 0; k < few; ++k) {
-        const std::string& text = texts_[k];
-        if (text.size() == value.size() && std::equal(value.begin(), value.end(), text.begin())) {
-            push(Kind::text, static_cast<std::int64_t>(k));
+        if (sameSmall(texts_[k], value)) {
+            lastText_ = static_cast<std::int64_t>(k);
+            pushWithPayload(Kind::text, lastText_);
             return;
         }
     }
@@ -33,7 +33,8 @@ void JsonValueColumn::appendText(std::string_view value)
         texts_.emplace_back(value);
         textIds_.emplace(texts_.back(), id);
     }
-    push(Kind::text, id);
+    lastText_ = id;
+    pushWithPayload(Kind::text, id);
 }
 
 void JsonValueColumn::append(const Json& value)
@@ -53,7 +54,7 @@ void JsonValueColumn::append(const Json& value)
         return;
     default:
         others_.push_back(value);
-        push(Kind::other, static_cast<std::int64_t>(others_.size() - 1));
+        pushWithPayload(Kind::other, static_cast<std::int64_t>(others_.size() - 1));
         return;
     }
 }

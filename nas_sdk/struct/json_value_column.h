@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nas_sdk/struct/small_compare.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -19,10 +21,18 @@ public:
     using Json = nlohmann::ordered_json;
 
     void reserve(std::size_t rows);
-    void appendNull() { push(Kind::null, 0); }
-    void appendBool(bool value) { push(value ? Kind::trueValue : Kind::falseValue, 0); }
-    void appendInteger(std::int64_t value) { push(Kind::integer, value); }
-    void appendText(std::string_view value);
+    [[gnu::always_inline]] void appendNull() { pushBare(Kind::null); }
+    [[gnu::always_inline]] void appendBool(bool value) { pushBare(value ? Kind::trueValue : Kind::falseValue); }
+    [[gnu::always_inline]] void appendInteger(std::int64_t value) { pushWithPayload(Kind::integer, value); }
+    void appendText(std::string_view value)
+    {
+        // The usual row repeats the text of the row before it.
+        if (lastText_ >= 0 && sameSmall(texts_[static_cast<std::size_t>(lastText_)], value)) {
+            pushWithPayload(Kind::text, lastText_);
+            return;
+        }
+        appendOtherText(value);
+    }
     void append(const Json& value); // any value; the usual kinds go to the compact forms
     // Drops what only building needs.
     void finish();
@@ -40,19 +50,25 @@ public:
 private:
     enum class Kind : std::uint8_t { null, falseValue, trueValue, integer, text, other };
 
-    void push(Kind kind, std::int64_t payload)
+    // Inline always: one of them runs for most elements of a large answer.
+    [[gnu::always_inline]] void pushBare(Kind kind)
     {
-        const bool needsPayload = kind == Kind::integer || kind == Kind::text || kind == Kind::other;
-        if (needsPayload && payload_.empty()) {
+        kinds_.push_back(kind);
+        if (!payload_.empty()) {
+            payload_.push_back(0);
+        }
+    }
+    [[gnu::always_inline]] void pushWithPayload(Kind kind, std::int64_t payload)
+    {
+        if (payload_.empty()) {
             startPayload();
         }
         kinds_.push_back(kind);
-        if (needsPayload || !payload_.empty()) {
-            payload_.push_back(payload);
-        }
+        payload_.push_back(payload);
     }
     // Gives the rows before the first that needs a payload theirs.
     void startPayload();
+    void appendOtherText(std::string_view value);
 
     std::vector<Kind> kinds_;
     // One entry per row once the first row that needs one came; zero for the rows before.
@@ -60,5 +76,6 @@ private:
     std::size_t reserved_ = 0;
     std::deque<std::string> texts_; // a deque: its texts never move, so the map may view them
     std::unordered_map<std::string_view, std::int64_t> textIds_;
+    std::int64_t lastText_ = -1; // the text of the last text row
     std::vector<Json> others_;
 };

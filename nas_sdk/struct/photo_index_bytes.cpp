@@ -1,6 +1,7 @@
 #include "nas_sdk/struct/photo_index_bytes.h"
 
 #include "nas_sdk/struct/json_scanner.h"
+#include "nas_sdk/struct/photo_index_column_reading.h"
 #include "nas_sdk/util/json_depth.h"
 #include "nas_sdk/struct/photo_index_assembly.h"
 #include "nas_sdk/struct/sdk_format_error.h"
@@ -255,111 +256,6 @@ std::optional<Answer> readTwoPass(std::string_view bytes)
 // An answer the one-pass reading leaves to the two-pass one.
 struct Unusual {};
 
-// textElement() of the next element at the scanner, consumed in one walk.
-std::optional<std::string_view> nextText(JsonScanner& scanner, std::string& unescaped)
-{
-    if (scanner.peek() != '"') {
-        if (!JsonScanner::isValid(scanner.value())) {
-            throw JsonScanner::Malformed {};
-        }
-        return std::nullopt;
-    }
-    bool plain = false;
-    const std::string_view literal = scanner.text(plain);
-    if (plain) {
-        return literal.substr(1, literal.size() - 2);
-    }
-    unescaped = parsed(literal).get<std::string>();
-    return unescaped;
-}
-
-// The next element of a front-coded column at the scanner into `assembly`'s paths or times.
-template <void (PhotoIndexAssembly::*Usual)(const FrontCodedLiteral::Element&),
-    void (PhotoIndexAssembly::*General)(std::optional<std::string_view>)>
-void takeCoded(JsonScanner& scanner, PhotoIndexAssembly& assembly, std::string& unescaped)
-{
-    if (const std::optional<FrontCodedLiteral::Element> element = FrontCodedLiteral::read(scanner.rest())) {
-        scanner.advance(element->literal.size());
-        (assembly.*Usual)(*element);
-        return;
-    }
-    (assembly.*General)(nextText(scanner, unescaped));
-}
-
-// appendValue() of the next element at the scanner, consumed in one walk.
-void appendNext(JsonValueColumn& column, JsonScanner& scanner)
-{
-    const char first = scanner.peek();
-    if (first == '"') {
-        bool plain = false;
-        const std::string_view literal = scanner.text(plain);
-        if (plain) {
-            column.appendText(literal.substr(1, literal.size() - 2));
-        } else {
-            column.append(parsed(literal));
-        }
-        return;
-    }
-    if (first == 't' || first == 'f') {
-        if (scanner.takeWord(first == 't' ? "true" : "false")) {
-            column.appendBool(first == 't');
-            return;
-        }
-    } else if (first == 'n') {
-        if (scanner.takeWord("null")) {
-            column.appendNull();
-            return;
-        }
-    } else if (const std::optional<std::int64_t> integer = scanner.integer()) {
-        column.appendInteger(*integer);
-        return;
-    }
-    // The scanner checks the words and the numbers' grammar it delimits.
-    const std::string_view literal = scanner.value();
-    if (literal == "true" || literal == "false") {
-        column.appendBool(literal == "true");
-    } else if (literal == "null") {
-        column.appendNull();
-    } else if (const auto integer = first != '[' && first != '{' ? JsonScanner::plainInteger(literal) : std::nullopt) {
-        column.appendInteger(*integer);
-    } else {
-        column.append(parsed(literal));
-    }
-}
-
-// Decodes the list at the scanner (or the value that stands for an empty one) as it is read:
-// `take` consumes each element from the scanner while `row` < `rows` and nothing has failed; the
-// rest is only checked. A decoding failure is kept in `failure` rather than thrown, since a later member of
-// the same key would replace this one. Gives the number of elements.
-template <class Take>
-std::size_t decodeInPlace(JsonScanner& scanner, std::size_t rows, std::optional<std::string>& failure, const Take& take)
-{
-    if (scanner.peek() != '[') {
-        if (!JsonScanner::isValid(scanner.value())) {
-            throw JsonScanner::Malformed {};
-        }
-        return 0;
-    }
-    scanner.expect('[');
-    std::size_t row = 0;
-    if (!scanner.take(']')) {
-        do {
-            if (row < rows && !failure) {
-                try {
-                    take(scanner);
-                } catch (const SdkFormatError& error) {
-                    failure = error.what();
-                }
-            } else if (!JsonScanner::isValid(scanner.value())) {
-                throw JsonScanner::Malformed {};
-            }
-            ++row;
-        } while (scanner.take(','));
-        scanner.expect(']');
-    }
-    return row;
-}
-
 std::optional<std::string> shortfall(std::size_t k, std::size_t length, std::size_t count)
 {
     if (length >= count) {
@@ -383,7 +279,6 @@ std::optional<Answer> readOnePass(std::string_view bytes)
     bool hasData = false;
     bool dataIsMap = false;
     PhotoIndexAssembly assembly(0);
-    std::string unescaped;
     std::optional<std::string> failure;
     forEachMember(top, [&](const std::string& key, JsonScanner& scanner) {
         if (key != "data") {
@@ -415,10 +310,7 @@ std::optional<Answer> readOnePass(std::string_view bytes)
             }
             met[k] = true;
             if (k == paths) {
-                count = decodeInPlace(inner, std::numeric_limits<std::size_t>::max(), failure,
-                    [&](JsonScanner& element) {
-                        takeCoded<&PhotoIndexAssembly::path, &PhotoIndexAssembly::path>(element, assembly, unescaped);
-                    });
+                count = PhotoIndexColumnReading::paths(inner, assembly, failure);
                 if (!failure) {
                     try {
                         assembly.reserveRows(count);
@@ -430,17 +322,13 @@ std::optional<Answer> readOnePass(std::string_view bytes)
             }
             std::size_t length = 0;
             if (k == times) {
-                length = decodeInPlace(inner, count, failure,
-                    [&](JsonScanner& element) {
-                        takeCoded<&PhotoIndexAssembly::time, &PhotoIndexAssembly::time>(element, assembly, unescaped);
-                    });
+                length = PhotoIndexColumnReading::times(inner, count, assembly, failure);
             } else {
                 JsonValueColumn& target = k == livps ? assembly.livps()
                     : k == types                     ? assembly.types()
                     : k == durations                 ? assembly.durations()
                                                      : assembly.sizes();
-                length = decodeInPlace(
-                    inner, count, failure, [&target](JsonScanner& element) { appendNext(target, element); });
+                length = PhotoIndexColumnReading::values(inner, count, target, failure);
             }
             if (!failure) {
                 failure = shortfall(k, length, count);

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -87,13 +88,28 @@ QList<SdkPhotoRemote> SdkPhotoRemote::getPhotoListFromSlimAll(const Json& data)
     return fromColumns(assembly.finish());
 }
 
+SdkPhotoRemote::SdkPhotoRemote(const PhotoIndexColumns* columns, std::uint32_t row, Counted /*counted*/) noexcept
+    : PlayableItem(SdkObject::Unmapped {}), columns_(columns, QAdoptSharedDataTag {}), row_(row)
+{
+}
+
 QList<SdkPhotoRemote> SdkPhotoRemote::fromColumns(const PhotoIndexColumns::Pointer& columns)
 {
     QList<SdkPhotoRemote> photos;
     const std::size_t count = columns ? columns->size() : 0;
+    if (count == 0) {
+        return photos;
+    }
+    // The reference count is an int.
+    if (count >= static_cast<std::size_t>(std::numeric_limits<int>::max() / 2)) {
+        throw SdkFormatError("photo index: too many items");
+    }
+    // Room first, then one count of all the rows' references: nothing below can throw.
     photos.reserve(static_cast<qsizetype>(count));
+    const PhotoIndexColumns* const shared = columns.data();
+    shared->ref.fetchAndAddRelaxed(static_cast<int>(count));
     for (std::size_t row = 0; row < count; ++row) {
-        photos.emplaceBack(columns, static_cast<std::uint32_t>(row));
+        photos.emplaceBack(shared, static_cast<std::uint32_t>(row), Counted {});
     }
     return photos;
 }

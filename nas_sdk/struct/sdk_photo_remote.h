@@ -70,7 +70,17 @@ public:
     // The index has no owner column: "" for the records it gives.
     QString uname() const override { return getString("uname"); }
 
+    // Only fromColumns() makes one: it counts the references of all its rows at once.
+    class Counted {
+        friend class SdkPhotoRemote;
+        Counted() = default;
+    };
+    // The record of a row whose reference to `columns` its maker has counted already; public
+    // only for the list to make it in place.
+    SdkPhotoRemote(const PhotoIndexColumns* columns, std::uint32_t row, Counted counted) noexcept;
+
 private:
+
     // True while the record answers from its row.
     bool viewsRow() const { return !hasMap() && columns_; }
     // The record as a map, for the rules of the getters that rows rarely meet.

@@ -78,7 +78,7 @@ private:
         for (; text.size() - i >= sizeof(std::uint64_t); i += sizeof(std::uint64_t)) {
             std::uint64_t word = 0;
             std::memcpy(&word, text.data() + i, sizeof word);
-            if (holds(word, firstSeparator_) || holds(word, secondSeparator_)) {
+            if (holds(word, firstSeparator_) || (secondSeparator_ != firstSeparator_ && holds(word, secondSeparator_))) {
                 return true;
             }
         }

@@ -7,7 +7,7 @@
 // Copies of a few bytes (the parts of paths and times) without a call: up to 32 bytes are moved
 // as two overlapping words of the size class, larger ones by memcpy. Reads and writes only the
 // `size` bytes at each end; the ranges must not overlap.
-inline void copySmall(char* to, const char* from, std::size_t size)
+[[gnu::always_inline]] inline void copySmall(char* to, const char* from, std::size_t size)
 {
     const auto pair = [to, from, size](auto word) {
         std::memcpy(&word, from, sizeof word);

@@ -13,6 +13,10 @@
 
 #include <ostream>
 
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -173,6 +177,22 @@ TEST(PhotoIndexBytesRefusalTest, BytesThatAreNoJsonObjectAreLeftToTheUsualReadin
         SCOPED_TRACE(text);
         EXPECT_FALSE(Json::accept(text) && Json::parse(text).is_object());
         EXPECT_FALSE(PhotoIndexBytes::read(text).has_value());
+    }
+}
+
+TEST(PhotoIndexBytesRefusalTest, AnAnswerCutAnywhereIsNoJsonAndIsReadWithinItsBytes)
+{
+    // Each cut of an answer with escapes, in a buffer of exactly its size: the sanitizers see any
+    // read past it (a cut right after a backslash included).
+    const std::string whole = envelopeOf(R"({"absolute_pathL": ["\/caf\u00e9\/a.jpg", "6|b\"q\".jpg"],
+        "create_timeL": ["2024-01-01 00:00:00", "\u0031\u0039|"], "file_typeL": ["P\u0049C", "\\"],
+        "has_livpL": [false, true], "durationL": [0, 5], "file_size": [1, 2]})");
+    ASSERT_TRUE(PhotoIndexBytes::read(whole).has_value());
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        SCOPED_TRACE(whole.substr(0, size));
+        const std::unique_ptr<char[]> cut(new char[std::max<std::size_t>(size, 1)]);
+        std::copy_n(whole.data(), size, cut.get());
+        EXPECT_FALSE(PhotoIndexBytes::read(std::string_view(cut.get(), size)).has_value());
     }
 }
 

@@ -233,4 +233,26 @@ TEST(SdkPhotoRemoteTest, RowRecordsReadAsMapRecordsAndTakeTheirOwnMapOnWrite)
     EXPECT_EQ(photos[1].absolutePath(), QStringLiteral("/DCIM/2024/a.jpg"));
 }
 
+TEST(SdkPhotoRemoteTest, EachRowRecordHoldsTheIndexItViews)
+{
+    const QList<SdkPhotoRemote> made
+        = SdkPhotoRemote::getPhotoListFromSlimAll(pathIndex(Json {"/a/1.jpg", "3|2.jpg", "/b/3.jpg"}));
+    ASSERT_EQ(made.size(), 3);
+    PhotoIndexColumns::Pointer columns(made[0].columns());
+    ASSERT_TRUE(columns);
+    const auto holders = [&columns] { return columns->ref.loadRelaxed(); };
+
+    QList<SdkPhotoRemote> photos = SdkPhotoRemote::fromColumns(columns);
+    EXPECT_EQ(holders(), 1 + 3 + 3); // this pointer, the records made first, the list
+    SdkPhotoRemote kept = photos[2];
+    EXPECT_EQ(holders(), 8);
+    photos.clear();
+    EXPECT_EQ(holders(), 5);
+    EXPECT_EQ(kept.absolutePath(), QStringLiteral("/b/3.jpg"));
+    kept.set("absolute_path", "/c/4.jpg"); // a map of its own; the row's reference stays until it goes
+    EXPECT_EQ(kept.columns(), nullptr);
+    EXPECT_TRUE(SdkPhotoRemote::fromColumns(PhotoIndexColumns::Pointer()).isEmpty());
+    EXPECT_EQ(holders(), 5);
+}
+
 } // namespace
