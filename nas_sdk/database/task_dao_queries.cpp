@@ -359,6 +359,11 @@ QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getJobs(std::vector<Taskl
     return database_.read(DetailsQuery {jobFilter(query)});
 }
 
+QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::findJobs(JobQuery query)
+{
+    return database_.read(DetailsQuery {jobFilter(query)});
+}
+
 WatchSubscription TaskDao::watchRunningJob(Callback<qint64> onCount)
 {
     SqlCommand command {R"(SELECT count(*) FROM "job" JOIN "task" ON "task"."id" = "job"."task_id")"

@@ -48,10 +48,35 @@ QCoro::Task<> TaskDao::preparedJob(qint64 id, qint64 offset)
     return preparedWriter().run();
 }
 
+QCoro::Task<DbResult<void>> TaskDao::prepareJobs(std::vector<std::pair<qint64, qint64>> offsets)
+{
+    if (offsets.empty()) {
+        co_return DbResult<void> {};
+    }
+    QCoro::Task<DbResult<void>> writing = database_.transaction(
+        [offsets = std::move(offsets)](DatabaseSession& session) { return writeResumeOffsets(session, offsets); });
+    co_return co_await std::move(writing);
+}
+
 QCoro::Task<DbResult<qint64>> TaskDao::sentJob(qint64 id)
 {
     const qint64 sentCode = taskletStatusCode(TaskletStatus::sent);
     return TaskSql::runUpdate(database_, SqlCommand {setSent, {sentCode, id, sentCode}});
+}
+
+QCoro::Task<DbResult<qint64>> TaskDao::sentJobs(std::vector<qint64> ids)
+{
+    if (ids.empty()) {
+        co_return qint64 {0};
+    }
+    const qint64 sentCode = taskletStatusCode(TaskletStatus::sent);
+    SqlCommand command {R"(UPDATE "job" SET "i_status" = ? WHERE "id" IN )" + TaskSql::inList(ids.size())
+            + R"( AND "i_status" < ?)" + ofCurrentUser,
+        {sentCode}};
+    TaskSql::append(command.arguments, TaskSql::idsOf(ids));
+    command.arguments.emplace_back(sentCode);
+    QCoro::Task<DbResult<qint64>> updating = TaskSql::runUpdate(database_, std::move(command));
+    co_return co_await std::move(updating);
 }
 
 QCoro::Task<DbResult<qint64>> TaskDao::runJob(qint64 id)

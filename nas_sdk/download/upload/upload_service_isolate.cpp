@@ -2,6 +2,7 @@
 
 #include "nas_sdk/api/fs/nas_fs.h"
 #include "nas_sdk/download/activity_drain.h"
+#include "nas_sdk/database/job_direction_notice.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/download/service/nas_socket_exception.h"
@@ -21,9 +22,13 @@
 
 namespace {
 
-const JobQuery uploadFiles(std::vector<TaskletStatus> statuses)
+// The most prepared jobs one upload run sends: their sent state is one commit whose rows are
+// still looked up for their direction, so that the download services are not woken by it.
+constexpr qint64 uploadBatch = static_cast<qint64>(JobDirectionNotice::rowLimit);
+
+const JobQuery uploadFiles(std::vector<TaskletStatus> statuses, qint64 limit = 1)
 {
-    return JobQuery {.actions = {JobAction::upload}, .isFile = true, .statuses = std::move(statuses)};
+    return JobQuery {.actions = {JobAction::upload}, .isFile = true, .statuses = std::move(statuses), .limit = limit};
 }
 
 // Whether a check's outcome reached its job: a job that moved on since the check read it (an
@@ -245,14 +250,23 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
         co_return true;
     }
 
+    // The preparations of this pass go in one write, done before the pass ends: the next pass
+    // reads them prepared, so that it neither asks about them again nor takes the session for idle.
+    std::vector<std::pair<qint64, qint64>> prepared;
     for (const JobDetail& job : jobs) {
         const bool exists = answer.data.exists(job.dst());
         const DuplicateOperation rule = job.job.duplication;
         if (!exists || rule == DuplicateOperation::override) {
-            auto preparing = checkSubTaskToRunning(job);
-            const bool goOn = co_await std::move(preparing);
-            if (!alive || !goOn) {
+            auto checking = checkSubTaskToRunning(job);
+            const Prepared outcome = co_await std::move(checking);
+            if (!alive) {
                 co_return true;
+            }
+            if (outcome.offset) {
+                prepared.emplace_back(job.id(), *outcome.offset);
+            }
+            if (!outcome.goOn) {
+                break;
             }
         } else if (rule == DuplicateOperation::skip) {
             auto completing = tasks.completeWaitingJob(job.id());
@@ -272,11 +286,19 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
             isWritten(paused, job.id());
         }
     }
+    auto preparing = tasks.prepareJobs(std::move(prepared));
+    const DbResult<void> written = co_await std::move(preparing);
+    if (!alive) {
+        co_return true;
+    }
+    if (!written) {
+        Log::e(QStringLiteral("upload check: the preparations were not written: ") + written.error().toString());
+    }
     scheduleRetries();
     co_return true;
 }
 
-QCoro::Task<bool> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
+QCoro::Task<UploadServiceIsolate::Prepared> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
 {
     const LifeGuard::Ticket alive = guard_.ticket();
     TaskDao& tasks = database().dao<TaskDao>();
@@ -287,19 +309,19 @@ QCoro::Task<bool> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
         if (alive) {
             isWritten(paused, job.id());
         }
-        co_return true;
+        co_return Prepared {};
     }
     const qint64 size = local.size();
     std::optional<qint64> remote;
     if (UploadResume::asksDeviceLength(size, tuning_.resumeThreshold, job.job.duplication, job.job.done)) {
         if (!signedIn_) {
             Log::i(QStringLiteral("dstFileSizeCheck: ") + toString(TaskError::needLogin));
-            co_return false;
+            co_return Prepared {.goOn = false};
         }
         auto measuring = NasFS::getRemoteFileLength(job.dst(), std::nullopt);
         remote = co_await std::move(measuring);
         if (!alive) {
-            co_return false;
+            co_return Prepared {.goOn = false};
         }
         if (!remote) {
             // No usable answer: this job waits for a later try (growing delays) and the others
@@ -315,12 +337,11 @@ QCoro::Task<bool> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
             } else {
                 Log::e(QStringLiteral("dstFileSizeCheck: no length of %1, again in %2 ms").arg(job.dst()).arg(delay->count()));
             }
-            co_return true;
+            co_return Prepared {};
         }
     }
     lengthRetries_.forget(job.id());
-    tasks.preparedJob(job.id(), UploadResume::offset(size, remote));
-    co_return true;
+    co_return Prepared {.offset = UploadResume::offset(size, remote)};
 }
 
 QCoro::Task<std::optional<bool>> UploadServiceIsolate::uploadPass()
@@ -331,39 +352,50 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::uploadPass()
     const ActivityCounter::Ticket inFlight = activity_.enter();
     const LifeGuard::Ticket alive = guard_.ticket();
     TaskDao& tasks = database().dao<TaskDao>();
-    auto finding = tasks.getJob(JobAction::upload, true, {TaskletStatus::prepared});
+    auto finding = tasks.findJobs(uploadFiles({TaskletStatus::prepared}, uploadBatch));
     const auto found = co_await std::move(finding);
-    if (!alive || !found.ok() || !found.value()) {
+    if (!alive || !found.ok() || found.value().empty()) {
         co_return true;
     }
-    const JobDetail job = *found.value();
-    const qint64 id = job.id();
-    Log::i(QStringLiteral("开始上传%1 %2,dst:%3").arg(id).arg(job.src(), job.dst()));
-    std::exception_ptr failure;
-    unconfirmed_.insert(id);
-    try {
-        const Cancelable<void> upload = uploadManager()->upload(UploadMessage {id, job.dst(), job.job.done, job.src()},
-            [](const SendProgressMessage& progress) { database().dao<TaskDao>().updateJobProgress(progress); });
-        uploads_.insert_or_assign(id, upload);
-        co_await upload;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive) {
-        co_return true;
-    }
-    if (failure) {
-        auto writing = writeUploadFailure(id, failure);
-        co_await std::move(writing);
+    // The jobs go one after another while each is handed over at once: no event of this worker
+    // (a pause among them) can come between them then. The first one that has to wait (a large
+    // file, a session still connecting, a failure) is the last of this run.
+    std::vector<qint64> sent;
+    for (const JobDetail& job : found.value()) {
+        const qint64 id = job.id();
+        Log::i(QStringLiteral("开始上传%1 %2,dst:%3").arg(id).arg(job.src(), job.dst()));
+        std::exception_ptr failure;
+        bool waited = false;
+        unconfirmed_.insert(id);
+        try {
+            const Cancelable<void> upload = uploadManager()->upload(UploadMessage {id, job.dst(), job.job.done, job.src()},
+                [](const SendProgressMessage& progress) { database().dao<TaskDao>().updateJobProgress(progress); });
+            uploads_.insert_or_assign(id, upload);
+            waited = !upload.isCompleted();
+            co_await upload;
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (!alive) {
             co_return true;
         }
-    } else {
+        sent.push_back(id);
+        if (failure) {
+            auto writing = writeUploadFailure(id, failure);
+            co_await std::move(writing);
+            if (!alive) {
+                co_return true;
+            }
+            break;
+        }
         Log::i(QStringLiteral("上传完成%1").arg(id));
+        if (waited || stopping_) {
+            break;
+        }
     }
-    auto sending = tasks.sentJob(id);
+    auto sending = tasks.sentJobs(std::move(sent));
     co_await std::move(sending);
-    // The next prepared job at once, rather than after the watch has read the table again.
+    // The next prepared jobs at once, rather than after the watch has read the table again.
     co_return !alive || stopping_;
 }
 
