@@ -244,6 +244,20 @@ struct TaskPageQuery {
     }
 };
 
+// i_status sent for the signed-in user's jobs among `ids` that have not gone further (a
+// confirmation written first stays complete).
+SqlCommand setSentOf(const std::vector<qint64>& ids)
+{
+    const qint64 sentCode = taskletStatusCode(TaskletStatus::sent);
+    SqlCommand command {R"(UPDATE "job" SET "i_status" = ? WHERE "id" IN )" + inList(ids.size())
+            + R"( AND "i_status" < ? AND "task_id" IN (SELECT "id" FROM "task" WHERE "user_id" = )"
+            + std::string(TaskSql::currentUserId) + ")",
+        {sentCode}};
+    append(command.arguments, TaskSql::idsOf(ids));
+    command.arguments.emplace_back(sentCode);
+    return command;
+}
+
 } // namespace
 
 QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getTaskList(std::vector<JobAction> actions,
@@ -362,6 +376,29 @@ QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getJobs(std::vector<Taskl
 QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::findJobs(JobQuery query)
 {
     return database_.read(DetailsQuery {jobFilter(query)});
+}
+
+QCoro::Task<DbResult<qint64>> TaskDao::sentJobs(std::vector<qint64> ids)
+{
+    if (ids.empty()) {
+        co_return qint64 {0};
+    }
+    QCoro::Task<DbResult<qint64>> updating = TaskSql::runUpdate(database_, setSentOf(ids));
+    co_return co_await std::move(updating);
+}
+
+QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::sentAndFindJobs(std::vector<qint64> sent, JobQuery next)
+{
+    return database_.transaction([setSent = setSentOf(sent), hasSent = !sent.empty(), find = DetailsQuery {jobFilter(next)}](
+                                     DatabaseSession& session) -> DbResult<std::vector<JobDetail>> {
+        if (hasSent) {
+            auto marked = session.update(setSent);
+            if (!marked) {
+                return std::move(marked).error();
+            }
+        }
+        return find(session);
+    });
 }
 
 WatchSubscription TaskDao::watchRunningJob(Callback<qint64> onCount)

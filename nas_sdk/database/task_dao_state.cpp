@@ -64,21 +64,6 @@ QCoro::Task<DbResult<qint64>> TaskDao::sentJob(qint64 id)
     return TaskSql::runUpdate(database_, SqlCommand {setSent, {sentCode, id, sentCode}});
 }
 
-QCoro::Task<DbResult<qint64>> TaskDao::sentJobs(std::vector<qint64> ids)
-{
-    if (ids.empty()) {
-        co_return qint64 {0};
-    }
-    const qint64 sentCode = taskletStatusCode(TaskletStatus::sent);
-    SqlCommand command {R"(UPDATE "job" SET "i_status" = ? WHERE "id" IN )" + TaskSql::inList(ids.size())
-            + R"( AND "i_status" < ?)" + ofCurrentUser,
-        {sentCode}};
-    TaskSql::append(command.arguments, TaskSql::idsOf(ids));
-    command.arguments.emplace_back(sentCode);
-    QCoro::Task<DbResult<qint64>> updating = TaskSql::runUpdate(database_, std::move(command));
-    co_return co_await std::move(updating);
-}
-
 QCoro::Task<DbResult<qint64>> TaskDao::runJob(qint64 id)
 {
     return TaskSql::runUpdate(database_, SqlCommand {setEngineStatus, {taskletStatusCode(TaskletStatus::running), id}});

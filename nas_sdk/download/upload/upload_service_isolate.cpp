@@ -14,7 +14,7 @@
 #include "nas_sdk/executor/error_text.h"
 
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,6 +25,10 @@ namespace {
 // The most prepared jobs one upload run sends: their sent state is one commit whose rows are
 // still looked up for their direction, so that the download services are not woken by it.
 constexpr qint64 uploadBatch = static_cast<qint64>(JobDirectionNotice::rowLimit);
+
+// The destinations one existence question holds, and the questions one check run asks at once.
+constexpr qint64 checkPageSize = 100;
+constexpr qint64 checkPages = 4;
 
 const JobQuery uploadFiles(std::vector<TaskletStatus> statuses, qint64 limit = 1)
 {
@@ -207,7 +211,7 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
     }
 
     Log::i(QStringLiteral("检测未完成任务"));
-    auto reading = tasks.getJobs({TaskletStatus::waiting});
+    auto reading = tasks.findJobs(uploadFiles({TaskletStatus::waiting}, checkPageSize * checkPages));
     const auto waiting = co_await std::move(reading);
     if (!alive || !waiting.ok()) {
         co_return true;
@@ -225,36 +229,54 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
         co_return true;
     }
 
-    QStringList paths;
-    QSet<QString> seen;
+    // Each destination once, at most a page of them per question; the questions go out together.
+    std::vector<QStringList> pages;
+    QHash<QString, std::size_t> pageOf;
     for (const JobDetail& job : jobs) {
         const QString dst = job.dst();
-        if (!seen.contains(dst)) {
-            seen.insert(dst);
-            paths.push_back(dst);
+        if (pageOf.contains(dst)) {
+            continue;
         }
+        if (pages.empty() || pages.back().size() >= checkPageSize) {
+            pages.emplace_back();
+        }
+        pageOf.insert(dst, pages.size() - 1);
+        pages.back().push_back(dst);
     }
-    auto asking = NasFS::fileListExist(paths);
-    const SdkResponse<SdkFileListExist> answer = co_await std::move(asking);
-    if (!alive) {
-        co_return true;
+    std::vector<QCoro::Task<SdkResponse<SdkFileListExist>>> asking;
+    asking.reserve(pages.size());
+    for (const QStringList& page : pages) {
+        asking.push_back(NasFS::fileListExist(page));
     }
-    const qsizetype known = answer.status && answer.data.infoM().is_object()
-        ? static_cast<qsizetype>(answer.data.infoM().size())
-        : 0;
-    if (known < paths.size()) {
-        Log::e(QStringLiteral("fileListExist 数据异常 ") + answer.msg);
-        Log::e(QStringLiteral("fileListExist 数据异常 %1 %2").arg(known).arg(paths.size()));
-        // Asked again after a pause, by a timer: nothing waits in this pass meanwhile.
-        runCheckAfter(tuning_.existRetry);
-        co_return true;
+    std::vector<SdkResponse<SdkFileListExist>> answers;
+    answers.reserve(pages.size());
+    for (QCoro::Task<SdkResponse<SdkFileListExist>>& question : asking) {
+        SdkResponse<SdkFileListExist> answer = co_await std::move(question);
+        if (!alive) {
+            co_return true;
+        }
+        answers.push_back(std::move(answer));
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const SdkResponse<SdkFileListExist>& answer = answers[i];
+        const qsizetype known = answer.status && answer.data.infoM().is_object()
+            ? static_cast<qsizetype>(answer.data.infoM().size())
+            : 0;
+        if (known < pages[i].size()) {
+            Log::e(QStringLiteral("fileListExist 数据异常 ") + answer.msg);
+            Log::e(QStringLiteral("fileListExist 数据异常 %1 %2").arg(known).arg(pages[i].size()));
+            // Asked again after a pause, by a timer: nothing waits in this pass meanwhile.
+            runCheckAfter(tuning_.existRetry);
+            co_return true;
+        }
     }
 
     // The preparations of this pass go in one write, done before the pass ends: the next pass
     // reads them prepared, so that it neither asks about them again nor takes the session for idle.
     std::vector<std::pair<qint64, qint64>> prepared;
+    bool stopped = false;
     for (const JobDetail& job : jobs) {
-        const bool exists = answer.data.exists(job.dst());
+        const bool exists = answers[pageOf.value(job.dst())].data.exists(job.dst());
         const DuplicateOperation rule = job.job.duplication;
         if (!exists || rule == DuplicateOperation::override) {
             auto checking = checkSubTaskToRunning(job);
@@ -266,6 +288,7 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
                 prepared.emplace_back(job.id(), *outcome.offset);
             }
             if (!outcome.goOn) {
+                stopped = true;
                 break;
             }
         } else if (rule == DuplicateOperation::skip) {
@@ -295,7 +318,10 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
         Log::e(QStringLiteral("upload check: the preparations were not written: ") + written.error().toString());
     }
     scheduleRetries();
-    co_return true;
+    // A full read of due jobs all seen to: more may wait behind it, read at once rather than
+    // after the watch has read the table again.
+    const bool full = waiting.value().size() == static_cast<std::size_t>(checkPageSize * checkPages);
+    co_return stopped || !full || jobs.size() < waiting.value().size();
 }
 
 QCoro::Task<UploadServiceIsolate::Prepared> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
@@ -353,15 +379,29 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::uploadPass()
     const LifeGuard::Ticket alive = guard_.ticket();
     TaskDao& tasks = database().dao<TaskDao>();
     auto finding = tasks.findJobs(uploadFiles({TaskletStatus::prepared}, uploadBatch));
-    const auto found = co_await std::move(finding);
-    if (!alive || !found.ok() || found.value().empty()) {
-        co_return true;
+    DbResult<std::vector<JobDetail>> found = co_await std::move(finding);
+    while (alive && !stopping_ && found.ok() && !found.value().empty()) {
+        std::vector<qint64> sent;
+        auto sending = sendPrepared(found.value(), sent);
+        co_await std::move(sending);
+        if (!alive) {
+            co_return true;
+        }
+        // The sent state of these and the next prepared jobs in one round trip.
+        auto next = tasks.sentAndFindJobs(std::move(sent), uploadFiles({TaskletStatus::prepared}, uploadBatch));
+        found = co_await std::move(next);
     }
+    co_return true;
+}
+
+QCoro::Task<> UploadServiceIsolate::sendPrepared(const std::vector<JobDetail>& jobs, std::vector<qint64>& sent)
+{
+    const LifeGuard::Ticket alive = guard_.ticket();
     // The jobs go one after another while each is handed over at once: no event of this worker
     // (a pause among them) can come between them then. The first one that has to wait (a large
-    // file, a session still connecting, a failure) is the last of this run.
-    std::vector<qint64> sent;
-    for (const JobDetail& job : found.value()) {
+    // file, a session still connecting, a failure) is the last of these; the next ones are read
+    // again after it.
+    for (const JobDetail& job : jobs) {
         const qint64 id = job.id();
         Log::i(QStringLiteral("开始上传%1 %2,dst:%3").arg(id).arg(job.src(), job.dst()));
         std::exception_ptr failure;
@@ -377,26 +417,19 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::uploadPass()
             failure = std::current_exception();
         }
         if (!alive) {
-            co_return true;
+            co_return;
         }
         sent.push_back(id);
         if (failure) {
             auto writing = writeUploadFailure(id, failure);
             co_await std::move(writing);
-            if (!alive) {
-                co_return true;
-            }
-            break;
+            co_return;
         }
         Log::i(QStringLiteral("上传完成%1").arg(id));
         if (waited || stopping_) {
-            break;
+            co_return;
         }
     }
-    auto sending = tasks.sentJobs(std::move(sent));
-    co_await std::move(sending);
-    // The next prepared jobs at once, rather than after the watch has read the table again.
-    co_return !alive || stopping_;
 }
 
 QCoro::Task<> UploadServiceIsolate::writeUploadFailure(qint64 id, std::exception_ptr error)
