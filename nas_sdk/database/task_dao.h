@@ -199,9 +199,6 @@ public:
     QCoro::Task<DbResult<std::vector<JobDetail>>> getJobs(std::vector<TaskletStatus> statuses);
     // The first `query.limit` jobs of the filter, read once.
     QCoro::Task<DbResult<std::vector<JobDetail>>> findJobs(JobQuery query);
-    // sentJobs of `sent` and findJobs of `next` in one write transaction: the jobs read come
-    // after the sent state is written. One commit and one round trip instead of two of each.
-    QCoro::Task<DbResult<std::vector<JobDetail>>> sentAndFindJobs(std::vector<qint64> sent, JobQuery next);
     // The number of the signed-in user's unfinished jobs (r_status below pause), emitted when
     // it changes.
     [[nodiscard]] WatchSubscription watchRunningJob(Callback<qint64> onCount);

@@ -387,20 +387,6 @@ QCoro::Task<DbResult<qint64>> TaskDao::sentJobs(std::vector<qint64> ids)
     co_return co_await std::move(updating);
 }
 
-QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::sentAndFindJobs(std::vector<qint64> sent, JobQuery next)
-{
-    return database_.transaction([setSent = setSentOf(sent), hasSent = !sent.empty(), find = DetailsQuery {jobFilter(next)}](
-                                     DatabaseSession& session) -> DbResult<std::vector<JobDetail>> {
-        if (hasSent) {
-            auto marked = session.update(setSent);
-            if (!marked) {
-                return std::move(marked).error();
-            }
-        }
-        return find(session);
-    });
-}
-
 WatchSubscription TaskDao::watchRunningJob(Callback<qint64> onCount)
 {
     SqlCommand command {R"(SELECT count(*) FROM "job" JOIN "task" ON "task"."id" = "job"."task_id")"

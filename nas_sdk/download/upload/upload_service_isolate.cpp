@@ -387,8 +387,12 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::uploadPass()
         if (!alive) {
             co_return true;
         }
-        // The sent state of these and the next prepared jobs in one round trip.
-        auto next = tasks.sentAndFindJobs(std::move(sent), uploadFiles({TaskletStatus::prepared}, uploadBatch));
+        auto marking = tasks.sentJobs(std::move(sent));
+        co_await std::move(marking);
+        if (!alive) {
+            co_return true;
+        }
+        auto next = tasks.findJobs(uploadFiles({TaskletStatus::prepared}, uploadBatch));
         found = co_await std::move(next);
     }
     co_return true;
