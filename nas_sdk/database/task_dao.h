@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Clock;
@@ -109,7 +110,12 @@ public:
     // sent or finished since its check read it keeps its state. The task ends with the writer's
     // run; callers need not wait.
     QCoro::Task<> preparedJob(qint64 id, qint64 offset);
+    // preparedJob for (job id, offset) pairs (distinct ids) in one transaction of their own, written
+    // when the task ends: the same rule, only jobs still waiting are written.
+    QCoro::Task<DbResult<void>> prepareJobs(std::vector<std::pair<qint64, qint64>> offsets);
     QCoro::Task<DbResult<qint64>> sentJob(qint64 id); // i_status sent
+    // sentJob of every id (a few hundred at most) in one transaction; answers the rows changed.
+    QCoro::Task<DbResult<qint64>> sentJobs(std::vector<qint64> ids);
     QCoro::Task<DbResult<qint64>> runJob(qint64 id);  // i_status running
 
     // Merges the report into the job's pending progress (chunk bytes added up, the newest done
@@ -194,6 +200,8 @@ public:
         const WatchSubscription* unaffected = nullptr);
     // Up to 100 upload files of the filter.
     QCoro::Task<DbResult<std::vector<JobDetail>>> getJobs(std::vector<TaskletStatus> statuses);
+    // The first `query.limit` jobs of the filter, read once.
+    QCoro::Task<DbResult<std::vector<JobDetail>>> findJobs(JobQuery query);
     // The number of the signed-in user's unfinished jobs (r_status below pause), emitted when
     // it changes.
     [[nodiscard]] WatchSubscription watchRunningJob(Callback<qint64> onCount);

@@ -217,6 +217,16 @@ DbResult<void> writeOffsets(DatabaseSession& session, const std::vector<DoneChan
 
 } // namespace
 
+DbResult<void> writeResumeOffsets(DatabaseSession& session, const std::vector<std::pair<qint64, qint64>>& offsets)
+{
+    std::vector<DoneChange> changes;
+    changes.reserve(offsets.size());
+    for (const auto& [id, offset] : offsets) {
+        changes.push_back(DoneChange {id, offset, 0});
+    }
+    return writeOffsets(session, changes);
+}
+
 DbResult<std::vector<qint64>> writeCompletions(DatabaseSession& session, const std::vector<qint64>& ids)
 {
     std::vector<qint64> existing;

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class DatabaseSession;
@@ -58,6 +59,10 @@ struct TaskDaoBatches {
 // Completes the jobs (done = size) after moving every folder above a file by what the file
 // still lacked; answers the ids that named a job (the signed-in user's only).
 DbResult<std::vector<qint64>> writeCompletions(DatabaseSession& session, const std::vector<qint64>& ids);
+
+// The offset writer's write for (job id, offset) pairs given at once: i_status prepared with the
+// offset as done, the folders above adjusted, only jobs still waiting.
+DbResult<void> writeResumeOffsets(DatabaseSession& session, const std::vector<std::pair<qint64, qint64>>& offsets);
 
 // The writers' jobs. Each uses `database` only before its first suspension, so a run that
 // outlives its TaskDao (and database) touches only `batches`, which it holds.

@@ -244,6 +244,20 @@ struct TaskPageQuery {
     }
 };
 
+// i_status sent for the signed-in user's jobs among `ids` that have not gone further (a
+// confirmation written first stays complete).
+SqlCommand setSentOf(const std::vector<qint64>& ids)
+{
+    const qint64 sentCode = taskletStatusCode(TaskletStatus::sent);
+    SqlCommand command {R"(UPDATE "job" SET "i_status" = ? WHERE "id" IN )" + inList(ids.size())
+            + R"( AND "i_status" < ? AND "task_id" IN (SELECT "id" FROM "task" WHERE "user_id" = )"
+            + std::string(TaskSql::currentUserId) + ")",
+        {sentCode}};
+    append(command.arguments, TaskSql::idsOf(ids));
+    command.arguments.emplace_back(sentCode);
+    return command;
+}
+
 } // namespace
 
 QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getTaskList(std::vector<JobAction> actions,
@@ -361,6 +375,20 @@ QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getJobs(std::vector<Taskl
 {
     const JobQuery query {{JobAction::upload}, true, std::move(statuses), {}, jobsPageLimit};
     return database_.read(DetailsQuery {jobFilter(query)});
+}
+
+QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::findJobs(JobQuery query)
+{
+    return database_.read(DetailsQuery {jobFilter(query)});
+}
+
+QCoro::Task<DbResult<qint64>> TaskDao::sentJobs(std::vector<qint64> ids)
+{
+    if (ids.empty()) {
+        co_return qint64 {0};
+    }
+    QCoro::Task<DbResult<qint64>> updating = TaskSql::runUpdate(database_, setSentOf(ids));
+    co_return co_await std::move(updating);
 }
 
 WatchSubscription TaskDao::watchRunningJob(Callback<qint64> onCount)

@@ -48,6 +48,16 @@ QCoro::Task<> TaskDao::preparedJob(qint64 id, qint64 offset)
     return preparedWriter().run();
 }
 
+QCoro::Task<DbResult<void>> TaskDao::prepareJobs(std::vector<std::pair<qint64, qint64>> offsets)
+{
+    if (offsets.empty()) {
+        co_return DbResult<void> {};
+    }
+    QCoro::Task<DbResult<void>> writing = database_.transaction(
+        [offsets = std::move(offsets)](DatabaseSession& session) { return writeResumeOffsets(session, offsets); });
+    co_return co_await std::move(writing);
+}
+
 QCoro::Task<DbResult<qint64>> TaskDao::sentJob(qint64 id)
 {
     const qint64 sentCode = taskletStatusCode(TaskletStatus::sent);

@@ -2,6 +2,7 @@
 
 #include "nas_sdk/api/fs/nas_fs.h"
 #include "nas_sdk/download/activity_drain.h"
+#include "nas_sdk/database/job_direction_notice.h"
 #include "nas_sdk/database/shared_database.h"
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/download/service/nas_socket_exception.h"
@@ -13,7 +14,7 @@
 #include "nas_sdk/executor/error_text.h"
 
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -21,9 +22,17 @@
 
 namespace {
 
-const JobQuery uploadFiles(std::vector<TaskletStatus> statuses)
+// The most prepared jobs one upload run sends: their sent state is one commit whose rows are
+// still looked up for their direction, so that the download services are not woken by it.
+constexpr qint64 uploadBatch = static_cast<qint64>(JobDirectionNotice::rowLimit);
+
+// The destinations one existence question holds, and the questions one check run asks at once.
+constexpr qint64 checkPageSize = 100;
+constexpr qint64 checkPages = 4;
+
+const JobQuery uploadFiles(std::vector<TaskletStatus> statuses, qint64 limit = 1)
 {
-    return JobQuery {.actions = {JobAction::upload}, .isFile = true, .statuses = std::move(statuses)};
+    return JobQuery {.actions = {JobAction::upload}, .isFile = true, .statuses = std::move(statuses), .limit = limit};
 }
 
 // Whether a check's outcome reached its job: a job that moved on since the check read it (an
@@ -202,7 +211,7 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
     }
 
     Log::i(QStringLiteral("检测未完成任务"));
-    auto reading = tasks.getJobs({TaskletStatus::waiting});
+    auto reading = tasks.findJobs(uploadFiles({TaskletStatus::waiting}, checkPageSize * checkPages));
     const auto waiting = co_await std::move(reading);
     if (!alive || !waiting.ok()) {
         co_return true;
@@ -220,39 +229,67 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
         co_return true;
     }
 
-    QStringList paths;
-    QSet<QString> seen;
+    // Each destination once, at most a page of them per question; the questions go out together.
+    std::vector<QStringList> pages;
+    QHash<QString, std::size_t> pageOf;
     for (const JobDetail& job : jobs) {
         const QString dst = job.dst();
-        if (!seen.contains(dst)) {
-            seen.insert(dst);
-            paths.push_back(dst);
+        if (pageOf.contains(dst)) {
+            continue;
+        }
+        if (pages.empty() || pages.back().size() >= checkPageSize) {
+            pages.emplace_back();
+        }
+        pageOf.insert(dst, pages.size() - 1);
+        pages.back().push_back(dst);
+    }
+    std::vector<QCoro::Task<SdkResponse<SdkFileListExist>>> asking;
+    asking.reserve(pages.size());
+    for (const QStringList& page : pages) {
+        asking.push_back(NasFS::fileListExist(page));
+    }
+    std::vector<SdkResponse<SdkFileListExist>> answers;
+    answers.reserve(pages.size());
+    for (QCoro::Task<SdkResponse<SdkFileListExist>>& question : asking) {
+        SdkResponse<SdkFileListExist> answer = co_await std::move(question);
+        if (!alive) {
+            co_return true;
+        }
+        answers.push_back(std::move(answer));
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const SdkResponse<SdkFileListExist>& answer = answers[i];
+        const qsizetype known = answer.status && answer.data.infoM().is_object()
+            ? static_cast<qsizetype>(answer.data.infoM().size())
+            : 0;
+        if (known < pages[i].size()) {
+            Log::e(QStringLiteral("fileListExist 数据异常 ") + answer.msg);
+            Log::e(QStringLiteral("fileListExist 数据异常 %1 %2").arg(known).arg(pages[i].size()));
+            // Asked again after a pause, by a timer: nothing waits in this pass meanwhile.
+            runCheckAfter(tuning_.existRetry);
+            co_return true;
         }
     }
-    auto asking = NasFS::fileListExist(paths);
-    const SdkResponse<SdkFileListExist> answer = co_await std::move(asking);
-    if (!alive) {
-        co_return true;
-    }
-    const qsizetype known = answer.status && answer.data.infoM().is_object()
-        ? static_cast<qsizetype>(answer.data.infoM().size())
-        : 0;
-    if (known < paths.size()) {
-        Log::e(QStringLiteral("fileListExist 数据异常 ") + answer.msg);
-        Log::e(QStringLiteral("fileListExist 数据异常 %1 %2").arg(known).arg(paths.size()));
-        // Asked again after a pause, by a timer: nothing waits in this pass meanwhile.
-        runCheckAfter(tuning_.existRetry);
-        co_return true;
-    }
 
+    // The preparations of this pass go in one write, done before the pass ends: the next pass
+    // reads them prepared, so that it neither asks about them again nor takes the session for idle.
+    std::vector<std::pair<qint64, qint64>> prepared;
+    bool stopped = false;
     for (const JobDetail& job : jobs) {
-        const bool exists = answer.data.exists(job.dst());
+        const bool exists = answers[pageOf.value(job.dst())].data.exists(job.dst());
         const DuplicateOperation rule = job.job.duplication;
         if (!exists || rule == DuplicateOperation::override) {
-            auto preparing = checkSubTaskToRunning(job);
-            const bool goOn = co_await std::move(preparing);
-            if (!alive || !goOn) {
+            auto checking = checkSubTaskToRunning(job);
+            const Prepared outcome = co_await std::move(checking);
+            if (!alive) {
                 co_return true;
+            }
+            if (outcome.offset) {
+                prepared.emplace_back(job.id(), *outcome.offset);
+            }
+            if (!outcome.goOn) {
+                stopped = true;
+                break;
             }
         } else if (rule == DuplicateOperation::skip) {
             auto completing = tasks.completeWaitingJob(job.id());
@@ -272,11 +309,22 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::checkPass()
             isWritten(paused, job.id());
         }
     }
+    auto preparing = tasks.prepareJobs(std::move(prepared));
+    const DbResult<void> written = co_await std::move(preparing);
+    if (!alive) {
+        co_return true;
+    }
+    if (!written) {
+        Log::e(QStringLiteral("upload check: the preparations were not written: ") + written.error().toString());
+    }
     scheduleRetries();
-    co_return true;
+    // A full read of due jobs all seen to: more may wait behind it, read at once rather than
+    // after the watch has read the table again.
+    const bool full = waiting.value().size() == static_cast<std::size_t>(checkPageSize * checkPages);
+    co_return stopped || !full || jobs.size() < waiting.value().size();
 }
 
-QCoro::Task<bool> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
+QCoro::Task<UploadServiceIsolate::Prepared> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
 {
     const LifeGuard::Ticket alive = guard_.ticket();
     TaskDao& tasks = database().dao<TaskDao>();
@@ -287,19 +335,19 @@ QCoro::Task<bool> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
         if (alive) {
             isWritten(paused, job.id());
         }
-        co_return true;
+        co_return Prepared {};
     }
     const qint64 size = local.size();
     std::optional<qint64> remote;
     if (UploadResume::asksDeviceLength(size, tuning_.resumeThreshold, job.job.duplication, job.job.done)) {
         if (!signedIn_) {
             Log::i(QStringLiteral("dstFileSizeCheck: ") + toString(TaskError::needLogin));
-            co_return false;
+            co_return Prepared {.goOn = false};
         }
         auto measuring = NasFS::getRemoteFileLength(job.dst(), std::nullopt);
         remote = co_await std::move(measuring);
         if (!alive) {
-            co_return false;
+            co_return Prepared {.goOn = false};
         }
         if (!remote) {
             // No usable answer: this job waits for a later try (growing delays) and the others
@@ -315,12 +363,11 @@ QCoro::Task<bool> UploadServiceIsolate::checkSubTaskToRunning(JobDetail job)
             } else {
                 Log::e(QStringLiteral("dstFileSizeCheck: no length of %1, again in %2 ms").arg(job.dst()).arg(delay->count()));
             }
-            co_return true;
+            co_return Prepared {};
         }
     }
     lengthRetries_.forget(job.id());
-    tasks.preparedJob(job.id(), UploadResume::offset(size, remote));
-    co_return true;
+    co_return Prepared {.offset = UploadResume::offset(size, remote)};
 }
 
 QCoro::Task<std::optional<bool>> UploadServiceIsolate::uploadPass()
@@ -331,40 +378,62 @@ QCoro::Task<std::optional<bool>> UploadServiceIsolate::uploadPass()
     const ActivityCounter::Ticket inFlight = activity_.enter();
     const LifeGuard::Ticket alive = guard_.ticket();
     TaskDao& tasks = database().dao<TaskDao>();
-    auto finding = tasks.getJob(JobAction::upload, true, {TaskletStatus::prepared});
-    const auto found = co_await std::move(finding);
-    if (!alive || !found.ok() || !found.value()) {
-        co_return true;
-    }
-    const JobDetail job = *found.value();
-    const qint64 id = job.id();
-    Log::i(QStringLiteral("开始上传%1 %2,dst:%3").arg(id).arg(job.src(), job.dst()));
-    std::exception_ptr failure;
-    unconfirmed_.insert(id);
-    try {
-        const Cancelable<void> upload = uploadManager()->upload(UploadMessage {id, job.dst(), job.job.done, job.src()},
-            [](const SendProgressMessage& progress) { database().dao<TaskDao>().updateJobProgress(progress); });
-        uploads_.insert_or_assign(id, upload);
-        co_await upload;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive) {
-        co_return true;
-    }
-    if (failure) {
-        auto writing = writeUploadFailure(id, failure);
-        co_await std::move(writing);
+    auto finding = tasks.findJobs(uploadFiles({TaskletStatus::prepared}, uploadBatch));
+    DbResult<std::vector<JobDetail>> found = co_await std::move(finding);
+    while (alive && !stopping_ && found.ok() && !found.value().empty()) {
+        std::vector<qint64> sent;
+        auto sending = sendPrepared(found.value(), sent);
+        co_await std::move(sending);
         if (!alive) {
             co_return true;
         }
-    } else {
-        Log::i(QStringLiteral("上传完成%1").arg(id));
+        auto marking = tasks.sentJobs(std::move(sent));
+        co_await std::move(marking);
+        if (!alive) {
+            co_return true;
+        }
+        auto next = tasks.findJobs(uploadFiles({TaskletStatus::prepared}, uploadBatch));
+        found = co_await std::move(next);
     }
-    auto sending = tasks.sentJob(id);
-    co_await std::move(sending);
-    // The next prepared job at once, rather than after the watch has read the table again.
-    co_return !alive || stopping_;
+    co_return true;
+}
+
+QCoro::Task<> UploadServiceIsolate::sendPrepared(const std::vector<JobDetail>& jobs, std::vector<qint64>& sent)
+{
+    const LifeGuard::Ticket alive = guard_.ticket();
+    // The jobs go one after another while each is handed over at once: no event of this worker
+    // (a pause among them) can come between them then. The first one that has to wait (a large
+    // file, a session still connecting, a failure) is the last of these; the next ones are read
+    // again after it.
+    for (const JobDetail& job : jobs) {
+        const qint64 id = job.id();
+        Log::i(QStringLiteral("开始上传%1 %2,dst:%3").arg(id).arg(job.src(), job.dst()));
+        std::exception_ptr failure;
+        bool waited = false;
+        unconfirmed_.insert(id);
+        try {
+            const Cancelable<void> upload = uploadManager()->upload(UploadMessage {id, job.dst(), job.job.done, job.src()},
+                [](const SendProgressMessage& progress) { database().dao<TaskDao>().updateJobProgress(progress); });
+            uploads_.insert_or_assign(id, upload);
+            waited = !upload.isCompleted();
+            co_await upload;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!alive) {
+            co_return;
+        }
+        sent.push_back(id);
+        if (failure) {
+            auto writing = writeUploadFailure(id, failure);
+            co_await std::move(writing);
+            co_return;
+        }
+        Log::i(QStringLiteral("上传完成%1").arg(id));
+        if (waited || stopping_) {
+            co_return;
+        }
+    }
 }
 
 QCoro::Task<> UploadServiceIsolate::writeUploadFailure(qint64 id, std::exception_ptr error)

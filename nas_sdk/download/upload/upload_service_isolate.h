@@ -42,9 +42,18 @@ private:
     QCoro::Task<std::optional<bool>> checkPass();
     QCoro::Task<std::optional<bool>> uploadPass();
     QCoro::Task<> pausePass();
-    // Prepares one job whose destination is free (or is to be replaced); false when the pass
-    // has to stop (nobody signed in).
-    QCoro::Task<bool> checkSubTaskToRunning(JobDetail job);
+    // What the check of one job found: whether the pass goes on (false: nobody signed in), and
+    // the resume offset when the job is to be prepared.
+    struct Prepared {
+        bool goOn = true;
+        std::optional<qint64> offset;
+    };
+    // Checks one job whose destination is free (or is to be replaced); the failures it finds are
+    // written here, the preparations by the pass, all in one write.
+    QCoro::Task<Prepared> checkSubTaskToRunning(JobDetail job);
+    // Sends `jobs` (prepared) in order until one has to wait or fails; `sent` gets the ids that
+    // went (the failed one too). Both stay with the caller until the task ends.
+    QCoro::Task<> sendPrepared(const std::vector<JobDetail>& jobs, std::vector<qint64>& sent);
     QCoro::Task<> writeUploadFailure(qint64 id, std::exception_ptr error);
     void runCheckAfter(std::chrono::milliseconds delay);
     // Runs the check pass when the earliest job waiting for a retry is due.

@@ -1,6 +1,7 @@
 #include "tests/nas_sdk/download/transfer_service_test_support.h"
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <string>
 
@@ -165,6 +166,45 @@ TEST_F(UploadServiceTest, TwoJobsOfOneDestinationAskForThePathOnce)
         if (request.path == "/orvanas/fs/fileListExist") {
             EXPECT_EQ(request.jsonBody().value_or(Json::object()).value("fileL", Json::array()).size(), 1u);
         }
+    }
+}
+
+// More jobs than one check asks about and one run sends: every job is asked about once and
+// sent once, and each file arrives whole.
+TEST_F(UploadServiceTest, ManyJobsAreAskedAboutOnceAndSentOnce)
+{
+    constexpr int count = 150;
+    std::map<QString, QByteArray> contents;
+    std::vector<qint64> ids;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("many%1.bin").arg(i);
+        contents[QStringLiteral("/up/") + name] = pattern(10 + i, static_cast<char>(i));
+        ids.push_back(uploadJob(name, contents[QStringLiteral("/up/") + name]));
+    }
+
+    start(uploads);
+
+    for (const qint64 id : ids) {
+        ASSERT_TRUE(reaches(id, TaskletStatus::complete)) << id;
+    }
+    std::map<std::string, int> asked;
+    for (const RecordedRequest& request : device.requests()) {
+        if (request.path == "/orvanas/fs/fileListExist") {
+            for (const auto& path : request.jsonBody().value_or(Json::object()).value("fileL", Json::array())) {
+                ++asked[path.get<std::string>()];
+            }
+        }
+    }
+    std::map<QString, int> sent;
+    for (const ReceivedPart& part : parts()) {
+        ++sent[part.fullPath];
+    }
+    EXPECT_EQ(asked.size(), contents.size());
+    EXPECT_EQ(sent.size(), contents.size());
+    for (const auto& [path, content] : contents) {
+        EXPECT_EQ(asked[path.toStdString()], 1) << path.toStdString();
+        EXPECT_EQ(sent[path], 1) << path.toStdString();
+        EXPECT_EQ(readFile(devicePath(path)), content) << path.toStdString();
     }
 }
 
