@@ -3,6 +3,7 @@
 #include "nas_sdk/util/visible_name.h"
 
 #include <algorithm>
+#include <iterator>
 
 QString logLevelLabel(LogLevel level)
 {
@@ -38,15 +39,23 @@ QString visibleLogText(QStringView text)
     if (std::none_of(text.begin(), text.end(), [](QChar character) { return isWrittenOut(character.unicode()); })) {
         return text.toString();
     }
+    static constexpr char16_t hexDigits[] = u"0123456789ABCDEF";
     QString visible;
     visible.reserve(text.size() + 16);
-    for (const QChar character : text) {
-        if (isWrittenOut(character.unicode())) {
-            visible += QStringLiteral("<U+%1>").arg(static_cast<uint>(character.unicode()), 4, 16, QLatin1Char('0')).toUpper();
-        } else {
-            visible += character;
+    // The plain runs between written-out characters are copied whole.
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t character = text[i].unicode();
+        if (!isWrittenOut(character)) {
+            continue;
         }
+        visible += text.sliced(runStart, i - runStart);
+        const char16_t written[] = {u'<', u'U', u'+', hexDigits[character >> 12], hexDigits[(character >> 8) & 0xF],
+            hexDigits[(character >> 4) & 0xF], hexDigits[character & 0xF], u'>'};
+        visible += QStringView(written, std::size(written));
+        runStart = i + 1;
     }
+    visible += text.sliced(runStart);
     return visible;
 }
 

@@ -27,6 +27,8 @@ private:
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    // No local time: the zone is looked up (a stat of its file) on every local reading.
+    qint64 nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
     std::unique_ptr<ClockTimer> createTimer() override { return std::make_unique<SystemTimer>(); }
 };
 

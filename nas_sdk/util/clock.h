@@ -45,7 +45,7 @@ public:
     // The current local date and time.
     virtual QDateTime now() const = 0;
     // Milliseconds since the Unix epoch.
-    qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
+    virtual qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
 
     virtual std::unique_ptr<ClockTimer> createTimer() = 0;
 
