@@ -161,6 +161,13 @@ QCoro::Task<> AppMain::main(QPointer<QWidget> view, Options options)
         // The route table is built with the root view, after the user holder is registered.
         options.rootView(view);
     }
+    // While the hand-over waits, the view is drawn once off screen: the window's first frame then
+    // finds its icons rendered, its fonts' glyphs and its layouts made.
+    QTimer::singleShot(0, view.data(), [view] {
+        if (view != nullptr) {
+            Q_UNUSED(view->grab());
+        }
+    });
     auto handingOver = hideSplashScreen();
     co_await std::move(handingOver);
 }

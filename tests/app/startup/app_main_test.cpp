@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,16 @@ struct RecordingHost {
             });
         }
     }
+};
+
+// A root view that counts how often it is drawn.
+class CountingRoot : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override { ++paints; }
 };
 
 struct AppMainTest : ::testing::Test {
@@ -104,6 +115,25 @@ TEST_F(AppMainTest, AFailedStepHidesTheSplashAndShowsTheErrorWithAWayToQuit)
     EXPECT_TRUE(notices.first()->notice().offerQuit);
     EXPECT_TRUE(notices.first()->notice().text.contains(QStringLiteral("objectStore: cannot open")));
     EXPECT_NE(notices.first()->findChild<QWidget*>(QStringLiteral("startupNoticeQuit")), nullptr);
+}
+
+TEST_F(AppMainTest, TheRootViewIsDrawnOnceOffScreenWhileTheHandOverWaits)
+{
+    AppMain::Options start = options(std::nullopt);
+    CountingRoot* root = nullptr;
+    start.rootView = [&root](QWidget* into) {
+        root = new CountingRoot(into);
+        return root;
+    };
+    AppMain::main(&view, std::move(start));
+    drain();
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(root->paints, 1);
+    EXPECT_FALSE(host.events->contains(QStringLiteral("splash.hideSplash")));
+    clock.advance(AppMain::handOverDelay);
+    drain();
+    EXPECT_EQ(host.events->last(), QStringLiteral("splash.hideSplash"));
 }
 
 } // namespace
