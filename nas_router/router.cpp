@@ -1,6 +1,7 @@
 #include "nas_router/router.h"
 
 #include "nas_core/dialog/dialog_host.h"
+#include "nas_core/widgets/layout_deferral.h"
 #include "nas_sdk/util/completer.h"
 
 #include <QLabel>
@@ -177,6 +178,7 @@ std::unique_ptr<Router::Record> Router::build(const QString& name, const QVarian
     }
     page->setProperty("routeName", record->context.name);
     record->page = page;
+    const LayoutDeferral deferral(this, page);
     addWidget(page);
     return record;
 }

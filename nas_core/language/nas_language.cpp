@@ -3,6 +3,7 @@
 #include "nas_core/language/qt_translations.h"
 #include "nas_core/state/page_guard.h"
 #include "nas_core/util/sp_util.h"
+#include "nas_core/widgets/layout_deferral.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -68,6 +69,7 @@ QCoro::Task<> NasLanguage::restoreLanguage(LanguageRestore restore)
     }
     restored_ = true;
     if (child_ != nullptr) {
+        const LayoutDeferral deferral(placeholder_, child_);
         placeholder_->setCurrentWidget(child_);
     }
     Q_EMIT languageRestored();

@@ -83,7 +83,11 @@ void Login::showPanel()
     follow(panel);
     panel_ = panel;
     row_->insertWidget(panelIndex_, panel, 0, Qt::AlignBottom);
-    panel->show();
+    // Inside a page not yet on screen the panel shows with the page: shown now, it would be
+    // laid out ahead of its first draw.
+    if (content_->isVisible()) {
+        panel->show();
+    }
     language_->raise();
 }
 

@@ -9,9 +9,11 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -39,6 +41,55 @@ protected:
         button->click();
         return true;
     }
+};
+
+// A tab's cell. It keeps room for the tab's text in the chosen weight, chosen or not: nothing
+// clips, and a change of tab moves nothing. The room is measured when a layout first asks for
+// it, not when the cell is made, so that a page made off screen measures no text ahead of its
+// first draw.
+class TabCell : public QWidget {
+public:
+    explicit TabCell(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
+
+    void setTab(QAbstractButton* tab) { tab_ = tab; }
+
+    // The tab's text or look changed.
+    void remeasure()
+    {
+        width_.reset();
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return {roomWidth(), QWidget::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {roomWidth(), QWidget::minimumSizeHint().height()}; }
+
+private:
+    int roomWidth() const
+    {
+        if (!width_) {
+            width_ = measure();
+        }
+        return *width_;
+    }
+
+    int measure() const
+    {
+        if (tab_ == nullptr || layout() == nullptr) {
+            return 0;
+        }
+        QFont chosenFont = tab_->font();
+        chosenFont.setPixelSize(tabFontSize);
+        chosenFont.setWeight(QFont::DemiBold);
+        const int textWidth = QFontMetrics(chosenFont).horizontalAdvance(tab_->text()) + 2 * tabPadding + 2;
+        const int besideText = layout()->itemAt(1)->widget()->sizeHint().width() - tab_->sizeHint().width();
+        return textWidth + std::max(0, besideText);
+    }
+
+    QPointer<QAbstractButton> tab_;
+    mutable std::optional<int> width_;
 };
 
 } // namespace
@@ -119,27 +170,20 @@ void styleTab(QAbstractButton* tab, bool chosen)
                            .arg(cssColor(chosen ? palette.accent : palette.text), cssColor(palette.accentTint))
                            .arg(tabPadding)
                            .arg(tabFontSize));
-    // The cell keeps room for the text in the chosen weight, chosen or not: nothing clips, and a
-    // change of tab moves nothing.
-    if (auto* cell = qobject_cast<QWidget*>(tab->property(tabCellProperty).value<QObject*>())) {
-        QFont chosenFont = tab->font();
-        chosenFont.setPixelSize(tabFontSize);
-        chosenFont.setWeight(QFont::DemiBold);
-        const int textWidth = QFontMetrics(chosenFont).horizontalAdvance(tab->text()) + 2 * tabPadding + 2;
-        const int besideText = cell->layout()->itemAt(1)->widget()->sizeHint().width() - tab->sizeHint().width();
-        cell->setMinimumWidth(textWidth + std::max(0, besideText));
+    if (auto* cell = dynamic_cast<TabCell*>(tab->property(tabCellProperty).value<QObject*>())) {
+        cell->remeasure();
     }
 }
 
 QWidget* tabCell(QWidget* content, QWidget* parent)
 {
-    auto* cell = new QWidget(parent);
-    cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* cell = new TabCell(parent);
     auto* tab = qobject_cast<QAbstractButton*>(content);
     if (tab == nullptr) {
         tab = content->findChild<QAbstractButton*>();
     }
     if (tab != nullptr) {
+        cell->setTab(tab);
         tab->setProperty(tabCellProperty, QVariant::fromValue<QObject*>(cell));
     }
     auto* row = new QHBoxLayout(cell);
