@@ -45,7 +45,8 @@ Log::~Log()
 
 void Log::write(LogLevel level, const LogMessage& message)
 {
-    LogMsg logged {level, message, clock_.now()};
+    // Read without a local time: the line is put in local time as it is written.
+    LogMsg logged {level, message, QDateTime::fromMSecsSinceEpoch(clock_.nowMs(), Qt::UTC)};
     if (!writer_) {
         pending_.push_back(std::move(logged));
         return;

@@ -11,6 +11,7 @@
 
 LogFileOutput::LogFileOutput(QString folder, Clock& clock)
     : folder_(std::move(folder))
+    , latestPath_(QDir(folder_).filePath(latestLogFileName()))
     , clock_(clock)
 {
 }
@@ -20,11 +21,6 @@ LogFileOutput::~LogFileOutput()
     flushTimer_.reset();
     sizeCheckTimer_.reset();
     flush();
-}
-
-QString LogFileOutput::latestPath() const
-{
-    return QDir(folder_).filePath(latestLogFileName());
 }
 
 void LogFileOutput::start()

@@ -45,7 +45,7 @@ public:
     void checkSize();
 
     QString folder() const { return folder_; }
-    QString latestPath() const;
+    QString latestPath() const { return latestPath_; }
     std::size_t bufferedMessages() const { return bufferedMessages_; }
 
 private:
@@ -53,6 +53,8 @@ private:
     void reportError(const QString& what) const;
 
     QString folder_;
+    // Looked at before each write (warnings and worse write at once).
+    QString latestPath_;
     Clock& clock_;
     QFile file_;
     QByteArray buffer_;

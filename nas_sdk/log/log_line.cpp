@@ -3,6 +3,7 @@
 #include "nas_sdk/util/visible_name.h"
 
 #include <algorithm>
+#include <ctime>
 #include <iterator>
 
 QString logLevelLabel(LogLevel level)
@@ -59,8 +60,49 @@ QString visibleLogText(QStringView text)
     return visible;
 }
 
+namespace {
+
+// "yyyy-MM-ddTHH:mm:ss.zzz" in local time. The zone's rules are those last loaded (Qt loads them
+// again at each of its own local readings), so that a line does not look at the zone's file.
+QString localTimeText(const QDateTime& time)
+{
+    if (!time.isValid()) {
+        return {};
+    }
+    const qint64 msecs = time.toMSecsSinceEpoch();
+    const qint64 seconds = msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0);
+    const int millis = static_cast<int>(msecs - seconds * 1000);
+    const std::time_t whole = static_cast<std::time_t>(seconds);
+    std::tm local {};
+    if (localtime_r(&whole, &local) == nullptr || local.tm_year + 1900 < 1000 || local.tm_year + 1900 > 9999) {
+        return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    }
+    char16_t text[23];
+    char16_t* at = text;
+    const auto put = [&at](int value, int digits, char16_t after) {
+        for (int place = digits - 1; place >= 0; --place) {
+            at[place] = static_cast<char16_t>(u'0' + value % 10);
+            value /= 10;
+        }
+        at += digits;
+        if (after != 0) {
+            *at++ = after;
+        }
+    };
+    put(local.tm_year + 1900, 4, u'-');
+    put(local.tm_mon + 1, 2, u'-');
+    put(local.tm_mday, 2, u'T');
+    put(local.tm_hour, 2, u':');
+    put(local.tm_min, 2, u':');
+    put(local.tm_sec, 2, u'.');
+    put(millis, 3, 0);
+    return QString(reinterpret_cast<const QChar*>(text), static_cast<qsizetype>(std::size(text)));
+}
+
+} // namespace
+
 QString formatLogLine(const LogMsg& message)
 {
-    const QString time = message.time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    const QString time = localTimeText(message.time);
     return logLevelLabel(message.level) + QStringLiteral(" TIME: ") + time + QLatin1Char(' ') + visibleLogText(message.message.text());
 }

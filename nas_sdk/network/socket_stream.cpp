@@ -9,9 +9,8 @@
 #include "nas_sdk/util/clock.h"
 #include "nas_sdk/util/worker_context.h"
 
-#include <QCoro/QCoroSignal>
-
 #include <algorithm>
+#include <coroutine>
 #include <memory>
 #include <utility>
 
@@ -107,7 +106,7 @@ public:
             socket_->setReadBufferSize(readAhead_);
         }
         QSslSocket* const socket = socket_.get();
-        connect(socket, &QIODevice::readyRead, this, [this] { readAnswer(); });
+        connect(socket, &QIODevice::readyRead, this, [this] { readAnswer(ReadCall::readSignal); });
         connect(socket, &QAbstractSocket::disconnected, this, [this] { peerClosed(); });
         connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
             if (error == QAbstractSocket::RemoteHostClosedError) {
@@ -117,7 +116,7 @@ public:
             failAfterWhatArrived(RawRequestText::networkErrorOf(error), socket_->errorString());
         });
         if (reused_) {
-            socket->write(request_);
+            send();
             return;
         }
         // Each request goes out at once, as Qt's own client sends them.
@@ -130,12 +129,42 @@ public:
             socket->setPeerVerifyName(host);
             socket->connectToHostEncrypted(host, static_cast<quint16>(url_.port(443)));
         } else {
-            connect(socket, &QAbstractSocket::connected, this, [this] { socket_->write(request_); });
+            connect(socket, &QAbstractSocket::connected, this, [this] { send(); });
             socket->connectToHost(host, static_cast<quint16>(url_.port(80)));
         }
     }
 
     bool isEnded() const { return ended_; }
+
+    // Awaits the end of the exchange; the awaiting coroutine resumes as the end is announced,
+    // not from a later turn of the event loop.
+    class EndAwaiter {
+    public:
+        explicit EndAwaiter(StreamExchange& exchange) : exchange_(exchange) {}
+        EndAwaiter(EndAwaiter&& other) noexcept : exchange_(other.exchange_) {}
+        EndAwaiter(const EndAwaiter&) = delete;
+        EndAwaiter& operator=(const EndAwaiter&) = delete;
+        EndAwaiter& operator=(EndAwaiter&&) = delete;
+        // A coroutine destroyed while it waits is never resumed.
+        ~EndAwaiter()
+        {
+            if (waiter_ && exchange_.waiter_ == waiter_) {
+                exchange_.waiter_ = {};
+            }
+        }
+        bool await_ready() const noexcept { return exchange_.isEnded(); }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept
+        {
+            waiter_ = waiter;
+            exchange_.waiter_ = waiter;
+        }
+        void await_resume() const noexcept {}
+
+    private:
+        StreamExchange& exchange_;
+        std::coroutine_handle<> waiter_;
+    };
+    EndAwaiter untilEnded() { return EndAwaiter(*this); }
     Outcome& outcome() { return outcome_; }
     // Where the answer sends the request instead; set for a redirect with a location.
     const std::optional<QUrl>& redirect() const { return redirect_; }
@@ -146,10 +175,18 @@ public:
         return reused_ && !answered_ && outcome_.stoppedBy == StopReason::none && outcome_.error != QNetworkReply::NoError;
     }
 
-signals:
-    void ended();
-
 private:
+    // Where readAnswer is called from.
+    enum class ReadCall { readSignal, other };
+
+    // Written and put on the wire at once: the socket's own flush waits for a later turn of the
+    // event loop.
+    void send()
+    {
+        socket_->write(request_);
+        socket_->flush();
+    }
+
     void stop(StopReason why)
     {
         if (finishing_) {
@@ -186,12 +223,12 @@ private:
         if (finishing_) {
             return;
         }
-        readAnswer();
+        readAnswer(ReadCall::other);
         if (finishing_) {
             return;
         }
         reader_.peerClosed();
-        readAnswer();
+        readAnswer(ReadCall::other);
         if (!finishing_) {
             failAfterWhatArrived(QNetworkReply::RemoteHostClosedError,
                 answered_ ? QStringLiteral("the device closed the connection before the end of its answer")
@@ -199,7 +236,7 @@ private:
         }
     }
 
-    void readAnswer()
+    void readAnswer(ReadCall call)
     {
         if (finishing_ || !socket_) {
             return;
@@ -225,7 +262,7 @@ private:
                 return;
             }
             if (whole) {
-                finish(true);
+                finish(true, call);
                 return;
             }
             if (!took) {
@@ -278,8 +315,14 @@ private:
         }
     }
 
-    // The end is announced from the event loop, never inside a socket's or timer's callback.
-    void finish(bool whole)
+    // The end is announced from the event loop, never inside a timer's callback or a socket's
+    // signal; except that a whole answer read in a plain connection's read signal is announced
+    // at once. Then the socket goes back to the pool before the awaiting coroutine resumes (its
+    // next request may take it up there, as Qt allows), the pool deletes no socket meanwhile
+    // (it leaves them to the event loop), and a socket not given back stays with the exchange,
+    // which is deleted from the event loop. Encrypted connections keep the turn: a write inside
+    // their read signal would run their encryption inside itself.
+    void finish(bool whole, ReadCall call = ReadCall::other)
     {
         finishing_ = true;
         if (connectTimer_) {
@@ -289,14 +332,33 @@ private:
             socket_->disconnect(this);
         }
         const bool reusable = whole && reader_.reusable();
+        if (whole && call == ReadCall::readSignal && socket_ && socket_->mode() == QSslSocket::UnencryptedMode) {
+            const StreamConnections::HandOver handOver(*connections_);
+            release(reusable);
+            announceEnd();
+            return;
+        }
         QMetaObject::invokeMethod(this, [this, reusable] {
-            if (reusable && socket_ && socket_->state() == QAbstractSocket::ConnectedState && socket_->bytesAvailable() == 0) {
-                connections_->giveBack(url_, std::move(socket_));
-            }
+            release(reusable);
             socket_.reset();
-            ended_ = true;
-            emit ended();
+            announceEnd();
         }, Qt::QueuedConnection);
+    }
+
+    void release(bool reusable)
+    {
+        if (reusable && socket_ && socket_->state() == QAbstractSocket::ConnectedState && socket_->bytesAvailable() == 0) {
+            connections_->giveBack(url_, std::move(socket_));
+        }
+    }
+
+    // The last thing the exchange does: the resumed coroutine may delete it (from the event loop).
+    void announceEnd()
+    {
+        ended_ = true;
+        if (const std::coroutine_handle<> waiter = std::exchange(waiter_, {})) {
+            waiter.resume();
+        }
     }
 
     const std::shared_ptr<StreamConnections> connections_;
@@ -320,6 +382,7 @@ private:
     bool success_ = false;
     bool finishing_ = false;
     bool ended_ = false;
+    std::coroutine_handle<> waiter_;
 };
 
 using ExchangeHolder = std::unique_ptr<StreamExchange, NetworkRequest::LaterDeleter>;
@@ -339,9 +402,7 @@ QCoro::Task<Outcome> fetch(PreparedRequest prepared, NasStreamGet::ChunkReceiver
         // Deleted from the event loop: the last thing it does is announce its end.
         const ExchangeHolder exchange(new StreamExchange(connections, url, prepared, receiver, sizes));
         exchange->start(fresh);
-        if (!exchange->isEnded()) {
-            co_await qCoro(exchange.get(), &StreamExchange::ended);
-        }
+        co_await exchange->untilEnded();
         if (exchange->staleConnection() && !fresh) {
             fresh = true;
             continue;

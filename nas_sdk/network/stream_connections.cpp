@@ -18,6 +18,14 @@ void StreamConnections::Deleter::operator()(QSslSocket* socket) const
     delete socket;
 }
 
+void StreamConnections::drop(Socket socket) const
+{
+    if (handOvers_ > 0 && socket) {
+        socket->disconnect();
+        socket.release()->deleteLater();
+    }
+}
+
 QString StreamConnections::originOf(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -39,6 +47,7 @@ StreamConnections::Socket StreamConnections::take(const QUrl& url)
         if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0) {
             return socket;
         }
+        drop(std::move(socket));
         return take(url);
     }
     return nullptr;
@@ -47,10 +56,12 @@ StreamConnections::Socket StreamConnections::take(const QUrl& url)
 void StreamConnections::giveBack(const QUrl& url, Socket socket)
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+        drop(std::move(socket));
         return;
     }
     socket->disconnect();
     if (idle_.size() >= idleLimit) {
+        drop(std::move(idle_.front().socket));
         idle_.erase(idle_.begin());
     }
     idle_.push_back(Idle {originOf(url), std::move(socket)});

@@ -17,6 +17,19 @@ public:
     };
     using Socket = std::unique_ptr<QSslSocket, Deleter>;
 
+    // While one is alive, a socket the pool lets go is deleted from the event loop instead of
+    // at once: the socket whose signal is being handled may be among them.
+    class HandOver {
+    public:
+        explicit HandOver(StreamConnections& connections) : connections_(connections) { ++connections_.handOvers_; }
+        HandOver(const HandOver&) = delete;
+        HandOver& operator=(const HandOver&) = delete;
+        ~HandOver() { --connections_.handOvers_; }
+
+    private:
+        StreamConnections& connections_;
+    };
+
     // An open connection to the origin of `url` left by an earlier answer; none when there is
     // no such connection still open and quiet.
     Socket take(const QUrl& url);
@@ -29,6 +42,8 @@ private:
         Socket socket;
     };
     static QString originOf(const QUrl& url);
+    void drop(Socket socket) const;
 
     std::vector<Idle> idle_;
+    int handOvers_ = 0;
 };

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 namespace {
 
 const QDateTime sampleTime(QDate(2026, 12, 21), QTime(8, 0, 0, 123));
@@ -28,6 +32,53 @@ TEST(LogLineTest, LabelTimeAndText)
     };
     for (const Case& lineCase : cases) {
         EXPECT_EQ(formatLogLine(LogMsg {lineCase.level, "text", sampleTime}), QString::fromUtf8(lineCase.line));
+    }
+}
+
+// A zone set for one test, and the one before set again after it.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone)
+    {
+        const char* old = std::getenv("TZ");
+        hadZone_ = old != nullptr;
+        saved_ = hadZone_ ? std::string(old) : std::string();
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+    ~ZoneScope()
+    {
+        if (hadZone_) {
+            setenv("TZ", saved_.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    bool hadZone_ = false;
+    std::string saved_;
+};
+
+TEST(LogLineTest, TheTimeIsLocalWhateverTheZoneOfTheReading)
+{
+    const char* const zones[] = {"UTC", "Asia/Shanghai", "America/New_York", "Australia/Adelaide"};
+    // Around the summer-time changes of New York and Adelaide, before 1970, and a leap day.
+    const qint64 instants[] = {1710054000000, 1710054000001, 1710050399999, 1730613600000, 1730609999999, 1712415600000,
+        -1, -86400001, 1709208000123, 0};
+    for (const char* zone : zones) {
+        const ZoneScope inZone(zone);
+        for (const qint64 instant : instants) {
+            const QDateTime utc = QDateTime::fromMSecsSinceEpoch(instant, Qt::UTC);
+            const QString expected = QStringLiteral("[I] TIME: ")
+                                     + utc.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
+                                     + QStringLiteral(" text");
+            EXPECT_EQ(formatLogLine(LogMsg {LogLevel::info, "text", utc}), expected) << zone << " " << instant;
+            EXPECT_EQ(formatLogLine(LogMsg {LogLevel::info, "text", utc.toLocalTime()}), expected) << zone << " " << instant;
+        }
     }
 }
 
