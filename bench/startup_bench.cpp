@@ -5,10 +5,12 @@
 // service hosts, the discovery group) at 127.0.0.1, so that nothing is looked up or sent outside
 // loopback, and no other running copy takes the start over.
 //
-//   bench_startup_bench [rounds]
+//   bench_startup_bench [rounds] [other host program...]
 //
 // Prints min / median / max over the rounds of each time and of the ratio of the two programs'
-// times in the same round. The host's main window counts from its start to its first frame
+// times in the same round. Other host programs (another build's TarveloObrix, with its libApp.so
+// beside it) are started in each round after this build's, each after an empty window of its
+// own, so that builds compare in the same conditions. The host's main window counts from its start to its first frame
 // drawn, less the hand-over delay its start has by design (handOverDelayMs); the fade that
 // follows where windows can be transparent is left out. Then the median moment of each step of
 // the host's start (see host/startup_trace.h).
@@ -112,6 +114,14 @@ Moments runOnce(const QString& program, const QString& display)
     return moments;
 }
 
+// The figures of one more host program, taken in the same rounds.
+struct OtherHost {
+    QString program;
+    std::vector<double> splash;
+    std::vector<double> window;
+    std::vector<double> ratio;
+};
+
 struct Spread {
     double min = 0;
     double median = 0;
@@ -163,8 +173,15 @@ int main(int argc, char** argv)
     std::vector<double> minimalExit;
     std::vector<double> hostExit;
     std::map<QByteArray, std::vector<double>> hostMoments;
+    std::vector<OtherHost> others;
+    for (const QString& program : QCoreApplication::arguments().mid(2)) {
+        others.push_back(OtherHost {program, {}, {}, {}});
+    }
     runOnce(QStringLiteral(NAS_MINIMAL_WINDOW), display); // warm the caches
     runOnce(QStringLiteral(NAS_HOST_PROGRAM), display);
+    for (const OtherHost& other : others) {
+        runOnce(other.program, display);
+    }
     for (int i = 0; i < rounds; ++i) {
         const Moments minimal = runOnce(QStringLiteral(NAS_MINIMAL_WINDOW), display);
         const Moments host = runOnce(QStringLiteral(NAS_HOST_PROGRAM), display);
@@ -199,6 +216,19 @@ int main(int argc, char** argv)
             std::printf(", exit %lld ms", static_cast<long long>(*host.exitMs));
         }
         std::printf("\n");
+        for (OtherHost& other : others) {
+            const std::optional<qint64> anchor = runOnce(QStringLiteral(NAS_MINIMAL_WINDOW), display).windowMs();
+            const Moments moments = runOnce(other.program, display);
+            if (const std::optional<qint64> splash = moments.of("splash-shown")) {
+                other.splash.push_back(static_cast<double>(*splash));
+            }
+            if (const std::optional<qint64> shown = moments.windowMs()) {
+                other.window.push_back(static_cast<double>(*shown - handOverDelayMs));
+                if (anchor && *anchor > 0) {
+                    other.ratio.push_back(other.window.back() / static_cast<double>(*anchor));
+                }
+            }
+        }
     }
     std::printf("startup bench: %d rounds on display %s, min / median / max\n", rounds, qPrintable(display));
     printSpread("empty QMainWindow shown", minimalWindow, "ms");
@@ -213,6 +243,12 @@ int main(int argc, char** argv)
         if (found != hostMoments.end()) {
             printSpread(step, found->second, "ms");
         }
+    }
+    for (const OtherHost& other : others) {
+        std::printf("%s, in the same rounds:\n", qPrintable(other.program));
+        printSpread("splash on screen", other.splash, "ms");
+        printSpread("main window drawn, less 100 ms", other.window, "ms");
+        printSpread("main window / empty QMainWindow", other.ratio, "x");
     }
     if (xvfb.state() != QProcess::NotRunning) {
         xvfb.terminate();

@@ -40,7 +40,7 @@ bool HostWindow::supportsOpacity()
 
 void HostWindow::showSplashScreen()
 {
-    splash_ = std::make_unique<SplashWindow>(SplashWindow::loadSplashImage());
+    splash_ = std::make_unique<SplashWindow>();
     connect(splash_.get(), &SplashWindow::firstPainted, this, &HostWindow::splashShown);
     splash_->centre();
     splash_->show();

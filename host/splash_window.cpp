@@ -3,35 +3,13 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <utility>
 
-QImage SplashWindow::loadSplashImage()
-{
-    QSvgRenderer renderer(QStringLiteral(":/host/splash.svg"));
-    if (!renderer.isValid()) {
-        return {};
-    }
-    // Drawn once, at the screen's pixel density: sharp on HiDPI screens, and painted without
-    // scaling (a larger image would cost its drawing and a scaled copy at every paint).
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal density = std::max<qreal>(1.0, screen != nullptr ? screen->devicePixelRatio() : 1.0);
-    QSize size = renderer.defaultSize();
-    size.scale((QSizeF(contentSize) * density).toSize(), Qt::KeepAspectRatio);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
-    image.setDevicePixelRatio(density);
-    return image;
-}
-
-SplashWindow::SplashWindow(QImage image)
+SplashWindow::SplashWindow()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , image_(std::move(image))
+    , picture_(QStringLiteral(":/host/splash.svg"))
 {
     setObjectName(QStringLiteral("splashWindow"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -50,19 +28,38 @@ void SplashWindow::centre()
     move(frame.topLeft());
 }
 
+QImage SplashWindow::image()
+{
+    if (!picture_.isValid()) {
+        return {};
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal density = std::max<qreal>(1.0, screen != nullptr ? screen->devicePixelRatio() : 1.0);
+    QImage image((QSizeF(contentSize) * density).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(density);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    draw(painter, QRect(QPoint(0, 0), contentSize));
+    return image;
+}
+
+void SplashWindow::draw(QPainter& painter, const QRect& area)
+{
+    QSize fitted = picture_.defaultSize();
+    fitted.scale(area.size(), Qt::KeepAspectRatio);
+    QRect target(QPoint(0, 0), fitted);
+    target.moveCenter(area.center());
+    picture_.render(&painter, QRectF(target));
+}
+
 void SplashWindow::paintEvent(QPaintEvent* /*event*/)
 {
+    if (picture_.isValid()) {
+        QPainter painter(this);
+        draw(painter, rect());
+    }
+    // Once the frame is drawn.
     if (!std::exchange(painted_, true)) {
         Q_EMIT firstPainted();
     }
-    if (image_.isNull()) {
-        return;
-    }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QSize fitted = image_.deviceIndependentSize().toSize();
-    fitted.scale(size(), Qt::KeepAspectRatio);
-    QRect target(QPoint(0, 0), fitted);
-    target.moveCenter(rect().center());
-    painter.drawImage(target, image_);
 }

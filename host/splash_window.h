@@ -1,22 +1,25 @@
 #pragma once
 
 #include <QImage>
+#include <QSvgRenderer>
 #include <QWidget>
 
-// The borderless 1080x720 splash above every normal window: the splash image scaled to fit,
-// on a clear background. Without an image it shows nothing.
+class QPainter;
+
+// The borderless 1080x720 splash above every normal window: the splash picture scaled to fit,
+// on a clear background. Without a picture it shows nothing.
 class SplashWindow : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr QSize contentSize {1080, 720};
 
-    // The image of the host's resource "splash"; a null image when it is missing.
-    static QImage loadSplashImage();
+    // The picture of the host's resource "splash".
+    SplashWindow();
 
-    explicit SplashWindow(QImage image);
-
-    const QImage& image() const { return image_; }
+    // The picture as the window shows it, at the primary screen's pixel density; null without
+    // a picture.
+    QImage image();
     // Centred on the primary screen.
     void centre();
 
@@ -28,6 +31,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage image_;
+    // The picture scaled to fit `area`, centred in it.
+    void draw(QPainter& painter, const QRect& area);
+
+    // Drawn straight into the window at each paint, at the screen's pixel density: the splash is
+    // painted seldom (shown, uncovered), and no picture of the whole window is made first.
+    QSvgRenderer picture_;
     bool painted_ = false;
 };

@@ -1,9 +1,11 @@
 #include "nas_sdk/storage/local_storage.h"
 
 #include "nas_sdk/storage/local_storage_state.h"
+#include "nas_sdk/storage/settings_store.h"
 #include "nas_sdk/util/json_depth.h"
 
 #include <QCoro/QCoroFuture>
+#include <QSettings>
 
 #include <string>
 
@@ -43,7 +45,14 @@ QCoro::Task<StorageResult<bool>> LocalStorage::putMap(QString key, Json map)
     if (!map.is_object()) {
         co_return false;
     }
+    SettingsStore& store = *state->store();
+    // An absent key reads as the empty map already (as the file holds it now, with what other
+    // handles wrote): nothing to write, and no wait for the disk.
+    store.settings().sync();
+    if (map.empty() && !store.readText(key)) {
+        co_return store.settings().status() == QSettings::NoError;
+    }
     // Texts that are not valid UTF-8 are stored with replacement characters instead of failing.
     const std::string text = map.dump(-1, ' ', false, Json::error_handler_t::replace);
-    co_return state->store()->writeText(key, QString::fromStdString(text));
+    co_return store.writeText(key, QString::fromStdString(text));
 }

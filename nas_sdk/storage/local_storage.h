@@ -29,6 +29,8 @@ public:
     // other than an object.
     static QCoro::Task<StorageResult<nlohmann::ordered_json>> getMap(QString key);
     // Stores the object's JSON text under `key`, replacing what was there; the store's success
-    // flag. A value that is not a JSON object is refused (false, nothing written).
+    // flag. A value that is not a JSON object is refused (false, nothing written). What reads
+    // back the same already (the same text, or the empty map where the key is absent) is not
+    // written again.
     static QCoro::Task<StorageResult<bool>> putMap(QString key, nlohmann::ordered_json map);
 };

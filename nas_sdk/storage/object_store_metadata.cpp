@@ -3,8 +3,8 @@
 #include "nas_sdk/util/json_depth.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -33,13 +33,22 @@ StorageResult<void> write(const QString& folder, const ObjectBoxModel& model, co
 {
     const Json metadata = {{"format", kFormat}, {"groupId", groupId.toStdString()}, {"model", model.toJson()}};
     const std::string text = metadata.dump(2);
-    QSaveFile file(filePath(folder));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return failure(QStringLiteral("cannot create the store metadata"), file.fileName());
+    // Written beside and renamed into place, so that it is there whole or not at all, but not
+    // flushed to the disk: a first start would wait for the disk, which can take long while
+    // other programs write. A file lost or cut short by a crash makes the next start create the
+    // store anew, and nothing of value is lost (nothing reads the store's contents back).
+    const QString path = filePath(folder);
+    QFile file(path + QStringLiteral(".part"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return failure(QStringLiteral("cannot create the store metadata"), path);
     }
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    if (!file.commit()) {
-        return failure(QStringLiteral("cannot write the store metadata"), file.fileName());
+    const bool written = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    file.close();
+    // rename(2) replaces a file already there in one step.
+    if (!written || file.error() != QFileDevice::NoError
+        || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        file.remove();
+        return failure(QStringLiteral("cannot write the store metadata"), path);
     }
     return {};
 }

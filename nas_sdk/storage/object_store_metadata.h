@@ -14,7 +14,8 @@ inline const QString fileName = QStringLiteral("store.json");
 // The metadata file's path in `folder`.
 QString filePath(const QString& folder);
 
-// Writes the metadata of a new store (atomically: a crash leaves the old file or the new one).
+// Writes the metadata of a new store (atomically: the old file or the new one is there, whole).
+// It is not flushed to the disk: after a crash a new store may have none, and is created anew.
 StorageResult<void> write(const QString& folder, const ObjectBoxModel& model, const QString& groupId);
 
 // Checks the metadata of an existing store: readable, a JSON object of this format, and the

@@ -51,6 +51,13 @@ std::optional<QString> SettingsStore::readText(const QString& key) const
 
 bool SettingsStore::writeText(const QString& key, const QString& text)
 {
+    // First what other handles wrote meanwhile (with nothing pending here, this only reads): a
+    // text already stored is not written again, since every write waits for the disk.
+    settings_.sync();
+    const QVariant stored = settings_.value(key);
+    if (stored.isValid() && stored.toString() == text) {
+        return settings_.status() == QSettings::NoError;
+    }
     settings_.setValue(key, text);
     settings_.sync();
     return settings_.status() == QSettings::NoError;

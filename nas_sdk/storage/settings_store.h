@@ -32,7 +32,8 @@ public:
 
     // The text stored under `key`, or nothing when the key is absent.
     std::optional<QString> readText(const QString& key) const;
-    // Stores `text` under `key` and writes the file at once; false when writing failed.
+    // Stores `text` under `key` and writes the file at once; false when writing failed. A text
+    // equal to the one stored (as the file holds it now) leaves the file untouched.
     bool writeText(const QString& key, const QString& text);
 
     // The QSettings behind the store, for the typed settings that share its file.

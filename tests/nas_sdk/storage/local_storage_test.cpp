@@ -64,6 +64,22 @@ TEST_F(LocalStorageTest, EmptyMapIsStoredAsAnEmptyObject)
     EXPECT_EQ(await(LocalStorage::getMap(LocalStorage::cookiesKey)).value(), Json::object());
 }
 
+TEST_F(LocalStorageTest, EmptyMapOverAnAbsentKeyIsNotWrittenButOverAnotherHandlesMapIs)
+{
+    storeRawText(QStringLiteral("other"), QStringLiteral("x"));
+    const QByteArray before = storage_test::readBytes(settingsPath());
+    ASSERT_TRUE(await(LocalStorage::putMap(LocalStorage::cookiesKey, Json::object())).value());
+    EXPECT_EQ(storage_test::readBytes(settingsPath()), before) << "nothing to write";
+    EXPECT_EQ(await(LocalStorage::getMap(LocalStorage::cookiesKey)).value(), Json::object());
+
+    // Cookies stored meanwhile by another handle are emptied.
+    storeRawText(LocalStorage::cookiesKey, QStringLiteral(R"({"sid":"s"})"));
+    ASSERT_TRUE(await(LocalStorage::putMap(LocalStorage::cookiesKey, Json::object())).value());
+    auto other = SettingsStore::open(settingsPath());
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other.value()->readText(LocalStorage::cookiesKey), QStringLiteral("{}"));
+}
+
 struct UnreadableCase {
     const char* name;
     const char* storedText;

@@ -171,6 +171,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectStoreRecreationTest,
                            }}),
     [](const ::testing::TestParamInfo<UnusableStoreCase>& param) { return std::string(param.param.name); });
 
+struct MetadataWriteCase {
+    const char* name;
+    // What stands in the store folder before the write.
+    std::function<void(const QString&)> before;
+};
+
+void PrintTo(const MetadataWriteCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class ObjectStoreMetadataWriteTest : public ObjectStoreTest, public ::testing::WithParamInterface<MetadataWriteCase> {};
+
+TEST_P(ObjectStoreMetadataWriteTest, WritesTheWholeFileAndLeavesNothingBeside)
+{
+    QDir().mkpath(storeFolder());
+    GetParam().before(storeFolder());
+    ASSERT_TRUE(ObjectStoreMetadata::write(storeFolder(), getObjectBoxModel(), DatabaseImpl::applicationGroupId).ok());
+    EXPECT_TRUE(ObjectStoreMetadata::check(storeFolder(), getObjectBoxModel()).ok());
+    EXPECT_EQ(QDir(storeFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList {ObjectStoreMetadata::fileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectStoreMetadataWriteTest,
+    ::testing::Values(
+        MetadataWriteCase {"IntoAnEmptyFolder", [](const QString&) {}},
+        MetadataWriteCase {"OverAnOldFile", [](const QString& folder) { writeBytes(ObjectStoreMetadata::filePath(folder), "old"); }},
+        MetadataWriteCase {"OverAPartLeftByACrash",
+                           [](const QString& folder) { writeBytes(ObjectStoreMetadata::filePath(folder) + QStringLiteral(".part"), "{\"for"); }}),
+    [](const ::testing::TestParamInfo<MetadataWriteCase>& param) { return std::string(param.param.name); });
+
+TEST_F(ObjectStoreTest, MetadataWriteIntoAMissingFolderFailsAndLeavesNoFile)
+{
+    EXPECT_FALSE(ObjectStoreMetadata::write(storeFolder(), getObjectBoxModel(), DatabaseImpl::applicationGroupId).ok());
+    EXPECT_FALSE(QFileInfo::exists(storeFolder()));
+}
+
 TEST_F(ObjectStoreTest, LinkedFolderIsRemovedWithoutTouchingItsTarget)
 {
     const QString target = path(QStringLiteral("elsewhere"));

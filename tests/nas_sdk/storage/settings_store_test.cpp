@@ -9,6 +9,8 @@
 
 #include <ostream>
 
+#include <sys/stat.h>
+
 namespace {
 
 using storage_test::modeOf;
@@ -73,6 +75,35 @@ TEST_F(SettingsStoreTest, TextsWrittenByOneHandleAreReadByAnotherOnTheSameFile)
     auto reader = SettingsStore::open(settingsPath());
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader.value()->readText(QStringLiteral("cookies")), QStringLiteral(R"({"nas":"SN1"})"));
+}
+
+// The file's identity: a write puts a new file in place of the old one.
+ino_t fileIdOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(SettingsStoreTest, TheStoredTextIsNotWrittenAgainButAnotherHandlesChangeIs)
+{
+    auto store = SettingsStore::open(settingsPath());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store.value()->writeText(QStringLiteral("cookies"), QStringLiteral("{}")));
+    const ino_t first = fileIdOf(settingsPath());
+    ASSERT_NE(first, 0U);
+
+    EXPECT_TRUE(store.value()->writeText(QStringLiteral("cookies"), QStringLiteral("{}")));
+    EXPECT_EQ(fileIdOf(settingsPath()), first) << "the same text again: the file is left as it is";
+
+    // Another handle changes the text; writing the old text back is a change again.
+    auto other = SettingsStore::open(settingsPath());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other.value()->writeText(QStringLiteral("cookies"), QStringLiteral(R"({"sid":"s"})")));
+    EXPECT_NE(fileIdOf(settingsPath()), first);
+    EXPECT_TRUE(store.value()->writeText(QStringLiteral("cookies"), QStringLiteral("{}")));
+    auto reader = SettingsStore::open(settingsPath());
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader.value()->readText(QStringLiteral("cookies")), QStringLiteral("{}"));
 }
 
 TEST_F(SettingsStoreTest, OpeningFailsWhereTheFolderCannotBeMade)
