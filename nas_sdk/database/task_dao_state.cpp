@@ -83,6 +83,28 @@ QCoro::Task<DbResult<qint64>> TaskDao::claimJob(qint64 id, const WatchSubscripti
     return database_.transaction(std::move(body));
 }
 
+QCoro::Task<DbResult<CompletedAndClaimed>> TaskDao::completeAndClaimJob(
+    qint64 finished, qint64 next, const WatchSubscription* unaffected)
+{
+    const qint64 runningCode = taskletStatusCode(TaskletStatus::running);
+    auto body = [finished, claim = SqlCommand {claimWhileUnchanged, {runningCode, next, runningCode, pauseCode}}](
+                    DatabaseSession& session) -> DbResult<CompletedAndClaimed> {
+        auto completed = writeCompletions(session, {finished});
+        if (!completed) {
+            return std::move(completed).error();
+        }
+        auto claimed = session.update(claim);
+        if (!claimed) {
+            return std::move(claimed).error();
+        }
+        return CompletedAndClaimed {static_cast<qint64>(completed.value().size()), claimed.value() == 1};
+    };
+    if (unaffected != nullptr) {
+        return database_.transaction(std::move(body), *unaffected);
+    }
+    return database_.transaction(std::move(body));
+}
+
 QCoro::Task<> TaskDao::updateJobProgress(SendProgressMessage message)
 {
     if (const SendProgressMessage* pending = batches_->progress.find(message.id)) {

@@ -122,7 +122,7 @@ void DownloadServiceIsolate::startQueued()
     }
 }
 
-void DownloadServiceIsolate::startTask(const JobDetail& job)
+void DownloadServiceIsolate::startTask(const JobDetail& job, std::optional<qint64> finished)
 {
     auto task = std::make_shared<DownloadTask>(job);
     auto claim = std::make_shared<Completer<bool>>();
@@ -130,26 +130,56 @@ void DownloadServiceIsolate::startTask(const JobDetail& job)
     tasks_.emplace(task->id(), task);
     // The claim and the request go out together; the task waits for the claim only before it
     // moves the file into place or writes an end, and its completion comes after the claim.
-    claimTask(task, std::move(claim));
+    claimTask(task, std::move(claim), finished);
     runTask(task);
 }
 
-QCoro::Task<> DownloadServiceIsolate::claimTask(std::shared_ptr<DownloadTask> task, std::shared_ptr<Completer<bool>> claim)
+QCoro::Task<> DownloadServiceIsolate::claimTask(
+    std::shared_ptr<DownloadTask> task, std::shared_ptr<Completer<bool>> claim, std::optional<qint64> finished)
 {
     const ActivityCounter::Ticket inFlight = activity_.enter();
     const LifeGuard::Ticket alive = guard_.ticket();
+    TaskDao& dao = database().dao<TaskDao>();
     // The write stops nothing, so it need not wake the pause watch.
-    auto claiming = database().dao<TaskDao>().claimJob(task->id(), watches_.empty() ? nullptr : &watches_.front());
-    const auto claimed = co_await std::move(claiming);
-    const bool mine = claimed.ok() && claimed.value() == 1;
+    const WatchSubscription* own = watches_.empty() ? nullptr : &watches_.front();
+    std::optional<DatabaseError> failure;
+    bool mine = false;
+    if (finished) {
+        completing_.insert(*finished);
+        auto writing = dao.completeAndClaimJob(*finished, task->id(), own);
+        const auto written = co_await std::move(writing);
+        if (written.ok()) {
+            mine = written.value().claimed;
+        } else {
+            failure = written.error();
+        }
+        if (alive) {
+            completing_.erase(*finished);
+            if (failure) {
+                Log::e(serviceName() + QStringLiteral(": the completion of job %1 was not written: ").arg(*finished)
+                    + failure->toString());
+            }
+        }
+    } else {
+        auto claiming = dao.claimJob(task->id(), own);
+        const auto claimed = co_await std::move(claiming);
+        if (claimed.ok()) {
+            mine = claimed.value() == 1;
+        } else {
+            failure = claimed.error();
+        }
+    }
     if (!mine) {
         // Paused, cancelled or gone since the run was read: the download stops.
         task->cancel();
-        if (alive && !claimed.ok()) {
-            Log::e(serviceName() + QStringLiteral(": job %1 was not taken up: ").arg(task->id()) + claimed.error().toString());
+        if (alive && failure) {
+            Log::e(serviceName() + QStringLiteral(": job %1 was not taken up: ").arg(task->id()) + failure->toString());
         }
     }
     claim->complete(mine);
+    if (alive && finished) {
+        checkTaskExecutor_->run();
+    }
 }
 
 QCoro::Task<> DownloadServiceIsolate::runTask(std::shared_ptr<DownloadTask> task)
@@ -162,13 +192,20 @@ QCoro::Task<> DownloadServiceIsolate::runTask(std::shared_ptr<DownloadTask> task
     if (!alive) {
         co_return;
     }
-    if (completed) {
-        // The file is in place: its job is written complete, even while the service ends.
-        writeCompletion(id);
-    }
     const auto entry = tasks_.find(id);
     if (entry != tasks_.end() && entry->second == task) {
         tasks_.erase(entry);
+    }
+    if (completed) {
+        // The file is in place: its job is written complete, even while the service ends;
+        // with the take of the slot's next job when there is one.
+        if (!stopping_ && canStartNewTask() && !queue_.empty()) {
+            const JobDetail next = std::move(queue_.front());
+            queue_.pop_front();
+            startTask(next, id);
+        } else {
+            writeCompletion(id);
+        }
     }
     startQueued();
     checkTaskExecutor_->run();

@@ -46,9 +46,11 @@ private:
     QCoro::Task<> writeCompletion(qint64 id);
     // Starts queued jobs while a slot is free.
     void startQueued();
-    // Runs the job in a slot of its own and takes it up (TaskDao::claimJob) meanwhile.
-    void startTask(const JobDetail& job);
-    QCoro::Task<> claimTask(std::shared_ptr<DownloadTask> task, std::shared_ptr<Completer<bool>> claim);
+    // Runs the job in a slot of its own and takes it up (TaskDao::claimJob) meanwhile; the
+    // completion of `finished`, the slot's previous job, goes with that write.
+    void startTask(const JobDetail& job, std::optional<qint64> finished = std::nullopt);
+    QCoro::Task<> claimTask(
+        std::shared_ptr<DownloadTask> task, std::shared_ptr<Completer<bool>> claim, std::optional<qint64> finished);
     // The jobs this service holds: downloading, queued, or completed with the write on its way.
     std::vector<qint64> busyIds() const;
 

@@ -319,6 +319,28 @@ TEST_F(TaskDaoListTest, AClaimTakesUpOnlyAJobThatHasNotMovedOn)
     EXPECT_EQ(iStatusOf(file), 0);
 }
 
+TEST_F(TaskDaoListTest, CompleteAndClaimCompletesEvenWhenTheNextJobHasMovedOn)
+{
+    const auto columnOf = [](const char* column, qint64 id) {
+        return integerOf(std::string("SELECT \"") + column + R"(" FROM "job" WHERE "id" = )" + std::to_string(id));
+    };
+    const qint64 subDone = columnOf("done", sub);
+    ASSERT_TRUE(await(dao().pauseJob(file)).ok());
+
+    const CompletedAndClaimed refused = valueOf(await(dao().completeAndClaimJob(a1, file)));
+    EXPECT_EQ(refused.completed, 1);
+    EXPECT_FALSE(refused.claimed);
+    EXPECT_EQ(columnOf("i_status", a1), taskletStatusCode(TaskletStatus::complete));
+    EXPECT_EQ(columnOf("done", sub), subDone + columnOf("size", a1));
+    EXPECT_EQ(columnOf("i_status", file), 0);
+
+    const CompletedAndClaimed taken = valueOf(await(dao().completeAndClaimJob(a1, a2)));
+    EXPECT_EQ(taken.completed, 1) << "completing again changes nothing but still names the job";
+    EXPECT_TRUE(taken.claimed);
+    EXPECT_EQ(columnOf("i_status", a2), 5);
+    EXPECT_EQ(columnOf("done", sub), subDone + columnOf("size", a1));
+}
+
 TEST_F(TaskDaoListTest, AClaimPassesOverTheCallersOwnWatchOnly)
 {
     const JobQuery stopped {.actions = {JobAction::download}, .isFile = true,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ struct QueuedStopCase {
     const char* name;
     TaskletStatus expected; // waiting: the job is gone
 };
+
+void PrintTo(const QueuedStopCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DownloadQueuedStopTable : public DownloadPauseTest, public ::testing::WithParamInterface<QueuedStopCase> { };
 
