@@ -29,13 +29,13 @@ public:
 
     // The download with its end write; the job is taken up by the caller as it starts
     // (setClaim). Answers true when the file is in place and the job is to be written
-    // complete (TaskDao::completeJob or completeAndTakeJob), which run() leaves to the caller.
+    // complete (TaskDao::completeJob or completeAndClaimJob), which run() leaves to the caller.
     // The task must outlive the run (the service keeps it in its map until the run ends).
     QCoro::Task<bool> run();
 
     // The answer of the write that takes the job up (TaskDao::claimJob), sent as the download
-    // starts and not awaited before it: the file is moved into place, and an end written, only
-    // once it has answered true. Without one the job counts as taken up.
+    // starts and not awaited before it: the file is moved into place, and an error written,
+    // only once it has answered true. Without one the job counts as taken up.
     void setClaim(QFuture<bool> claimed) { claimed_ = std::move(claimed); }
 
     // Stops the download: the request is aborted and nothing more is written to the file.
