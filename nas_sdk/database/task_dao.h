@@ -42,6 +42,13 @@ struct CompletedAndTaken {
     std::optional<JobDetail> next;
 };
 
+// What completeAndClaimJob wrote: whether the finished job was completed (0 or 1) and whether
+// the next one was claimed.
+struct CompletedAndClaimed {
+    qint64 completed = 0;
+    bool claimed = false;
+};
+
 // The data-access object of the transfer queue: the tables task, job and job_reference. Pages
 // write tasks and the user's controls, the transfer services take jobs up and write their state
 // and progress back, and each side sees the other's writes through watched queries once they
@@ -198,6 +205,22 @@ public:
     QCoro::Task<DbResult<CompletedAndTaken>> completeAndTakeJob(qint64 finished, JobAction action, bool isFile,
         std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude,
         const WatchSubscription* unaffected = nullptr);
+    // Up to `limit` jobs of `action` and `isFile` outside `exclude`: those of the first of
+    // `statusesInOrder` first, then those of the next, and so on. Read once, nothing written: a
+    // run of jobs for a service that takes them up one after another (claimJob).
+    QCoro::Task<DbResult<std::vector<JobDetail>>> findJobRun(JobAction action, bool isFile,
+        std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude, qint64 limit);
+    // The jobs of `ids` that still exist, with their tasks (without minStatus), read once.
+    QCoro::Task<DbResult<std::vector<JobDetail>>> getJobsById(std::vector<qint64> ids);
+    // Takes up a job read earlier (findJobRun): i_status running, unless the job has moved on
+    // since (paused or cancelled by the user, finished, gone, or not the signed-in user's).
+    // Answers 1 when the job is the caller's to transfer, else 0. `unaffected` as for
+    // completeAndTakeJob.
+    QCoro::Task<DbResult<qint64>> claimJob(qint64 id, const WatchSubscription* unaffected = nullptr);
+    // completeJob of `finished` and claimJob of `next` in one write transaction, for a slot that
+    // goes on from one job to the next: one commit instead of two.
+    QCoro::Task<DbResult<CompletedAndClaimed>> completeAndClaimJob(
+        qint64 finished, qint64 next, const WatchSubscription* unaffected = nullptr);
     // Up to 100 upload files of the filter.
     QCoro::Task<DbResult<std::vector<JobDetail>>> getJobs(std::vector<TaskletStatus> statuses);
     // The first `query.limit` jobs of the filter, read once.

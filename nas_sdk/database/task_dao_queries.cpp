@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -369,6 +370,39 @@ QCoro::Task<DbResult<CompletedAndTaken>> TaskDao::completeAndTakeJob(qint64 fini
         return database_.transaction(std::move(body), *unaffected);
     }
     return database_.transaction(std::move(body));
+}
+
+QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::findJobRun(JobAction action, bool isFile,
+    std::vector<TaskletStatus> statusesInOrder, std::vector<qint64> exclude, qint64 limit)
+{
+    return database_.read([action, isFile, statuses = std::move(statusesInOrder), exclude = std::move(exclude),
+                              limit](DatabaseSession& session) -> DbResult<std::vector<JobDetail>> {
+        std::vector<JobDetail> run;
+        for (const TaskletStatus status : statuses) {
+            const auto wanted = limit - static_cast<qint64>(run.size());
+            if (wanted <= 0) {
+                break;
+            }
+            auto found = TaskSql::selectDetails(session, jobFilter(JobQuery {{action}, isFile, {status}, exclude, wanted}));
+            if (!found) {
+                return std::move(found).error();
+            }
+            std::move(found->begin(), found->end(), std::back_inserter(run));
+        }
+        return run;
+    });
+}
+
+QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getJobsById(std::vector<qint64> ids)
+{
+    if (ids.empty()) {
+        co_return std::vector<JobDetail> {};
+    }
+    SqlCommand command {"SELECT " + TaskSql::detailColumns()
+            + R"( FROM "job" JOIN "task" ON "task"."id" = "job"."task_id" WHERE "job"."id" IN )" + inList(ids.size()),
+        TaskSql::idsOf(ids)};
+    QCoro::Task<DbResult<std::vector<JobDetail>>> reading = database_.read(DetailsQuery {std::move(command)});
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<DbResult<std::vector<JobDetail>>> TaskDao::getJobs(std::vector<TaskletStatus> statuses)

@@ -25,6 +25,9 @@ const std::string ofCurrentUser
 const std::string setEngineStatus = TaskSql::setEngineStatus();
 // Sent never undoes a later state (a confirmation written first stays complete).
 const std::string setSent = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ? AND "i_status" < ?)" + ofCurrentUser;
+// Taking up a job read earlier never undoes a later state, the user's or the engine's.
+const std::string claimWhileUnchanged
+    = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ? AND "i_status" <= ? AND "m_status" < ?)" + ofCurrentUser;
 // An error pauses the job with its reason; a cancelled job stays cancelled.
 const std::string pauseWithError
     = R"(UPDATE "job" SET "m_status" = ?, "err_msg" = ? WHERE "id" = ? AND "m_status" <= ?)" + ofCurrentUser;
@@ -67,6 +70,39 @@ QCoro::Task<DbResult<qint64>> TaskDao::sentJob(qint64 id)
 QCoro::Task<DbResult<qint64>> TaskDao::runJob(qint64 id)
 {
     return TaskSql::runUpdate(database_, SqlCommand {setEngineStatus, {taskletStatusCode(TaskletStatus::running), id}});
+}
+
+QCoro::Task<DbResult<qint64>> TaskDao::claimJob(qint64 id, const WatchSubscription* unaffected)
+{
+    const qint64 runningCode = taskletStatusCode(TaskletStatus::running);
+    auto body = [command = SqlCommand {claimWhileUnchanged, {runningCode, id, runningCode, pauseCode}}](
+                    DatabaseSession& session) { return session.update(command); };
+    if (unaffected != nullptr) {
+        return database_.transaction(std::move(body), *unaffected);
+    }
+    return database_.transaction(std::move(body));
+}
+
+QCoro::Task<DbResult<CompletedAndClaimed>> TaskDao::completeAndClaimJob(
+    qint64 finished, qint64 next, const WatchSubscription* unaffected)
+{
+    const qint64 runningCode = taskletStatusCode(TaskletStatus::running);
+    auto body = [finished, claim = SqlCommand {claimWhileUnchanged, {runningCode, next, runningCode, pauseCode}}](
+                    DatabaseSession& session) -> DbResult<CompletedAndClaimed> {
+        auto completed = writeCompletions(session, {finished});
+        if (!completed) {
+            return std::move(completed).error();
+        }
+        auto claimed = session.update(claim);
+        if (!claimed) {
+            return std::move(claimed).error();
+        }
+        return CompletedAndClaimed {static_cast<qint64>(completed.value().size()), claimed.value() == 1};
+    };
+    if (unaffected != nullptr) {
+        return database_.transaction(std::move(body), *unaffected);
+    }
+    return database_.transaction(std::move(body));
 }
 
 QCoro::Task<> TaskDao::updateJobProgress(SendProgressMessage message)

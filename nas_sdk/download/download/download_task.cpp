@@ -64,6 +64,13 @@ QCoro::Task<bool> DownloadTask::run()
         Log::e(QStringLiteral("任务Exception:") + job_.toString() + QStringLiteral("，") + errorText(std::current_exception()));
         outcome = Outcome {Outcome::Kind::error, TaskError::unknown};
     }
+    if (outcome.kind != Outcome::Kind::complete && outcome.kind != Outcome::Kind::none) {
+        // A job that was not this download's to take up keeps what its owner wrote.
+        auto claiming = isClaimed();
+        if (!co_await std::move(claiming)) {
+            co_return false;
+        }
+    }
     switch (outcome.kind) {
     case Outcome::Kind::complete:
         co_return true;
@@ -81,6 +88,21 @@ QCoro::Task<bool> DownloadTask::run()
         break;
     }
     co_return false;
+}
+
+QCoro::Task<bool> DownloadTask::isClaimed()
+{
+    if (!claimed_) {
+        co_return true;
+    }
+    const QFuture<bool> claimed = *claimed_;
+    try {
+        const bool mine = co_await claimed;
+        co_return mine;
+    } catch (...) {
+        // Its writer ended without an answer: not taken up.
+        co_return false;
+    }
 }
 
 QCoro::Task<std::optional<DownloadTask::Outcome>> DownloadTask::lengthRefusal(
@@ -122,6 +144,10 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
         auto checking = lengthRefusal(src, uname, size);
         if (const std::optional<Outcome> refused = co_await std::move(checking)) {
             co_return *refused;
+        }
+        auto claiming = isClaimed();
+        if (!co_await std::move(claiming) || canceled_) {
+            co_return Outcome {};
         }
         tasks.updateJobProgress(SendProgressMessage::skipped(id, size));
         co_return Outcome {Kind::complete};
@@ -266,6 +292,12 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
             co_return Outcome {Kind::error, TaskError::networkError};
         }
         Log::i(QStringLiteral("任务数据接收完成：已接收%1，总大小%2").arg(start).arg(size));
+    }
+    // Not moved into place before the job is known to be this download's: a job paused,
+    // cancelled or removed before it was taken up keeps at most its partial file.
+    auto claiming = isClaimed();
+    if (!co_await std::move(claiming) || canceled_) {
+        co_return Outcome {};
     }
     tasks.updateJobProgress(SendProgressMessage {id, 0, size, size});
     auto committed = target.commit(id, rule, file);

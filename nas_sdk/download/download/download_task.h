@@ -4,9 +4,11 @@
 #include "nas_sdk/transfer/task_error.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class NasCancelToken;
 
@@ -25,11 +27,16 @@ public:
     const JobDetail& job() const { return job_; }
     qint64 id() const { return job_.id(); }
 
-    // The download with its end write; the job was set running when it was taken
-    // (TaskDao::takeJob). Answers true when the file is in place and the job is to be written
-    // complete (TaskDao::completeJob or completeAndTakeJob), which run() leaves to the caller.
+    // The download with its end write; the job is taken up by the caller as it starts
+    // (setClaim). Answers true when the file is in place and the job is to be written
+    // complete (TaskDao::completeJob or completeAndClaimJob), which run() leaves to the caller.
     // The task must outlive the run (the service keeps it in its map until the run ends).
     QCoro::Task<bool> run();
+
+    // The answer of the write that takes the job up (TaskDao::claimJob), sent as the download
+    // starts and not awaited before it: the file is moved into place, and an error written,
+    // only once it has answered true. Without one the job counts as taken up.
+    void setClaim(QFuture<bool> claimed) { claimed_ = std::move(claimed); }
 
     // Stops the download: the request is aborted and nothing more is written to the file.
     void cancel();
@@ -48,7 +55,11 @@ private:
     // what the download ends with.
     QCoro::Task<std::optional<Outcome>> lengthRefusal(QString src, std::optional<QString> uname, qint64 size);
 
+    // Whether the claim answered true (at once without one).
+    QCoro::Task<bool> isClaimed();
+
     JobDetail job_;
+    std::optional<QFuture<bool>> claimed_;
     bool canceled_ = false;
     std::shared_ptr<NasCancelToken> cancelToken_;
 };

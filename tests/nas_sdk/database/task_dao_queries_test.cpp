@@ -246,6 +246,118 @@ TEST_F(TaskDaoListTest, TakeJobSetsTheFirstJobOfTheFirstStatusRunning)
     EXPECT_EQ(iStatusOf(file), 0);
 }
 
+TEST_F(TaskDaoListTest, AJobRunListsRunningJobsFirstAndWritesNothing)
+{
+    setColumns(a2, R"("i_status" = 5)");
+    const std::vector<TaskletStatus> order {TaskletStatus::running, TaskletStatus::waiting};
+
+    const auto run = valueOf(await(dao().findJobRun(JobAction::download, true, order, {}, 10)));
+    ASSERT_EQ(run.size(), 3u);
+    EXPECT_EQ(run.front().id(), a2);
+    EXPECT_EQ(count(R"(FROM "job" WHERE "i_status" = 5)"), 1) << "read only";
+
+    struct Case {
+        const char* name;
+        std::vector<qint64> exclude;
+        qint64 limit;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {"limitCutsTheRun", {}, 2, 2},
+        {"runningOnlyWhenTheLimitIsOne", {}, 1, 1},
+        {"excludedLeftOut", {a2, file}, 10, 1},
+        {"everythingExcluded", {a1, a2, file}, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = valueOf(await(dao().findJobRun(JobAction::download, true, order, c.exclude, c.limit)));
+        EXPECT_EQ(found.size(), c.expected);
+        EXPECT_EQ(found.empty() ? 0 : found.front().id(), c.expected == 0 ? 0 : (c.exclude.empty() ? a2 : a1));
+    }
+    EXPECT_TRUE(valueOf(await(dao().findJobRun(JobAction::upload, true, order, {}, 10))).empty());
+
+    ASSERT_TRUE(await(database().userDao().logout()).ok());
+    EXPECT_TRUE(valueOf(await(dao().findJobRun(JobAction::download, true, order, {}, 10))).empty());
+}
+
+TEST_F(TaskDaoListTest, JobsByIdGiveTheStoredStatusOfThoseThatExist)
+{
+    ASSERT_TRUE(await(dao().pauseJob(a1)).ok());
+    ASSERT_TRUE(await(dao().deleteJob({file})).ok());
+
+    const auto jobs = valueOf(await(dao().getJobsById({a1, a2, file})));
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const JobDetail& job : jobs) {
+        EXPECT_EQ(job.rStatus(), job.id() == a1 ? TaskletStatus::pause : TaskletStatus::waiting);
+    }
+    EXPECT_TRUE(valueOf(await(dao().getJobsById({}))).empty());
+}
+
+TEST_F(TaskDaoListTest, AClaimTakesUpOnlyAJobThatHasNotMovedOn)
+{
+    const auto iStatusOf = [](qint64 id) {
+        return integerOf(R"(SELECT "i_status" FROM "job" WHERE "id" = )" + std::to_string(id));
+    };
+    ASSERT_TRUE(await(dao().completeJob(a2)).ok());
+    ASSERT_TRUE(await(dao().pauseJob(file)).ok());
+
+    EXPECT_EQ(valueOf(await(dao().claimJob(a1))), 1);
+    EXPECT_EQ(iStatusOf(a1), 5);
+    EXPECT_EQ(valueOf(await(dao().claimJob(a1))), 1) << "a job left running is claimed again";
+    EXPECT_EQ(valueOf(await(dao().claimJob(a2))), 0) << "complete";
+    EXPECT_EQ(iStatusOf(a2), taskletStatusCode(TaskletStatus::complete));
+    EXPECT_EQ(valueOf(await(dao().claimJob(file))), 0) << "paused";
+    EXPECT_EQ(iStatusOf(file), 0);
+    ASSERT_TRUE(await(dao().cancelJob(a1)).ok());
+    EXPECT_EQ(valueOf(await(dao().claimJob(a1))), 0) << "cancelled";
+    ASSERT_TRUE(await(dao().deleteJob({a1})).ok());
+    EXPECT_EQ(valueOf(await(dao().claimJob(a1))), 0) << "gone";
+
+    ASSERT_TRUE(await(dao().startJob(file)).ok());
+    ASSERT_TRUE(await(database().userDao().logout()).ok());
+    EXPECT_EQ(valueOf(await(dao().claimJob(file))), 0) << "another user's";
+    EXPECT_EQ(iStatusOf(file), 0);
+}
+
+TEST_F(TaskDaoListTest, CompleteAndClaimCompletesEvenWhenTheNextJobHasMovedOn)
+{
+    const auto columnOf = [](const char* column, qint64 id) {
+        return integerOf(std::string("SELECT \"") + column + R"(" FROM "job" WHERE "id" = )" + std::to_string(id));
+    };
+    const qint64 subDone = columnOf("done", sub);
+    ASSERT_TRUE(await(dao().pauseJob(file)).ok());
+
+    const CompletedAndClaimed refused = valueOf(await(dao().completeAndClaimJob(a1, file)));
+    EXPECT_EQ(refused.completed, 1);
+    EXPECT_FALSE(refused.claimed);
+    EXPECT_EQ(columnOf("i_status", a1), taskletStatusCode(TaskletStatus::complete));
+    EXPECT_EQ(columnOf("done", sub), subDone + columnOf("size", a1));
+    EXPECT_EQ(columnOf("i_status", file), 0);
+
+    const CompletedAndClaimed taken = valueOf(await(dao().completeAndClaimJob(a1, a2)));
+    EXPECT_EQ(taken.completed, 1) << "completing again changes nothing but still names the job";
+    EXPECT_TRUE(taken.claimed);
+    EXPECT_EQ(columnOf("i_status", a2), 5);
+    EXPECT_EQ(columnOf("done", sub), subDone + columnOf("size", a1));
+}
+
+TEST_F(TaskDaoListTest, AClaimPassesOverTheCallersOwnWatchOnly)
+{
+    const JobQuery stopped {.actions = {JobAction::download}, .isFile = true,
+        .statuses = {TaskletStatus::pause, TaskletStatus::cancel}};
+    int ownRuns = 0;
+    int otherRuns = 0;
+    const WatchSubscription own = dao().watchJob(stopped, [&ownRuns](const DbResult<std::vector<JobDetail>>&) { ++ownRuns; });
+    const WatchSubscription other
+        = dao().watchJob(stopped, [&otherRuns](const DbResult<std::vector<JobDetail>>&) { ++otherRuns; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ownRuns == 1 && otherRuns == 1; }));
+
+    EXPECT_EQ(valueOf(await(dao().claimJob(a1, &own))), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otherRuns == 2; }));
+    EXPECT_EQ(integerOf("SELECT 1"), 1); // every notice of that commit has been handled
+    EXPECT_EQ(ownRuns, 1);
+}
+
 TEST_F(TaskDaoListTest, CompleteAndTakeJobCompletesTheFinishedJobAndTakesTheNextInOneWrite)
 {
     const auto columnOf = [](const char* column, qint64 id) {

@@ -3,6 +3,9 @@
 #include <QFileInfo>
 
 #include <cstddef>
+#include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,6 +70,71 @@ TEST_F(DownloadPauseTest, AJobPausedWhileBeingTakenUpIsNotDownloaded)
         EXPECT_FALSE(QFileInfo::exists(local.filePath(QStringLiteral("race/r%1.bin").arg(i))));
     }
 }
+
+// What the user does to the fourth job while the three before it hold every slot.
+struct QueuedStopCase {
+    const char* name;
+    TaskletStatus expected; // waiting: the job is gone
+};
+
+void PrintTo(const QueuedStopCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DownloadQueuedStopTable : public DownloadPauseTest, public ::testing::WithParamInterface<QueuedStopCase> { };
+
+// The fourth job is read with the first three and waits for a slot; paused, cancelled or removed
+// meanwhile, it is never moved into place, and the slots go on to the next job.
+TEST_P(DownloadQueuedStopTable, AJobStoppedWhileWaitingForASlotIsNeverDownloaded)
+{
+    const QueuedStopCase& c = GetParam();
+    const auto gate = std::make_shared<AnswerGate>();
+    device.misbehave(PathPattern::under("/orvanas/fs/download/down/held"), Misbehaviour::holdUntilOpened(gate));
+    std::vector<qint64> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(downloadJob(QStringLiteral("held/h%1.bin").arg(i), 100));
+    }
+    const qint64 queued = downloadJob(QStringLiteral("queued.bin"), 100);
+    const qint64 after = downloadJob(QStringLiteral("after.bin"), 100);
+
+    start(downloads);
+    ASSERT_TRUE(runUntil([&] { return gate->held() >= 3; }));
+    EXPECT_EQ(job(queued).job.rStatus, TaskletStatus::waiting);
+    switch (c.expected) {
+    case TaskletStatus::pause:
+        ASSERT_TRUE(await(tasks().pauseJob(queued)).ok());
+        break;
+    case TaskletStatus::cancel:
+        ASSERT_TRUE(await(tasks().cancelJob(queued)).ok());
+        break;
+    default:
+        ASSERT_TRUE(await(tasks().deleteJob({queued})).ok());
+        break;
+    }
+    gate->open();
+
+    for (const qint64 id : held) {
+        ASSERT_TRUE(reaches(id, TaskletStatus::complete));
+    }
+    ASSERT_TRUE(reaches(after, TaskletStatus::complete));
+    drainEvents();
+    EXPECT_FALSE(QFileInfo::exists(local.filePath(QStringLiteral("queued.bin"))));
+    const auto row = await(tasks().getJobById(queued));
+    ASSERT_TRUE(row.ok());
+    if (c.expected == TaskletStatus::waiting) {
+        EXPECT_FALSE(row.value().has_value());
+    } else {
+        ASSERT_TRUE(row.value().has_value());
+        EXPECT_EQ(row.value()->job.rStatus, c.expected);
+        EXPECT_TRUE(row.value()->job.errMsg.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, DownloadQueuedStopTable,
+    ::testing::Values(QueuedStopCase {"paused", TaskletStatus::pause}, QueuedStopCase {"cancelled", TaskletStatus::cancel},
+        QueuedStopCase {"removed", TaskletStatus::waiting}),
+    [](const ::testing::TestParamInfo<QueuedStopCase>& param) { return std::string(param.param.name); });
 
 // Three downloads stop part-way (their device keeps the connections open and sends nothing more)
 // and are cancelled: each stops where it was, keeps its partial file, and gives its slot back.

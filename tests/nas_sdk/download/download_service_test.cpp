@@ -266,6 +266,36 @@ TEST_F(DownloadServiceTest, ThreeRunAtOnceAndAFourthWaits)
     EXPECT_EQ(startsAsked().size(), 4u);
 }
 
+// More files than the slots and their queue hold: every one arrives whole, and the folder's
+// done adds up to its size once the last is written complete.
+TEST_F(DownloadServiceTest, AFolderOfManySmallFilesCompletesWithItsTotals)
+{
+    constexpr int files = 25;
+    const QString folder = devicePath(QStringLiteral("/many"));
+    qint64 total = 0;
+    for (int i = 0; i < files; ++i) {
+        writeFile(folder + QStringLiteral("/f%1.bin").arg(i), pattern(100 + i, static_cast<char>(i)));
+        total += 100 + i;
+    }
+    const qint64 root = createJob(
+        TaskCreate(JobAction::download, local.path(), DuplicateOperation::none, false, QStringLiteral("many"), 0, QStringLiteral("/")));
+
+    start(downloadFolders);
+    start(downloads);
+
+    ASSERT_TRUE(runUntil([&] { return job(root).minStatus == taskletStatusCode(TaskletStatus::complete); }));
+    drainEvents();
+    const JobDetail done = job(root);
+    EXPECT_EQ(done.job.size, total);
+    EXPECT_EQ(done.job.done, total);
+    for (int i = 0; i < files; ++i) {
+        QFile file(localPath(QStringLiteral("many/f%1.bin").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << i;
+        EXPECT_EQ(file.readAll(), pattern(100 + i, static_cast<char>(i))) << i;
+    }
+    EXPECT_EQ(startsAsked().size(), static_cast<std::size_t>(files)) << "each file asked for once";
+}
+
 TEST_F(DownloadServiceTest, ABodyEndingBeforeItsAnnouncedLengthPausesWithNetworkError)
 {
     const QByteArray content = pattern(200000, 3);
