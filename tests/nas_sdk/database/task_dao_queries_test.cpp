@@ -18,6 +18,32 @@ std::vector<qint64> idsOf(const std::vector<JobDetail>& details)
     return ids;
 }
 
+// Two watches of the stopped downloads that count their runs: the caller's own and another.
+class OwnAndOtherWatch {
+public:
+    explicit OwnAndOtherWatch(TaskDao& dao)
+        : own(dao.watchJob(stopped(), [this](const DbResult<std::vector<JobDetail>>&) { ++ownRuns; }))
+        , other(dao.watchJob(stopped(), [this](const DbResult<std::vector<JobDetail>>&) { ++otherRuns; }))
+    {
+    }
+    OwnAndOtherWatch(const OwnAndOtherWatch&) = delete;
+    OwnAndOtherWatch& operator=(const OwnAndOtherWatch&) = delete;
+
+    bool ranOnce() { return QTest::qWaitFor([this] { return ownRuns == 1 && otherRuns == 1; }); }
+
+    int ownRuns = 0;
+    int otherRuns = 0;
+    const WatchSubscription own;
+    const WatchSubscription other;
+
+private:
+    static JobQuery stopped()
+    {
+        return JobQuery {.actions = {JobAction::download}, .isFile = true,
+            .statuses = {TaskletStatus::pause, TaskletStatus::cancel}};
+    }
+};
+
 // A sub task R with R/A (files a1, a2) and a file r at the top.
 class TaskDaoListTest : public TaskDaoTest {
 protected:
@@ -343,19 +369,13 @@ TEST_F(TaskDaoListTest, CompleteAndClaimCompletesEvenWhenTheNextJobHasMovedOn)
 
 TEST_F(TaskDaoListTest, AClaimPassesOverTheCallersOwnWatchOnly)
 {
-    const JobQuery stopped {.actions = {JobAction::download}, .isFile = true,
-        .statuses = {TaskletStatus::pause, TaskletStatus::cancel}};
-    int ownRuns = 0;
-    int otherRuns = 0;
-    const WatchSubscription own = dao().watchJob(stopped, [&ownRuns](const DbResult<std::vector<JobDetail>>&) { ++ownRuns; });
-    const WatchSubscription other
-        = dao().watchJob(stopped, [&otherRuns](const DbResult<std::vector<JobDetail>>&) { ++otherRuns; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ownRuns == 1 && otherRuns == 1; }));
+    OwnAndOtherWatch watches(dao());
+    ASSERT_TRUE(watches.ranOnce());
 
-    EXPECT_EQ(valueOf(await(dao().claimJob(a1, &own))), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return otherRuns == 2; }));
+    EXPECT_EQ(valueOf(await(dao().claimJob(a1, &watches.own))), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watches.otherRuns == 2; }));
     EXPECT_EQ(integerOf("SELECT 1"), 1); // every notice of that commit has been handled
-    EXPECT_EQ(ownRuns, 1);
+    EXPECT_EQ(watches.ownRuns, 1);
 }
 
 TEST_F(TaskDaoListTest, CompleteAndTakeJobCompletesTheFinishedJobAndTakesTheNextInOneWrite)
@@ -395,26 +415,20 @@ TEST_F(TaskDaoListTest, CompleteAndTakeJobCompletesTheFinishedJobAndTakesTheNext
 
 TEST_F(TaskDaoListTest, CompleteAndTakeJobPassesOverTheCallersOwnWatchOnly)
 {
-    const JobQuery stopped {.actions = {JobAction::download}, .isFile = true,
-        .statuses = {TaskletStatus::pause, TaskletStatus::cancel}};
-    int ownRuns = 0;
-    int otherRuns = 0;
-    const WatchSubscription own = dao().watchJob(stopped, [&ownRuns](const DbResult<std::vector<JobDetail>>&) { ++ownRuns; });
-    const WatchSubscription other
-        = dao().watchJob(stopped, [&otherRuns](const DbResult<std::vector<JobDetail>>&) { ++otherRuns; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ownRuns == 1 && otherRuns == 1; }));
+    OwnAndOtherWatch watches(dao());
+    ASSERT_TRUE(watches.ranOnce());
 
     const CompletedAndTaken taken = valueOf(
-        await(dao().completeAndTakeJob(a1, JobAction::download, true, {TaskletStatus::waiting}, {file}, &own)));
+        await(dao().completeAndTakeJob(a1, JobAction::download, true, {TaskletStatus::waiting}, {file}, &watches.own)));
     EXPECT_EQ(taken.completed, 1);
     ASSERT_TRUE(taken.next.has_value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return otherRuns == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watches.otherRuns == 2; }));
     EXPECT_EQ(integerOf("SELECT 1"), 1); // every notice of that commit has been handled
-    EXPECT_EQ(ownRuns, 1);
+    EXPECT_EQ(watches.ownRuns, 1);
 
     // A pause written by anyone else wakes it as before.
     ASSERT_TRUE(await(dao().pauseJob(taken.next->id())).ok());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ownRuns == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watches.ownRuns == 2; }));
 }
 
 } // namespace
