@@ -46,11 +46,13 @@ QCoro::Task<StorageResult<bool>> LocalStorage::putMap(QString key, Json map)
         co_return false;
     }
     SettingsStore& store = *state->store();
-    // An absent key reads as the empty map already (as the file holds it now, with what other
-    // handles wrote): nothing to write, and no wait for the disk.
-    store.settings().sync();
-    if (map.empty() && !store.readText(key)) {
-        co_return store.settings().status() == QSettings::NoError;
+    if (map.empty()) {
+        // An absent key reads as the empty map already (as the file holds it now, with what
+        // other handles wrote): nothing to write, and no wait for the disk.
+        store.settings().sync();
+        if (!store.readText(key)) {
+            co_return store.settings().status() == QSettings::NoError;
+        }
     }
     // Texts that are not valid UTF-8 are stored with replacement characters instead of failing.
     const std::string text = map.dump(-1, ' ', false, Json::error_handler_t::replace);

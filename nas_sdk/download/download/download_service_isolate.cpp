@@ -154,11 +154,7 @@ QCoro::Task<> DownloadServiceIsolate::claimTask(
             failure = written.error();
         }
         if (alive) {
-            completing_.erase(*finished);
-            if (failure) {
-                Log::e(serviceName() + QStringLiteral(": the completion of job %1 was not written: ").arg(*finished)
-                    + failure->toString());
-            }
+            completionWritten(*finished, failure);
         }
     } else {
         auto claiming = dao.claimJob(task->id(), own);
@@ -221,12 +217,16 @@ QCoro::Task<> DownloadServiceIsolate::writeCompletion(qint64 id)
     if (!alive) {
         co_return;
     }
-    completing_.erase(id);
-    if (!written.ok()) {
-        Log::e(serviceName() + QStringLiteral(": the completion of job %1 was not written: ").arg(id)
-            + written.error().toString());
-    }
+    completionWritten(id, written.ok() ? std::nullopt : std::optional<DatabaseError>(written.error()));
     checkTaskExecutor_->run();
+}
+
+void DownloadServiceIsolate::completionWritten(qint64 id, const std::optional<DatabaseError>& failure)
+{
+    completing_.erase(id);
+    if (failure) {
+        Log::e(serviceName() + QStringLiteral(": the completion of job %1 was not written: ").arg(id) + failure->toString());
+    }
 }
 
 QCoro::Task<> DownloadServiceIsolate::pausePass()

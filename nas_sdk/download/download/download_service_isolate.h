@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nas_sdk/database/database_error.h"
 #include "nas_sdk/database/watch_subscription.h"
 #include "nas_sdk/download/download/download_task.h"
 #include "nas_sdk/download/service/transfer_service_isolate.h"
@@ -44,6 +45,8 @@ private:
     // Writes the job complete; until that is back its id counts as busy, since the row still
     // reads running.
     QCoro::Task<> writeCompletion(qint64 id);
+    // The completion of `id` is back: no longer busy; a failure is logged.
+    void completionWritten(qint64 id, const std::optional<DatabaseError>& failure);
     // Starts queued jobs while a slot is free.
     void startQueued();
     // Runs the job in a slot of its own and takes it up (TaskDao::claimJob) meanwhile; the
