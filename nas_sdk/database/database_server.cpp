@@ -58,6 +58,14 @@ void DatabaseServer::serve(const DatabaseRequest& request)
     sendAs<DatabaseClientMessage>(request.replyTo, std::move(reply));
     if (committed) {
         announce(*committed);
+        if (upkeep_ && upkeep_->checkpointDue() && !checkpointScheduled_) {
+            checkpointScheduled_ = true;
+            // Behind the transactions already waiting, which need none of it.
+            QMetaObject::invokeMethod(&noticeContext_, [this] {
+                checkpointScheduled_ = false;
+                upkeep_->checkpoint();
+            }, Qt::QueuedConnection);
+        }
     }
 }
 
@@ -113,6 +121,7 @@ DbResult<SqliteConnection*> DatabaseServer::openedConnection()
         return std::move(opened).error();
     }
     connection_.emplace(std::move(opened).value());
+    upkeep_.emplace(connection_->handle());
     connection_->changeTracker().recordRowsOf(JobDirectionNotice::jobTable, JobDirectionNotice::rowLimit);
     return &*connection_;
 }

@@ -4,6 +4,7 @@
 #include "nas_sdk/database/database_messages.h"
 #include "nas_sdk/database/log_interceptor.h"
 #include "nas_sdk/database/sqlite_connection.h"
+#include "nas_sdk/database/wal_upkeep.h"
 #include "nas_sdk/worker/port.h"
 
 #include <QObject>
@@ -57,6 +58,7 @@ private:
     SendPort errorPort_;
     LogInterceptor interceptor_;
     std::optional<SqliteConnection> connection_;
+    std::optional<WalUpkeep> upkeep_;
     std::optional<DatabaseError> openFailure_;
     std::vector<SendPort> clients_;
     QSet<QString> changedTables_;
@@ -64,6 +66,7 @@ private:
     // holds already reflects a notice.
     quint64 commitSequence_ = 0;
     bool noticeScheduled_ = false;
+    bool checkpointScheduled_ = false;
     // Context of the posted notice: dropped with the server.
     QObject noticeContext_;
     ReceivePort port_;

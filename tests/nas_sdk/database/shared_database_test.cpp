@@ -300,6 +300,21 @@ TEST_F(SharedDatabaseTest, ABatchIsOneTransactionThatAFailingStatementRollsBack)
     EXPECT_EQ(integerOf("SELECT count(*) FROM server"), 2);
 }
 
+TEST_F(SharedDatabaseTest, TheWriteAheadLogIsCheckpointedAsTransactionsGoOn)
+{
+    ASSERT_TRUE(execute("CREATE TABLE piece (bytes BLOB)").ok());
+    // About four pages a commit, some 2,400 pages in all: without checkpoints the log would
+    // hold them all.
+    constexpr int commits = 600;
+    for (int i = 0; i < commits; ++i) {
+        ASSERT_TRUE(execute("INSERT INTO piece VALUES (zeroblob(12000))").ok());
+    }
+    EXPECT_EQ(integerOf("SELECT count(*) FROM piece"), commits);
+    const QFileInfo log(folder.filePath(QStringLiteral("brontal/db.sqlite-wal")));
+    ASSERT_TRUE(log.exists());
+    EXPECT_LT(log.size(), qint64 {1300} * (4096 + 24));
+}
+
 TEST_F(SharedDatabaseTest, ATransactionThatThrowsIsRolledBackAndAnsweredWithAnError)
 {
     auto thrown = await(database().transaction([](DatabaseSession& session) -> DbResult<void> {
