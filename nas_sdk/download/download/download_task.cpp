@@ -9,11 +9,16 @@
 #include "nas_sdk/network/nas_cancel_token.h"
 #include "nas_sdk/executor/error_text.h"
 
-#include <QCoro/QCoroFuture>
+#include "nas_sdk/util/worker_context.h"
+
+#include <QMutex>
+#include <QObject>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
+#include <coroutine>
+#include <exception>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -54,6 +59,96 @@ QThreadPool& fileWork()
     static FileWorkPool work;
     return work.pool;
 }
+
+// Where the pool's answers reach a worker: an object of the worker's own, which the gate
+// forgets before it goes, so that an answer that comes too late is dropped.
+class FileWorkInbox {
+public:
+    struct Gate {
+        QMutex mutex;
+        QObject* target = nullptr;
+    };
+
+    FileWorkInbox() { gate_->target = &target_; }
+    FileWorkInbox(const FileWorkInbox&) = delete;
+    FileWorkInbox& operator=(const FileWorkInbox&) = delete;
+    ~FileWorkInbox()
+    {
+        const QMutexLocker lock(&gate_->mutex);
+        gate_->target = nullptr;
+    }
+
+    const std::shared_ptr<Gate>& gate() const { return gate_; }
+
+private:
+    QObject target_;
+    const std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+// Awaits `work` run on the pool; the awaiting coroutine resumes on its own worker, from its
+// event loop, with the result. One posted answer a call, where a future and its watcher take
+// several. A coroutine destroyed meanwhile is never resumed.
+template <class T>
+class OnFileWork {
+public:
+    explicit OnFileWork(std::function<T()> work)
+        : work_(std::move(work))
+    {
+    }
+    OnFileWork(OnFileWork&& other) noexcept = default;
+    OnFileWork(const OnFileWork&) = delete;
+    OnFileWork& operator=(const OnFileWork&) = delete;
+    OnFileWork& operator=(OnFileWork&&) = delete;
+    ~OnFileWork()
+    {
+        if (state_) {
+            state_->waiter = {};
+        }
+    }
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        state_->waiter = waiter;
+        std::shared_ptr<FileWorkInbox::Gate> gate = WorkerContext::current().local<FileWorkInbox>().gate();
+        fileWork().start([state = state_, gate = std::move(gate), work = std::move(work_)]() mutable {
+            try {
+                state->result.emplace(work());
+            } catch (...) {
+                state->failure = std::current_exception();
+            }
+            // What the work holds is let go here, on the pool.
+            work = nullptr;
+            const QMutexLocker lock(&gate->mutex);
+            if (gate->target != nullptr) {
+                QMetaObject::invokeMethod(gate->target, [state] {
+                    if (const std::coroutine_handle<> waiting = std::exchange(state->waiter, {})) {
+                        waiting.resume();
+                    }
+                }, Qt::QueuedConnection);
+            }
+        });
+    }
+    T await_resume()
+    {
+        if (state_->failure) {
+            std::rethrow_exception(state_->failure);
+        }
+        return std::move(*state_->result);
+    }
+
+private:
+    // Written on the pool before the answer is posted, read on the worker after.
+    struct State {
+        std::optional<T> result;
+        std::exception_ptr failure;
+        // Only ever touched on the worker.
+        std::coroutine_handle<> waiter;
+    };
+
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::function<T()> work_;
+};
 
 // The target of a download and its partial file, as opened on the pool.
 struct OpenedTarget {
@@ -218,9 +313,11 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
         = job_.uname().isEmpty() ? std::nullopt : std::optional<QString>(job_.uname());
 
     const DuplicateOperation rule = job_.job.duplication;
-    const QFuture<std::shared_ptr<OpenedTarget>> opening
-        = QtConcurrent::run(&fileWork(), openTarget, job_.task.dst, job_.name(), id, rule == DuplicateOperation::skip);
-    const std::shared_ptr<OpenedTarget> opened = co_await opening;
+    OnFileWork<std::shared_ptr<OpenedTarget>> opening(
+        [folder = job_.task.dst, name = job_.name(), id, keep = rule == DuplicateOperation::skip] {
+            return openTarget(folder, name, id, keep);
+        });
+    const std::shared_ptr<OpenedTarget> opened = co_await std::move(opening);
     if (opened->error && opened->inTarget) {
         Log::e(QStringLiteral("download target refused: ") + opened->error->text);
         co_return Outcome {Kind::error, opened->error->taskError()};
@@ -406,8 +503,8 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transform()
         co_return Outcome {};
     }
     tasks.updateJobProgress(SendProgressMessage {id, 0, size, size});
-    const QFuture<Placed> placing = QtConcurrent::run(&fileWork(), placeTarget, opened, last, id, rule);
-    const Placed placed = co_await placing;
+    OnFileWork<Placed> placing([opened, last, id, rule] { return placeTarget(opened, last, id, rule); });
+    const Placed placed = co_await std::move(placing);
     if (!placed.written) {
         co_return Outcome {Kind::error, TaskError::diskNoSpaceError};
     }
