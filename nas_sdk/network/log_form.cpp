@@ -47,7 +47,9 @@ QString map(const Json& map)
     return LogMessage(Redaction::redact(map)).text();
 }
 
-QString address(const QUrl& url)
+namespace {
+
+QString maskedAddress(const QUrl& url)
 {
     // A query value may carry an address of its own (?next=...%3Fsid%3D...), whose secrets only
     // show once the value is decoded.
@@ -69,6 +71,20 @@ QString address(const QUrl& url)
     maskedQuery.setQueryItems(items);
     masked.setQuery(maskedQuery);
     return Redaction::redactText(masked.toString(QUrl::FullyEncoded));
+}
+
+} // namespace
+
+QString address(const QUrl& url)
+{
+    // An answer logs its address twice (its block and its line): the last one is kept.
+    thread_local QUrl lastUrl;
+    thread_local QString lastText;
+    if (lastText.isNull() || url != lastUrl) {
+        lastText = maskedAddress(url);
+        lastUrl = url;
+    }
+    return lastText;
 }
 
 } // namespace LogForm

@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+#include <utility>
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -29,11 +32,18 @@ QString encodedPath(QStringView path)
 
 QUrl apiBase(const QUrl& address)
 {
-    QUrl base;
-    base.setScheme(address.scheme());
-    base.setAuthority(address.authority(QUrl::FullyEncoded), QUrl::StrictMode);
-    base.setPath(apiBasePath);
-    return base;
+    // Every request of a worker asks for the same device's base: the last one is kept.
+    thread_local QUrl lastAddress;
+    thread_local std::optional<QUrl> lastBase;
+    if (!lastBase || address != lastAddress) {
+        QUrl base;
+        base.setScheme(address.scheme());
+        base.setAuthority(address.authority(QUrl::FullyEncoded), QUrl::StrictMode);
+        base.setPath(apiBasePath);
+        lastBase = std::move(base);
+        lastAddress = address;
+    }
+    return *lastBase;
 }
 
 QUrl resolve(const QUrl& apiBaseAddress, const QString& path)
