@@ -6,6 +6,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -42,8 +43,13 @@ QImage drawPicture(qreal density)
 
 SplashWindow::SplashWindow()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , drawing_(std::async(std::launch::async, drawPicture, primaryDensity()))
 {
+    const qreal density = primaryDensity();
+    try {
+        drawing_ = std::async(std::launch::async, drawPicture, density);
+    } catch (const std::system_error&) {
+        frame_ = drawPicture(density); // no thread to be had: drawn here
+    }
     setObjectName(QStringLiteral("splashWindow"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
