@@ -1,4 +1,5 @@
 #include "host/app_loader.h"
+#include "host/font_config_warm_up.h"
 #include "host/host_program.h"
 #include "host/platform/single_instance.h"
 #include "host/startup_trace.h"
@@ -29,7 +30,10 @@ void traceStartup(HostProgram& program)
 int main(int argc, char** argv)
 {
     StartupTrace::mark("main");
+    FontConfigWarmUp fonts;
     QApplication application(argc, argv);
+    // Before anything is drawn: no text waits for the font configuration after this.
+    fonts.wait();
     StartupTrace::mark("application-made");
     QApplication::setApplicationName(QStringLiteral("TarveloObrix"));
     QApplication::setOrganizationName(QStringLiteral("TarveloObrix"));

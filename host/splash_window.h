@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QImage>
-#include <QSvgRenderer>
 #include <QWidget>
 
-class QPainter;
+#include <future>
 
 // The borderless 1080x720 splash above every normal window: the splash picture scaled to fit,
 // on a clear background. Without a picture it shows nothing.
@@ -14,8 +13,10 @@ class SplashWindow : public QWidget {
 public:
     static constexpr QSize contentSize {1080, 720};
 
-    // The picture of the host's resource "splash".
+    // The picture of the host's resource "splash", drawn at once on a thread of its own while
+    // the window is made and mapped.
     SplashWindow();
+    ~SplashWindow() override;
 
     // The picture as the window shows it, at the primary screen's pixel density; null without
     // a picture.
@@ -31,11 +32,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The picture scaled to fit `area`, centred in it.
-    void draw(QPainter& painter, const QRect& area);
+    // The picture drawn at `density`, once; each paint copies it (the splash is painted seldom:
+    // shown, uncovered).
+    const QImage& frame(qreal density);
 
-    // Drawn straight into the window at each paint, at the screen's pixel density: the splash is
-    // painted seldom (shown, uncovered), and no picture of the whole window is made first.
-    QSvgRenderer picture_;
+    std::future<QImage> drawing_;
+    QImage frame_;
     bool painted_ = false;
 };
