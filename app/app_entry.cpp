@@ -3,6 +3,7 @@
 #include "app/platform/url_scheme.h"
 #include "app/startup/app_channels.h"
 #include "app/startup/app_main.h"
+#include "app/startup/font_warm_up.h"
 #include "host/channel/binary_messenger.h"
 #include "nas_sdk/util/thread_context_end.h"
 
@@ -32,6 +33,8 @@ extern "C" int nasAppStart(QWidget* view, const NasMessengerEndpoint* host, NasM
     if (app != nullptr) {
         *app = messenger.endpoint();
     }
+    // Runs beside the start-up steps, ahead of the root view that draws with the fonts.
+    static_cast<void>(FontWarmUp::start());
     qAddPostRoutine(endUiWorker);
     UrlScheme::instance().listen();
     // Runs on from the event loop; it guards the view itself.

@@ -1,5 +1,6 @@
 #include "nas_sdk/database/database_file.h"
 
+#include "nas_sdk/database/fresh_database_file.h"
 #include "nas_sdk/database/schema_migration.h"
 
 #include <QDir>
@@ -72,6 +73,12 @@ DbResult<SqliteConnection> open(const QString& filePath)
 {
     if (auto folder = ensureFolder(filePath); !folder) {
         return std::move(folder).error();
+    }
+    // Built beside its place in one flush; in place its creation took ten.
+    if (FreshDatabaseFile::isAbsent(filePath)) {
+        if (auto created = FreshDatabaseFile::create(filePath); !created) {
+            return std::move(created).error();
+        }
     }
     if (auto privateFile = restrictToOwner(filePath); !privateFile) {
         return std::move(privateFile).error();

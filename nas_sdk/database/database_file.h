@@ -18,6 +18,7 @@ DbResult<void> ensureFolder(const QString& filePath);
 // Opens the file, creating it and its folder when missing, and prepares its schema: checks the
 // stored version (a newer one is refused and the file left untouched), switches to WAL, creates
 // or upgrades the schema, and runs the before-open statements. The connection is ready for use.
+// A missing file is built whole beside its path and moved there (FreshDatabaseFile).
 DbResult<SqliteConnection> open(const QString& filePath = defaultPath());
 
 } // namespace DatabaseFile

@@ -22,6 +22,9 @@ DatabaseServer::DatabaseServer(QString path, SendPort errorPort)
 {
     port_.listen([this](const PortMessage& message) { onMessage(message); });
     sendAs<DatabaseStarterMessage>(errorPort_, DatabaseConnectionHandle {port_.sendPort()});
+    // Opened as soon as the worker runs, not at the first transaction: the starter's steps go
+    // on meanwhile, and a new file's schema is made by the time they ask.
+    QMetaObject::invokeMethod(&noticeContext_, [this] { static_cast<void>(openedConnection()); }, Qt::QueuedConnection);
 }
 
 DatabaseServer::~DatabaseServer()

@@ -19,9 +19,10 @@
 // the port through which every worker's SharedDatabase reaches it.
 //
 // Made on the database worker; it opens its connection port and sends the connection handle to
-// the starter's port. The file is opened at the first transaction (creating its folder, then the
-// schema check and the before-open statements, DatabaseFile::open); a failed opening fails that
-// transaction and every later one of the run with the same error.
+// the starter's port. The file is opened as soon as the worker's loop runs (creating its folder,
+// then the schema check and the before-open statements, DatabaseFile::open), or at the first
+// transaction that comes before that; a failed opening fails every transaction of the run with
+// the same error.
 //
 // Transactions run one at a time, in the order they arrive, each from BEGIN to COMMIT inside one
 // message, so transactions of different workers never interleave and nothing reads another
