@@ -28,8 +28,9 @@ build-tests: deps
 	  -DCMAKE_JOB_POOLS=link=$(LINK_JOBS) -DCMAKE_JOB_POOL_LINK=link >/dev/null
 	@cmake --build $(SANITIZE) -j $(JOBS)
 
+# Programs the tests start (the fake device, the host) get the leak checker's option of tests/support/test_main.cpp.
 test: build-tests
-	@cd $(SANITIZE) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(SANITIZE) && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=intercept_tls_get_addr=0 ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNAS_WERROR=$(WERROR) >/dev/null

@@ -20,6 +20,14 @@ using TestApplication = QCoreApplication;
 
 #include <cstdlib>
 
+// GCC 12's leak checker can take a dynamically loaded library's thread-local block for an old
+// glibc layout and crash in its tracer at exit, after every test passed (which block lands
+// where changes with each build). It then leaves those blocks unscanned.
+extern "C" const char* __lsan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv)
 {
     // gtest_discover_tests runs the binary at build time without the test environment.
