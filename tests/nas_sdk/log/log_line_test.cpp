@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QDate>
+#include <QThreadPool>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,9 @@ class ZoneScope {
 public:
     explicit ZoneScope(const char* zone)
     {
+        // setenv must not meet another thread reading the environment: the log's cleaning of
+        // old files (started with the test program) reads the zone for their times.
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
         const char* old = std::getenv("TZ");
         hadZone_ = old != nullptr;
         saved_ = hadZone_ ? std::string(old) : std::string();
