@@ -1,5 +1,6 @@
 #include "host/app_loader.h"
 #include "host/font_config_warm_up.h"
+#include "host/tls_warm_up.h"
 #include "host/host_program.h"
 #include "host/platform/single_instance.h"
 #include "host/startup_trace.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     if (!instance.listen()) {
         qWarning("Links of the URL scheme cannot reach this instance: its local socket did not open");
     }
+    TlsWarmUp::start();
 
     HostProgram program(&instance);
     AppLoader loader;
