@@ -3,9 +3,9 @@
 FREE_JOBS  := $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 1572864)}' /proc/meminfo); \
                 [ "$$m" -ge 1 ] || m=1; [ "$$m" -lt "$$n" ] && n=$$m; echo $$n)
 JOBS       ?= $(FREE_JOBS)
-# A link of a test under the sanitizers peaks near 3 GB: the links get a pool of 4 GB a job (the
-# last links of a build otherwise run all at once and the kernel kills one).
-LINK_JOBS  ?= $(shell m=$$(awk '/MemAvailable/ {print int($$2 / 4194304)}' /proc/meminfo); \
+# A link of a test under the sanitizers peaks near 6.3 GB (app_tests): the links get a pool of
+# 6.5 GB a job (the last links of a build otherwise run all at once and the kernel kills one).
+LINK_JOBS  ?= $(shell m=$$(awk '/MemAvailable/ {print int($$2 / 6815744)}' /proc/meminfo); \
                 [ "$$m" -ge 1 ] || m=1; echo $$m)
 WERROR     ?= OFF
 RELEASE    := build/release
