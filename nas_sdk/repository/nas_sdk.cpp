@@ -2,7 +2,6 @@
 
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_endpoints.h"
-#include "nas_sdk/network/nas_http_client.h"
 #include "nas_sdk/network/session_source.h"
 #include "nas_sdk/repository/watched_session_source.h"
 #include "nas_sdk/repository/user_repository.h"
@@ -14,8 +13,6 @@
 #include "nas_sdk/util/worker_context.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
-#include <QSslSocket>
 
 namespace {
 
@@ -77,16 +74,6 @@ QCoro::Task<std::shared_ptr<UserRepository>> NasSdk::initialize(Options options)
 
     auto repository = std::make_shared<UserRepository>();
     QCoro::Task<> restoring = repository->init();
-    // While the UI thread waits for the current user row, it sets up TLS, which the first request
-    // of the start would otherwise do on it a little later.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            if (QSslSocket::supportsSsl()) {
-                Q_UNUSED(NasHttpClient::sslConfiguration());
-            }
-        },
-        Qt::QueuedConnection);
     co_await std::move(restoring);
     WorkerContext::current().instances().put(repository);
     Log::i(QStringLiteral("NasSdk.initialize: ready"));

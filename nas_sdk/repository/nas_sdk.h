@@ -31,7 +31,7 @@ public:
     // made by every other worker for itself, and awaited until the worker answers; then the
     // UserRepository, filled from the current user row and registered in the UI worker's
     // registry for the whole run. The key store is registered in the UI worker first, so that
-    // sign-in can find the terminal id. While the user row is read, the UI thread sets up TLS.
+    // sign-in can find the terminal id.
     //
     // Gives the registered repository (the same one on a later call); none, with nothing
     // started, when called outside the UI worker or before the application object exists.

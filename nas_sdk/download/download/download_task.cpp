@@ -5,6 +5,7 @@
 #include "nas_sdk/database/task_dao.h"
 #include "nas_sdk/download/download/content_range.h"
 #include "nas_sdk/download/download/local_target.h"
+#include "nas_sdk/download/transfer_tuning.h"
 #include "nas_sdk/log/log.h"
 #include "nas_sdk/network/nas_cancel_token.h"
 #include "nas_sdk/executor/error_text.h"
@@ -50,7 +51,8 @@ bool writeAll(int fd, const char* bytes, qint64 size)
 // here, so that the worker goes on with the other downloads' network work meanwhile: creating
 // and renaming files costs more of its time than the requests of small files.
 struct FileWorkPool {
-    FileWorkPool() { pool.setMaxThreadCount(3); }
+    // A thread for each download that can run at once.
+    FileWorkPool() { pool.setMaxThreadCount(TransferTuning {}.maxDownloads); }
     QThreadPool pool;
 };
 
