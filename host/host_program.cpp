@@ -1,6 +1,7 @@
 #include "host/host_program.h"
 
 #include "host/app_loader.h"
+#include "host/font_config_warm_up.h"
 #include "host/platform/service_registry.h"
 #include "host/splash_channel.h"
 #include "host/startup_trace.h"
@@ -17,6 +18,8 @@ QString HostProgram::start(AppLoader& loader)
 {
     window_.showSplashScreen();
     StartupTrace::mark("splash-made");
+    // The application draws text: the font configuration is loaded before it starts.
+    FontConfigWarmUp::waitForRunning();
     // The channel and the services are ready before the application's first message.
     SplashChannel::install(messenger_, &window_);
     ServiceRegistrar registrar {messenger_, window_, instance_};

@@ -31,10 +31,9 @@ void traceStartup(HostProgram& program)
 int main(int argc, char** argv)
 {
     StartupTrace::mark("main");
+    // Whoever draws the first text waits for it (the splash's picture, then the application).
     FontConfigWarmUp fonts;
     QApplication application(argc, argv);
-    // Before anything is drawn: no text waits for the font configuration after this.
-    fonts.wait();
     StartupTrace::mark("application-made");
     QApplication::setApplicationName(QStringLiteral("TarveloObrix"));
     QApplication::setOrganizationName(QStringLiteral("TarveloObrix"));

@@ -1,5 +1,7 @@
 #include "host/splash_window.h"
 
+#include "host/font_config_warm_up.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -35,6 +37,8 @@ QImage drawPicture(qreal density)
     fitted.scale(area.size(), Qt::KeepAspectRatio);
     QRect target(QPoint(0, 0), fitted);
     target.moveCenter(area.center());
+    // Its text is drawn with the font configuration that the start loads meanwhile.
+    FontConfigWarmUp::waitForRunning();
     picture.render(&painter, QRectF(target));
     return image;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TEST(FontConfigWarmUp, WaitsOnceAndLeavesTheFontsToQt)
@@ -16,6 +18,24 @@ TEST(FontConfigWarmUp, WaitsOnceAndLeavesTheFontsToQt)
     {
         FontConfigWarmUp unwaited; // the destructor waits
     }
+    EXPECT_FALSE(QFontDatabase::families().isEmpty());
+}
+
+TEST(FontConfigWarmUp, AnyThreadWaitsForTheRunningLoadAndNoneReturnsAtOnce)
+{
+    FontConfigWarmUp::waitForRunning(); // none runs
+    {
+        FontConfigWarmUp fonts;
+        bool waited = false;
+        std::thread drawing([&waited] {
+            FontConfigWarmUp::waitForRunning();
+            waited = true;
+        });
+        drawing.join();
+        EXPECT_TRUE(waited);
+        FontConfigWarmUp::waitForRunning(); // and the UI thread, after it
+    }
+    FontConfigWarmUp::waitForRunning(); // gone: none runs again
     EXPECT_FALSE(QFontDatabase::families().isEmpty());
 }
 
