@@ -3,8 +3,10 @@
 #include "host/splash_window.h"
 #include "host/window_compositing.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -29,6 +31,7 @@ HostWindow::HostWindow(bool withOpacity, QWidget* parent)
     if (withOpacity_) {
         setWindowOpacity(0.0);
     }
+    view_->installEventFilter(this);
 }
 
 HostWindow::~HostWindow() = default;
@@ -70,6 +73,32 @@ void HostWindow::bringToFrontOnRequest()
     }
     show();
     bringToFront();
+}
+
+void HostWindow::prepareHidden()
+{
+    if (isVisible() || handedOver_) {
+        return;
+    }
+    winId();
+    QWindow* native = windowHandle();
+    if (native == nullptr) {
+        return;
+    }
+    native->installEventFilter(this);
+    QBackingStore* store = backingStore();
+    if (store == nullptr) {
+        return;
+    }
+    // The buffer is made and every page of it written once now: the first frame then paints into
+    // memory that is already there. The window's first paint covers all of it.
+    const QRect area(QPoint(0, 0), size());
+    store->resize(area.size());
+    store->beginPaint(area);
+    if (QPaintDevice* device = store->paintDevice(); device != nullptr && device->devType() == QInternal::Image) {
+        static_cast<QImage*>(device)->fill(palette().color(QPalette::Window));
+    }
+    store->endPaint();
 }
 
 void HostWindow::transitionToMainWindow()
@@ -128,6 +157,12 @@ void HostWindow::showThenWhenDrawn()
 
 bool HostWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == view_ && event->type() == QEvent::ChildAdded && !preparing_
+        && static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+        // The application is placing its root: the window is prepared once that turn is over.
+        preparing_ = true;
+        QTimer::singleShot(0, this, &HostWindow::prepareHidden);
+    }
     if (waitingForFrame_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         // The exposure paints the whole window; the next turn finds that frame on the screen.
         waitingForFrame_ = false;

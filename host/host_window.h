@@ -51,6 +51,10 @@ public:
     // the hand-over (a transparent window shows through where no compositor runs, and a window
     // manager may stack it above the splash); afterwards it is shown and raised at once.
     void showRequested();
+    // Makes the native window and the buffer of its first frame while the window is hidden, so
+    // that the hand-over only maps and paints it; nothing shows. It runs by itself in the turn
+    // after the application placed its root in the view, while the hand-over waits.
+    void prepareHidden();
     // Another start of the program asked for this window: once handed over it is restored when
     // minimised, raised and activated; before that the hand-over does so.
     void bringToFrontOnRequest();
@@ -84,4 +88,5 @@ private:
     bool handedOver_ = false;
     bool drawn_ = false;
     bool waitingForFrame_ = false;
+    bool preparing_ = false;
 };

@@ -5,7 +5,12 @@
 #include "host/splash_channel.h"
 #include "host/splash_window.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPalette>
+#include <QWindow>
+#include <QScreen>
 #include <QParallelAnimationGroup>
 #include <QTest>
 
@@ -126,6 +131,45 @@ TEST(SplashWithoutOpacityTest, TheWindowWaitsHiddenAndAppearsAtTheHandOver)
     EXPECT_EQ(window.splash(), nullptr);
     EXPECT_TRUE(window.isHandedOver());
 }
+
+// Where opacity is honoured and where it is not.
+class PreparedWindowTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PreparedWindowTest, TheRootPlacedInTheViewPreparesTheHiddenWindowAndTheHandOverDrawsItWhole)
+{
+    HostWindow window(GetParam());
+    window.showSplashScreen();
+    new QObject(window.view()); // not a widget: no root yet
+    drain();
+    EXPECT_EQ(window.windowHandle(), nullptr);
+    auto* root = new QWidget(window.view());
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, QColor(0x12, 0x34, 0x56));
+    root->setPalette(palette);
+    EXPECT_EQ(window.windowHandle(), nullptr) << "nothing is made while the root is being placed";
+    drain();
+    // Made, not shown: the native window and its first frame's buffer exist under the splash.
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.windowHandle()->isVisible());
+    ASSERT_NE(window.backingStore(), nullptr);
+    EXPECT_EQ(window.backingStore()->size(), window.size());
+    EXPECT_NE(window.splash(), nullptr);
+    EXPECT_FALSE(window.isDrawn());
+
+    window.transitionToMainWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isDrawn(); }, HostWindow::firstFrameWaitMs / 2))
+        << "drawn by its first exposure, not by the fallback";
+    EXPECT_TRUE(window.isVisible());
+    // The first frame holds the root, not what the buffer was prepared with.
+    const QImage frame = window.screen()->grabWindow(window.winId()).toImage();
+    const QPoint inRoot = root->mapTo(&window, root->rect().center()) * frame.devicePixelRatio();
+    ASSERT_TRUE(frame.rect().contains(inRoot));
+    EXPECT_EQ(frame.pixelColor(inRoot), QColor(0x12, 0x34, 0x56));
+}
+
+INSTANTIATE_TEST_SUITE_P(HostWindow, PreparedWindowTest, ::testing::Values(true, false));
 
 TEST(WindowRequestTest, ALaterStartRestoresAndRaisesTheWindowOnlyAfterTheHandOver)
 {
