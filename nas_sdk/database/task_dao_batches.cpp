@@ -233,28 +233,51 @@ DbResult<std::vector<qint64>> writeCompletions(DatabaseSession& session, const s
     auto written = TaskSql::forEachChunk(
         std::span<const qint64>(ids), TaskSql::maxParameters, [&](std::span<const qint64> part) {
             // Only the signed-in user's jobs are completed; another user's ids are left alone.
-            auto found = TaskSql::selectIntegers(session,
-                SqlCommand {R"(SELECT "id" FROM "job" WHERE "id" IN )" + TaskSql::inList(part.size())
-                        + R"( AND "task_id" IN (SELECT "id" FROM "task" WHERE "user_id" = )"
-                        + std::string(TaskSql::currentUserId) + ")",
-                    TaskSql::idsOf(part)});
-            if (!found) {
-                return DbResult<void>(std::move(found).error());
+            // With each job what its folders gain: the bytes a file still lacks.
+            std::vector<qint64> found;
+            std::vector<std::pair<qint64, qint64>> lacking;
+            auto selected = session.select(
+                SqlCommand {R"(SELECT "id", "is_file", "size" - "done" FROM "job" WHERE "id" IN )"
+                        + TaskSql::inList(part.size()) + std::string(TaskSql::jobOfCurrentUser),
+                    TaskSql::idsOf(part)},
+                [&](const SqliteStatement& row) -> DbResult<void> {
+                    found.push_back(row.columnInt64(0));
+                    if (row.columnInt64(1) != 0) {
+                        lacking.emplace_back(row.columnInt64(0), row.columnInt64(2));
+                    }
+                    return {};
+                });
+            if (!selected) {
+                return selected;
             }
-            if (found.value().empty()) {
+            if (found.empty()) {
                 return DbResult<void>();
             }
-            existing.insert(existing.end(), found->begin(), found->end());
-            const std::string list = TaskSql::inList(found.value().size());
-            const std::vector<SqlValue> arguments = TaskSql::idsOf(std::span<const qint64>(found.value()));
-            auto ancestors = session.update(SqlCommand {
-                R"(UPDATE "job" SET "done" = "job"."done" + "d"."change" FROM (SELECT "link"."parent" AS "id",)"
-                R"( sum("x"."size" - "x"."done") AS "change" FROM "job" AS "x" JOIN "job_reference" AS "link")"
-                R"( ON "link"."child" = "x"."id" WHERE "x"."is_file" = 1 AND "x"."id" IN )"
-                    + list + R"( GROUP BY "link"."parent") AS "d" WHERE "job"."id" = "d"."id")",
-                arguments});
-            if (!ancestors) {
-                return DbResult<void>(std::move(ancestors).error());
+            existing.insert(existing.end(), found.begin(), found.end());
+            const std::string list = TaskSql::inList(found.size());
+            const std::vector<SqlValue> arguments = TaskSql::idsOf(std::span<const qint64>(found));
+            if (lacking.size() == 1) {
+                // One file (a slot's completion): its folders by job_reference, with no grouping.
+                const auto [file, change] = lacking.front();
+                if (change != 0) {
+                    auto ancestors = session.update(
+                        SqlCommand {R"(UPDATE "job" SET "done" = "done" + ? WHERE "id" IN)"
+                                    R"( (SELECT "parent" FROM "job_reference" WHERE "child" = ?))",
+                            {change, file}});
+                    if (!ancestors) {
+                        return DbResult<void>(std::move(ancestors).error());
+                    }
+                }
+            } else if (!lacking.empty()) {
+                auto ancestors = session.update(SqlCommand {
+                    R"(UPDATE "job" SET "done" = "job"."done" + "d"."change" FROM (SELECT "link"."parent" AS "id",)"
+                    R"( sum("x"."size" - "x"."done") AS "change" FROM "job" AS "x" JOIN "job_reference" AS "link")"
+                    R"( ON "link"."child" = "x"."id" WHERE "x"."is_file" = 1 AND "x"."id" IN )"
+                        + list + R"( GROUP BY "link"."parent") AS "d" WHERE "job"."id" = "d"."id")",
+                    arguments});
+                if (!ancestors) {
+                    return DbResult<void>(std::move(ancestors).error());
+                }
             }
             std::vector<SqlValue> completeArguments {taskletStatusCode(TaskletStatus::complete)};
             TaskSql::append(completeArguments, arguments);

@@ -135,9 +135,7 @@ DbResult<std::vector<qint64>> selectIntegers(DatabaseSession& session, const Sql
 
 const std::string& setEngineStatus()
 {
-    static const std::string sql = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ?)"
-                                   R"( AND "task_id" IN (SELECT "id" FROM "task" WHERE "user_id" = )"
-        + std::string(currentUserId) + ")";
+    static const std::string sql = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ?)" + std::string(jobOfCurrentUser);
     return sql;
 }
 

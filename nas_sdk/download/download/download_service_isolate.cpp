@@ -10,6 +10,9 @@
 
 namespace {
 
+// How many slots' worth of jobs a check pass reads at once.
+constexpr std::size_t runSlots = 8;
+
 JobQuery downloadFiles(std::vector<TaskletStatus> statuses)
 {
     return JobQuery {.actions = {JobAction::download}, .isFile = true, .statuses = std::move(statuses)};
@@ -79,7 +82,9 @@ QCoro::Task<std::optional<bool>> DownloadServiceIsolate::checkPass()
     const LifeGuard::Ticket alive = guard_.ticket();
     const quint64 noticesBefore = pauseNotices_;
     const quint64 userBefore = userChanges_;
-    const auto wanted = static_cast<qint64>(2 * queueFloor - queue_.size());
+    // Runs of several slots' worth: each read (a transaction and two selects) is shared by many
+    // files.
+    const auto wanted = static_cast<qint64>(runSlots * queueFloor - queue_.size());
     // Jobs left running without a download here first, then waiting ones.
     auto reading = database().dao<TaskDao>().findJobRun(
         JobAction::download, true, {TaskletStatus::running, TaskletStatus::waiting}, busyIds(), wanted);

@@ -181,6 +181,40 @@ TEST_F(TaskDaoTreeTest, CompletionsFillTheFoldersAndArePooledWhileAWriteRuns)
     EXPECT_EQ(job(b).done, 700);
 }
 
+// The services' writes by id reach the signed-in user's jobs only, and one file's completion
+// moves exactly the folders above it.
+TEST_F(TaskDaoTreeTest, OnlyTheSignedInUsersJobsAreTakenUpOrCompleted)
+{
+    const std::string ownerOfTree
+        = R"(UPDATE task SET user_id = ? WHERE id = (SELECT task_id FROM job WHERE id = )" + std::to_string(root) + ")";
+    expectOk(execute(
+        R"(INSERT INTO "user" ("uniq_nas_sn_uname_create_time", "current", "user_info") VALUES ('x', 0, '{}'))"));
+    const qint64 otherUser = integerOf("SELECT max(id) FROM user");
+    expectOk(execute(ownerOfTree, {otherUser}));
+
+    EXPECT_EQ(valueOf(await(dao().claimJob(b2))), 0);
+    EXPECT_EQ(valueOf(await(dao().runJob(aFile))), 0);
+    EXPECT_EQ(valueOf(await(dao().completeJob(b1))), 0);
+    EXPECT_EQ(valueOf(await(dao().completeWaitingJob(rootFile))), 0);
+    for (const qint64 id : {b1, b2, aFile, rootFile}) {
+        EXPECT_EQ(job(id).iStatus, TaskletStatus::waiting) << id;
+    }
+    for (const qint64 above : {b, a, root}) {
+        EXPECT_EQ(job(above).done, 0) << above;
+    }
+
+    expectOk(execute(ownerOfTree, {userId}));
+    EXPECT_EQ(valueOf(await(dao().claimJob(b2))), 1);
+    EXPECT_EQ(job(b2).iStatus, TaskletStatus::running);
+    EXPECT_EQ(valueOf(await(dao().completeJob(b2))), 1);
+    EXPECT_EQ(job(b2).done, 400);
+    EXPECT_EQ(job(b).done, 400);
+    EXPECT_EQ(job(a).done, 400);
+    EXPECT_EQ(job(root).done, 400);
+    EXPECT_EQ(valueOf(await(dao().completeJob(a))), 1) << "a folder completes without moving a folder";
+    EXPECT_EQ(job(root).done, 400);
+}
+
 // A check reads a job waiting and writes its outcome later: only a job still waiting takes it.
 TEST_F(TaskDaoTest, ACheckOutcomeReachesOnlyAJobStillWaiting)
 {
