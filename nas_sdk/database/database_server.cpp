@@ -148,9 +148,13 @@ void DatabaseServer::announce(const Committed& committed)
 {
     // After the reply: the directions are looked up on the connection as the commit left it,
     // since nothing else runs on it before this.
-    changedTables_.unite(committed.jobRows
-            ? JobDirectionNotice::announced(*connection_, committed.tables, *committed.jobRows)
-            : committed.tables);
+    if (committed.jobRows) {
+        changedTables_.unite(JobDirectionNotice::announced(*connection_, committed.tables, *committed.jobRows, directions_));
+    } else {
+        // Job rows may have been deleted, and their ids may come back for other tasks.
+        directions_.forget();
+        changedTables_.unite(committed.tables);
+    }
     if (noticeScheduled_) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "nas_sdk/database/database_error.h"
 #include "nas_sdk/database/database_messages.h"
+#include "nas_sdk/database/job_direction_notice.h"
 #include "nas_sdk/database/log_interceptor.h"
 #include "nas_sdk/database/sqlite_connection.h"
 #include "nas_sdk/database/wal_upkeep.h"
@@ -63,6 +64,7 @@ private:
     std::optional<DatabaseError> openFailure_;
     std::vector<SendPort> clients_;
     QSet<QString> changedTables_;
+    JobDirectionNotice::DirectionMemo directions_;
     // Numbers the commits that changed tables, so that a client can tell whether a result it
     // holds already reflects a notice.
     quint64 commitSequence_ = 0;

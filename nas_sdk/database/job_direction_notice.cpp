@@ -5,6 +5,7 @@
 #include "nas_sdk/database/sqlite_statement.h"
 
 #include <algorithm>
+#include <utility>
 
 
 namespace JobDirectionNotice {
@@ -36,57 +37,74 @@ bool wakes(const QString& watched, const QString& changed)
         || (!watched.contains(separator) && baseOf(changed) == watched);
 }
 
-QSet<QString> announced(SqliteConnection& connection, QSet<QString> tables, const std::vector<qint64>& jobRows)
+std::optional<JobAction> DirectionMemo::find(qint64 row) const
+{
+    const auto found = actions_.find(row);
+    if (found == actions_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void DirectionMemo::remember(qint64 row, JobAction action)
+{
+    if (actions_.size() >= capacity) {
+        actions_.clear();
+    }
+    actions_.insert_or_assign(row, action);
+}
+
+QSet<QString> announced(SqliteConnection& connection, QSet<QString> tables, const std::vector<qint64>& jobRows,
+                        DirectionMemo& memo)
 {
     if (!tables.contains(jobTable) || jobRows.empty()) {
         return tables;
     }
-    // Each row once: the lookup counts rows, and rows of several commits may repeat.
+    // Each row once: rows of several commits may repeat.
     std::vector<qint64> rows = jobRows;
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     if (rows.size() > rowLimit) {
         return tables;
     }
-    // One text for any number of rows (the ids as a JSON array), so the statement is prepared
-    // once and kept: this runs after every commit that changed jobs.
-    QString list = QStringLiteral("[");
-    for (const qint64 id : rows) {
-        if (list.size() > 1) {
-            list += QLatin1Char(',');
+    bool upload = false;
+    bool download = false;
+    for (const qint64 row : rows) {
+        std::optional<JobAction> action = memo.find(row);
+        if (!action) {
+            // One row by its key: prepared once and kept, no temporary table.
+            auto statement = connection.prepareCached(
+                R"(SELECT "task"."action" FROM "job" JOIN "task" ON "task"."id" = "job"."task_id" WHERE "job"."id" = ?)");
+            if (!statement || !statement.value()->bind(1, SqlValue(row))) {
+                return tables;
+            }
+            const auto found = statement.value()->step();
+            if (!found || !found.value()) {
+                return tables; // a row without its task: its direction is unknown
+            }
+            const qint64 position = statement.value()->columnInt64(0);
+            if (position != positionOf(JobAction::upload) && position != positionOf(JobAction::download)) {
+                return tables;
+            }
+            action = static_cast<JobAction>(position);
+            memo.remember(row, *action);
         }
-        list += QString::number(id);
-    }
-    list += QLatin1Char(']');
-    auto statement = connection.prepareCached(
-        R"(SELECT "task"."action", count(*) FROM "job" JOIN "task" ON "task"."id" = "job"."task_id")"
-        R"( WHERE "job"."id" IN (SELECT "value" FROM json_each(?)) GROUP BY "task"."action")");
-    if (!statement || !statement.value()->bind(1, SqlValue(list))) {
-        return tables;
-    }
-    QSet<QString> directions;
-    qint64 found = 0;
-    for (;;) {
-        const auto row = statement.value()->step();
-        if (!row) {
-            return tables;
-        }
-        if (!row.value()) {
-            break;
-        }
-        const qint64 action = statement.value()->columnInt64(0);
-        if (action != positionOf(JobAction::upload) && action != positionOf(JobAction::download)) {
-            return tables;
-        }
-        directions.insert(jobTableOf(static_cast<JobAction>(action)));
-        found += statement.value()->columnInt64(1);
-    }
-    if (found != static_cast<qint64>(rows.size())) {
-        // A row without its task: its direction is unknown.
-        return tables;
+        (*action == JobAction::upload ? upload : download) = true;
     }
     tables.remove(jobTable);
-    return tables.unite(directions);
+    if (upload) {
+        tables.insert(jobTableOf(JobAction::upload));
+    }
+    if (download) {
+        tables.insert(jobTableOf(JobAction::download));
+    }
+    return tables;
+}
+
+QSet<QString> announced(SqliteConnection& connection, QSet<QString> tables, const std::vector<qint64>& jobRows)
+{
+    DirectionMemo memo;
+    return announced(connection, std::move(tables), jobRows, memo);
 }
 
 } // namespace JobDirectionNotice

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class SqliteConnection;
@@ -29,9 +32,30 @@ QString jobTableOf(JobAction action);
 // Whether a watch reading `watched` is woken by a commit announced as changing `changed`.
 bool wakes(const QString& watched, const QString& changed);
 
+// The directions of the job rows looked up so far. A job's task, and so its direction, never
+// changes while the row lives; a deleted row's id may come back for another task, so the owner
+// forgets them all whenever job rows may have been deleted.
+class DirectionMemo {
+public:
+    // Rows kept at most; past it the memo starts again.
+    static constexpr std::size_t capacity = 100000;
+
+    std::optional<JobAction> find(qint64 row) const;
+    void remember(qint64 row, JobAction action);
+    void forget() { actions_.clear(); }
+    std::size_t size() const { return actions_.size(); }
+
+private:
+    std::unordered_map<qint64, JobAction> actions_;
+};
+
 // `tables` as announced: when it holds "job" and `jobRows` (the changed job rows, none deleted)
-// are all found, "job" is replaced by the tables of their tasks' directions. Reads the rows'
-// tasks on `connection`, outside any transaction; on any failure `tables` stays as it is.
+// are all found, "job" is replaced by the tables of their tasks' directions. Reads the tasks of
+// the rows `memo` does not hold on `connection`, outside any transaction, and remembers them; on
+// any failure `tables` stays as it is.
+QSet<QString> announced(SqliteConnection& connection, QSet<QString> tables, const std::vector<qint64>& jobRows,
+                        DirectionMemo& memo);
+// The same without a memo: every row is looked up.
 QSet<QString> announced(SqliteConnection& connection, QSet<QString> tables, const std::vector<qint64>& jobRows);
 
 } // namespace JobDirectionNotice

@@ -132,4 +132,30 @@ TEST_F(DatabaseTest, MoreJobRowsThanTheLimitAreAnnouncedUndirected)
     EXPECT_EQ(connection.changeTracker().takeCommittedRows(), std::vector<qint64> {});
 }
 
+TEST_F(DatabaseTest, ARememberedRowIsNotReadAgainAndAnUnknownOneIsReadOnce)
+{
+    auto opened = DatabaseFile::open(databasePath());
+    ASSERT_TRUE(opened.ok()) << describe(opened.error());
+    SqliteConnection& connection = opened.value();
+    exec(connection, twoDirections);
+    JobDirectionNotice::DirectionMemo memo;
+
+    EXPECT_EQ(JobDirectionNotice::announced(connection, {job}, {1, 3}, memo), (QSet<QString> {upload, download}));
+    EXPECT_EQ(memo.find(1), JobAction::upload);
+    EXPECT_EQ(memo.find(3), JobAction::download);
+    EXPECT_EQ(memo.find(2), std::nullopt);
+
+    // Row 3 is gone from the file, yet the memo still answers it; row 2 is read.
+    exec(connection, "DELETE FROM job WHERE id = 3");
+    EXPECT_EQ(JobDirectionNotice::announced(connection, {job}, {2, 3}, memo), (QSet<QString> {upload, download}));
+    EXPECT_EQ(memo.find(2), JobAction::upload);
+    // A row neither remembered nor found leaves the notice undirected and the memo as it was.
+    EXPECT_EQ(JobDirectionNotice::announced(connection, {job, QStringLiteral("task")}, {1, 9}, memo),
+              (QSet<QString> {job, QStringLiteral("task")}));
+    EXPECT_EQ(memo.find(9), std::nullopt);
+    EXPECT_EQ(memo.size(), 3U);
+    memo.forget();
+    EXPECT_EQ(memo.find(1), std::nullopt);
+}
+
 } // namespace
