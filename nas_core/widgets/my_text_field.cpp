@@ -68,7 +68,9 @@ MyTextField::MyTextField(Options options, QWidget* parent)
 
     input_->setObjectName(QStringLiteral("input"));
     input_->setFrame(false);
-    input_->setFont(NasTextStyles::font(14));
+    // The box's font is set as it is polished (before it is measured or drawn): set now, the
+    // box would lay its text out and load the font while the page is still being made.
+    input_->installEventFilter(this);
     input_->setPlaceholderText(options_.hintText);
     input_->setEnabled(options_.enabled);
     input_->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -273,6 +275,18 @@ void MyTextField::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4), 4, 4);
+}
+
+bool MyTextField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == input_ && event->type() == QEvent::Polish) {
+        input_->removeEventFilter(this);
+        // A font given to the box meanwhile stays.
+        if (!input_->testAttribute(Qt::WA_SetFont)) {
+            input_->setFont(NasTextStyles::font(14));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MyTextField::changeEvent(QEvent* event)

@@ -5,6 +5,15 @@
 
 #include <QPainter>
 
+#include <cmath>
+
+namespace {
+
+// The shape reaches x = 646 at the bottom; its antialiased edge stays left of this.
+constexpr int bandWidth = 648;
+
+} // namespace
+
 LoginBackground::LoginBackground(QWidget* parent)
     : QWidget(parent)
 {
@@ -12,10 +21,44 @@ LoginBackground::LoginBackground(QWidget* parent)
     setAutoFillBackground(false);
 }
 
-void LoginBackground::paintEvent(QPaintEvent*)
+void LoginBackground::paintDirectly(QPainter& painter) const
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), NasPalette::current().surface);
     TrianglePainter::paint(painter, height());
+}
+
+const QPixmap& LoginBackground::band(qreal ratio)
+{
+    const NasPalette& palette = NasPalette::current();
+    const QSize size(bandWidth, height());
+    if (band_.isNull() || band_.deviceIndependentSize().toSize() != size || band_.devicePixelRatio() != ratio
+        || bandSurface_ != palette.surface || bandTint_ != TrianglePainter::color()) {
+        band_ = QPixmap(size * ratio);
+        band_.setDevicePixelRatio(ratio);
+        QPainter painter(&band_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(QRect(QPoint(0, 0), size), palette.surface);
+        TrianglePainter::paint(painter, height());
+        bandSurface_ = palette.surface;
+        bandTint_ = TrianglePainter::color();
+    }
+    return band_;
+}
+
+void LoginBackground::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    // The antialiased edge costs the most of the page's frame; its band is copied once drawn (the
+    // off-screen draw of the start draws it first). A fractional scale would copy it off the
+    // pixel grid, so it is painted directly then.
+    if (ratio != std::floor(ratio) || height() <= 0) {
+        paintDirectly(painter);
+        return;
+    }
+    if (width() > bandWidth) {
+        painter.fillRect(QRect(bandWidth, 0, width() - bandWidth, height()), NasPalette::current().surface);
+    }
+    painter.drawPixmap(0, 0, band(ratio));
 }
