@@ -238,7 +238,7 @@ DbResult<std::vector<qint64>> writeCompletions(DatabaseSession& session, const s
             std::vector<std::pair<qint64, qint64>> lacking;
             auto selected = session.select(
                 SqlCommand {R"(SELECT "id", "is_file", "size" - "done" FROM "job" WHERE "id" IN )"
-                        + TaskSql::inList(part.size()) + std::string(TaskSql::jobOfCurrentUser),
+                        + TaskSql::inList(part.size()) + TaskSql::jobOfCurrentUser(),
                     TaskSql::idsOf(part)},
                 [&](const SqliteStatement& row) -> DbResult<void> {
                     found.push_back(row.columnInt64(0));

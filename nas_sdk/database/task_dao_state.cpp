@@ -20,7 +20,7 @@ const qint64 pauseCode = taskletStatusCode(TaskletStatus::pause);
 const char* const resetRunning = R"(UPDATE "job" SET "i_status" = ? WHERE "i_status" > ? AND "i_status" < ?)"
                                  R"( AND "task_id" IN (SELECT "id" FROM "task" WHERE "action" = ?))";
 // The services write only the signed-in user's jobs.
-const std::string ofCurrentUser(TaskSql::jobOfCurrentUser);
+const std::string ofCurrentUser = TaskSql::jobOfCurrentUser();
 const std::string setEngineStatus = TaskSql::setEngineStatus();
 // Sent never undoes a later state (a confirmation written first stays complete).
 const std::string setSent = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ? AND "i_status" < ?)" + ofCurrentUser;

@@ -133,9 +133,16 @@ DbResult<std::vector<qint64>> selectIntegers(DatabaseSession& session, const Sql
     return values;
 }
 
+const std::string& jobOfCurrentUser()
+{
+    static const std::string sql = R"( AND (SELECT "task"."user_id" FROM "task" WHERE "task"."id" = "job"."task_id") = )"
+        + std::string(currentUserId);
+    return sql;
+}
+
 const std::string& setEngineStatus()
 {
-    static const std::string sql = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ?)" + std::string(jobOfCurrentUser);
+    static const std::string sql = R"(UPDATE "job" SET "i_status" = ? WHERE "id" = ?)" + jobOfCurrentUser();
     return sql;
 }
 

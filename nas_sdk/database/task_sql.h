@@ -29,7 +29,7 @@ inline constexpr std::string_view currentUserId = R"((SELECT "id" FROM "user" WH
 // " AND <the row of "job" is a job of the signed-in user's tasks>", by a look-up of the row's
 // task: for statements that reach a few jobs by id (the list of every task of the user would be
 // built for each run).
-inline constexpr std::string_view jobOfCurrentUser = R"( AND (SELECT "task"."user_id" FROM "task" WHERE "task"."id" = "job"."task_id") = (SELECT "id" FROM "user" WHERE "current" = 1 LIMIT 1))";
+const std::string& jobOfCurrentUser();
 
 // The update of one job's i_status (arguments: the status code, the id), for the signed-in
 // user's jobs only.

@@ -21,11 +21,11 @@ LoginBackground::LoginBackground(QWidget* parent)
     setAutoFillBackground(false);
 }
 
-void LoginBackground::paintDirectly(QPainter& painter) const
+void LoginBackground::paintGround(QPainter& painter, const QRect& area)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), NasPalette::current().surface);
-    TrianglePainter::paint(painter, height());
+    painter.fillRect(area, NasPalette::current().surface);
+    TrianglePainter::paint(painter, area.height());
 }
 
 const QPixmap& LoginBackground::band(qreal ratio)
@@ -37,9 +37,7 @@ const QPixmap& LoginBackground::band(qreal ratio)
         band_ = QPixmap(size * ratio);
         band_.setDevicePixelRatio(ratio);
         QPainter painter(&band_);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(QRect(QPoint(0, 0), size), palette.surface);
-        TrianglePainter::paint(painter, height());
+        paintGround(painter, QRect(QPoint(0, 0), size));
         bandSurface_ = palette.surface;
         bandTint_ = TrianglePainter::color();
     }
@@ -54,7 +52,7 @@ void LoginBackground::paintEvent(QPaintEvent*)
     // off-screen draw of the start draws it first). A fractional scale would copy it off the
     // pixel grid, so it is painted directly then.
     if (ratio != std::floor(ratio) || height() <= 0) {
-        paintDirectly(painter);
+        paintGround(painter, rect());
         return;
     }
     if (width() > bandWidth) {

@@ -15,8 +15,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The ground and shape as painted straight onto `painter`.
-    void paintDirectly(QPainter& painter) const;
+    // The ground and the shape over `area`, whose top left is the page's.
+    static void paintGround(QPainter& painter, const QRect& area);
     // The band under the shape, drawn again only when the height, scale or colours change.
     const QPixmap& band(qreal ratio);
 
